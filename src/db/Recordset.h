@@ -1,0 +1,80 @@
+#pragma once
+// The in-memory table every query returns: named text fields, rows copied out of the client
+// library, and a cursor. It has no tie to the connection that filled it.
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Recordset;
+
+// One field of a Recordset, seen through the table's current row.
+class Field {
+public:
+    Field(const Recordset* rs, int index) : rs_(rs), index_(index) {}
+    const QString& Name() const;
+    int DefinedSize() const;
+    // The text of the current row; an error at BOF or EOF.
+    const QString& Value() const;
+    operator const QString&() const { return Value(); }
+
+private:
+    const Recordset* rs_;
+    int index_;
+};
+
+class Recordset {
+public:
+    // ---- building (used by the conversion of a client result) ----
+    // Appends a text field; only while the table has no rows.
+    void AppendField(const QString& name, int definedSize);
+    // Opens the empty table; fails when two fields carry the same name.
+    void Open();
+    // Adds a row of values, one per field, in field order.
+    void AddRow(std::vector<QString>&& values);
+    // Reserves room for rows before they are added.
+    void Reserve(qsizetype rows);
+    // Ends building: the cursor goes to the first row (EOF when there is none).
+    void Commit();
+
+    // ---- reading ----
+    int FieldCount() const { return int(names_.size()); }
+    Field Fields(int index) const;
+    Field Fields(const QString& name) const;
+    // -1 when there is no field of that name (letter case ignored).
+    int FieldIndex(const QString& name) const;
+    // Shorthand for Fields(name).Value().
+    const QString& operator[](const QString& name) const { return Fields(name).Value(); }
+    const QString& operator[](int index) const { return Fields(index).Value(); }
+
+    bool EOF_() const { return state_ == 0 || pos_ >= rowCount(); }
+    bool BOF() const { return state_ == 0 || pos_ < 0 || rowCount() == 0; }
+    int RecordCount() const { return int(rowCount()); }
+    void MoveFirst();
+    void MoveNext();
+    void MoveLast();
+    // Criteria "name = 'value'" or "name = value": from the current row forward, the first row
+    // whose field equals the value (exact text); EOF when none.
+    void Find(const QString& criteria, int skip = 0, bool forward = true);
+    int AbsolutePosition() const { return int(pos_); }
+    int State() const { return state_; }
+    void Close();
+
+private:
+    friend class Field;
+    qsizetype rowCount() const { return names_.empty() ? 0 : qsizetype(cells_.size() / names_.size()); }
+    const QString& cell(int field) const;
+
+    std::vector<QString> names_;
+    std::vector<int> sizes_;
+    QHash<QString, int> index_;  // lower-case name -> position
+    std::vector<QString> cells_;  // row-major
+    qsizetype pos_ = 0;
+    int state_ = 0;
+};
+
+using RecordsetPtr = std::unique_ptr<Recordset>;
+
+}  // namespace db

@@ -1,0 +1,390 @@
+#include "db/cMySQL.h"
+
+#include <mysql.h>
+
+#include <cstring>
+
+#include "platform/AppError.h"
+#include "platform/Config.h"
+#include "platform/Cp949.h"
+#include "platform/Messages.h"
+#include "platform/Services.h"
+
+using platform::AppError;
+using platform::FromAnsi;
+using platform::ToAnsi;
+
+namespace db {
+
+QString ClientText(const char* text, unsigned long length) {
+    if (!text || length == 0) return {};
+    if (const void* nul = std::memchr(text, 0, length)) length = static_cast<const char*>(nul) - text;
+    while (length > 0 && text[length - 1] == ' ') --length;  // 0x20 is never half of a CP949 pair
+    return FromAnsi(text, qsizetype(length));
+}
+
+QString ClientText(const char* text) { return text ? ClientText(text, std::strlen(text)) : QString(); }
+
+namespace {
+
+const QString kConnectFailed = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
+const QString kConnectHelp = QStringLiteral(
+    "\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.\r\n\r\n"
+    "인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 확인해 주세요.\r\n"
+    "관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.");
+
+// NUL-terminated CP949 bytes, or a null pointer for empty text (the client's "not given").
+struct Ansi {
+    explicit Ansi(const QString& s) : bytes(ToAnsi(s)) {}
+    const char* orNull() const { return bytes.isEmpty() ? nullptr : bytes.constData(); }
+    QByteArray bytes;
+};
+
+// Statements that only read: these are sent again after the connection was lost during them.
+// Anything else may already have been carried out by the server, so it is not repeated.
+bool isRead(const QString& sql) {
+    const QString s = sql.trimmed();
+    qsizetype end = 0;
+    while (end < s.size() && s[end].isLetter()) ++end;
+    const QString verb = s.left(end).toUpper();
+    static const QStringList reads = {QStringLiteral("SELECT"), QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
+                                      QStringLiteral("DESC"),   QStringLiteral("EXPLAIN"), QStringLiteral("SET"),
+                                      QStringLiteral("USE")};
+    return reads.contains(verb) && !s.contains(QLatin1String(" INTO "), Qt::CaseInsensitive) &&
+           !s.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QStringList cMySQL::DeadlockReconnectUsers() {
+    QStringList users;
+    const QString v = platform::ConfigValue(QStringLiteral("database"), QStringLiteral("deadlock_reconnect_users"));
+    for (const QString& u : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) users << u.trimmed();
+    return users;
+}
+
+cMySQL::cMySQL() {
+    record_ = mysql_init(nullptr);
+    if (!record_)
+        throw AppError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+    handle_ = nullptr;
+}
+
+cMySQL::~cMySQL() {
+    setCurrent(nullptr);
+    if (record_) mysql_close(record_);
+}
+
+void cMySQL::raise(const char* member) {
+    throw AppError(long(mysql_errno(record_)), QStringLiteral("cMysql::") + QLatin1String(member),
+                   ClientText(mysql_error(record_)));
+}
+
+void cMySQL::setCurrent(st_mysql_res* res) {
+    if (current_) mysql_free_result(current_);
+    current_ = res;
+}
+
+bool cMySQL::real_connect(const QString& host, const QString& user, const QString& passwd, const QString& db,
+                          long port, const QString& unix_socket, long clientflag, bool NoErrMsg,
+                          const QString& sCharSet) {
+    if (!host.isEmpty()) host_ = host;
+    if (!user.isEmpty()) user_ = user;
+    if (!passwd.isEmpty()) password_ = passwd;
+    if (!db.isEmpty()) db_ = db;
+    if (!unix_socket.isEmpty()) socket_ = unix_socket;
+    if (port != 3306) port_ = port;
+    clientFlags_ = clientflag | CLIENT_COMPRESS;
+    if (!sCharSet.isEmpty()) charSet_ = sCharSet;
+    noErrMsg_ = NoErrMsg;
+
+    try {
+        // The character set is named to the client before connecting: the client library would
+        // otherwise talk utf8mb4, and servers past version 5 get no "set names" below.
+        if (!charSet_.isEmpty()) {
+            const QByteArray cs = charSet_.toLatin1();
+            mysql_options(record_, MYSQL_SET_CHARSET_NAME, cs.constData());
+        }
+        const Ansi h(host_), u(user_), p(password_), d(db_), s(socket_);
+        handle_ = mysql_real_connect(record_, h.orNull(), u.orNull(), p.orNull(), d.orNull(), (unsigned int)port,
+                                     s.orNull(), (unsigned long)clientFlags_);
+        if (handle_) {
+            if (!charSet_.isEmpty()) {
+                QString version;
+                if (RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES LIKE 'version'"))) {
+                    if (rs->RecordCount() > 0) version = rs->Fields(1).Value();
+                }
+                if (version.startsWith(QLatin1String("5."))) {
+                    RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES like 'character_set_client'"));
+                    if (rs && rs->RecordCount() > 0 && rs->Fields(1).Value() != charSet_) {
+                        rs.reset();
+                        query(QStringLiteral("set names ") + charSet_);
+                    }
+                }
+            }
+            return true;
+        }
+        const unsigned int n = mysql_errno(record_);
+        QString message = kConnectFailed;
+        if (n == 2003 || n == 2002) message += kConnectHelp;
+        throw AppError(long(n), QStringLiteral("cMysql::real_connect"),
+                       ClientText(mysql_error(record_)) + QStringLiteral("\r\n\r\n") + message);
+    } catch (const AppError& e) {
+        if (!noErrMsg_)
+            platform::MsgBox(QStringLiteral("Error %1 %2").arg(e.Number()).arg(e.Description()), platform::vbOKOnly);
+        return false;
+    }
+}
+
+long cMySQL::affected_rows() {
+    if (useAffectedOverride_) return affectedOverride_;
+    return long(int32_t(uint32_t(mysql_affected_rows(record_))));
+}
+
+void cMySQL::create_db(const QString& db) {
+    const QByteArray sql = "CREATE DATABASE " + ToAnsi(db);
+    if (mysql_real_query(record_, sql.constData(), (unsigned long)sql.size())) raise("create_db");
+}
+
+void cMySQL::debug_push(const QString& DBUG_PUSH) { mysql_debug(ToAnsi(DBUG_PUSH).constData()); }
+
+void cMySQL::dump_debug_info() {
+    if (mysql_dump_debug_info(record_)) raise("dump_debug_info");
+}
+
+bool cMySQL::eof() { return current_ ? mysql_eof(current_) != 0 : true; }
+
+long cMySQL::err_no() { return long(mysql_errno(record_)); }
+
+QString cMySQL::err_description() { return ClientText(mysql_error(record_)); }
+
+void cMySQL::escape_string(QString& to_, const QString& from_, long from_length) {
+    QByteArray from = ToAnsi(from_).left(from_length < 0 ? 0 : from_length);
+    QByteArray to(from.size() * 2 + 1, '\0');
+    const unsigned long n = mysql_escape_string(to.data(), from.constData(), (unsigned long)from.size());
+    to_ = FromAnsi(to.constData(), qsizetype(n));
+}
+
+void cMySQL::free_result() {
+    if (doMemFree_) setCurrent(nullptr);
+}
+
+QString cMySQL::get_client_info() {
+    const char* s = mysql_get_client_info();
+    if (!s || !*s) raise("get_client_info");
+    return ClientText(s);
+}
+
+QString cMySQL::get_host_info() {
+    const char* s = mysql_get_host_info(record_);
+    if (!s || !*s) raise("get_host_info");
+    return ClientText(s);
+}
+
+QString cMySQL::get_proto_info() { return QString::number(mysql_get_proto_info(record_)); }
+
+QString cMySQL::get_server_info() {
+    const char* s = mysql_get_server_info(record_);
+    if (!s || !*s) raise("get_server_info");
+    return ClientText(s);
+}
+
+QString cMySQL::info() {
+    const char* s = mysql_info(record_);
+    if (!s || !*s) raise("info");
+    return ClientText(s);
+}
+
+long cMySQL::insert_id() { return long(int32_t(uint32_t(mysql_insert_id(record_)))); }
+
+void cMySQL::Kill(long PID) { mysql_kill(record_, (unsigned long)PID); }
+
+RecordsetPtr cMySQL::list_dbs(const QString& wild) {
+    MYSQL_RES* res = mysql_list_dbs(record_, Ansi(wild).orNull());
+    return res ? takeResult(res) : nullptr;
+}
+
+RecordsetPtr cMySQL::list_fields(const QString& table, const QString& wild) {
+    MYSQL_RES* res = mysql_list_fields(record_, Ansi(table).bytes.constData(), Ansi(wild).orNull());
+    return res ? takeResult(res) : nullptr;
+}
+
+RecordsetPtr cMySQL::list_processes() {
+    MYSQL_RES* res = mysql_list_processes(record_);
+    return res ? takeResult(res) : nullptr;
+}
+
+RecordsetPtr cMySQL::list_tables(const QString& wild) {
+    MYSQL_RES* res = mysql_list_tables(record_, Ansi(wild).orNull());
+    return res ? takeResult(res) : nullptr;
+}
+
+long cMySQL::num_fields() { return current_ ? long(mysql_num_fields(current_)) : lastFields_; }
+
+long cMySQL::num_rows() { return current_ ? long(int32_t(uint32_t(mysql_num_rows(current_)))) : lastRows_; }
+
+void cMySQL::ping() {
+    if (mysql_ping(record_)) raise("ping");
+}
+
+void cMySQL::Refresh(long refresh_options) {
+    if (mysql_refresh(record_, (unsigned int)refresh_options)) raise("refresh");
+}
+
+void cMySQL::select_db(const QString& db) {
+    db_ = db;
+    if (mysql_select_db(record_, Ansi(db).bytes.constData())) raise("select_db");
+}
+
+void cMySQL::shutdown() {
+    if (mysql_shutdown(record_, SHUTDOWN_DEFAULT)) raise("shutdown");
+}
+
+QString cMySQL::stat() {
+    const char* s = mysql_stat(record_);
+    if (!s || !*s) raise("stat");
+    return ClientText(s);
+}
+
+long cMySQL::thread_id() {
+    const unsigned long id = mysql_thread_id(record_);
+    if (id == 0) raise("thread_id");
+    return long(id);
+}
+
+long cMySQL::thread_safe() { return long(mysql_thread_safe()); }
+
+// Copies a client result into a Recordset. Columns whose names repeat an earlier plain column
+// are named table.column, both the earlier and the later one.
+RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
+    setCurrent(nullptr);
+    const unsigned int n = mysql_num_fields(res);
+    const uint32_t r = uint32_t(mysql_num_rows(res));
+    lastFields_ = long(n);
+    lastRows_ = long(int32_t(r));
+    struct Col {
+        QString name, table;
+        int size;
+        bool qualified;
+    };
+    std::vector<Col> cols;
+    cols.reserve(n);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    for (unsigned int i = 0; i < n; ++i) {
+        Col c{ClientText(fields[i].name, fields[i].name_length), ClientText(fields[i].table, fields[i].table_length),
+              int(int32_t(uint32_t(fields[i].length))), false};
+        bool repeated = false;
+        for (Col& earlier : cols) {
+            if (earlier.name == c.name) {
+                repeated = true;
+                if (!earlier.qualified) {
+                    earlier.name = earlier.table + QLatin1Char('.') + earlier.name;
+                    earlier.qualified = true;
+                }
+            }
+        }
+        if (repeated) {
+            c.name = c.table + QLatin1Char('.') + c.name;
+            c.qualified = true;
+        }
+        cols.push_back(std::move(c));
+    }
+    try {
+        auto rs = std::make_unique<Recordset>();
+        for (const Col& c : cols) rs->AppendField(c.name, c.size);
+        rs->Open();
+        rs->Reserve(qsizetype(r));
+        for (uint32_t k = 0; k < r; ++k) {
+            MYSQL_ROW row = mysql_fetch_row(res);
+            if (!row) continue;
+            const unsigned long* lengths = mysql_fetch_lengths(res);
+            std::vector<QString> values(n);
+            for (unsigned int i = 0; i < n; ++i) values[i] = ClientText(row[i], lengths[i]);
+            rs->AddRow(std::move(values));
+        }
+        rs->Commit();
+        mysql_free_result(res);
+        return rs;
+    } catch (...) {
+        mysql_free_result(res);
+        throw;
+    }
+}
+
+// Closes the connection record and connects again with the kept parameters, then ends the old
+// server thread. False when the new connect failed (it has shown its own box unless NoErrMsg).
+bool cMySQL::reconnect() {
+    const unsigned long oldThread = mysql_thread_id(record_);
+    setCurrent(nullptr);
+    mysql_close(record_);
+    handle_ = nullptr;
+    record_ = mysql_init(nullptr);
+    if (!record_) return false;
+    if (!real_connect(host_, user_, password_, db_, port_ == 0 ? 3306 : port_, QString(), 0, noErrMsg_, charSet_))
+        return false;
+    if (oldThread) mysql_kill(record_, oldThread);
+    return true;
+}
+
+RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
+    bool reconnected = false;
+    int tries = 0;
+    const QByteArray bytes = ToAnsi(sql);
+    for (;;) {
+        useAffectedOverride_ = false;
+        long n = 0;
+        QString text;
+        if (const unsigned int fault = faultHook_ ? faultHook_(sql) : 0) {
+            n = long(fault);
+            text = QStringLiteral("simulated failure %1").arg(fault);
+            useAffectedOverride_ = true;
+            affectedOverride_ = -1;
+        } else if (mysql_real_query(record_, bytes.constData(), (unsigned long)bytes.size()) == 0) {
+            MYSQL_RES* res = mysql_store_result(record_);
+            if (!res) return nullptr;
+            try {
+                return takeResult(res);
+            } catch (const AppError& e) {
+                n = e.Number();
+                text = e.Description();
+            }
+        } else {
+            n = long(mysql_errno(record_));
+            text = ClientText(mysql_error(record_));
+        }
+
+        if ((n == 2013 || n == 2006) && !reconnected) {
+            if (!reconnect()) return nullptr;
+            reconnected = true;
+            // A statement that writes may have been carried out before the connection dropped;
+            // sending it again could, for example, add an order line twice.
+            if (n == 2006 || isRead(sql)) continue;
+        } else if (n == 1213 && tries < 5 && DeadlockReconnectUsers().contains(user_)) {
+            platform::Pause(500);
+            if (!reconnect()) return nullptr;
+            ++tries;
+            continue;
+        } else if ((n == 1205 || n == 1213) && Retry && tries < 3) {
+            platform::Pause(1000);
+            ++tries;
+            continue;
+        }
+
+        useAffectedOverride_ = true;
+        affectedOverride_ = -1;
+        if (!Silent) {
+            platform::MsgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) + sql,
+                             platform::vbOKOnly);
+        }
+        return nullptr;
+    }
+}
+
+RecordsetPtr cMySQL::real_query(const QString& query, long Length) {
+    const QByteArray bytes = ToAnsi(query).left(Length < 0 ? 0 : Length);
+    if (mysql_real_query(record_, bytes.constData(), (unsigned long)bytes.size())) raise("real_query");
+    MYSQL_RES* res = mysql_store_result(record_);
+    return res ? takeResult(res) : nullptr;
+}
+
+}  // namespace db

@@ -1,0 +1,119 @@
+#pragma once
+// One connection to a MySQL server through the client library: connecting with compression and
+// the session's character set, keeping the parameters for a reconnect, and running statements
+// whose results come back as Recordsets.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "db/Recordset.h"
+
+struct st_mysql;
+struct st_mysql_res;
+
+namespace db {
+
+class cMySQL {
+public:
+    cMySQL();  // raises 512 "cMysql::Initialize" when the client gives no connection record
+    ~cMySQL();
+    cMySQL(const cMySQL&) = delete;
+    cMySQL& operator=(const cMySQL&) = delete;
+
+    void DoMemFree(bool bTF) { doMemFree_ = bTF; }
+
+    // Connects; never raises. A failure shows "Error N description" unless NoErrMsg.
+    bool real_connect(const QString& host = QString(), const QString& user = QString(),
+                      const QString& passwd = QString(), const QString& db = QString(), long port = 3306,
+                      const QString& unix_socket = QString(), long clientflag = 0, bool NoErrMsg = false,
+                      const QString& sCharSet = QString());
+
+    long affected_rows();
+    void create_db(const QString& db);
+    void debug_push(const QString& DBUG_PUSH);
+    void dump_debug_info();
+    bool eof();
+    long err_no();
+    QString err_description();
+    void escape_string(QString& to_, const QString& from_, long from_length);
+    void free_result();
+    QString get_client_info();
+    QString get_host_info();
+    QString get_proto_info();
+    QString get_server_info();
+    QString info();
+    long insert_id();
+    void Kill(long PID);
+    RecordsetPtr list_dbs(const QString& wild = QStringLiteral("%"));
+    RecordsetPtr list_fields(const QString& table = QString(), const QString& wild = QStringLiteral("%"));
+    RecordsetPtr list_processes();
+    RecordsetPtr list_tables(const QString& wild = QStringLiteral("%"));
+    long num_fields();
+    long num_rows();
+    void ping();
+    // Runs one statement; reconnects once after a lost connection, retries lock conflicts as
+    // asked, and reports a failure in a box with the statement unless Silent. Never raises.
+    RecordsetPtr query(const QString& sql, bool Silent = false, bool Retry = false);
+    // Sends the first Length bytes of the statement; raises on failure, no retry.
+    RecordsetPtr real_query(const QString& query, long Length);
+    void Refresh(long refresh_options);
+    void select_db(const QString& db);
+    void shutdown();
+    QString stat();
+    long thread_id();
+    long thread_safe();
+
+    // Kept connection parameters.
+    QString user() const { return user_; }
+    void user(const QString& sUsername) { user_ = sUsername; }
+    QString password() const { return password_; }
+    void password(const QString& sPassword) { password_ = sPassword; }
+    QString host() const { return host_; }
+    void host(const QString& sHost) { host_ = sHost; }
+    long port() const { return port_; }
+    void port(long sPORT) { port_ = sPORT; }
+    QString db() const { return db_; }
+    void db(const QString& sDB) { db_ = sDB; }
+    long ClientFlags() const { return clientFlags_; }
+    void ClientFlags(long sClientFlags) { clientFlags_ = sClientFlags; }
+    QString unix_socket() const { return socket_; }
+    void unix_socket(const QString& sUnix_socket) { socket_ = sUnix_socket; }
+    QString CharSet() const { return charSet_; }
+    bool NoErrMsg() const { return noErrMsg_; }
+    bool connected() const { return handle_ != nullptr; }
+
+    // A seam for tests: called before each send; a non-zero answer makes that attempt fail with
+    // that error number instead of reaching the server.
+    using FaultHook = std::function<unsigned int(const QString& sql)>;
+    void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+
+    // User names of the subscriber accounts whose deadlocks are answered by a reconnect and a
+    // new try; read from config.ini ([database] deadlock_reconnect_users, comma separated).
+    static QStringList DeadlockReconnectUsers();
+
+private:
+    [[noreturn]] void raise(const char* member);
+    RecordsetPtr takeResult(st_mysql_res* res);
+    bool reconnect();
+    void setCurrent(st_mysql_res* res);
+
+    st_mysql* record_ = nullptr;
+    st_mysql* handle_ = nullptr;
+    st_mysql_res* current_ = nullptr;
+    long lastFields_ = 0;
+    long lastRows_ = 0;
+    QString user_, password_, host_, db_, socket_, charSet_;
+    long port_ = 0;
+    long clientFlags_ = 0;
+    bool noErrMsg_ = false;
+    bool doMemFree_ = false;
+    long affectedOverride_ = 0;
+    bool useAffectedOverride_ = false;
+    FaultHook faultHook_;
+};
+
+// Client text conversion: bytes up to the first NUL, decoded from CP949, trailing spaces removed.
+QString ClientText(const char* text, unsigned long length);
+QString ClientText(const char* text);
+
+}  // namespace db

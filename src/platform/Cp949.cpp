@@ -1,0 +1,136 @@
+#include "platform/Cp949.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace platform {
+namespace {
+
+// Both directions come from tables that are built once from glibc's own CP949 converter, so the
+// mapping is exactly glibc's, while a conversion costs one table look-up per character.
+struct Tables {
+    std::array<char16_t, 256> single{};               // 0 = not a character on its own
+    std::unique_ptr<char16_t[]> dbl{new char16_t[0x8000]()};  // index (lead-0x80)*256+trail
+    std::unique_ptr<uint16_t[]> enc{new uint16_t[0x10000]()};  // UTF-16 unit -> CP949 (0 = none)
+
+    Tables() {
+        iconv_t cd = iconv_open("UTF-16LE", "CP949");
+        auto decode = [&](const char* in, size_t len) -> char16_t {
+            char buf[8];
+            char* inp = const_cast<char*>(in);
+            size_t inLeft = len;
+            char* outp = buf;
+            size_t outLeft = sizeof buf;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1) || inLeft != 0 ||
+                outp - buf != 2)
+                return 0;
+            char16_t c;
+            std::memcpy(&c, buf, 2);
+            return c;
+        };
+        for (int b = 1; b < 256; ++b) {
+            char in = char(b);
+            single[b] = decode(&in, 1);
+            if (single[b]) enc[single[b]] = uint16_t(b);
+        }
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x41; trail <= 0xFE; ++trail) {
+                char in[2] = {char(lead), char(trail)};
+                char16_t c = decode(in, 2);
+                dbl[(lead - 0x80) * 256 + trail] = c;
+                if (c && !enc[c]) enc[c] = uint16_t(lead << 8 | trail);
+            }
+        }
+        iconv_close(cd);
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+}  // namespace
+
+QByteArray ToAnsi(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    const Tables* t = nullptr;
+    for (QChar qc : text) {
+        char16_t c = qc.unicode();
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
+        if (!t) t = &tables();
+        uint16_t code = t->enc[c];
+        if (code == 0) {
+            out.append('?');  // unmappable, or half of a surrogate pair
+        } else if (code < 0x100) {
+            out.append(char(code));
+        } else {
+            out.append(char(code >> 8));
+            out.append(char(code & 0xFF));
+        }
+    }
+    return out;
+}
+
+QString FromAnsi(const char* bytes, qsizetype length) {
+    if (!bytes || length <= 0) return {};
+    const void* nul = std::memchr(bytes, 0, size_t(length));
+    if (nul) length = static_cast<const char*>(nul) - bytes;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype i = 0;
+    while (i < length && p[i] < 0x80) ++i;
+    if (i == length) return QString::fromLatin1(bytes, length);
+
+    const Tables& t = tables();
+    QString out(length, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    qsizetype n = 0;
+    for (qsizetype k = 0; k < i; ++k) o[n++] = p[k];
+    while (i < length) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            o[n++] = b;
+            ++i;
+            continue;
+        }
+        if (b >= 0x81 && b <= 0xFE && i + 1 < length) {
+            char16_t c = t.dbl[(b - 0x80) * 256 + p[i + 1]];
+            if (c) {
+                o[n++] = c;
+                i += 2;
+                continue;
+            }
+        }
+        char16_t c = t.single[b];
+        o[n++] = c ? c : u'\uFFFD';
+        ++i;
+    }
+    out.truncate(n);
+    return out;
+}
+
+qsizetype AnsiLength(const QString& text) {
+    qsizetype n = 0;
+    const Tables* t = nullptr;
+    for (QChar qc : text) {
+        char16_t c = qc.unicode();
+        if (c < 0x80) {
+            ++n;
+            continue;
+        }
+        if (!t) t = &tables();
+        uint16_t code = t->enc[c];
+        n += (code >= 0x100) ? 2 : 1;
+    }
+    return n;
+}
+
+}  // namespace platform

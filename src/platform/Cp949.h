@@ -1,0 +1,23 @@
+#pragma once
+// Conversion between the program's wide text and the Korean ANSI code page (CP949), the form in
+// which text reaches the database client, INI files, hashes and byte-length checks.
+#include <QByteArray>
+#include <QString>
+#include <string_view>
+
+namespace platform {
+
+// Wide text to CP949 bytes. A character that CP949 cannot hold becomes '?', never a look-alike,
+// so that escaping done on the wide text cannot be undone by the conversion.
+QByteArray ToAnsi(const QString& text);
+
+// CP949 bytes to wide text, up to the first NUL byte. Bytes that are not valid CP949 decode to
+// U+FFFD.
+QString FromAnsi(const char* bytes, qsizetype length);
+inline QString FromAnsi(const QByteArray& bytes) { return FromAnsi(bytes.constData(), bytes.size()); }
+inline QString FromAnsi(std::string_view bytes) { return FromAnsi(bytes.data(), qsizetype(bytes.size())); }
+
+// Number of bytes the text takes in CP949 (a Hangul syllable counts 2).
+qsizetype AnsiLength(const QString& text);
+
+}  // namespace platform

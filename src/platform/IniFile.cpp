@@ -1,0 +1,134 @@
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace platform {
+namespace {
+
+QStringList readLines(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+bool writeLines(const QString& file, const QStringList& lines) {
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray out;
+    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    f.write(out);
+    return f.commit();
+}
+
+// "[name]" -> name, otherwise a null string.
+QString sectionOf(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) return t.mid(1, t.size() - 2).trimmed();
+    return QString();
+}
+
+bool keyOf(const QString& line, QString* key, QString* value) {
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) return false;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq <= 0) return false;
+    *key = t.left(eq).trimmed();
+    if (value) *value = t.mid(eq + 1).trimmed();
+    return true;
+}
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Index range [begin, end) of the section's body lines, begin = -1 when missing.
+void findSection(const QStringList& lines, const QString& section, qsizetype* header, qsizetype* end) {
+    *header = -1;
+    *end = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString s = sectionOf(lines[i]);
+        if (s.isNull()) continue;
+        if (*header >= 0) {
+            *end = i;
+            return;
+        }
+        if (same(s, section)) *header = i;
+    }
+}
+
+}  // namespace
+
+QString GetIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue) {
+    const QStringList lines = readLines(file);
+    qsizetype header, end;
+    findSection(lines, section, &header, &end);
+    if (header < 0) return defaultValue;
+    for (qsizetype i = header + 1; i < end; ++i) {
+        QString k, v;
+        if (keyOf(lines[i], &k, &v) && same(k, key)) {
+            if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) v = v.mid(1, v.size() - 2);
+            return v;
+        }
+    }
+    return defaultValue;
+}
+
+bool WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value) {
+    QStringList lines = readLines(file);
+    qsizetype header, end;
+    findSection(lines, section, &header, &end);
+    const QString entry = key + QLatin1Char('=') + value;
+    if (header < 0) {
+        lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+        return writeLines(file, lines);
+    }
+    for (qsizetype i = header + 1; i < end; ++i) {
+        QString k;
+        if (keyOf(lines[i], &k, nullptr) && same(k, key)) {
+            lines[i] = entry;
+            return writeLines(file, lines);
+        }
+    }
+    qsizetype at = end;
+    while (at > header + 1 && lines[at - 1].trimmed().isEmpty()) --at;
+    lines.insert(at, entry);
+    return writeLines(file, lines);
+}
+
+bool DeleteIniKey(const QString& file, const QString& section, const QString& key) {
+    QStringList lines = readLines(file);
+    qsizetype header, end;
+    findSection(lines, section, &header, &end);
+    if (header < 0) return true;
+    if (key.isEmpty()) {
+        lines.remove(header, end - header);
+        return writeLines(file, lines);
+    }
+    for (qsizetype i = header + 1; i < end; ++i) {
+        QString k;
+        if (keyOf(lines[i], &k, nullptr) && same(k, key)) {
+            lines.removeAt(i);
+            return writeLines(file, lines);
+        }
+    }
+    return true;
+}
+
+QStringList GetIniKeys(const QString& file, const QString& section) {
+    const QStringList lines = readLines(file);
+    qsizetype header, end;
+    findSection(lines, section, &header, &end);
+    QStringList keys;
+    if (header < 0) return keys;
+    for (qsizetype i = header + 1; i < end; ++i) {
+        QString k;
+        if (keyOf(lines[i], &k, nullptr)) keys << k;
+    }
+    return keys;
+}
+
+}  // namespace platform

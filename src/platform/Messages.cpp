@@ -1,0 +1,142 @@
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+#include "platform/AppError.h"
+#include "platform/Twips.h"
+
+namespace platform {
+
+QString gsAppTitle = QStringLiteral("Ordavo");
+
+int MsgBox(const QString& prompt, int style, const QString& title) {
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    const int answer = Messages().Show(prompt, title.isEmpty() ? gsAppTitle : title, style);
+    if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
+    return answer;
+}
+
+void MsgInfo(const QString& prompt, const QString& title) { MsgBox(prompt, vbInformation, title); }
+
+void MsgWarn(const QString& prompt, const QString& title) { MsgBox(prompt, vbExclamation, title); }
+
+int MsgYesNo(const QString& prompt, const QString& title, bool defaultYes) {
+    const int style = vbQuestion | vbYesNo | (defaultYes ? vbDefaultButton1 : vbDefaultButton2);
+    return MsgBox(prompt, style, title) == vbYes ? vbYes : vbNo;
+}
+
+void MsgError(const QString& text) {
+    const AppError* e = CurrentError();
+    const QString body = text + QStringLiteral("\r\n오류번호 : ") + QString::number(e ? e->Number() : 0) +
+                         QStringLiteral("\r\n오류내용 : ") + (e ? e->Description() : QString());
+    MsgBox(body, vbExclamation, QStringLiteral("오류"));
+}
+
+// ---- floating message -------------------------------------------------------------------
+
+namespace {
+QPointer<FrmFloatMsg> g_float;
+}
+
+FrmFloatMsg* FrmFloatMsg::Current() { return g_float.data(); }
+
+FrmFloatMsg::FrmFloatMsg(QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(TwipsToPixelsX(6390), TwipsToPixelsY(765));
+    lblMsg_ = new QLabel(QStringLiteral("메시지"), this);
+    lblMsg_->setGeometry(TwipsToPixelsX(105), TwipsToPixelsY(255), TwipsToPixelsX(6180), TwipsToPixelsY(285));
+    lblMsg_->setAlignment(Qt::AlignCenter);
+    lblMsg_->setAttribute(Qt::WA_TranslucentBackground);
+    QFont f(QStringLiteral("굴림"));
+    f.setPointSize(12);
+    f.setBold(true);
+    lblMsg_->setFont(f);
+    QPalette pal = lblMsg_->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 64));
+    lblMsg_->setPalette(pal);
+    lblMsg_->installEventFilter(this);
+    timer_ = new QTimer(this);
+    timer_->setInterval(500);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        timer_->stop();
+        close();
+    });
+    timer_->stop();
+}
+
+void FrmFloatMsg::InitForm(const QString& strMsg, short lDelay, int) {
+    lblMsg_->setText(strMsg);
+    if (lDelay <= 0) return;
+    timer_->setInterval(lDelay);
+    timer_->start();
+}
+
+void FrmFloatMsg::CloseIfTimed() {
+    if (timer_->isActive()) close();
+}
+
+void FrmFloatMsg::mousePressEvent(QMouseEvent*) { CloseIfTimed(); }
+
+void FrmFloatMsg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) CloseIfTimed();
+}
+
+bool FrmFloatMsg::eventFilter(QObject* o, QEvent* e) {
+    if (o == lblMsg_ && e->type() == QEvent::MouseButtonPress) {
+        CloseIfTimed();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void FrmFloatMsg::closeEvent(QCloseEvent* e) {
+    timer_->stop();
+    QWidget::closeEvent(e);
+}
+
+void FrmFloatMsg::paintEvent(QPaintEvent*) {
+    // A sky-blue bar shaded from near white at the top to darker blue at the bottom, with dark
+    // blue edges on the right and at the bottom.
+    QPainter p(this);
+    const QRect r = rect();
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0.0, QColor(245, 250, 255));
+    g.setColorAt(0.06, QColor(20, 40, 120));
+    g.setColorAt(0.12, QColor(170, 215, 250));
+    g.setColorAt(1.0, QColor(90, 160, 220));
+    p.fillRect(r, g);
+    p.setPen(QColor(20, 40, 120));
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void ShowFloatMsg(const QString& msg, short delay, int modal, int colour) {
+    if (Messages().FloatMsg(msg)) return;
+    if (g_float) {
+        g_float->close();
+        delete g_float.data();
+    }
+    auto* w = new FrmFloatMsg;
+    g_float = w;
+    w->InitForm(msg, delay, colour);
+    if (QScreen* s = QGuiApplication::primaryScreen()) w->move(s->availableGeometry().center() - w->rect().center());
+    if (modal == 1) {
+        w->setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+        w->show();
+        loop.exec();
+    } else {
+        w->show();
+        w->raise();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// The four message boxes, the raw box they stand on, and the self-closing floating message.
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/Services.h"
+
+namespace platform {
+
+// The program's title: the title of every box whose caller passes none, and the name under which
+// the per-user settings are kept.
+extern QString gsAppTitle;
+
+// A modal box (style as the vb* values) that gives the focus back to the control that had it.
+// An empty title shows gsAppTitle.
+int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+
+void MsgInfo(const QString& prompt, const QString& title = QString());
+void MsgWarn(const QString& prompt, const QString& title = QString());
+// Answers vbYes (6) or vbNo (7); No is the default button unless defaultYes.
+int MsgYesNo(const QString& prompt, const QString& title = QString(), bool defaultYes = false);
+// The error report of the current error (see ErrScope) under the title "오류".
+void MsgError(const QString& text);
+
+// Shows msg in the floating message window for delay ms; modal 1 waits until it has closed.
+void ShowFloatMsg(const QString& msg, short delay = 500, int modal = 1, int colour = 0xFFFF00);
+
+// The floating message window: borderless, centred, closed by its timer or, while the timer
+// runs, by a click or Enter.
+class FrmFloatMsg : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmFloatMsg(QWidget* parent = nullptr);
+    void InitForm(const QString& strMsg = QString(), short lDelay = 500, int BKColor = 16776960);
+
+    QLabel* lblMsg() const { return lblMsg_; }
+    QTimer* Timer1() const { return timer_; }
+    // The window currently open, if any.
+    static FrmFloatMsg* Current();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void CloseIfTimed();
+    QLabel* lblMsg_;
+    QTimer* timer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/Settings.h"
+
+#include <QSettings>
+
+#include "platform/Paths.h"
+
+namespace platform {
+namespace {
+
+QString storePath() { return DataPath(QStringLiteral("settings.ini")); }
+
+QString path(const QString& appName, const QString& section, const QString& key) {
+    QString p = appName + QLatin1Char('/') + section;
+    if (!key.isEmpty()) p += QLatin1Char('/') + key;
+    return p;
+}
+
+}  // namespace
+
+QString GetSetting(const QString& appName, const QString& section, const QString& key,
+                   const QString& defaultValue) {
+    QSettings s(storePath(), QSettings::IniFormat);
+    const QVariant v = s.value(path(appName, section, key));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {
+    QSettings s(storePath(), QSettings::IniFormat);
+    s.setValue(path(appName, section, key), value);
+}
+
+void DeleteSetting(const QString& appName, const QString& section, const QString& key) {
+    QSettings s(storePath(), QSettings::IniFormat);
+    s.remove(path(appName, section, key));
+}
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#include "support/TestSupport.h"
+
+#include <mysql.h>
+
+#include <QDir>
+#include <QFont>
+#include <QProcess>
+
+#include "platform/Config.h"
+#include "platform/Messages.h"
+
+namespace testing {
+
+int ScriptedMessages::Show(const QString& text, const QString& title, int style) {
+    boxes.append(Box{text, title, style});
+    if (answers.empty()) return platform::DefaultAnswer(style);
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool ScriptedMessages::FloatMsg(const QString& msg) {
+    floats << msg;
+    return !showFloats;
+}
+
+bool RecordingProcesses::Start(const QString& program, const QStringList& args, bool hidden, bool wait) {
+    started.append(StartedProcess{program, args, hidden, wait});
+    if (!runForReal) return QFileInfo(program).isExecutable();
+    if (wait) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForStarted()) return false;
+        p.waitForFinished(-1);
+        return true;
+    }
+    return QProcess::startDetached(program, args);
+}
+
+bool RecordingProcesses::ShellOpen(const QString& target) {
+    opened << target;
+    return true;
+}
+
+void FakeIme::SetHanMode(QWidget* w, bool han) { modes[w] = han; }
+bool FakeIme::IsHanMode(QWidget* w) { return modes.value(w, false); }
+
+namespace {
+
+class CountingBeeper : public platform::Beeper {
+public:
+    void Beep() override { ++Env().beeps; }
+};
+
+Environment g_env;
+std::unique_ptr<QTemporaryDir> g_dir;
+
+}  // namespace
+
+Environment& Env() { return g_env; }
+
+void ResetEnvironment() {
+    g_dir = std::make_unique<QTemporaryDir>();
+    g_env.dataDir = g_dir->path();
+    qputenv("ORDAVO_DATA_DIR", g_env.dataDir.toLocal8Bit());
+    auto messages = std::make_unique<ScriptedMessages>();
+    auto clock = std::make_unique<FakeClock>();
+    auto sleeper = std::make_unique<RecordingSleeper>();
+    auto processes = std::make_unique<RecordingProcesses>();
+    auto ime = std::make_unique<FakeIme>();
+    g_env.messages = messages.get();
+    g_env.clock = clock.get();
+    g_env.sleeper = sleeper.get();
+    g_env.processes = processes.get();
+    g_env.ime = ime.get();
+    g_env.beeps = 0;
+    platform::SetMessageService(std::move(messages));
+    platform::SetClock(std::move(clock));
+    platform::SetSleeper(std::move(sleeper));
+    platform::SetProcessService(std::move(processes));
+    platform::SetImeService(std::move(ime));
+    platform::SetBeeper(std::make_unique<CountingBeeper>());
+    if (TestServer::Promised()) TestServer::Configure();
+}
+
+void Setup() {
+    QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    ResetEnvironment();
+}
+
+bool TestServer::Promised() { return qEnvironmentVariable("ORDAVO_TEST_DB") == QLatin1String("1"); }
+QString TestServer::Host() { return qEnvironmentVariable("ORDAVO_TEST_DB_HOST", QStringLiteral("127.0.0.1")); }
+int TestServer::Port() { return qEnvironmentVariableIntValue("ORDAVO_TEST_DB_PORT"); }
+QString TestServer::AdminUser() { return qEnvironmentVariable("ORDAVO_TEST_DB_USER", QStringLiteral("ordavo_test")); }
+QString TestServer::AdminPassword() { return qEnvironmentVariable("ORDAVO_TEST_DB_PASSWORD"); }
+
+MYSQL* TestServer::Connect(const QString& database) {
+    MYSQL* m = mysql_init(nullptr);
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray host = Host().toUtf8(), user = AdminUser().toUtf8(), pass = AdminPassword().toUtf8(),
+                     db = database.toUtf8();
+    if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(),
+                            database.isEmpty() ? nullptr : db.constData(), (unsigned)Port(), nullptr, 0)) {
+        qWarning("test server: %s", mysql_error(m));
+        mysql_close(m);
+        return nullptr;
+    }
+    return m;
+}
+
+namespace {
+MYSQL* shared() {
+    static MYSQL* m = nullptr;
+    if (m && mysql_ping(m) != 0) {
+        mysql_close(m);
+        m = nullptr;
+    }
+    if (!m) m = TestServer::Connect();
+    return m;
+}
+}  // namespace
+
+bool TestServer::Exec(const QString& sql) {
+    MYSQL* m = shared();
+    if (!m) return false;
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(m, q.constData(), (unsigned long)q.size()) != 0) {
+        qWarning("test server: %s in %s", mysql_error(m), q.constData());
+        return false;
+    }
+    if (MYSQL_RES* r = mysql_store_result(m)) mysql_free_result(r);
+    return true;
+}
+
+QString TestServer::Scalar(const QString& sql) {
+    MYSQL* m = shared();
+    if (!m) return QString();
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(m, q.constData(), (unsigned long)q.size()) != 0) {
+        qWarning("test server: %s in %s", mysql_error(m), q.constData());
+        return QString();
+    }
+    QString value;
+    if (MYSQL_RES* r = mysql_store_result(m)) {
+        if (MYSQL_ROW row = mysql_fetch_row(r)) value = row[0] ? QString::fromUtf8(row[0]) : QString();
+        mysql_free_result(r);
+    }
+    return value;
+}
+
+void TestServer::Configure() {
+    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("port"), QString::number(Port()));
+}
+
+}  // namespace testing

@@ -1,0 +1,126 @@
+#pragma once
+// Shared test set-up: a private data folder per test program, scripted stand-ins for the desktop
+// services, and access to the test MariaDB server that scripts/test starts.
+#include <QApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "platform/Services.h"
+
+struct st_mysql;
+
+namespace testing {
+
+// One message box as the program asked for it.
+struct Box {
+    QString text, title;
+    int style;
+    int icon() const { return style & 0x70; }
+    int buttons() const { return style & 7; }
+    int defaultButton() const { return (style & 0x300) >> 8; }
+};
+
+// Answers boxes from a queue (the default button when the queue is empty) and records every box
+// and every floating message.
+class ScriptedMessages : public platform::MessageService {
+public:
+    int Show(const QString& text, const QString& title, int style) override;
+    bool FloatMsg(const QString& msg) override;
+    std::deque<int> answers;
+    QList<Box> boxes;
+    QStringList floats;
+    bool showFloats = false;  // let floating messages open their real window
+};
+
+class FakeClock : public platform::Clock {
+public:
+    QDateTime Now() override { return now; }
+    QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0));
+};
+
+class RecordingSleeper : public platform::Sleeper {
+public:
+    void Sleep(int ms) override { pauses << ms; }
+    QList<int> pauses;
+};
+
+struct StartedProcess {
+    QString program;
+    QStringList args;
+    bool hidden, wait;
+};
+class RecordingProcesses : public platform::ProcessService {
+public:
+    bool Start(const QString& program, const QStringList& args, bool hidden, bool wait) override;
+    bool ShellOpen(const QString& target) override;
+    QList<StartedProcess> started;
+    QStringList opened;
+    bool runForReal = false;  // actually start programs (stub scripts) as well as recording them
+};
+
+class FakeIme : public platform::ImeService {
+public:
+    void SetHanMode(QWidget* w, bool han) override;
+    bool IsHanMode(QWidget* w) override;
+    QHash<QWidget*, bool> modes;
+};
+
+// The stand-ins installed for every test program; Env() gives access to them.
+struct Environment {
+    ScriptedMessages* messages;
+    FakeClock* clock;
+    RecordingSleeper* sleeper;
+    RecordingProcesses* processes;
+    FakeIme* ime;
+    int beeps = 0;
+    QString dataDir;
+};
+Environment& Env();
+// Installs fresh stand-ins and an empty data folder (config.ini seeded anew).
+void ResetEnvironment();
+
+// The test server. Promised() is true when scripts/test started one; a test that needs it then
+// fails (never skips) when it cannot reach it.
+class TestServer {
+public:
+    static bool Promised();
+    static QString Host();
+    static int Port();
+    static QString AdminUser();
+    static QString AdminPassword();
+    // Runs statements as the admin account, in utf8mb4; fails the test on an error.
+    static bool Exec(const QString& sql);
+    static QString Scalar(const QString& sql);
+    // An admin connection of its own (utf8mb4), closed by the caller with mysql_close.
+    static st_mysql* Connect(const QString& database = QString());
+    // Writes the server's port into the data folder's config.ini.
+    static void Configure();
+};
+
+// QVERIFY-style check that the server is there when promised; use at the start of a test.
+#define REQUIRE_SERVER()                                                         \
+    do {                                                                         \
+        if (!testing::TestServer::Promised()) QSKIP("no test server started");   \
+        QVERIFY2(testing::TestServer::Exec(QStringLiteral("SELECT 1")),          \
+                 "the test server was promised but does not answer");            \
+    } while (0)
+
+// Prepares a test program: Korean font, private data folder, stand-ins.
+void Setup();
+
+}  // namespace testing
+
+#define ORDAVO_TEST_MAIN(TestClass)              \
+    int main(int argc, char** argv) {            \
+        QApplication app(argc, argv);            \
+        testing::Setup();                        \
+        TestClass tc;                            \
+        return QTest::qExec(&tc, argc, argv);    \
+    }
