@@ -1,0 +1,76 @@
+#pragma once
+// The state of one signed-in session, shared by every window: the connection's subscriber, the
+// session customer or staff user, the office, and the option values read at sign-in and by the
+// order entry window. Written by start-up, the member lookup, the sign-in and the order entry
+// window; read everywhere.
+#include <QString>
+
+#include "platform/Messages.h"
+
+namespace db {
+
+using platform::gsAppTitle;
+
+// ---- start-up ----
+inline bool gbInIDE = false;      // development environment (only with the ORDAVO_DEV_ENV build)
+inline bool gbStarted = false;    // start-up has run
+inline int OSTypeCode = 0;        // platform version code (0 on Linux)
+
+// ---- subscriber connection (member lookup) ----
+inline QString gsMembID;          // member id as typed
+inline QString gsDBHost;          // subscriber database server
+inline QString gsDBUser;          // subscriber account: member id + "_ord"
+inline QString gsDBName;          // subscriber database
+inline bool gbAutoSeqDB = false;
+inline bool gbOtherEditionDB = false;
+inline int giDBVersion = 0;
+inline bool gbBoxOnlyOrdCol = false;  // product_m has is_box_only_ord
+inline bool gbProdPhotoShare = false;
+inline QString gsProdImageDir;
+inline bool gbStaffLoginAllowed = false;
+inline bool gbStaffSpecial = false;
+inline bool gbSubscriberFlagA = false;
+inline bool gbSubscriberFlagB = false;
+
+// ---- login-time options ----
+inline int giPrepayOrdMode = 0;
+inline int giSetProdMode = 0;
+inline int giOnSpecialPrice = 0;
+inline int giOnCustDc = 0;
+inline int giOnClassDc = 0;
+
+// ---- the session customer, or the staff user ----
+inline bool gbStaffLogin = false;
+inline QString gsUCode;           // staff code of a staff login
+inline QString gsCustCode;
+inline QString gsCustName;
+inline QString gsCustAlias;
+inline int giCustPart = 0;
+inline int giCustPriceNo = 0;
+inline double gdCustSaleDc = 0;
+inline double gdCustBalnSale = 0;
+inline double gdCustBalnBuy = 0;
+inline double gdCustLimitBaln = 0;
+inline int giCustSaleStop = 0;
+inline QString gsCustCharge;      // person in charge
+inline int giDefSCode = 0;        // staff user's default storehouse
+
+// ---- office ----
+inline int giOCode = 0;
+inline QString gsOfficeName;
+inline QString gsOfficeTel;
+inline QString gsOfficeFax;
+
+// ---- options read at sign-in and by the order entry window ----
+inline int giQtyDec = 0;
+inline int giPriceDec = 0;
+inline int giAmtDec = 0;
+inline int giWonMode = 0;
+inline int giWonDigits = 0;
+inline bool gbSkipZeroSpecial = false;
+inline bool gbOnMultyPrice = false;
+inline int giMultyPriceBase = 0;
+inline bool gbBuyPriceHide = false;
+inline bool gbOtherOfficeBuyPriceHide = false;
+
+}  // namespace db

@@ -1,0 +1,43 @@
+#pragma once
+// The session's connections and the small query routines through which every window reads and
+// writes the database. Reads go to the slot giReadConn names, writes to slot 0; every routine
+// times its statement and hands it to the SQL logs.
+#include <QString>
+#include <memory>
+
+#include "db/Recordset.h"
+#include "db/cMySQL.h"
+
+namespace db {
+
+// Slot 0: the main connection (every write, the insert id, and reads unless a second server was
+// given). Slot 1: a second connection for reads.
+extern std::unique_ptr<cMySQL> gConn[2];
+extern int giReadConn;
+
+bool DBInit(const QString& host, const QString& user, const QString& password, const QString& dbName,
+            const QString& host2, int logLevel, const QString& charSet);
+void DBClose();
+// Row count, -1 when the statement failed (rs then holds nothing).
+long OpenRS(RecordsetPtr& rs, const QString& sql);
+void CloseRS(RecordsetPtr& rs);
+QString GetScalar(const QString& sql);
+// Affected rows, 0 when the client reports a negative count.
+long ExecSQL(const QString& sql, bool Silent = false, bool Retry = false);
+long GetCount(const QString& table, const QString& condition = QString());
+long CountTrimmed(const QString& table, const QString& column, const QString& condition = QString());
+long GetMax(const QString& table, const QString& column, const QString& condition = QString());
+long GetNextSeq(const QString& table, const QString& column, const QString& condition = QString());
+QString GetNextCode(const QString& table, const QString& column, int totalLength, const QString& prefix,
+                    const QString& condition = QString());
+// True when the caller must stop (the value is taken and the user did not answer Yes).
+bool CheckDuplicate(const QString& table, const QString& column, const QString& value,
+                    const QString& condition, bool ask, const QString& label,
+                    const QString& shownValue = QString(), bool trimmed = false);
+QString SQLStr(const QString& text);
+QString SQLLikeStr(const QString& text);
+long GetInsertID();
+bool ColumnExists(const QString& schema, const QString& table, const QString& column);
+QString GetDataAccessVersion();
+
+}  // namespace db
