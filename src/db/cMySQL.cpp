@@ -314,6 +314,13 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
 // Closes the connection record and connects again with the kept parameters, then ends the old
 // server thread. False when the new connect failed (it has shown its own box unless NoErrMsg).
 bool cMySQL::reconnect() {
+    // The character-set step of the new connect runs statements too; those must not start a
+    // reconnect of their own, or a server that keeps dropping connections would recurse forever.
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(reconnecting_);
     const unsigned long oldThread = mysql_thread_id(record_);
     setCurrent(nullptr);
     mysql_close(record_);
@@ -327,8 +334,8 @@ bool cMySQL::reconnect() {
 }
 
 RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
-    bool reconnected = false;
-    int tries = 0;
+    bool reconnected = reconnecting_;
+    int tries = reconnecting_ ? 5 : 0;
     const QByteArray bytes = ToAnsi(sql);
     for (;;) {
         useAffectedOverride_ = false;

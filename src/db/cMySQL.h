@@ -107,6 +107,7 @@ private:
     long clientFlags_ = 0;
     bool noErrMsg_ = false;
     bool doMemFree_ = false;
+    bool reconnecting_ = false;
     long affectedOverride_ = 0;
     bool useAffectedOverride_ = false;
     FaultHook faultHook_;
