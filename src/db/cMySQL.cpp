@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "db/SqlRedact.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/Cp949.h"
@@ -380,7 +381,8 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
         useAffectedOverride_ = true;
         affectedOverride_ = -1;
         if (!Silent) {
-            platform::MsgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) + sql,
+            platform::MsgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) +
+                                 RedactSecrets(sql),
                              platform::vbOKOnly);
         }
         return nullptr;

@@ -4,6 +4,7 @@
 // times its statement and hands it to the SQL logs.
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "db/Recordset.h"
 #include "db/cMySQL.h"
@@ -15,8 +16,8 @@ namespace db {
 extern std::unique_ptr<cMySQL> gConn[2];
 extern int giReadConn;
 
-bool DBInit(const QString& host, const QString& user, const QString& password, const QString& dbName,
-            const QString& host2, int logLevel, const QString& charSet);
+bool DBInit(const QString& host, const QString& user, const QString& password,
+            const QString& dbName, const QString& host2, int logLevel, const QString& charSet);
 void DBClose();
 // Row count, -1 when the statement failed (rs then holds nothing).
 long OpenRS(RecordsetPtr& rs, const QString& sql);
@@ -25,11 +26,12 @@ QString GetScalar(const QString& sql);
 // Affected rows, 0 when the client reports a negative count.
 long ExecSQL(const QString& sql, bool Silent = false, bool Retry = false);
 long GetCount(const QString& table, const QString& condition = QString());
-long CountTrimmed(const QString& table, const QString& column, const QString& condition = QString());
+long CountTrimmed(const QString& table, const QString& column,
+                  const QString& condition = QString());
 long GetMax(const QString& table, const QString& column, const QString& condition = QString());
 long GetNextSeq(const QString& table, const QString& column, const QString& condition = QString());
-QString GetNextCode(const QString& table, const QString& column, int totalLength, const QString& prefix,
-                    const QString& condition = QString());
+QString GetNextCode(const QString& table, const QString& column, int totalLength,
+                    const QString& prefix, const QString& condition = QString());
 // True when the caller must stop (the value is taken and the user did not answer Yes).
 bool CheckDuplicate(const QString& table, const QString& column, const QString& value,
                     const QString& condition, bool ask, const QString& label,
@@ -38,6 +40,9 @@ QString SQLStr(const QString& text);
 QString SQLLikeStr(const QString& text);
 long GetInsertID();
 bool ColumnExists(const QString& schema, const QString& table, const QString& column);
+// The version of the data-access components DBInit requires (2 or more); it reads 2.8, the
+// client carrying its own record sets. Tests may set another answer; nullopt restores it.
 QString GetDataAccessVersion();
+void SetDataAccessVersionOverride(std::optional<QString> version);
 
 }  // namespace db

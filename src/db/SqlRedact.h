@@ -1,0 +1,12 @@
+#pragma once
+// Masking of password values in statement text shown to people or written to the logs.
+#include <QString>
+
+namespace db {
+
+// The statement with "***" in place of every quoted value compared with or assigned to the
+// columns loginpwd and loginpwd2, and of the optvalue of an option whose name ends in PWD.
+// Everything else is kept as it stands.
+QString RedactSecrets(const QString& sql);
+
+}  // namespace db
