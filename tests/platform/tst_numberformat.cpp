@@ -1,0 +1,169 @@
+#include <cmath>
+
+#include "platform/AppError.h"
+#include "platform/NumberFormat.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+
+class TestNumberFormat : public QObject {
+    Q_OBJECT
+  private slots:
+    void val_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("word") << "abc" << 0.0;
+        QTest::newRow("plain") << "7" << 7.0;
+        QTest::newRow("trailing text") << "12abc" << 12.0;
+        QTest::newRow("blanks and sign") << "  -3.5 kg" << -3.5;
+        QTest::newRow("second point ends") << "1.2.3" << 1.2;
+        QTest::newRow("comma ends") << "1,234" << 1.0;
+        QTest::newRow("exponent") << "1.5e3x" << 1500.0;
+        QTest::newRow("e without digits") << "2e" << 2.0;
+        QTest::newRow("sign only") << "-" << 0.0;
+        QTest::newRow("hangul") << QStringLiteral("삼") << 0.0;
+        QTest::newRow("decimal text of the server") << "12000.00" << 12000.0;
+    }
+    void val() {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(Val(text), expected);
+    }
+
+    void cdbl() {
+        QCOMPARE(CDbl(" 12.5 "), 12.5);
+        QCOMPARE(CDbl("-0.25"), -0.25);
+        for (const char* bad : {"", "abc", "12abc"}) {
+            try {
+                CDbl(QString::fromLatin1(bad), QStringLiteral("here"));
+                QFAIL(bad);
+            } catch (const AppError& e) {
+                QCOMPARE(e.Number(), 13L);
+                QCOMPARE(e.Source(), QStringLiteral("here"));
+            }
+        }
+    }
+
+    void decFormat_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("comma");
+        QTest::addColumn<bool>("zero");
+        QTest::addColumn<QString>("mask");
+        QTest::newRow("2 comma") << 2 << true << false << "#,##0.##";
+        QTest::newRow("0 comma") << 0 << true << false << "#,###";
+        QTest::newRow("0 zero") << 0 << false << true << "0";
+        QTest::newRow("3 plain") << 3 << false << false << "0.###";
+        QTest::newRow("0 comma zero") << 0 << true << true << "#,##0";
+    }
+    void decFormat() {
+        QFETCH(int, decimals);
+        QFETCH(bool, comma);
+        QFETCH(bool, zero);
+        QFETCH(QString, mask);
+        QCOMPARE(GetDecFormat(decimals, comma, zero), mask);
+    }
+
+    void formatNum_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("comma");
+        QTest::addColumn<bool>("zero");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fraction") << 1234.5 << 2 << true << false << "1,234.5";
+        QTest::newRow("whole drops point") << 1234.0 << 2 << true << false << "1,234";
+        QTest::newRow("rounds up to whole") << 1.999 << 2 << true << false << "2";
+        QTest::newRow("zero shown") << 0.0 << 2 << true << true << "0";
+        QTest::newRow("zero hidden") << 0.0 << 2 << true << false << "";
+        QTest::newRow("below one, no decimals") << 0.4 << 0 << false << false << "";
+        QTest::newRow("half away from zero") << 2.675 << 2 << false << false << "2.68";
+        QTest::newRow("negative grouped") << -1234567.891 << 2 << true << false << "-1,234,567.89";
+        QTest::newRow("leading zero with decimals") << 0.05 << 2 << true << false << "0.05";
+        QTest::newRow("millions") << 1234567.0 << 0 << true << false << "1,234,567";
+        QTest::newRow("three digits, no comma") << 999.0 << 0 << true << false << "999";
+        // A negative value that shows only zeros carries no minus sign.
+        QTest::newRow("negative rounds to zero") << -0.001 << 2 << true << true << "0";
+        QTest::newRow("negative below one, hidden") << -0.4 << 0 << false << false << "";
+        QTest::newRow("negative zero") << -0.0 << 0 << false << true << "0";
+    }
+    void formatNum() {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(bool, comma);
+        QFETCH(bool, zero);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatNum(value, decimals, comma, zero), expected);
+    }
+
+    void formatMask_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("month") << 202304.0 << "0000-00"
+                               << "2023-04";
+        QTest::newRow("opening month") << 0.0 << "0000-00"
+                                       << "0000-00";
+        QTest::newRow("point kept") << 1234.0 << "#,##0.##"
+                                    << "1,234.";
+        QTest::newRow("fixed places") << 1.5 << "0.00"
+                                      << "1.50";
+        QTest::newRow("carry into integer") << 9.996 << "0.##"
+                                            << "10.";
+        QTest::newRow("padded") << 7.0 << "000"
+                                << "007";
+        QTest::newRow("more digits than places") << 12345.0 << "00"
+                                                 << "12345";
+    }
+    void formatMask() {
+        QFETCH(double, value);
+        QFETCH(QString, mask);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatMask(value, mask), expected);
+    }
+
+    void rounding_data() {
+        QTest::addColumn<QString>("fn");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("digits");
+        QTest::addColumn<double>("expected");
+        // 2.675 * 100 is stored just below 267.5: the 15-digit text step makes it round up.
+        QTest::newRow("off 2.675") << "off" << 2.675 << 2.0 << 2.68;
+        QTest::newRow("off -2.5") << "off" << -2.5 << 0.0 << -3.0;
+        QTest::newRow("off tens") << "off" << 1234.0 << -1.0 << 1230.0;
+        QTest::newRow("off 1.005") << "off" << 1.005 << 2.0 << 1.01;
+        QTest::newRow("off hundreds up") << "off" << 12350.0 << -2.0 << 12400.0;
+        QTest::newRow("up 1.01") << "up" << 1.01 << 1.0 << 1.1;
+        QTest::newRow("up 1.001") << "up" << 1.001 << 1.0 << 1.0;
+        QTest::newRow("up -1.01") << "up" << -1.01 << 1.0 << -1.1;
+        QTest::newRow("up 1234.05") << "up" << 1234.05 << 0.0 << 1234.0;
+        QTest::newRow("up 1234.1") << "up" << 1234.1 << 0.0 << 1235.0;
+        QTest::newRow("up hundreds") << "up" << 12345.0 << -2.0 << 12400.0;
+        QTest::newRow("up hundreds small rest") << "up" << 12305.0 << -2.0 << 12300.0;
+        QTest::newRow("down 0.29") << "down" << 0.29 << 2.0 << 0.29;
+        QTest::newRow("down -1.29") << "down" << -1.29 << 1.0 << -1.2;
+        QTest::newRow("down tens") << "down" << 12345.0 << -1.0 << 12340.0;
+    }
+    void rounding() {
+        QFETCH(QString, fn);
+        QFETCH(double, value);
+        QFETCH(double, digits);
+        QFETCH(double, expected);
+        double got = 0;
+        if (fn == "off") got = RoundOff(value, digits);
+        if (fn == "up") got = RoundUp(value, digits);
+        if (fn == "down") got = RoundDown(value, digits);
+        QCOMPARE(got, expected);
+    }
+
+    // A negative value that rounds to nothing is 0, not -0 (which would print as "-0").
+    void roundingNeverGivesNegativeZero() {
+        for (double r :
+             {RoundOff(-0.4, 0), RoundDown(-0.9, 0), RoundUp(-0.05, 0), RoundDown(-0.04, 1)}) {
+            QCOMPARE(r, 0.0);
+            QVERIFY(!std::signbit(r));
+        }
+    }
+};
+
+ORDAVO_TEST_MAIN(TestNumberFormat)
+#include "tst_numberformat.moc"
