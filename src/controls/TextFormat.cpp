@@ -1,0 +1,250 @@
+#include "controls/TextFormat.h"
+
+#include "platform/AppError.h"
+#include "platform/Messages.h"
+
+namespace controls {
+
+namespace {
+
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Rounds the parts to d decimals, half away from zero.
+void RoundParts(NumberParts& p, int d) {
+    if (p.fracDigits.size() <= d) {
+        p.fracDigits = p.fracDigits.leftJustified(d, u'0');
+        return;
+    }
+    const bool up = p.fracDigits.at(d) >= u'5';
+    QString digits = p.intDigits + p.fracDigits.left(d);
+    if (up) {
+        int i = int(digits.size()) - 1;
+        while (i >= 0) {
+            if (digits[i] == u'9') {
+                digits[i] = u'0';
+                --i;
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) digits.prepend(u'1');
+    }
+    p.intDigits = digits.left(digits.size() - d);
+    p.fracDigits = digits.right(d);
+}
+
+QString Group(const QString& intDigits) {
+    QString out;
+    const int n = int(intDigits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += u',';
+        out += intDigits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ReadsAsNumber(const QString& text, NumberParts* out) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    int b = 0, e = int(t.size());
+    bool negative = false;
+    if (t[b] == u'-' || t[b] == u'+') {
+        negative = t[b] == u'-';
+        ++b;
+    } else if (t[e - 1] == u'-') {
+        negative = true;
+        --e;
+    }
+    NumberParts p;
+    bool point = false;
+    for (int i = b; i < e; ++i) {
+        const QChar c = t[i];
+        if (IsDigit(c)) {
+            (point ? p.fracDigits : p.intDigits) += c;
+        } else if (c == u',') {
+            if (point || i == b || i + 1 >= e || !IsDigit(t[i - 1]) || !IsDigit(t[i + 1]))
+                return false;
+        } else if (c == u'.') {
+            if (point) return false;
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (p.intDigits.isEmpty() && p.fracDigits.isEmpty()) return false;
+    // Leading zeros carry nothing.
+    int z = 0;
+    while (z < p.intDigits.size() - 1 && p.intDigits[z] == u'0') ++z;
+    p.intDigits = p.intDigits.mid(z);
+    if (p.intDigits.isEmpty()) p.intDigits = QStringLiteral("0");
+    p.negative = negative;
+    if (out) *out = p;
+    return true;
+}
+
+QString FormatNumberText(const QString& text, bool separators, int decimals, int minIntDigits) {
+    NumberParts p;
+    if (!ReadsAsNumber(text, &p)) return text;
+    if (decimals < 0) decimals = 0;
+    RoundParts(p, decimals);
+    int z = 0;
+    while (z < p.intDigits.size() - 1 && p.intDigits[z] == u'0') ++z;
+    p.intDigits = p.intDigits.mid(z);
+    if (p.intDigits.size() < minIntDigits)
+        p.intDigits = p.intDigits.rightJustified(minIntDigits, u'0');
+    const bool zero =
+        (p.intDigits + p.fracDigits).count(u'0') == p.intDigits.size() + p.fracDigits.size();
+    QString out = separators ? Group(p.intDigits) : p.intDigits;
+    if (decimals > 0) out += u'.' + p.fracDigits;
+    if (p.negative && !zero) out.prepend(u'-');
+    return out;
+}
+
+double ValueAtStart(const QString& text) {
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text[i] == u' ') ++i;
+    QString s;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) s += text[i++];
+    bool any = false;
+    while (i < n && IsDigit(text[i])) {
+        s += text[i++];
+        any = true;
+    }
+    if (i < n && text[i] == u'.') {
+        s += text[i++];
+        while (i < n && IsDigit(text[i])) {
+            s += text[i++];
+            any = true;
+        }
+    }
+    return any ? s.toDouble() : 0.0;
+}
+
+bool ReformatNumber(const QString& T, int c, int d, QString* newText, int* newCaret) {
+    const int len = int(T.size());
+    int e = 0;
+    const int point = int(T.indexOf(u'.'));
+    if (d > 0 && point >= 0) e = len - (point + 1) - d;
+
+    QString N;
+    if (e > 0)
+        N = FormatPattern(T.left(len - e), d);
+    else if (T == u"-")
+        N = QStringLiteral("-");
+    else if (T == u"-0")
+        N = u'-' + FormatPattern(QStringLiteral("0"), d);
+    else
+        N = FormatPattern(T, d);
+
+    if (N.contains(u'-')) {
+        N.remove(u'-');
+        N.prepend(u'-');
+    }
+    if (N == T) return false;
+
+    int caret;
+    if (N.size() > T.size())
+        caret = (point < 0 && d > 0) ? c : c + 1;
+    else if (N.size() == T.size())
+        caret = c;
+    else
+        caret = e > 0 ? c : std::max(0, c - 1);
+    *newText = N;
+    *newCaret = caret;
+    return true;
+}
+
+QString NumberRead(const QString& text, int d) {
+    return FormatNumberText(text, false, d);
+}
+
+QString LeaveNumber(const QString& text) {
+    return ValueAtStart(text) == 0.0 ? QStringLiteral("0") : text;
+}
+
+QString FormatTelNo(const QString& text) {
+    QString result = text;
+    if (text.size() <= 5) return result;
+    if (!ReadsAsNumber(text)) {
+        result.clear();
+        for (QChar ch : text)
+            if (IsDigit(ch)) result += ch;
+    }
+    if (!ReadsAsNumber(result) || result.size() <= 4) return result;
+
+    int k = 0;
+    if (result.startsWith(u"02"))
+        k = 2;
+    else if (result.startsWith(u"0505") || result.startsWith(u"0303"))
+        k = 4;
+    else if (result.startsWith(u'0') && result.size() > 8)
+        k = 3;
+
+    const int n = int(result.size());
+    if (n < k + 4) {
+        // The middle part would have a negative length.
+        platform::ErrBox(platform::AppError(5, QStringLiteral("YQText"),
+                                            QStringLiteral("Invalid procedure call or argument")),
+                         QStringLiteral("FormatTelNo of User Control YQText"));
+        return result;
+    }
+    if (k > 0) return result.left(k) + u'-' + result.mid(k, n - k - 4) + u'-' + result.right(4);
+    return result.left(n - 4) + u'-' + result.right(4);
+}
+
+QString FormatTime(const QString& sTime) {
+    QString candidate;
+    switch (sTime.size()) {
+        case 1:
+        case 2:
+            candidate = FormatNumberText(sTime, false, 0, 2) + QStringLiteral(":00");
+            break;
+        case 4:
+            candidate = sTime.left(2) + u':' + sTime.right(2);
+            break;
+        case 5:
+            candidate = sTime.at(2) == u':' ? sTime : sTime.left(2) + u':' + sTime.right(2);
+            break;
+        default:
+            return QString();
+    }
+
+    // A time of day: one or two digits of hour 0 to 23, ":", one or two digits of minute 0 to 59.
+    const int colon = int(candidate.indexOf(u':'));
+    const QString h = candidate.left(colon).trimmed();
+    const QString m = candidate.mid(colon + 1).trimmed();
+    auto digits = [](const QString& s) {
+        if (s.isEmpty() || s.size() > 2) return false;
+        for (QChar ch : s)
+            if (!IsDigit(ch)) return false;
+        return true;
+    };
+    if (colon > 0 && digits(h) && digits(m) && h.toInt() <= 23 && m.toInt() <= 59)
+        return QStringLiteral("%1:%2")
+            .arg(h.toInt(), 2, 10, QChar(u'0'))
+            .arg(m.toInt(), 2, 10, QChar(u'0'));
+
+    platform::MsgBox(
+        QStringLiteral("[") + candidate +
+            QStringLiteral("]는 시간형식이 아닙니다.(00:00~23:59)\n시:분 방식으로 입력하세요.\n"
+                           "예) 14:25 또는 1425\n     01:05 또는 0105"),
+        platform::vbInformation);
+    return QString();
+}
+
+QString FormatTenDigit(const QString& text) {
+    QString t = text;
+    t.remove(u'-');
+    if (!ReadsAsNumber(t)) return t;
+    const QString digits = FormatNumberText(t, false, 0, 10);
+    const int n = int(digits.size());
+    return digits.left(n - 7) + u'-' + digits.mid(n - 7, 3) + u'-' + digits.right(4);
+}
+
+}  // namespace controls

@@ -1,0 +1,66 @@
+#pragma once
+// The text rules of the typed text box: the live re-format of a number box while the user types,
+// what its Text gives and takes, its normalisation on leaving, telephone hyphens, times of day
+// and the ten-digit format. Apart from the boxes of FormatTelNo and FormatTime they are pure.
+//
+// A text "reads as a number" when it is blanks around an optional sign ("-" in front or at the
+// end, "+" in front), at least one digit, "," only between digits and at most one ".". Numbers
+// are handled as decimal text, so no digit is lost to binary rounding; rounding is half away
+// from zero, and a value that shows only zeros carries no minus sign.
+#include <QString>
+
+namespace controls {
+
+// A number split into its parts (digits without separators).
+struct NumberParts {
+    bool negative = false;
+    QString intDigits;   // at least one digit
+    QString fracDigits;  // may be empty
+};
+bool ReadsAsNumber(const QString& text, NumberParts* out = nullptr);
+
+// Formats a text that reads as a number with exactly `decimals` decimals, with a "," before every
+// group of three integer digits when separators is set ("#,##0.00", "0", ...), and with at least
+// minIntDigits integer digits. Any other text comes back unchanged.
+QString FormatNumberText(const QString& text, bool separators, int decimals, int minIntDigits = 1);
+
+// "#,##0" for 0 decimals, else "#,##0." with that many zeros, applied to text.
+inline QString FormatPattern(const QString& text, int decimals) {
+    return FormatNumberText(text, true, decimals);
+}
+
+// The number read from the start of a text: blanks, an optional sign, digits, an optional "."
+// with more digits; reading stops at any other character ("," included). 0 when nothing reads.
+double ValueAtStart(const QString& text);
+
+// Live re-format of a number box with separators: the text T just changed with the caret at c
+// (0-based) and d decimals. Returns false when nothing changes; otherwise newText and newCaret.
+bool ReformatNumber(const QString& T, int c, int d, QString* newText, int* newCaret);
+
+// Text of a number box with separators: the plain number with exactly d decimals.
+QString NumberRead(const QString& text, int d);
+// A text written to a number box with separators: formatted with separators and d decimals.
+inline QString NumberWrite(const QString& text, int d) {
+    return FormatPattern(text, d);
+}
+// A whole number, with or without separators (decimals rounded away).
+inline QString WholeNumberFormat(const QString& text, bool separators) {
+    return FormatNumberText(text, separators, 0);
+}
+// Leave rule of a number box: a text whose value at the start is 0 becomes "0".
+QString LeaveNumber(const QString& text);
+
+// Telephone hyphens after the area code ("02", "0505", "0303", three digits for other numbers
+// starting with "0" and longer than 8, none else) and before the last four digits. A number too
+// short for its area code shows the error box and comes back as digits without hyphens.
+QString FormatTelNo(const QString& text);
+
+// A time of day "HH:MM" from "9", "14", "1425", "14:25" or "14.25". A text of another length
+// gives "" at once; a text that is no time shows the hint box and gives "".
+QString FormatTime(const QString& sTime);
+
+// The ten-digit format "000-000-0000" of a text with its hyphens removed; a text that does not
+// then read as a number comes back without its hyphens.
+QString FormatTenDigit(const QString& text);
+
+}  // namespace controls
