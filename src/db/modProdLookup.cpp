@@ -1,0 +1,68 @@
+#include "db/modProdLookup.h"
+
+#include <algorithm>
+
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
+
+namespace db {
+namespace {
+
+// A product name followed by its norm in parentheses, or the name alone when it has no norm.
+QString nameWithNorm(const QString& name, const QString& norm) {
+    return norm.isEmpty() ? name : name + QLatin1Char('(') + norm + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString GetName_Prod(const QString& code, bool withNorm) {
+    QString result;
+    RecordsetPtr rs;
+    try {
+        OpenRS(rs, QStringLiteral("SELECT name, norm FROM product_m WHERE code = '") +
+                       SQLStr(code) + QLatin1Char('\''));
+        if (rs && !rs->EOF_()) {
+            const QString name = rs->Fields(QStringLiteral("name")).Value();
+            result =
+                withNorm ? nameWithNorm(name, rs->Fields(QStringLiteral("norm")).Value()) : name;
+        }
+    } catch (const platform::AppError& e) {
+        platform::ErrBox(e, QStringLiteral("GetName_Prod of Module modMain_SQL"));
+    }
+    CloseRS(rs);
+    return result;
+}
+
+QString GetPCodeByName(const QString& name, const QString& norm) {
+    try {
+        const QString code =
+            GetScalar(QStringLiteral("SELECT code FROM product_m WHERE name = '") + SQLStr(name) +
+                      QStringLiteral("' AND norm = '") + SQLStr(norm) + QLatin1Char('\''));
+        return code.isEmpty() ? QStringLiteral("000000") : code;
+    } catch (const platform::AppError& e) {
+        platform::ErrBox(e, QStringLiteral("GetPCodeByName of Module modMain_SQL"));
+        return QString();
+    }
+}
+
+QString GetProdImagePath(const QString& path) {
+    if (path.isEmpty() || !gbProdPhotoShare || path.startsWith(gsProdImageDir, Qt::CaseSensitive))
+        return path;
+    // Only the file name is kept, cut after the last separator of either kind, so that a stored
+    // path can never point outside the photo folder.
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    if (cut < 0) return path;
+    return gsProdImageDir + path.mid(cut + 1);
+}
+
+QString StripCorpMark(const QString& name) {
+    QString s = name;
+    s.replace(QStringLiteral("(주)"), QString());
+    s.replace(QStringLiteral("(유)"), QString());
+    s.replace(QStringLiteral("㈜"), QString());
+    return s;
+}
+
+}  // namespace db
