@@ -1,0 +1,43 @@
+#pragma once
+// The 3-D panel of the forms: a caption on a coloured face with a raised or inset bevel. Colours
+// are kept as the program's 32-bit values (red in the low byte), so that the house colours can be
+// compared and assigned as numbers.
+#include <QColor>
+#include <QLabel>
+
+namespace shell {
+
+// 0x00BBGGRR <-> QColor. A value with the top bit set names a system colour; it reads as the
+// palette's window colour.
+QColor VbToColor(long vb);
+long ColorToVb(const QColor& c);
+
+class SSPanel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(long BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(long ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(int BevelOuter READ BevelOuter WRITE setBevelOuter)
+  public:
+    enum Bevel { BevelNone = 0, BevelInset = 1, BevelRaised = 2 };
+
+    explicit SSPanel(QWidget* parent = nullptr);
+    SSPanel(const QString& caption, QWidget* parent = nullptr);
+
+    long BackColor() const { return back_; }
+    void setBackColor(long c);
+    long ForeColor() const { return fore_; }
+    void setForeColor(long c);
+    QString Caption() const { return text(); }
+    void setCaption(const QString& s) { setText(s); }
+    int BevelOuter() const { return bevel_; }
+    void setBevelOuter(int b);
+
+  private:
+    void Restyle();
+    long back_ = 0xF4E2CC;
+    long fore_ = 0;
+    int bevel_ = BevelRaised;
+};
+
+}  // namespace shell
