@@ -69,6 +69,7 @@ inline int giWonMode = 0;
 inline int giWonDigits = 0;
 inline bool gbSkipZeroSpecial = false;
 inline bool gbOnMultyPrice = false;
+inline bool gbOnMultyPrice0 = false;  // a price-list price of 0 stays the unit price
 inline int giMultyPriceBase = 0;
 inline bool gbBuyPriceHide = false;
 inline bool gbOtherOfficeBuyPriceHide = false;

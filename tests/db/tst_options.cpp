@@ -1,0 +1,203 @@
+// Options read by name from the subscriber database: stored values, the self-inserting default
+// and the failure paths.
+#include "db/Options.h"
+#include "db/modMySQL_Func.h"
+#include "support/TestSupport.h"
+
+using namespace db;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+const QString kDb = QStringLiteral("tallyn_hanbit");
+
+bool Connect() {
+    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), kDb,
+                  QString(), 1, QStringLiteral("euckr"));
+}
+
+// Rows of the options table with that name, as the admin connection sees them.
+int RowsNamed(const QString& name) {
+    return TestServer::Scalar(
+               QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.options WHERE optname = '%1'")
+                   .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''"))))
+        .toInt();
+}
+
+}  // namespace
+
+class TestOptions : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        if (!TestServer::Promised()) return;
+        // The tests own the options table while they run; whatever was there comes back after.
+        TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS tallyn_hanbit.h4bak_options"));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "CREATE TABLE tallyn_hanbit.h4bak_options AS SELECT * FROM tallyn_hanbit.options")));
+    }
+    void cleanupTestCase() {
+        if (!TestServer::Promised()) return;
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options SELECT * FROM tallyn_hanbit.h4bak_options"));
+        TestServer::Exec(QStringLiteral("DROP TABLE tallyn_hanbit.h4bak_options"));
+    }
+    void init() {
+        testing::ResetEnvironment();
+        if (!TestServer::Promised()) return;
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        QVERIFY(Connect());
+    }
+    void cleanup() {
+        if (gConn[0]) gConn[0]->SetFaultHook(nullptr);
+        DBClose();
+    }
+
+    // A stored row (or none) and what one read gives and leaves behind.
+    void read_data() {
+        QTest::addColumn<QString>("stored");  // "<none>" = no row, "<null>" = NULL value
+        QTest::addColumn<QString>("def");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("afterwards");  // the value in the table after the read
+        QTest::newRow("missing: default inserted") << "<none>"
+                                                   << "5"
+                                                   << "5"
+                                                   << "5";
+        QTest::newRow("missing, empty default") << "<none>"
+                                                << ""
+                                                << ""
+                                                << "";
+        QTest::newRow("stored value wins") << "7"
+                                           << "0"
+                                           << "7"
+                                           << "7";
+        QTest::newRow("empty value kept, no default") << ""
+                                                      << "1"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("null value reads empty") << "<null>"
+                                                << "1"
+                                                << ""
+                                                << "<null>";
+        QTest::newRow("hangul value")
+            << QStringLiteral("17:00~18:00") << "" << QStringLiteral("17:00~18:00")
+            << QStringLiteral("상품이미지");
+        QTest::newRow("default with quote and backslash")
+            << "<none>" << QStringLiteral("public/상품'이미지\\")
+            << QStringLiteral("public/상품'이미지\\") << QStringLiteral("public/상품'이미지\\");
+    }
+    void read() {
+        REQUIRE_SERVER();
+        QFETCH(QString, stored);
+        QFETCH(QString, def);
+        QFETCH(QString, expected);
+        QFETCH(QString, afterwards);
+        const QString name = QStringLiteral("ON주문시박스관리");
+        if (stored == "<null>") {
+            QVERIFY(TestServer::Exec(
+                QStringLiteral("INSERT INTO tallyn_hanbit.options VALUES ('%1', NULL)").arg(name)));
+        } else if (stored != "<none>") {
+            QVERIFY(TestServer::Exec(
+                QStringLiteral("INSERT INTO tallyn_hanbit.options VALUES ('%1', '%2')")
+                    .arg(name, stored)));
+        }
+        QCOMPARE(GetOption(name, def), expected);
+        QCOMPARE(RowsNamed(name), 1);
+        const QString now = TestServer::Scalar(
+            QStringLiteral(
+                "SELECT IFNULL(optvalue, '<null>') FROM tallyn_hanbit.options WHERE optname = '%1'")
+                .arg(name));
+        QCOMPARE(now, afterwards);
+        // A second read finds the row, whatever default it passes.
+        QCOMPARE(GetOption(name, QStringLiteral("other")), expected);
+        QCOMPARE(RowsNamed(name), 1);
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
+    void familyNames() {
+        QCOMPARE(opt::SpecialPriceModeName(0), QStringLiteral("특별단가적용방식0"));
+        QCOMPARE(opt::SpecialPriceModeName(3), QStringLiteral("특별단가적용방식3"));
+        QCOMPARE(opt::RawMatHideName(12), QStringLiteral("원재료검색숨김_12"));
+        QCOMPARE(opt::BasePriceChangeName(1), QStringLiteral("기초단가변경_수발주1"));
+        QCOMPARE(opt::SlipQtyLimit.Name(), QStringLiteral("전표수량한도"));
+        QCOMPARE(opt::SlipQtyLimit.Default(), QStringLiteral("999999"));
+    }
+
+    // The office family reads the row of its own office only.
+    void officeSuffix() {
+        REQUIRE_SERVER();
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("INSERT INTO tallyn_hanbit.options VALUES ('특별단가적용방식3', '1'), "
+                           "('특별단가적용방식0', '2')")));
+        QCOMPARE(GetOption(opt::SpecialPriceModeName(3), opt::SpecialPriceModeDefault()),
+                 QStringLiteral("1"));
+        QCOMPARE(GetOption(opt::SpecialPriceModeName(0), opt::SpecialPriceModeDefault()),
+                 QStringLiteral("2"));
+        QCOMPARE(GetOption(opt::SpecialPriceModeName(1), opt::SpecialPriceModeDefault()),
+                 QStringLiteral("0"));
+        QCOMPARE(RowsNamed(QStringLiteral("특별단가적용방식1")), 1);
+        QCOMPARE(GetOption(opt::OnNoticeAlert), QStringLiteral("1"));
+        QCOMPARE(RowsNamed(opt::OnNoticeAlert.Name()), 1);
+    }
+
+    // A name is escaped like any other text: a quote in it neither breaks nor changes the
+    // statements.
+    void nameWithQuote() {
+        REQUIRE_SERVER();
+        const QString name = QStringLiteral("x' OR '1'='1");
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("INSERT INTO tallyn_hanbit.options VALUES ('other', '9')")));
+        QCOMPARE(GetOption(name, QStringLiteral("4")), QStringLiteral("4"));
+        QCOMPARE(RowsNamed(name), 1);
+        QCOMPARE(GetOption(name, QStringLiteral("5")), QStringLiteral("4"));
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
+    // A failed read: the query layer's box, then the error box; the default comes back and nothing
+    // is inserted.
+    void failedRead() {
+        REQUIRE_SERVER();
+        gConn[0]->SetFaultHook([](const QString& sql) {
+            return sql.startsWith(QLatin1String("SELECT")) ? 1146u : 0u;
+        });
+        QCOMPARE(GetOption(QStringLiteral("온주창고TYPE"), QStringLiteral("1")),
+                 QStringLiteral("1"));
+        const auto& boxes = Env().messages->boxes;
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(boxes[0].text.startsWith(QLatin1String("Error 1146 ")));
+        QCOMPARE(boxes[1].title, QStringLiteral("오류"));
+        QVERIFY(boxes[1].text.startsWith(QStringLiteral("프로그램 수행도중 오류가 발생했습니다.")));
+        QCOMPARE(RowsNamed(QStringLiteral("온주창고TYPE")), 0);
+    }
+
+    // A failed insert is reported by the query layer only; the next read inserts again.
+    void failedInsert() {
+        REQUIRE_SERVER();
+        gConn[0]->SetFaultHook([](const QString& sql) {
+            return sql.startsWith(QLatin1String("INSERT")) ? 1205u : 0u;
+        });
+        QCOMPARE(GetOption(QStringLiteral("PDFTP_PORT"), QStringLiteral("21")),
+                 QStringLiteral("21"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(Env().messages->boxes[0].text.startsWith(QLatin1String("Error 1205 ")));
+        QCOMPARE(RowsNamed(QStringLiteral("PDFTP_PORT")), 0);
+        gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(GetOption(QStringLiteral("PDFTP_PORT"), QStringLiteral("21")),
+                 QStringLiteral("21"));
+        QCOMPARE(RowsNamed(QStringLiteral("PDFTP_PORT")), 1);
+    }
+
+    // Without a connection the error box names the error and the default is used.
+    void noConnection() {
+        DBClose();
+        QCOMPARE(GetOption(QStringLiteral("전표비고길이"), QStringLiteral("100")),
+                 QStringLiteral("100"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(Env().messages->boxes[0].text.contains(QStringLiteral("오류번호 : 91")));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestOptions)
+#include "tst_options.moc"
