@@ -1,0 +1,374 @@
+// Product lookups and the class, office and storehouse list fillers against the test server.
+#include "db/SessionState.h"
+#include "db/modListFill.h"
+#include "db/modMySQL_Func.h"
+#include "db/modProdLookup.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+using namespace db;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+// A code list as the fillers see it, recording what they did.
+class FakeList : public CodeListTarget {
+  public:
+    struct Item {
+        QString text, code;
+    };
+    void Clear() override {
+        items.clear();
+        index = -1;
+    }
+    void AddItem(const QString& item, const QString& code) override {
+        items.push_back({item, code});
+    }
+    int ListCount() const override { return int(items.size()); }
+    int ListIndex() const override { return index; }
+    void SetListIndex(int i) override { index = i; }
+    int NewIndex() const override { return int(items.size()) - 1; }
+    void SetListSize(long w, long h) override {
+        width = w;
+        height = h;
+    }
+    QString Text() const override {
+        return index >= 0 && index < items.size() ? items[index].text : QString();
+    }
+    QString Code() const {
+        return index >= 0 && index < items.size() ? items[index].code : QString();
+    }
+    QStringList Texts() const {
+        QStringList l;
+        for (const auto& i : items) l << i.text;
+        return l;
+    }
+    QStringList Codes() const {
+        QStringList l;
+        for (const auto& i : items) l << i.code;
+        return l;
+    }
+    QList<Item> items;
+    int index = -1;
+    long width = 0, height = 0;
+};
+
+const QString kDb = QStringLiteral("tallyn_hanbit");
+
+bool connectHanbit() {
+    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), kDb,
+                  QString(), 1, QStringLiteral("euckr"));
+}
+
+void clearRows() {
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.product_m WHERE code LIKE 'H9%'"));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.pclass WHERE code LIKE 'H9%'"));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.storehouse WHERE code >= 900"));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.office_store WHERE scode >= 900"));
+}
+
+}  // namespace
+
+class TestProdLookup : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        if (!TestServer::Promised()) return;
+        clearRows();
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("INSERT INTO tallyn_hanbit.product_m (code, name, norm) VALUES "
+                           "('H9001', '볼트', 'M8'), ('H9002', '너트', ''), ('H9''03', 'O''Brien "
+                           "와셔', '1/2\\\\in'), "
+                           "('H9004', '쌍둥이', '1kg'), ('H9005', '쌍둥이', '1kg')")));
+        // Classes: two large, their middles, smalls under 1010.
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.pclass (code, name, fullpath, plevel) VALUES "
+            "('H9L1', '공구', '10000000', 0), ('H9L2', '전기', '20000000', 0), "
+            "('H9M1', '수공구', '10100000', 1), ('H9M2', '전동공구', '10200000', 1), "
+            "('H9M3', '전선', '20100000', 1), "
+            "('H9S1', '망치', '10100001', 2), ('H9S2', '가위', '10100002', 2)")));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.storehouse (code, name, hidden) VALUES "
+            "(901, '가창고', 0), (902, '나창고', 0), (903, '숨은창고', 1), (904, '다창고', 0)")));
+        QVERIFY(
+            TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.office_store (ocode, scode) "
+                                            "VALUES (3, 902), (3, 903), (4, 901)")));
+    }
+    void cleanupTestCase() {
+        if (TestServer::Promised()) clearRows();
+    }
+    void init() {
+        testing::ResetEnvironment();
+        gbProdPhotoShare = false;
+        gsProdImageDir.clear();
+        giOCode = 0;
+        giDefSCode = 0;
+    }
+    void cleanup() { DBClose(); }
+
+    void nameOfCode_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("withNorm");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name only") << "H9001" << false << "볼트";
+        QTest::newRow("with norm") << "H9001" << true << "볼트(M8)";
+        QTest::newRow("empty norm") << "H9002" << true << "너트";
+        QTest::newRow("quote in code") << "H9'03" << true << "O'Brien 와셔(1/2\\in)";
+        QTest::newRow("no such product") << "H9999" << true << "";
+    }
+    void nameOfCode() {
+        REQUIRE_SERVER();
+        QFETCH(QString, code);
+        QFETCH(bool, withNorm);
+        QFETCH(QString, name);
+        QVERIFY(connectHanbit());
+        QCOMPARE(GetName_Prod(code, withNorm), name);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // The name and norm come from an order line the user edited: quotes and backslashes in them
+    // are looked up as typed, never read as SQL.
+    void codeOfName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("norm");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("match") << "볼트"
+                               << "M8"
+                               << "H9001";
+        QTest::newRow("quote and backslash") << "O'Brien 와셔"
+                                             << "1/2\\in"
+                                             << "H9'03";
+        QTest::newRow("none is the free-text item") << "볼트"
+                                                    << "M10"
+                                                    << "000000";
+        QTest::newRow("injection attempt") << "x' OR '1'='1"
+                                           << ""
+                                           << "000000";
+        QTest::newRow("two matches give the first") << "쌍둥이"
+                                                    << "1kg"
+                                                    << "H9004";
+    }
+    void codeOfName() {
+        REQUIRE_SERVER();
+        QFETCH(QString, name);
+        QFETCH(QString, norm);
+        QFETCH(QString, code);
+        QVERIFY(connectHanbit());
+        QCOMPARE(GetPCodeByName(name, norm), code);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    void codeOfNameFailure() {
+        REQUIRE_SERVER();
+        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("RENAME TABLE tallyn_hanbit.product_m TO tallyn_hanbit.product_m_h9")));
+        const QString code = GetPCodeByName(QStringLiteral("볼트"), QStringLiteral("M8"));
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("RENAME TABLE tallyn_hanbit.product_m_h9 TO tallyn_hanbit.product_m")));
+        QCOMPARE(code, QString());
+        QVERIFY(!Env().messages->boxes.isEmpty());
+        QVERIFY(Env().messages->boxes.last().text.endsWith(
+            QStringLiteral(") in procedure GetPCodeByName of Module modMain_SQL")));
+    }
+
+    void imagePath_data() {
+        QTest::addColumn<bool>("share");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("mapped");
+        const QString dir = QStringLiteral("/home/u/ordavo/상품이미지/");
+        QTest::newRow("backslash path") << true << "D:\\img\\a.jpg" << dir + "a.jpg";
+        QTest::newRow("slash path") << true << "img/sub/b.jpg" << dir + "b.jpg";
+        QTest::newRow("climbing path stays inside")
+            << true << "..\\..\\etc/passwd" << dir + "passwd";
+        QTest::newRow("already in the folder") << true << dir + "c.jpg" << dir + "c.jpg";
+        QTest::newRow("bare file name") << true << "d.jpg"
+                                        << "d.jpg";
+        QTest::newRow("empty") << true << ""
+                               << "";
+        QTest::newRow("sharing off") << false << "D:\\img\\a.jpg"
+                                     << "D:\\img\\a.jpg";
+    }
+    void imagePath() {
+        QFETCH(bool, share);
+        QFETCH(QString, path);
+        QFETCH(QString, mapped);
+        gbProdPhotoShare = share;
+        gsProdImageDir = QStringLiteral("/home/u/ordavo/상품이미지/");
+        QCOMPARE(GetProdImagePath(path), mapped);
+    }
+
+    void corpMark_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("all three") << "(주)한빛상사㈜"
+                                   << "한빛상사";
+        QTest::newRow("limited") << "다온(유)"
+                                 << "다온";
+        QTest::newRow("none") << "한빛 (주식)"
+                              << "한빛 (주식)";
+    }
+    void corpMark() {
+        QFETCH(QString, name);
+        QFETCH(QString, stripped);
+        QCOMPARE(StripCorpMark(name), stripped);
+    }
+
+    void classCombo() {
+        REQUIRE_SERVER();
+        QVERIFY(connectHanbit());
+        FakeList l;
+        FillPClassCombo(l, true, 0, 1, QStringLiteral("10"));
+        QCOMPARE(l.Texts(), (QStringList{"[중분류]", "1010 수공구", "1020 전동공구"}));
+        QCOMPARE(l.Codes(), (QStringList{"", "H9M1", "H9M2"}));
+        QCOMPARE(l.index, 0);
+        QCOMPARE(l.width, 3000L);
+        QCOMPARE(l.height, 5000L);
+
+        // Small classes show the last four characters of their path; an index beyond the list
+        // selects the first item.
+        FillPClassCombo(l, false, 9, 2, QStringLiteral("1010"));
+        QCOMPARE(l.Texts(), (QStringList{"0001 망치", "0002 가위"}));
+        QCOMPARE(l.index, 0);
+
+        // Sorted by name when the user asks for it.
+        platform::SaveSetting(gsAppTitle, QStringLiteral("정렬기준"), QStringLiteral("대분류"),
+                              QStringLiteral("1"));
+        FillPClassCombo(l, false, 1, 2, QStringLiteral("1010"));
+        QCOMPARE(l.Texts(), (QStringList{"0002 가위", "0001 망치"}));
+        QCOMPARE(l.index, 1);
+
+        // Nothing listed and no first item: no selection. A quote in the prefix is only text.
+        FillPClassCombo(l, false, 0, 2, QStringLiteral("9'"));
+        QCOMPARE(l.ListCount(), 0);
+        QCOMPARE(l.index, -1);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    void classCombos() {
+        REQUIRE_SERVER();
+        QVERIFY(connectHanbit());
+        FakeList big, middle, small;
+        // Index 0 is the bracketed item: the lists below hold every class of their level.
+        FillPClassCombos(big, middle, &small, true, 0);
+        QCOMPARE(big.Texts(), (QStringList{"[대분류]", "1000 공구", "2000 전기"}));
+        QCOMPARE(middle.ListCount(), 4);
+        QCOMPARE(small.ListCount(), 3);
+        // Index 1 chooses the first large class, which narrows the middle list, whose first class
+        // narrows the small list.
+        FillPClassCombos(big, middle, &small, true, 1);
+        QCOMPARE(middle.Texts(), (QStringList{"[중분류]", "1010 수공구", "1020 전동공구"}));
+        QCOMPARE(small.Texts(), (QStringList{"[소분류]", "0001 망치", "0002 가위"}));
+        // Without the bracketed item, index 0 is a real class, yet still counts as none chosen.
+        FillPClassCombos(big, middle, nullptr, false, 0);
+        QCOMPARE(big.Text(), QStringLiteral("1000 공구"));
+        QCOMPARE(middle.ListCount(), 3);
+    }
+
+    void classTree() {
+        REQUIRE_SERVER();
+        QVERIFY(connectHanbit());
+        FakeList l;
+        FillPClassTreeCombo(l, true, 0, false);
+        QCOMPARE(l.Texts(),
+                 (QStringList{"[전체 분류]", "10 공구", "    10 수공구", "        0001 망치",
+                              "        0002 가위", "    20 전동공구", "20 전기", "    10 전선"}));
+        QCOMPARE(l.Codes(),
+                 (QStringList{"", "10", "1010", "10100001", "10100002", "1020", "20", "2010"}));
+        QCOMPARE(l.index, 0);
+        QCOMPARE(l.height, 6000L);
+        FillPClassTreeCombo(l, true, 2, true, QStringLiteral("[모든 소분류]"));
+        QCOMPARE(l.Texts(), (QStringList{"[모든 소분류]", "10100001 망치", "10100002 가위"}));
+        QCOMPARE(l.Codes(), (QStringList{"", "H9S1", "H9S2"}));
+        QCOMPARE(l.index, 2);
+    }
+
+    void officeCombo_data() {
+        QTest::addColumn<bool>("withAll");
+        QTest::addColumn<int>("office");
+        QTest::addColumn<int>("index");
+        QTest::newRow("all, session office 2") << true << 2 << 2;
+        QTest::newRow("no all item, office 1") << false << 1 << 0;
+        QTest::newRow("office not listed") << true << 9 << -1;
+    }
+    void officeCombo() {
+        REQUIRE_SERVER();
+        QFETCH(bool, withAll);
+        QFETCH(int, office);
+        QFETCH(int, index);
+        QVERIFY(connectHanbit());
+        giOCode = office;
+        FakeList l;
+        FillOfficeCombo(l, withAll);
+        QStringList expected{"본사", "부산지점"};
+        if (withAll) expected.prepend(QStringLiteral("[전체 사업장]"));
+        QCOMPARE(l.Texts(), expected);
+        QCOMPARE(l.index, index);
+        QCOMPARE(l.width, 3500L);
+    }
+
+    // Only the test's own storehouses (codes 900 and up) are looked at.
+    void storehouseCombo_data() {
+        QTest::addColumn<bool>("withAll");
+        QTest::addColumn<int>("selCode");
+        QTest::addColumn<int>("defCode");
+        QTest::addColumn<int>("office");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("all item for -1")
+            << true << -1 << 904 << 0 << QStringList{"[전체창고]", "가창고", "나창고", "다창고"}
+            << "[전체창고]";
+        QTest::newRow("default storehouse for -1")
+            << false << -1 << 904 << 0 << QStringList{"가창고", "나창고", "다창고"} << "다창고";
+        QTest::newRow("default not listed")
+            << false << -1 << 777 << 0 << QStringList{"가창고", "나창고", "다창고"} << "가창고";
+        QTest::newRow("given code")
+            << true << 902 << 0 << 0 << QStringList{"[전체창고]", "가창고", "나창고", "다창고"}
+            << "나창고";
+        QTest::newRow("office 3 without its hidden one")
+            << true << -1 << 0 << 3 << QStringList{"[전체창고]", "나창고"} << "[전체창고]";
+        QTest::newRow("office 4") << false << -1 << 901 << 4 << QStringList{"가창고"} << "가창고";
+    }
+    void storehouseCombo() {
+        REQUIRE_SERVER();
+        QFETCH(bool, withAll);
+        QFETCH(int, selCode);
+        QFETCH(int, defCode);
+        QFETCH(int, office);
+        QFETCH(QStringList, names);
+        QFETCH(QString, selected);
+        QVERIFY(connectHanbit());
+        giDefSCode = defCode;
+        FakeList l;
+        FillStorehouseCombo(l, withAll, selCode, 2500, 0, office);
+        QStringList own;
+        for (const auto& i : l.items)
+            if (i.code.isEmpty() || i.code.toInt() >= 900) own << i.text;
+        QCOMPARE(own, names);
+        QCOMPARE(l.Text(), selected);
+        QCOMPARE(l.width, 2500L);
+        QCOMPARE(l.height, 3440L);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    void outsourcingStorehousesEmpty() {
+        REQUIRE_SERVER();
+        QVERIFY(connectHanbit());
+        FakeList l;
+        FillStorehouseCombo(l, false, -1, 2500, 1, 99);
+        QCOMPARE(l.ListCount(), 0);
+        QCOMPARE(l.index, -1);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QStringLiteral("등록된 외주창고가 없습니다.\r\n먼저 [기초등록]-[창고관리]에서 "
+                                "외주창고를 등록하셔야 합니다."));
+        // With the all item the list is not empty: no message.
+        FillStorehouseCombo(l, true, -1, 2500, 1, 99);
+        QCOMPARE(l.Texts(), QStringList{"[전체창고]"});
+        QCOMPARE(Env().messages->boxes.size(), 1);
+    }
+};
+
+ORDAVO_TEST_MAIN(TestProdLookup)
+#include "tst_prodlookup.moc"
