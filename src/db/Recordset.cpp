@@ -1,6 +1,9 @@
 #include "db/Recordset.h"
 
+#include <algorithm>
+
 #include "platform/AppError.h"
+#include "platform/Cp949.h"
 
 using platform::AppError;
 
@@ -11,22 +14,32 @@ const QString kSource = QStringLiteral("Recordset");
 
 [[noreturn]] void notFound() {
     throw AppError(3265, kSource,
-                   QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+                   QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                  "requested name or ordinal."));
 }
 [[noreturn]] void noCurrentRow() {
-    throw AppError(3021, kSource,
-                   QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested "
-                                  "operation requires a current record."));
+    throw AppError(
+        3021, kSource,
+        QStringLiteral(
+            "Either BOF or EOF is True, or the current record has been deleted. Requested "
+            "operation requires a current record."));
 }
 [[noreturn]] void closed() {
-    throw AppError(3704, kSource, QStringLiteral("Operation is not allowed when the object is closed."));
+    throw AppError(3704, kSource,
+                   QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
 }  // namespace
 
-const QString& Field::Name() const { return rs_->names_[size_t(index_)]; }
-int Field::DefinedSize() const { return rs_->sizes_[size_t(index_)]; }
-const QString& Field::Value() const { return rs_->cell(index_); }
+const QString& Field::Name() const {
+    return rs_->names_[size_t(index_)];
+}
+int Field::DefinedSize() const {
+    return rs_->sizes_[size_t(index_)];
+}
+QString Field::Value() const {
+    return rs_->cell(index_);
+}
 
 void Recordset::AppendField(const QString& name, int definedSize) {
     names_.push_back(name);
@@ -39,22 +52,54 @@ void Recordset::Open() {
     for (size_t i = 0; i < names_.size(); ++i) {
         const QString key = names_[i].toLower();
         if (index_.contains(key))
-            throw AppError(3367, kSource, QStringLiteral("Cannot append. An object with that name is already in the collection."));
+            throw AppError(
+                3367, kSource,
+                QStringLiteral(
+                    "Cannot append. An object with that name is already in the collection."));
         index_.insert(key, int(i));
     }
-    cells_.clear();
+    ends_.clear();
+    used_ = 0;
     pos_ = 0;
     state_ = 1;
 }
 
-void Recordset::Reserve(qsizetype rows) { cells_.reserve(size_t(rows) * names_.size()); }
-
-void Recordset::AddRow(std::vector<QString>&& values) {
-    values.resize(names_.size());
-    for (QString& v : values) cells_.push_back(std::move(v));
+void Recordset::Reserve(qsizetype rows, qsizetype textUnits) {
+    ends_.reserve(size_t(rows) * names_.size());
+    if (textUnits > capacity_) grow(textUnits - used_);
 }
 
-void Recordset::Commit() { pos_ = 0; }
+char16_t* Recordset::grow(qsizetype units) {
+    if (used_ + units > capacity_) {
+        qsizetype cap = std::max<qsizetype>(capacity_ * 2, 256);
+        while (cap < used_ + units) cap *= 2;
+        std::unique_ptr<char16_t[]> bigger(new char16_t[size_t(cap)]);
+        if (used_) std::copy(text_.get(), text_.get() + used_, bigger.get());
+        text_ = std::move(bigger);
+        capacity_ = cap;
+    }
+    return text_.get() + used_;
+}
+
+void Recordset::AddRow(const std::vector<QString>& values) {
+    for (size_t i = 0; i < names_.size(); ++i) {
+        const QString v = i < values.size() ? values[i] : QString();
+        char16_t* out = grow(v.size());
+        std::copy(v.utf16(), v.utf16() + v.size(), out);
+        used_ += v.size();
+        ends_.push_back(uint32_t(used_));
+    }
+}
+
+void Recordset::AddAnsiCell(const char* bytes, qsizetype length) {
+    char16_t* out = grow(length);
+    used_ += platform::DecodeAnsiInto(bytes, length, out);
+    ends_.push_back(uint32_t(used_));
+}
+
+void Recordset::Commit() {
+    pos_ = 0;
+}
 
 Field Recordset::Fields(int index) const {
     if (state_ == 0) closed();
@@ -69,12 +114,19 @@ Field Recordset::Fields(const QString& name) const {
     return Field(this, i);
 }
 
-int Recordset::FieldIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
+int Recordset::FieldIndex(const QString& name) const {
+    return index_.value(name.toLower(), -1);
+}
 
-const QString& Recordset::cell(int field) const {
+QStringView Recordset::cellView(qsizetype cell) const {
+    const qsizetype start = cell == 0 ? 0 : qsizetype(ends_[size_t(cell - 1)]);
+    return QStringView(text_.get() + start, qsizetype(ends_[size_t(cell)]) - start);
+}
+
+QString Recordset::cell(int field) const {
     if (state_ == 0) closed();
     if (pos_ < 0 || pos_ >= rowCount()) noCurrentRow();
-    return cells_[size_t(pos_) * names_.size() + size_t(field)];
+    return cellView(pos_ * qsizetype(names_.size()) + field).toString();
 }
 
 void Recordset::MoveFirst() {
@@ -96,17 +148,21 @@ void Recordset::MoveLast() {
 void Recordset::Find(const QString& criteria, int skip, bool forward) {
     if (state_ == 0) closed();
     const qsizetype eq = criteria.indexOf(QLatin1Char('='));
-    if (eq <= 0) throw AppError(3001, kSource, QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another."));
+    if (eq <= 0)
+        throw AppError(3001, kSource,
+                       QStringLiteral("Arguments are of the wrong type, are out of acceptable "
+                                      "range, or are in conflict with one another."));
     const int field = FieldIndex(criteria.left(eq).trimmed());
     if (field < 0) notFound();
     QString value = criteria.mid(eq + 1).trimmed();
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) &&
+        value.endsWith(QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);
     const qsizetype n = rowCount();
     const size_t width = names_.size();
     if (forward) {
         for (qsizetype r = pos_ + skip; r < n; ++r) {
-            if (r >= 0 && cells_[size_t(r) * width + size_t(field)] == value) {
+            if (r >= 0 && cellView(r * qsizetype(width) + field) == value) {
                 pos_ = r;
                 return;
             }
@@ -114,7 +170,7 @@ void Recordset::Find(const QString& criteria, int skip, bool forward) {
         pos_ = n;
     } else {
         for (qsizetype r = pos_ - skip; r >= 0; --r) {
-            if (r < n && cells_[size_t(r) * width + size_t(field)] == value) {
+            if (r < n && cellView(r * qsizetype(width) + field) == value) {
                 pos_ = r;
                 return;
             }
@@ -124,8 +180,10 @@ void Recordset::Find(const QString& criteria, int skip, bool forward) {
 }
 
 void Recordset::Close() {
-    cells_.clear();
-    cells_.shrink_to_fit();
+    text_.reset();
+    used_ = capacity_ = 0;
+    ends_.clear();
+    ends_.shrink_to_fit();
     state_ = 0;
 }
 

@@ -3,6 +3,8 @@
 // library, and a cursor. It has no tie to the connection that filled it.
 #include <QHash>
 #include <QString>
+#include <QStringView>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,30 +14,32 @@ class Recordset;
 
 // One field of a Recordset, seen through the table's current row.
 class Field {
-public:
+  public:
     Field(const Recordset* rs, int index) : rs_(rs), index_(index) {}
     const QString& Name() const;
     int DefinedSize() const;
     // The text of the current row; an error at BOF or EOF.
-    const QString& Value() const;
-    operator const QString&() const { return Value(); }
+    QString Value() const;
+    operator QString() const { return Value(); }
 
-private:
+  private:
     const Recordset* rs_;
     int index_;
 };
 
 class Recordset {
-public:
+  public:
     // ---- building (used by the conversion of a client result) ----
     // Appends a text field; only while the table has no rows.
     void AppendField(const QString& name, int definedSize);
     // Opens the empty table; fails when two fields carry the same name.
     void Open();
     // Adds a row of values, one per field, in field order.
-    void AddRow(std::vector<QString>&& values);
-    // Reserves room for rows before they are added.
-    void Reserve(qsizetype rows);
+    void AddRow(const std::vector<QString>& values);
+    // Adds the next cell (row by row, field by field) from CP949 bytes, decoded up to a NUL.
+    void AddAnsiCell(const char* bytes, qsizetype length);
+    // Reserves room for rows and text before they are added.
+    void Reserve(qsizetype rows, qsizetype textUnits = 0);
     // Ends building: the cursor goes to the first row (EOF when there is none).
     void Commit();
 
@@ -46,8 +50,8 @@ public:
     // -1 when there is no field of that name (letter case ignored).
     int FieldIndex(const QString& name) const;
     // Shorthand for Fields(name).Value().
-    const QString& operator[](const QString& name) const { return Fields(name).Value(); }
-    const QString& operator[](int index) const { return Fields(index).Value(); }
+    QString operator[](const QString& name) const { return Fields(name).Value(); }
+    QString operator[](int index) const { return Fields(index).Value(); }
 
     bool EOF_() const { return state_ == 0 || pos_ >= rowCount(); }
     bool BOF() const { return state_ == 0 || pos_ < 0 || rowCount() == 0; }
@@ -62,15 +66,24 @@ public:
     int State() const { return state_; }
     void Close();
 
-private:
+  private:
     friend class Field;
-    qsizetype rowCount() const { return names_.empty() ? 0 : qsizetype(cells_.size() / names_.size()); }
-    const QString& cell(int field) const;
+    qsizetype rowCount() const {
+        return names_.empty() ? 0 : qsizetype(ends_.size() / names_.size());
+    }
+    QStringView cellView(qsizetype cell) const;
+    QString cell(int field) const;
+    char16_t* grow(qsizetype units);
 
     std::vector<QString> names_;
     std::vector<int> sizes_;
     QHash<QString, int> index_;  // lower-case name -> position
-    std::vector<QString> cells_;  // row-major
+    // All cell texts back to back, row-major; ends_[k] is where cell k ends. One buffer instead of
+    // a string per cell keeps a large result compact and quick to build.
+    std::unique_ptr<char16_t[]> text_;
+    qsizetype used_ = 0;
+    qsizetype capacity_ = 0;
+    std::vector<uint32_t> ends_;
     qsizetype pos_ = 0;
     int state_ = 0;
 };

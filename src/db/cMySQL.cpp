@@ -2,6 +2,7 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/SqlRedact.h"
@@ -17,11 +18,18 @@ using platform::ToAnsi;
 
 namespace db {
 
-QString ClientText(const char* text, unsigned long length) {
-    if (!text || length == 0) return {};
+namespace {
+// Length of a client text up to its first NUL, without trailing spaces.
+unsigned long clientLength(const char* text, unsigned long length) {
+    if (!text) return 0;
     if (const void* nul = std::memchr(text, 0, length)) length = static_cast<const char*>(nul) - text;
     while (length > 0 && text[length - 1] == ' ') --length;  // 0x20 is never half of a CP949 pair
-    return FromAnsi(text, qsizetype(length));
+    return length;
+}
+}  // namespace
+
+QString ClientText(const char* text, unsigned long length) {
+    return FromAnsi(text, qsizetype(clientLength(text, length)));
 }
 
 QString ClientText(const char* text) { return text ? ClientText(text, std::strlen(text)) : QString(); }
@@ -294,14 +302,20 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
         auto rs = std::make_unique<Recordset>();
         for (const Col& c : cols) rs->AppendField(c.name, c.size);
         rs->Open();
-        rs->Reserve(qsizetype(r));
+        // A text never decodes to more units than it has bytes; the first row's size is a fair
+        // guess for the rest.
+        bool reserved = false;
         for (uint32_t k = 0; k < r; ++k) {
             MYSQL_ROW row = mysql_fetch_row(res);
             if (!row) continue;
             const unsigned long* lengths = mysql_fetch_lengths(res);
-            std::vector<QString> values(n);
-            for (unsigned int i = 0; i < n; ++i) values[i] = ClientText(row[i], lengths[i]);
-            rs->AddRow(std::move(values));
+            if (!reserved) {
+                qsizetype rowBytes = 0;
+                for (unsigned int i = 0; i < n; ++i) rowBytes += qsizetype(lengths[i]);
+                rs->Reserve(qsizetype(r), std::min<qsizetype>(rowBytes * qsizetype(r) + 64, qsizetype(1) << 24));
+                reserved = true;
+            }
+            for (unsigned int i = 0; i < n; ++i) rs->AddAnsiCell(row[i], qsizetype(clientLength(row[i], lengths[i])));
         }
         rs->Commit();
         mysql_free_result(res);

@@ -12,8 +12,8 @@ namespace {
 // Both directions come from tables that are built once from glibc's own CP949 converter, so the
 // mapping is exactly glibc's, while a conversion costs one table look-up per character.
 struct Tables {
-    std::array<char16_t, 256> single{};               // 0 = not a character on its own
-    std::unique_ptr<char16_t[]> dbl{new char16_t[0x8000]()};  // index (lead-0x80)*256+trail
+    std::array<char16_t, 256> single{};                        // 0 = not a character on its own
+    std::unique_ptr<char16_t[]> dbl{new char16_t[0x8000]()};   // index (lead-0x80)*256+trail
     std::unique_ptr<uint16_t[]> enc{new uint16_t[0x10000]()};  // UTF-16 unit -> CP949 (0 = none)
 
     Tables() {
@@ -80,40 +80,41 @@ QByteArray ToAnsi(const QString& text) {
     return out;
 }
 
-QString FromAnsi(const char* bytes, qsizetype length) {
-    if (!bytes || length <= 0) return {};
-    const void* nul = std::memchr(bytes, 0, size_t(length));
-    if (nul) length = static_cast<const char*>(nul) - bytes;
+qsizetype DecodeAnsiInto(const char* bytes, qsizetype length, char16_t* o) {
+    if (!bytes || length <= 0) return 0;
+    if (const void* nul = std::memchr(bytes, 0, size_t(length)))
+        length = static_cast<const char*>(nul) - bytes;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     qsizetype i = 0;
-    while (i < length && p[i] < 0x80) ++i;
-    if (i == length) return QString::fromLatin1(bytes, length);
-
-    const Tables& t = tables();
-    QString out(length, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
     qsizetype n = 0;
-    for (qsizetype k = 0; k < i; ++k) o[n++] = p[k];
+    const Tables* t = nullptr;
     while (i < length) {
-        unsigned char b = p[i];
+        const unsigned char b = p[i];
         if (b < 0x80) {
             o[n++] = b;
             ++i;
             continue;
         }
+        if (!t) t = &tables();
         if (b >= 0x81 && b <= 0xFE && i + 1 < length) {
-            char16_t c = t.dbl[(b - 0x80) * 256 + p[i + 1]];
+            const char16_t c = t->dbl[(b - 0x80) * 256 + p[i + 1]];
             if (c) {
                 o[n++] = c;
                 i += 2;
                 continue;
             }
         }
-        char16_t c = t.single[b];
+        const char16_t c = t->single[b];
         o[n++] = c ? c : u'\uFFFD';
         ++i;
     }
-    out.truncate(n);
+    return n;
+}
+
+QString FromAnsi(const char* bytes, qsizetype length) {
+    if (!bytes || length <= 0) return {};
+    QString out(length, Qt::Uninitialized);
+    out.truncate(DecodeAnsiInto(bytes, length, reinterpret_cast<char16_t*>(out.data())));
     return out;
 }
 

@@ -14,8 +14,16 @@ QByteArray ToAnsi(const QString& text);
 // CP949 bytes to wide text, up to the first NUL byte. Bytes that are not valid CP949 decode to
 // U+FFFD.
 QString FromAnsi(const char* bytes, qsizetype length);
-inline QString FromAnsi(const QByteArray& bytes) { return FromAnsi(bytes.constData(), bytes.size()); }
-inline QString FromAnsi(std::string_view bytes) { return FromAnsi(bytes.data(), qsizetype(bytes.size())); }
+inline QString FromAnsi(const QByteArray& bytes) {
+    return FromAnsi(bytes.constData(), bytes.size());
+}
+inline QString FromAnsi(std::string_view bytes) {
+    return FromAnsi(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Decodes into out, which has room for at least length units (one unit per byte at most); stops
+// at the first NUL byte. Returns the number of units written.
+qsizetype DecodeAnsiInto(const char* bytes, qsizetype length, char16_t* out);
 
 // Number of bytes the text takes in CP949 (a Hangul syllable counts 2).
 qsizetype AnsiLength(const QString& text);

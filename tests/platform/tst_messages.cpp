@@ -1,0 +1,142 @@
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "platform/AppError.h"
+#include "platform/Messages.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+using testing::Env;
+
+class TestMessages : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        Env().messages->boxes.clear();
+        Env().messages->answers.clear();
+    }
+
+    void boxes_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("enterAnswer");
+        QTest::newRow("info, empty title")
+            << 0 << QString() << QStringLiteral("Ordavo") << 64 << int(vbOK);
+        QTest::newRow("warn, own title")
+            << 1 << QStringLiteral("필수입력") << QStringLiteral("필수입력") << 48 << int(vbOK);
+        QTest::newRow("yes/no, No default")
+            << 2 << QString() << QStringLiteral("Ordavo") << 292 << int(vbNo);
+        QTest::newRow("yes/no, Yes default")
+            << 3 << QStringLiteral("확인") << QStringLiteral("확인") << 36 << int(vbYes);
+    }
+    void boxes() {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, shownTitle);
+        QFETCH(int, style);
+        QFETCH(int, enterAnswer);
+        int answer = vbOK;
+        switch (kind) {
+            case 0:
+                MsgInfo(QStringLiteral("안내"), title);
+                break;
+            case 1:
+                MsgWarn(QStringLiteral("안내"), title);
+                break;
+            case 2:
+                answer = MsgYesNo(QStringLiteral("안내"), title, false);
+                break;
+            case 3:
+                answer = MsgYesNo(QStringLiteral("안내"), title, true);
+                break;
+        }
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].title, shownTitle);
+        QCOMPARE(Env().messages->boxes[0].style, style);
+        QCOMPARE(answer, enterAnswer);  // the stand-in presses the default button
+    }
+
+    void errorBox() {
+        MsgError(QStringLiteral("저장 실패"));
+        const AppError e(1062, QStringLiteral("cMysql::query"), QStringLiteral("Duplicate entry"));
+        {
+            ErrScope scope(e);
+            MsgError(QStringLiteral("저장 실패"));
+        }
+        QCOMPARE(Env().messages->boxes.size(), 2);
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QStringLiteral("저장 실패\r\n오류번호 : 0\r\n오류내용 : "));
+        QCOMPARE(Env().messages->boxes[1].text,
+                 QStringLiteral("저장 실패\r\n오류번호 : 1062\r\n오류내용 : Duplicate entry"));
+        QCOMPARE(Env().messages->boxes[1].title, QStringLiteral("오류"));
+        QCOMPARE(Env().messages->boxes[1].style, 48);
+        ErrBox(e, QStringLiteral("GetOption of Module modMain"));
+        QCOMPARE(Env().messages->boxes[2].text,
+                 QStringLiteral(
+                     "Error 1062 (Duplicate entry) in procedure GetOption of Module modMain"));
+    }
+
+    // The focus goes back to the control that had it, also when the box's own window took it.
+    void focusReturns() {
+        QWidget w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* a = new QLineEdit(&w);
+        auto* b = new QLineEdit(&w);
+        layout->addWidget(a);
+        layout->addWidget(b);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        b->setFocus();
+        QTRY_VERIFY(b->hasFocus());
+        class Stealer : public testing::ScriptedMessages {
+          public:
+            QLineEdit* target;
+            int Show(const QString& t, const QString& ti, int s) override {
+                target->setFocus();
+                return ScriptedMessages::Show(t, ti, s);
+            }
+        };
+        auto stealer = std::make_unique<Stealer>();
+        stealer->target = a;
+        SetMessageService(std::move(stealer));
+        MsgInfo(QStringLiteral("x"));
+        QVERIFY(b->hasFocus());
+        testing::ResetEnvironment();
+    }
+
+    void floatingMessage() {
+        Env().messages->showFloats = true;
+        ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 5000, 0);
+        QPointer<FrmFloatMsg> first = FrmFloatMsg::Current();
+        QVERIFY(first);
+        QVERIFY(first->Timer1()->isActive());
+        QCOMPARE(first->lblMsg()->text(), QStringLiteral("자료가 저장되었습니다."));
+        // A second message closes the first before it shows.
+        ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 5000, 0);
+        QVERIFY(!first);
+        QPointer<FrmFloatMsg> second = FrmFloatMsg::Current();
+        QVERIFY(second && second->isVisible());
+        // A click while the timer runs closes it early.
+        QTest::mouseClick(second->lblMsg(), Qt::LeftButton);
+        QTRY_VERIFY(!second);
+
+        // Without a delay nothing closes it: the click is ignored while the timer is off.
+        ShowFloatMsg(QStringLiteral("x"), 0, 0);
+        QPointer<FrmFloatMsg> third = FrmFloatMsg::Current();
+        QTest::mouseClick(third, Qt::LeftButton);
+        QVERIFY(third && third->isVisible());
+        third->close();
+
+        // Modal: returns only after the timer closed the window.
+        ShowFloatMsg(QStringLiteral("암호가 변경되었습니다."), 50, 1);
+        QVERIFY(!FrmFloatMsg::Current() || !FrmFloatMsg::Current()->isVisible());
+        Env().messages->showFloats = false;
+        ShowFloatMsg(QStringLiteral("자료를 저장하였습니다."));
+        QCOMPARE(Env().messages->floats.last(), QStringLiteral("자료를 저장하였습니다."));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestMessages)
+#include "tst_messages.moc"
