@@ -1,0 +1,30 @@
+#pragma once
+// The member lookup of the sign-in window: asks the directory database where the subscriber's
+// database lives, connects the session to it and reads the options the session needs from the
+// start; and decides whether staff login is offered for a member id.
+#include <QString>
+
+namespace shell {
+
+class MembLookup {
+  public:
+    // The subscriber database is connected (set by a lookup that connected it).
+    bool bMembOK = false;
+    // Directory server address of the last lookup.
+    QString sMasterHost;
+    // Staff login is offered for the member id.
+    bool bStaffOffered = false;
+
+    // The subscriber's name, or "" when the lookup failed. Replaces the session connection.
+    QString GetMembInfo(const QString& membId);
+    // Sets bStaffOffered, gbStaffLoginAllowed and gbStaffSpecial for the member id.
+    void CheckStaffLogin(const QString& membId);
+};
+
+// Installation settings of the lookup, read from config.ini.
+QString DirectoryPassword();
+QString DefaultDirectoryHost();
+QString SubscriberPassword();
+QString SupportTelephone();
+
+}  // namespace shell

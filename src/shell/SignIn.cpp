@@ -1,0 +1,106 @@
+#include "shell/SignIn.h"
+
+#include <QApplication>
+
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "platform/Messages.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextUtil.h"
+#include "shell/cSHAAlgorithm.h"
+
+namespace shell {
+
+namespace {
+
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Numeric columns that are empty or not numbers read as 0, so an odd row never stops the sign-in.
+int Int(const QString& s) {
+    return int(qRound(platform::Val(s)));
+}
+double Dbl(const QString& s) {
+    return platform::Val(s);
+}
+
+}  // namespace
+
+bool CustLogin(const QString& userId, const QString& password, const QString& membName) {
+    using namespace db;
+    WaitCursor wait;
+    const QString sql = QStringLiteral(
+                            "SELECT code, compname, compalias, part, ocode, curn_baln_buy, "
+                            "curn_baln_sale, limitbaln, "
+                            "salestop, multypriceno, sale_dc") +
+                        QStringLiteral(", charge ") + QStringLiteral(" FROM customer") +
+                        QStringLiteral(" WHERE UCASE(loginid) = '") + SQLStr(userId.toUpper()) +
+                        QStringLiteral("'") + QStringLiteral(" AND (loginpwd = '") +
+                        SQLStr(password) + QStringLiteral("'") + QStringLiteral(")");
+    RecordsetPtr rs;
+    const long n = OpenRS(rs, sql);
+    bool ok = false;
+    if (n == 1) {
+        const Recordset& r = *rs;
+        gsCustCode = r[QStringLiteral("code")];
+        gsCustName = r[QStringLiteral("compname")];
+        gsCustAlias = r[QStringLiteral("compalias")];
+        giCustPart = Int(r[QStringLiteral("part")]);
+        giOCode = Int(r[QStringLiteral("ocode")]);
+        giCustPriceNo = Int(r[QStringLiteral("multypriceno")]);
+        gdCustBalnBuy = Dbl(r[QStringLiteral("curn_baln_buy")]);
+        gdCustBalnSale = Dbl(r[QStringLiteral("curn_baln_sale")]);
+        gdCustLimitBaln = Dbl(r[QStringLiteral("limitbaln")]);
+        giCustSaleStop = Int(r[QStringLiteral("salestop")]);
+        gdCustSaleDc = Dbl(r[QStringLiteral("sale_dc")]);
+        gsCustCharge = r[QStringLiteral("charge")];
+        CloseRS(rs);
+        if (OpenRS(rs, QStringLiteral("SELECT compname, telno1, fax FROM office WHERE code = ") +
+                           QString::number(giOCode)) > 0) {
+            gsOfficeName = (*rs)[QStringLiteral("compname")];
+            gsOfficeTel = (*rs)[QStringLiteral("telno1")];
+            gsOfficeFax = (*rs)[QStringLiteral("fax")];
+        }
+        ok = true;
+    } else if (n >= 2) {
+        platform::MsgInfo(QStringLiteral("동일한 ID와 암호가 2개이상 존재합니다.\r\n\r\n가입자(") +
+                          membName + QStringLiteral(")에게 문의바랍니다."));
+    }
+    CloseRS(rs);
+    return ok;
+}
+
+bool StaffLogin(const QString& userId, const QString& password) {
+    using namespace db;
+    WaitCursor wait;
+    const QString escaped = SQLStr(password);
+    const QString hash = cSHAAlgorithm().SHA256FromString(escaped);
+    // The plain-text column counts only where it holds a password: a user whose password is kept
+    // as a hash alone has an empty loginpwd, which an empty typed password must not match.
+    const QString sql = QStringLiteral("SELECT code, loginid, name, ocode FROM local_user") +
+                        QStringLiteral(" WHERE UCASE(loginid) = '") + SQLStr(userId.toUpper()) +
+                        QStringLiteral("'") +
+                        QStringLiteral(" AND ( (loginpwd <> '' AND loginpwd = '") + escaped +
+                        QStringLiteral("')") + QStringLiteral(" OR loginpwd2 = '") + hash +
+                        QStringLiteral("' ) ") + QStringLiteral(" AND hidden = 0");
+    RecordsetPtr rs;
+    bool ok = false;
+    if (OpenRS(rs, sql) > 0) {
+        gsUCode = (*rs)[QStringLiteral("code")];
+        giOCode = Int((*rs)[QStringLiteral("ocode")]);
+        gbStaffLogin = true;
+        ok = true;
+    }
+    CloseRS(rs);
+    return ok;
+}
+
+int ReadDBVersion() {
+    return Int(platform::NullToStr(
+        db::GetScalar(QStringLiteral("SELECT ver FROM dbversion WHERE dbid='main'"))));
+}
+
+}  // namespace shell
