@@ -82,7 +82,7 @@ class TestOptions : public QObject {
                                                 << ""
                                                 << "<null>";
         QTest::newRow("hangul value")
-            << QStringLiteral("17:00~18:00") << "" << QStringLiteral("17:00~18:00")
+            << QStringLiteral("상품이미지") << "" << QStringLiteral("상품이미지")
             << QStringLiteral("상품이미지");
         QTest::newRow("default with quote and backslash")
             << "<none>" << QStringLiteral("public/상품'이미지\\")

@@ -1,0 +1,43 @@
+#pragma once
+// Unit prices of order lines. The price comes, in this order, from the session customer's special
+// price for the product, from the customer's price list (derived from an office price and rounded
+// by the subscriber's rounding options), or from the office's own buy or sale price. The
+// routines read the session values that sign-in and the order entry window took from the options
+// table; they write nothing.
+#include <QString>
+
+namespace db {
+
+// The unit price of a product on an order line of type ordType (1 a customer's purchase order,
+// priced at sale prices; 0 the supplier view, priced at buy prices). priceNo -1 is the customer's
+// own price list, 0 none; office -1 is the session office. -1 is not a price: it means the
+// customer's special price for the product is 0 (the line then gets 0 without discount).
+// A failing special-price read or a price text that is no number raises an AppError.
+double GetUnitPrice(const QString& pcode, long ordType, const QString& ccode, int priceNo,
+                    int office);
+
+// The office prices of a product. Mode 1 returns the sale price, any other mode the buy price;
+// mode 2 also writes the sale and base prices back. 0 (and nothing written back) when the office
+// has no row for the product or the read fails.
+double GetProdPrices(const QString& pcode, long mode, double& salePrice, double& basePrice,
+                     int office = -1);
+
+// The special price of the session customer for the product (purchase-order prices only): -1
+// when it is 0, 0 when there is none. The row with the latest start date wins; ended rows are
+// left out.
+double GetSpecialPrice(const QString& pcode);
+
+// The price-list price of the product, rounded by the price and whole-won options; 0 when there
+// is no list or no entry. Errors are shown in a box and give 0.
+double GetMultyPrice(long ordType, const QString& ccode, const QString& pcode, double buyPrice,
+                     double salePrice, double basePrice, int priceNo, int office);
+
+// One price column of the product in the office (buyprice, saleprice or baseprice); 0 when there
+// is no row or the read fails.
+double GetProdPriceColumn(const QString& pcode, const QString& column, int office);
+
+// The discount rate in percent of the customer for the product's class (classCode "" = the
+// product's own class); 0 when there is none.
+double GetClassDcRate(const QString& ccode, const QString& pcode, const QString& classCode);
+
+}  // namespace db
