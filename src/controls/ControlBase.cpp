@@ -312,12 +312,13 @@ bool ControlBase::HandleKeyPress(QKeyEvent* e) {
             return true;
         }
     }
-    if (ascii == originalAscii) {
+    if (ascii == originalAscii)
         Deliver(e);
-        return true;
-    }
-    DeliverChar(ascii, e->modifiers() & ~Qt::ControlModifier);
-    e->accept();
+    else
+        DeliverChar(ascii, e->modifiers() & ~Qt::ControlModifier);
+    // A key the inner widget leaves goes on to the window, unless the control's or the window's
+    // key-down handling cancelled it or its character changed.
+    if (code == 0 || ascii != originalAscii) e->accept();
     return true;
 }
 

@@ -23,11 +23,13 @@
 // signals KeyDown, KeyPress and KeyUp, whose first argument is a reference: a window's handler
 // (connected directly, the default inside the UI thread) may change it, and 0 cancels:
 //   - KeyCode 0 after OnKeyDown: the inner widget does not see the key (arrows, Delete, Home,
-//   F-keys);
-//     a character key still goes on to OnKeyPress, as on the original platform;
+//     F-keys); a character key still goes on to OnKeyPress, as on the original platform, but
+//     the key no longer reaches the window (an Enter cancelled this way presses no default button);
 //   - KeyAscii 0 after OnKeyPress: the character is not inserted; another value inserts that
 //     character instead.
-// Tab and Shift+Tab are not handed to the hooks: they move the focus as usual.
+// A key that the inner widget ignores (F2, Escape, ...) goes on to the parent widgets as usual,
+// so a window can handle it in its keyPressEvent. Tab and Shift+Tab are not handed to the hooks:
+// they move the focus as usual.
 //
 // Hangul committed through the input method is handed to the hooks as well: OnKeyDown with
 // vbKeyProcess (229), OnKeyPress for every committed character (a character set to 0 is left

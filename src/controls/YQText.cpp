@@ -1,0 +1,416 @@
+#include "controls/YQText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "controls/TextFormat.h"
+#include "db/SessionState.h"
+#include "platform/KoreanString.h"
+#include "platform/Messages.h"
+#include "platform/Services.h"
+#include "platform/Twips.h"
+
+namespace controls {
+
+namespace {
+constexpr int kDisabledGrey = 224 + 256 * 224 + 65536 * 224;
+
+int TwipsToPxY(int twips) {
+    return int(twips / platform::TwipsPerPixelY());
+}
+}  // namespace
+
+YQText::YQText(QWidget* parent) : ControlBase(parent), txtBox_(new QLineEdit(this)) {
+    txtBox_->setObjectName(QStringLiteral("txtBox"));
+    txtBox_->setMaxLength(32767);
+    resize(platform::TwipsToPixelsX(1215), platform::TwipsToPixelsY(330));
+    setAutoFillBackground(true);
+    ApplyInnerBackground(backColor_);
+    SetOwnBackground(vbWhite);
+    HookInner(txtBox_);
+    connect(txtBox_, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
+
+    // The platform versions below 80 had no per-window input mode worth remembering.
+    memory_ = db::OSTypeCode >= 80 || db::OSTypeCode <= 0;
+    firstFocusPending_ = memory_;
+    SetLines(edgeWidth_, edgeColor_);
+}
+
+// ---- properties ----
+
+QString YQText::Text() const {
+    const QString t = txtBox_->text();
+    if (acceptType_ == kNumber && showSeparate_) return NumberRead(t, decPlace_);
+    return t;
+}
+
+void YQText::setText(const QString& v) {
+    WriteInner(v);
+    if (acceptType_ == kNumber && showSeparate_)
+        WriteInner(NumberWrite(txtBox_->text(), decPlace_));
+}
+
+void YQText::setAcceptType(int v) {
+    acceptType_ = v;
+    txtBox_->setAlignment(v == kNumber ? Qt::AlignRight | Qt::AlignVCenter
+                                       : Qt::AlignLeft | Qt::AlignVCenter);
+    if (v == kNumber) {
+        const bool changed = bChanged_;
+        if (txtBox_->text().isEmpty())
+            WriteInner(QStringLiteral("0"));
+        else if (ReadsAsNumber(txtBox_->text()))
+            WriteInner(WholeNumberFormat(txtBox_->text(), showSeparate_));
+        bChanged_ = changed;
+    }
+}
+
+void YQText::setShowSeparate(bool v) {
+    showSeparate_ = v;
+    if (acceptType_ == kNumber && ReadsAsNumber(txtBox_->text()))
+        WriteInner(WholeNumberFormat(txtBox_->text(), v));
+}
+
+void YQText::setIMEMode(int v) {
+    imeMode_ = v;
+    txtBox_->setAttribute(Qt::WA_InputMethodEnabled, v != 3 && passwordChar_.isEmpty());
+}
+
+void YQText::setDecPlace(int v) {
+    if (v < 0) {
+        platform::MsgBox(QStringLiteral("음수는 설정할 수 없습니다."), platform::vbOKOnly);
+        v = 0;
+    }
+    decPlace_ = v;
+}
+
+void YQText::setPasswordChar(const QString& v) {
+    passwordChar_ = v.left(1);
+    if (passwordChar_.isEmpty()) {
+        txtBox_->setEchoMode(QLineEdit::Normal);
+        txtBox_->setStyleSheet(QString());
+    } else {
+        txtBox_->setEchoMode(QLineEdit::Password);
+        txtBox_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }")
+                                   .arg(passwordChar_.at(0).unicode()));
+    }
+    setIMEMode(imeMode_);
+}
+
+void YQText::setAppearance(int v) {
+    appearance_ = v;
+    ShowEdgeLines();
+}
+
+void YQText::setBorderStyle(int v) {
+    borderStyle_ = v;
+    txtBox_->setFrame(v != 0);
+    ShowEdgeLines();
+}
+
+void YQText::setBackColor(int v) {
+    backColor_ = v;
+    ApplyInnerBackground(v);
+}
+
+void YQText::setForeColor(int v) {
+    foreColor_ = v;
+    QPalette p = txtBox_->palette();
+    p.setColor(QPalette::Text, VbColor(v, palette()));
+    txtBox_->setPalette(p);
+}
+
+void YQText::setTopMagin(int v) {
+    topMagin_ = v;
+    Relayout();
+}
+
+int YQText::SelStart() const {
+    return txtBox_->hasSelectedText() ? txtBox_->selectionStart() : txtBox_->cursorPosition();
+}
+
+void YQText::setEdgeWidth(int v) {
+    edgeWidth_ = v;
+    SetLines(v, lineColor_);
+    Relayout();
+}
+
+void YQText::setEdgeColor(int v) {
+    edgeColor_ = v;
+    SetLines(lineWidth_, v);
+}
+
+QString YQText::FormatTime(const QString& sTime) {
+    return controls::FormatTime(sTime);
+}
+
+// ---- keys ----
+
+void YQText::OnKeyDown(int& KeyCode, int Shift) {
+    const QString t = txtBox_->text();
+    const int caret = SelStart();
+    if (KeyCode == vbKeyDown) {
+        if (AutoTab()) PostTab(false);
+    } else if (KeyCode == vbKeyUp) {
+        if (AutoTab()) PostTab(true);
+    } else if (KeyCode == vbKeyDelete && acceptType_ == kNumber && decPlace_ > 0) {
+        // The decimal point cannot be deleted.
+        if (caret < t.size() && t.at(caret) == u'.') {
+            KeyCode = 0;
+            return;
+        }
+    } else if ((KeyCode == vbKeyDecimal || KeyCode == vbKeyPeriod) && decPlace_ > 0) {
+        // The point key jumps into the decimals.
+        txtBox_->setCursorPosition(int(t.indexOf(u'.')) + 1);
+    } else if (KeyCode == vbKeyProcess && memory_) {
+        rememberedHan_ = platform::Ime().IsHanMode(txtBox_);
+    }
+    RaiseKeyDown(KeyCode, Shift);
+}
+
+void YQText::OnKeyPress(int& KeyAscii) {
+    RaiseKeyPress(KeyAscii);
+    if (KeyAscii == 0) return;
+
+    const bool control =
+        KeyAscii == 8 || KeyAscii == 13 || (acceptType_ == kNumber && KeyAscii == '-');
+    if (KeyAscii == 8 && acceptType_ == kNumber && decPlace_ > 0) {
+        const int caret = SelStart();
+        if (caret > 0 && txtBox_->text().mid(caret - 1, 1) == u".") {
+            KeyAscii = 0;
+            return;
+        }
+    }
+
+    auto refuse = [&KeyAscii] {
+        KeyAscii = 0;
+        platform::Beeps().Beep();
+    };
+    const bool letter =
+        (KeyAscii >= 'A' && KeyAscii <= 'Z') || (KeyAscii >= 'a' && KeyAscii <= 'z');
+    const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
+    if (acceptType_ == kLetters) {
+        if (!letter && !control) return refuse();
+    } else if (IsNumberLike()) {
+        if (KeyAscii == 22 && acceptType_ == kTelNo) {
+            // A pasted telephone number gets its hyphens; anything else is refused.
+            QClipboard* clip = QApplication::clipboard();
+            const QString formatted = FormatTelNo(clip->text());
+            QString digits = formatted;
+            digits.remove(u'-');
+            if (!ReadsAsNumber(digits)) return refuse();
+            clip->setText(formatted);
+        } else if (!digit && KeyAscii != 22 && KeyAscii != 3 && !control) {
+            return refuse();
+        }
+    }
+
+    if (!IsNumberLike() && KeyAscii > 0) {
+        const char32_t c = char32_t(KeyAscii);
+        const QString s = QString::fromUcs4(&c, 1);
+        QString converted = s;
+        if (convertCase_ == 1)
+            converted = s.toUpper();
+        else if (convertCase_ == 2)
+            converted = s.toLower();
+        if (converted.size() == s.size() && converted != s)
+            KeyAscii = int(converted.toUcs4().value(0));
+    }
+
+    if (KeyAscii == 13) {
+        KeyAscii = 0;
+        if (AutoTab()) PostTab(false);
+    }
+}
+
+bool YQText::RoomFor(const QString& s, const QString& pending) {
+    if (maxLength_ <= 0) return true;
+    QString t = txtBox_->text();
+    if (txtBox_->hasSelectedText())
+        t.remove(txtBox_->selectionStart(), txtBox_->selectedText().size());
+    return platform::KLenB(t + pending + s) <= maxLength_;
+}
+
+void YQText::OnKeyUp(int& KeyCode, int Shift) {
+    RaiseKeyUp(KeyCode, Shift);
+    CutToMaxLength(true);
+}
+
+void YQText::CutToMaxLength(bool moveCaret) {
+    const QString t = txtBox_->text();
+    if (maxLength_ <= 0 || t.isEmpty() || platform::KLenB(t) <= maxLength_) return;
+    const int caret = txtBox_->cursorPosition();
+    WriteInner(platform::KLeft(t, maxLength_, true));
+    txtBox_->setCursorPosition(moveCaret ? int(txtBox_->text().size())
+                                         : std::min(caret, int(txtBox_->text().size())));
+}
+
+// ---- text changes ----
+
+void YQText::WriteInner(const QString& s) {
+    txtBox_->setText(s);
+}
+
+void YQText::OnTextChanged() {
+    if (guard_) return;
+    if (acceptType_ == kNumber && showSeparate_) {
+        QString n;
+        int caret = 0;
+        if (ReformatNumber(txtBox_->text(), txtBox_->cursorPosition(), decPlace_, &n, &caret)) {
+            guard_ = true;
+            txtBox_->setText(n);
+            guard_ = false;
+            txtBox_->setCursorPosition(caret);
+        }
+    }
+    bChanged_ = true;
+    emit Change();
+}
+
+// ---- focus ----
+
+void YQText::OnEnter(Qt::FocusReason reason) {
+    bChanged_ = false;
+    if (FocusEffect()) {
+        ApplyInnerBackground(FocusEffectParam());
+        SetOwnBackground(FocusEffectParam());
+    }
+    if (edgeFocus_) {
+        SetLines(edgeWidth_ + 1, edgeFocusColor_);
+        Relayout();
+    }
+    txtBox_->setSelection(0, int(txtBox_->text().size()));
+
+    auto& ime = platform::Ime();
+    if (imeMode_ == 10)
+        ime.SetHanMode(txtBox_, true);
+    else if (imeMode_ == 8)
+        ime.SetHanMode(txtBox_, false);
+    if (memory_) {
+        if (firstFocusPending_) {
+            firstFocusPending_ = false;
+            rememberedHan_ = ime.IsHanMode(txtBox_);
+        } else if (ime.IsHanMode(txtBox_) != rememberedHan_) {
+            ime.SetHanMode(txtBox_, rememberedHan_);
+        }
+    }
+    ControlBase::OnEnter(reason);
+}
+
+void YQText::OnLeave(Qt::FocusReason) {
+    if (RaiseValidate()) return;
+    if (FocusEffect()) {
+        ApplyInnerBackground(vbWhite);
+        SetOwnBackground(vbWhite);
+    }
+    if (edgeFocus_) {
+        SetLines(edgeWidth_, edgeColor_);
+        Relayout();
+    }
+
+    QString t = txtBox_->text();
+    while (t.endsWith(u' ')) t.chop(1);
+    WriteInner(t);
+
+    if (acceptType_ == kNumber) {
+        if (ValueAtStart(txtBox_->text()) == 0.0) setText(QStringLiteral("0"));
+        emit LostFocus();
+        return;
+    }
+    t = txtBox_->text();
+    if (!t.isEmpty()) {
+        if (acceptType_ == kTelNo)
+            WriteInner(FormatTelNo(t));
+        else if (acceptType_ == kTime)
+            WriteInner(FormatTime(t));
+        else if (acceptType_ == kTenDigit)
+            WriteInner(FormatTenDigit(t));
+    }
+
+    t = txtBox_->text();
+    const int n = platform::KLenB(t);
+    if (maxLength_ > 0 && !t.isEmpty() && n > maxLength_) {
+        platform::MsgBox(
+            QStringLiteral("최대 입력 길이를 초과하였습니다. 입력된 자료는 길이에 맞게 자동으로 "
+                           "짤립니다.\n\n현재 입력된 길이는 %1 이며, 최대입력 길이는 %2 입니다.\n"
+                           "(한글은 한 글자당 길이가 2입니다.)")
+                .arg(n)
+                .arg(maxLength_),
+            platform::vbInformation, QStringLiteral("입력길이 초과"));
+        CutToMaxLength(false);
+    }
+    emit LostFocus();
+}
+
+bool YQText::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == txtBox_ && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        emit Click();
+    return ControlBase::eventFilter(watched, e);
+}
+
+void YQText::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::EnabledChange)
+        ApplyInnerBackground(isEnabled() ? vbWhite : kDisabledGrey);
+    ControlBase::changeEvent(e);
+}
+
+// ---- colours, edge lines and layout ----
+
+void YQText::ApplyInnerBackground(int colour) {
+    SetBackground(txtBox_, VbColor(colour, palette()));
+}
+
+void YQText::SetOwnBackground(int colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, VbColor(colour, palette()));
+    setPalette(p);
+}
+
+void YQText::SetLines(int width, int colour) {
+    lineWidth_ = width;
+    lineColor_ = colour;
+    update();
+}
+
+void YQText::ShowEdgeLines() {
+    linesVisible_ = borderStyle_ == 0 && appearance_ == 0;
+    Relayout();
+}
+
+void YQText::Relayout() {
+    const int w = (borderStyle_ == 0 && appearance_ == 0) ? lineWidth_ : 0;
+    const int left = w;
+    const int tp = TwipsToPxY(topMagin_);
+    const int t = height() >= 2 * tp ? w + tp : 0;
+    if (t > 0) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+    }
+    txtBox_->setGeometry(left, t, std::max(0, width() - 2 * left), std::max(0, height() - 2 * t));
+    update();
+}
+
+void YQText::resizeEvent(QResizeEvent* e) {
+    ControlBase::resizeEvent(e);
+    Relayout();
+}
+
+void YQText::paintEvent(QPaintEvent* e) {
+    ControlBase::paintEvent(e);
+    if (!linesVisible_ || lineWidth_ <= 0) return;
+    QPainter p(this);
+    p.setPen(QPen(VbColor(lineColor_, palette()), lineWidth_));
+    const int w = lineWidth_;
+    const int nearPx = w > 1 ? 1 : 0;
+    const int farPx = w == 0 ? 0 : (w == 1 ? 1 : w - 1);
+    const int W = width(), H = height();
+    p.drawLine(0, nearPx, W, nearPx);
+    p.drawLine(0, H - farPx, W, H - farPx);
+    p.drawLine(nearPx, 0, nearPx, H);
+    p.drawLine(W - farPx, 0, W - farPx, H);
+}
+
+}  // namespace controls

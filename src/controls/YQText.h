@@ -1,0 +1,159 @@
+#pragma once
+// The program's own single-line text box: typed input (text, numbers with live thousands
+// separators and fixed decimals, letters, telephone numbers, times of day, ten-digit numbers),
+// a length limit in CP949 bytes, case conversion, Enter and the arrow keys moving the focus like
+// Tab, a changed-since-focus flag, a remembered Hangul/English input mode, focus colours with
+// optional edge lines and a vertical text inset.
+//
+// Windows create it, then set its properties in code (AcceptType first, then ShowSeparate and
+// DecPlace, as a saved design is read). The key and focus events are those of ControlBase:
+// KeyPress comes first for every character, before the box checks it; KeyDown comes last in
+// the key-down handling; Change after every change of the text.
+#include <QLineEdit>
+
+#include "controls/ControlBase.h"
+
+namespace controls {
+
+class YQText : public ControlBase {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+    Q_PROPERTY(int ConvertCase READ ConvertCase WRITE setConvertCase)
+    Q_PROPERTY(int AcceptType READ AcceptType WRITE setAcceptType)
+    Q_PROPERTY(bool ShowSeparate READ ShowSeparate WRITE setShowSeparate)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
+    Q_PROPERTY(bool Locked READ Locked WRITE setLocked)
+    Q_PROPERTY(bool bChanged READ bChanged)
+    Q_PROPERTY(int IMEMode READ IMEMode WRITE setIMEMode)
+    Q_PROPERTY(int DecPlace READ DecPlace WRITE setDecPlace)
+    Q_PROPERTY(QString PasswordChar READ PasswordChar WRITE setPasswordChar)
+    Q_PROPERTY(int Appearance READ Appearance WRITE setAppearance)
+    Q_PROPERTY(int BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(int ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(int BorderStyle READ BorderStyle WRITE setBorderStyle)
+    Q_PROPERTY(int TopMagin READ TopMagin WRITE setTopMagin)
+    Q_PROPERTY(int SelStart READ SelStart WRITE setSelStart)
+    Q_PROPERTY(int EdgeWidth READ EdgeWidth WRITE setEdgeWidth)
+    Q_PROPERTY(int EdgeColor READ EdgeColor WRITE setEdgeColor)
+    Q_PROPERTY(bool EdgeFocus READ EdgeFocus WRITE setEdgeFocus)
+    Q_PROPERTY(int EdgeFocusColor READ EdgeFocusColor WRITE setEdgeFocusColor)
+  public:
+    // Input kinds of AcceptType.
+    enum Accept { kText = 0, kNumber = 1, kLetters = 2, kTelNo = 3, kTime = 4, kTenDigit = 5 };
+
+    explicit YQText(QWidget* parent = nullptr);
+
+    QLineEdit* txtBox() const { return txtBox_; }
+
+    // In a number box with separators, the plain number with DecPlace decimals.
+    QString Text() const;
+    void setText(const QString& v);
+    int ConvertCase() const { return convertCase_; }
+    void setConvertCase(int v) { convertCase_ = v; }
+    int AcceptType() const { return acceptType_; }
+    // Also aligns the box (numbers to the right) and gives an empty number box "0", as loading a
+    // saved design does.
+    void setAcceptType(int v);
+    bool ShowSeparate() const { return showSeparate_; }
+    void setShowSeparate(bool v);
+    // Maximum length in CP949 bytes (0 none); also the typing limit.
+    int MaxLength() const { return maxLength_; }
+    void setMaxLength(int v) { maxLength_ = v < 0 ? 0 : v; }
+    bool Locked() const { return txtBox_->isReadOnly(); }
+    void setLocked(bool v) { txtBox_->setReadOnly(v); }
+    // The text changed since the box last got the focus. Read only.
+    bool bChanged() const { return bChanged_; }
+    // 3 disables the input method; 8 (alphanumeric) and 10 (Hangul) set the mode on entry.
+    int IMEMode() const { return imeMode_; }
+    void setIMEMode(int v);
+    int DecPlace() const { return decPlace_; }
+    // A negative value is refused with a message and stores 0.
+    void setDecPlace(int v);
+    QString PasswordChar() const { return passwordChar_; }
+    void setPasswordChar(const QString& v);
+    int Appearance() const { return appearance_; }
+    void setAppearance(int v);
+    int BackColor() const { return backColor_; }
+    void setBackColor(int v);
+    int ForeColor() const { return foreColor_; }
+    void setForeColor(int v);
+    int BorderStyle() const { return borderStyle_; }
+    void setBorderStyle(int v);
+    // Inset in twips above and below the inner box.
+    int TopMagin() const { return topMagin_; }
+    void setTopMagin(int v);
+    int SelStart() const;
+    void setSelStart(int v) { txtBox_->setCursorPosition(v); }
+    int EdgeWidth() const { return edgeWidth_; }
+    void setEdgeWidth(int v);
+    int EdgeColor() const { return edgeColor_; }
+    void setEdgeColor(int v);
+    bool EdgeFocus() const { return edgeFocus_; }
+    void setEdgeFocus(bool v) { edgeFocus_ = v; }
+    int EdgeFocusColor() const { return edgeFocusColor_; }
+    void setEdgeFocusColor(int v) { edgeFocusColor_ = v; }
+
+    // The time rule, with its message; "" for a text that is no time.
+    QString FormatTime(const QString& sTime);
+
+    // Whether the edge lines are shown (BorderStyle 0 and Appearance 0, once either was written).
+    bool EdgeLinesVisible() const { return linesVisible_; }
+    int CurrentEdgeWidth() const { return lineWidth_; }
+    int CurrentEdgeColor() const { return lineColor_; }
+
+  protected:
+    void OnKeyDown(int& KeyCode, int Shift) override;
+    void OnKeyPress(int& KeyAscii) override;
+    void OnKeyUp(int& KeyCode, int Shift) override;
+    bool RoomFor(const QString& s, const QString& pending) override;
+    void OnEnter(Qt::FocusReason reason) override;
+    void OnLeave(Qt::FocusReason reason) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+  private:
+    void OnTextChanged();
+    // Writes the inner box's text; the change handling runs as for typing.
+    void WriteInner(const QString& s);
+    void CutToMaxLength(bool moveCaret);
+    void SetLines(int width, int colour);
+    void ShowEdgeLines();
+    void Relayout();
+    void SetOwnBackground(int colour);
+    void ApplyInnerBackground(int colour);
+    bool IsNumberLike() const {
+        return acceptType_ == kNumber || acceptType_ == kTelNo || acceptType_ == kTime ||
+               acceptType_ == kTenDigit;
+    }
+
+    QLineEdit* txtBox_;
+    int convertCase_ = 0;
+    int acceptType_ = kText;
+    bool showSeparate_ = false;
+    int maxLength_ = 0;
+    bool bChanged_ = false;
+    int imeMode_ = 0;
+    int decPlace_ = 0;
+    QString passwordChar_;
+    int appearance_ = 1;
+    int backColor_ = vbWhite;
+    int foreColor_ = int(0x80000008u);
+    int borderStyle_ = 1;
+    int topMagin_ = 0;
+    int edgeWidth_ = 1;
+    int edgeColor_ = vbWhite;
+    bool edgeFocus_ = false;
+    int edgeFocusColor_ = vbWhite;
+
+    bool memory_ = false;  // remembers its input mode
+    bool rememberedHan_ = false;
+    bool firstFocusPending_ = false;
+    bool guard_ = false;  // set while the box writes its own re-formatted text
+    bool linesVisible_ = true;
+    int lineWidth_ = 1;
+    int lineColor_ = vbWhite;
+};
+
+}  // namespace controls

@@ -1,0 +1,384 @@
+// The typed text box driven by key, input-method and focus events, as a user would.
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "controls/YQText.h"
+#include "support/TestSupport.h"
+
+using controls::YQText;
+
+namespace {
+
+// Types a text into w: ASCII through key clicks, anything else (Hangul) as a key event with text.
+void Type(QWidget* w, const QString& s) {
+    for (QChar c : s) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Commits text through the input method, as a Hangul input method does at the end of a syllable.
+void Commit(QWidget* w, const QString& s) {
+    QInputMethodEvent e;
+    e.setCommitString(s);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+class TestYQText : public QObject {
+    Q_OBJECT
+    QWidget* win = nullptr;
+    YQText* box = nullptr;
+    YQText* next = nullptr;
+    YQText* third = nullptr;
+
+    QLineEdit* in() const { return box->txtBox(); }
+    void Enter() {
+        next->setFocus(Qt::TabFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        QVERIFY(in()->hasFocus());
+    }
+    void Leave() {
+        next->setFocus(Qt::TabFocusReason);
+        QVERIFY(next->txtBox()->hasFocus());
+    }
+
+  private slots:
+    void init() {
+        testing::ResetEnvironment();
+        win = new QWidget;
+        auto* lay = new QVBoxLayout(win);
+        box = new YQText(win);
+        next = new YQText(win);
+        third = new YQText(win);
+        lay->addWidget(box);
+        lay->addWidget(next);
+        lay->addWidget(third);
+        win->show();
+        QApplication::setActiveWindow(win);
+        QVERIFY(QTest::qWaitForWindowActive(win));
+    }
+    void cleanup() {
+        delete win;
+        win = nullptr;
+    }
+
+    // The typing script of a money box: digits stay in front of the decimal point, the point key
+    // jumps behind it, and decimals are overwritten.
+    void numberBoxTypingScript() {
+        box->setAcceptType(YQText::kNumber);
+        box->setDecPlace(2);
+        box->setShowSeparate(true);
+        box->setText("0");
+        QCOMPARE(in()->text(), QString("0.00"));
+        Enter();
+        QCOMPARE(in()->selectedText(), QString("0.00"));
+
+        const struct {
+            char key;
+            const char* text;
+            int caret;
+        } steps[] = {{'1', "1.00", 1}, {'2', "12.00", 2}, {'3', "123.00", 3}, {'4', "1,234.00", 5}};
+        for (const auto& s : steps) {
+            QTest::keyClick(in(), s.key);
+            QCOMPARE(in()->text(), QString(s.text));
+            QCOMPARE(in()->cursorPosition(), s.caret);
+        }
+        QTest::keyClick(in(), Qt::Key_Period);
+        QCOMPARE(in()->text(), QString("1,234.00"));
+        QCOMPARE(in()->cursorPosition(), 6);
+        QCOMPARE(testing::Env().beeps, 1);  // the point character itself is refused
+        QTest::keyClick(in(), '5');
+        QCOMPARE(in()->text(), QString("1,234.50"));
+        QCOMPARE(in()->cursorPosition(), 7);
+        QTest::keyClick(in(), '7');
+        QCOMPARE(in()->text(), QString("1,234.57"));
+        QCOMPARE(box->Text(), QString("1234.57"));
+
+        // Backspace right behind the point and Delete right in front of it do nothing.
+        in()->setCursorPosition(6);
+        QTest::keyClick(in(), Qt::Key_Backspace);
+        in()->setCursorPosition(5);
+        QTest::keyClick(in(), Qt::Key_Delete);
+        QCOMPARE(in()->text(), QString("1,234.57"));
+        QCOMPARE(testing::Env().beeps, 1);
+    }
+
+    void numberBoxWithoutDecimals() {
+        box->setAcceptType(YQText::kNumber);
+        box->setShowSeparate(true);
+        box->setText("1234");
+        QCOMPARE(in()->text(), QString("1,234"));
+        Enter();
+        QTest::keyClick(in(), Qt::Key_End);
+        QTest::keyClick(in(), Qt::Key_Backspace);
+        QCOMPARE(in()->text(), QString("123"));
+        QCOMPARE(in()->cursorPosition(), 3);
+        box->setText("1234");
+        QTest::keyClick(in(), Qt::Key_End);
+        QTest::keyClick(in(), Qt::Key_Minus);
+        QCOMPARE(in()->text(), QString("-1,234"));
+        QCOMPARE(box->Text(), QString("-1234"));
+    }
+
+    void leaving_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("separate");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("number empty") << 1 << false << 0 << ""
+                                      << "0" << 0;
+        QTest::newRow("number lone minus") << 1 << false << 0 << "-"
+                                           << "0" << 0;
+        QTest::newRow("number 0.00") << 1 << false << 0 << "0.00"
+                                     << "0" << 0;
+        QTest::newRow("separators, empty") << 1 << true << 2 << ""
+                                           << "0.00" << 0;
+        QTest::newRow("separators, 1,234 stays") << 1 << true << 0 << "1,234"
+                                                 << "1,234" << 0;
+        QTest::newRow("pasted letters") << 1 << false << 0 << "abc"
+                                        << "0" << 0;
+        QTest::newRow("telephone") << 3 << false << 0 << "0212345678"
+                                   << "02-1234-5678" << 0;
+        QTest::newRow("time 0930") << 4 << false << 0 << "0930"
+                                   << "09:30" << 0;
+        QTest::newRow("time 9") << 4 << false << 0 << "9"
+                                << "09:00" << 0;
+        QTest::newRow("time 930 emptied silently") << 4 << false << 0 << "930"
+                                                   << "" << 0;
+        QTest::newRow("time 2500 emptied with the hint") << 4 << false << 0 << "2500"
+                                                         << "" << 1;
+        QTest::newRow("ten digits") << 5 << false << 0 << "0212345678"
+                                    << "021-234-5678" << 0;
+        QTest::newRow("trailing blanks") << 0 << false << 0 << "abc  "
+                                         << "abc" << 0;
+    }
+    void leaving() {
+        QFETCH(int, type);
+        QFETCH(bool, separate);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QFETCH(QString, left);
+        QFETCH(int, boxes);
+        box->setAcceptType(type);
+        box->setDecPlace(decimals);
+        box->setShowSeparate(separate);
+        Enter();
+        in()->setText(text);  // as typed or pasted
+        Leave();
+        QCOMPARE(in()->text(), left);
+        QCOMPARE(testing::Env().messages->boxes.size(), boxes);
+    }
+
+    void pastingLettersIntoNumberBox() {
+        box->setAcceptType(YQText::kNumber);
+        Enter();
+        QApplication::clipboard()->setText("abc");
+        QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(in()->text(), QString("abc"));
+        Leave();
+        QCOMPARE(in()->text(), QString("0"));
+    }
+
+    void telephonePaste() {
+        box->setAcceptType(YQText::kTelNo);
+        Enter();
+        QApplication::clipboard()->setText("02-123-4567");
+        QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(in()->text(), QString("02-123-4567"));
+        QCOMPARE(testing::Env().beeps, 0);
+        in()->clear();
+        QApplication::clipboard()->setText("abcdefg");
+        QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(in()->text(), QString());
+        QCOMPARE(testing::Env().beeps, 1);
+        QCOMPARE(QApplication::clipboard()->text(), QString("abcdefg"));
+    }
+
+    void lettersBox() {
+        box->setAcceptType(YQText::kLetters);
+        box->setConvertCase(1);
+        Enter();
+        Type(in(), "a1 b");
+        QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(in(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(in()->text(), QString("AB"));
+        QCOMPARE(testing::Env().beeps, 4);
+        QTest::keyClick(in(), Qt::Key_Backspace);
+        QCOMPARE(in()->text(), QString("A"));
+        QTest::keyClick(in(), Qt::Key_Return);
+        QTRY_VERIFY(next->txtBox()->hasFocus());
+        QCOMPARE(testing::Env().beeps, 4);
+    }
+
+    // Hangul counts two bytes: typed, committed by the input method, pasted or written.
+    void byteLengthLimit() {
+        box->setMaxLength(5);
+        Enter();
+        Type(in(), QString("가나다"));
+        QCOMPARE(in()->text(), QString("가나"));
+        in()->clear();
+        Commit(in(), QString("가"));
+        Commit(in(), QString("나"));
+        Commit(in(), QString("다"));
+        QCOMPARE(in()->text(), QString("가나"));
+        Type(in(), "x");
+        QCOMPARE(in()->text(), QString("가나x"));
+
+        in()->clear();
+        QApplication::clipboard()->setText(QString("가나다"));
+        QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(in()->text(), QString("가나"));  // cut on key release, never half a syllable
+        QCOMPARE(in()->cursorPosition(), 2);
+        QCOMPARE(testing::Env().messages->boxes.size(), 0);
+    }
+
+    void lengthMessageOnLeaving_data() {
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("six syllables in 10")
+            << 10 << QString("가나다라마바") << QString("가나다라마") << 12;
+        QTest::newRow("three syllables in 5") << 5 << QString("가나다") << QString("가나") << 6;
+        QTest::newRow("latin") << 3 << QString("abcd") << QString("abc") << 4;
+    }
+    void lengthMessageOnLeaving() {
+        QFETCH(int, maxLength);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(int, bytes);
+        box->setMaxLength(maxLength);
+        box->setText(text);
+        Enter();
+        Leave();
+        QCOMPARE(in()->text(), kept);
+        const auto& boxes = testing::Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QString("입력길이 초과"));
+        QCOMPARE(boxes[0].icon(), int(platform::vbInformation));
+        QCOMPARE(
+            boxes[0].text,
+            QString(
+                "최대 입력 길이를 초과하였습니다. 입력된 자료는 길이에 맞게 자동으로 짤립니다.\n\n"
+                "현재 입력된 길이는 %1 이며, 최대입력 길이는 %2 입니다.\n"
+                "(한글은 한 글자당 길이가 2입니다.)")
+                .arg(bytes)
+                .arg(maxLength));
+    }
+
+    // A window's handlers see the key first and can cancel or change it.
+    void hostHandlersCancelAndChangeKeys() {
+        QList<int> downs;
+        connect(box, &YQText::KeyDown, this, [&downs](int& code, int) {
+            downs << code;
+            if (code == controls::vbKeyHome) code = 0;
+        });
+        connect(box, &YQText::KeyPress, this, [](int& ascii) {
+            if (ascii == 'x') ascii = 0;
+            if (ascii == 'a') ascii = 'b';
+            if (ascii == 13) ascii = 0;
+            if (ascii == QChar(u'다').unicode()) ascii = 0;
+        });
+        Enter();
+        Type(in(), "xay");
+        QCOMPARE(in()->text(), QString("by"));
+        QTest::keyClick(in(), Qt::Key_Home);
+        QCOMPARE(in()->cursorPosition(), 2);  // the inner box never saw Home
+        QTest::keyClick(in(), Qt::Key_F4);
+        QVERIFY(downs.contains(115));
+        QVERIFY(downs.contains(controls::vbKeyHome));
+        QTest::keyClick(in(), Qt::Key_Return);
+        QTest::qWait(20);
+        QVERIFY(in()->hasFocus());  // Enter cancelled: no focus move
+        Commit(in(), QString("다"));
+        Type(in(), QString("라"));
+        QCOMPARE(in()->text(), QString("by라"));
+        QVERIFY(downs.contains(controls::vbKeyProcess));
+    }
+
+    void autoTab() {
+        Enter();
+        QTest::keyClick(in(), Qt::Key_Return);
+        QTRY_VERIFY(next->txtBox()->hasFocus());
+        QTest::keyClick(next->txtBox(), Qt::Key_Down);
+        QTRY_VERIFY(third->txtBox()->hasFocus());
+        QTest::keyClick(third->txtBox(), Qt::Key_Up);
+        QTRY_VERIFY(next->txtBox()->hasFocus());
+
+        next->setAutoTab(false);
+        QTest::keyClick(next->txtBox(), Qt::Key_Return);
+        QTest::keyClick(next->txtBox(), Qt::Key_Down);
+        QTest::qWait(20);
+        QVERIFY(next->txtBox()->hasFocus());
+        QCOMPARE(next->txtBox()->text(), QString());
+    }
+
+    // bChanged, focus colours, and focus moves caused by other windows.
+    void focusRules() {
+        box->setFocusEffect(true);
+        box->setAcceptType(YQText::kNumber);
+        box->setText("5");
+        QVERIFY(box->bChanged());
+        Enter();
+        QVERIFY(!box->bChanged());
+        QCOMPARE(in()->palette().color(QPalette::Base), QColor(255, 224, 192));
+        in()->setText("");
+        QVERIFY(box->bChanged());
+
+        // A message box taking the focus and giving it back is no leave and no entry.
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(in(), &out);
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(in(), &back);
+        QCOMPARE(in()->text(), QString());
+        QVERIFY(box->bChanged());
+        QCOMPARE(in()->palette().color(QPalette::Base), QColor(255, 224, 192));
+
+        int lost = 0;
+        connect(box, &YQText::LostFocus, this, [&] {
+            ++lost;
+            QCOMPARE(in()->text(), QString("0"));  // the window sees the formatted text
+        });
+        Leave();
+        QCOMPARE(lost, 1);
+        QCOMPARE(in()->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+
+    void inputModeMemory() {
+        // third has not had the focus yet (the window's activation gave it to box).
+        QLineEdit* t = third->txtBox();
+        auto& modes = testing::Env().ime->modes;
+        modes[t] = true;
+        third->setFocus(Qt::TabFocusReason);  // the first entry takes the current mode
+        modes[t] = false;
+        next->setFocus(Qt::TabFocusReason);
+        third->setFocus(Qt::TabFocusReason);  // later entries restore it
+        QCOMPARE(modes.value(t), true);
+        modes[t] = false;
+        Type(t, QString("한"));  // a key the input method processes takes the mode again
+        next->setFocus(Qt::TabFocusReason);
+        modes[t] = true;
+        third->setFocus(Qt::TabFocusReason);
+        QCOMPARE(modes.value(t), false);
+    }
+
+    void negativeDecPlaceRefused() {
+        box->setDecPlace(-1);
+        QCOMPARE(box->DecPlace(), 0);
+        const auto& boxes = testing::Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("음수는 설정할 수 없습니다."));
+        QCOMPARE(boxes[0].style, int(platform::vbOKOnly));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestYQText)
+#include "tst_yqtext.moc"
