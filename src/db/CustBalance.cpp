@@ -1,0 +1,75 @@
+#include "db/CustBalance.h"
+
+#include <QDate>
+
+#include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
+#include "platform/Messages.h"
+#include "platform/NumberFormat.h"
+
+namespace db {
+
+using platform::AppError;
+
+namespace {
+
+QDate ParseDate(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* format : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy.MM.dd", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(format));
+        if (d.isValid()) return d;
+    }
+    throw AppError(13, QStringLiteral("GetCustPrev"), QStringLiteral("Type mismatch"));
+}
+
+}  // namespace
+
+double GetCustPrev(const QString& date, const QString& ccode, long kind) {
+    if (kind != 0 && kind != 1) {
+        // The statements would name no column and no table.
+        platform::MsgBox(QStringLiteral("fixme"), platform::vbOKOnly);
+        return 0;
+    }
+    const QString balanceColumn =
+        kind == 0 ? QStringLiteral("b.baln_buy") : QStringLiteral("b.baln_sale");
+    const QString goodsTable = kind == 0 ? QStringLiteral("buy") : QStringLiteral("sale");
+    const QString moneyTable = kind == 0 ? QStringLiteral("payment") : QStringLiteral("receive");
+
+    double total = 0;
+    try {
+        const QDate day = ParseDate(date);
+        const QString dayBefore = day.addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+
+        // The latest month of any customer: every customer has a row for every closed month.
+        const QString baseMonth =
+            GetScalar(QStringLiteral("SELECT MAX(yyyymm) FROM cust_base WHERE yyyymm <= '") +
+                      day.toString(QStringLiteral("yyyyMM")) + QStringLiteral("'"));
+        // 202304 gives 2023-04-01, the opening month 000000 gives 0000-00-01 and no month at all
+        // "-01"; the last two sort before every real date.
+        const QString startDay =
+            (baseMonth.isEmpty()
+                 ? QString()
+                 : platform::FormatMask(platform::Val(baseMonth), QStringLiteral("0000-00"))) +
+            QStringLiteral("-01");
+        const QString range = QStringLiteral(" WHERE dealdate BETWEEN '") + SQLStr(startDay) +
+                              QStringLiteral("' AND '") + dayBefore + QStringLiteral("'") +
+                              QStringLiteral(" AND ccode = '") + SQLStr(ccode) +
+                              QStringLiteral("'");
+
+        total = platform::Val(GetScalar(QStringLiteral("SELECT") + QLatin1Char(' ') +
+                                        balanceColumn + QStringLiteral(" FROM cust_base AS b") +
+                                        QStringLiteral(" WHERE b.yyyymm = '") + SQLStr(baseMonth) +
+                                        QStringLiteral("'") + QStringLiteral(" AND ccode = '") +
+                                        SQLStr(ccode) + QStringLiteral("'")));
+        total += platform::Val(GetScalar(QStringLiteral("SELECT SUM(total)") +
+                                         QStringLiteral(" FROM ") + goodsTable + range));
+        total += platform::Val(
+            GetScalar(QStringLiteral("SELECT SUM(amount + dc)*-1 FROM ") + moneyTable + range));
+        return total;
+    } catch (const AppError& e) {
+        platform::ErrBox(e, QStringLiteral("GetCustPrev of Module modMain"));
+        return total;
+    }
+}
+
+}  // namespace db
