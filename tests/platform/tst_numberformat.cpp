@@ -17,6 +17,7 @@ class TestNumberFormat : public QObject {
         QTest::newRow("plain") << "7" << 7.0;
         QTest::newRow("trailing text") << "12abc" << 12.0;
         QTest::newRow("blanks and sign") << "  -3.5 kg" << -3.5;
+        QTest::newRow("blanks inside are skipped") << " 1 234 5x" << 12345.0;
         QTest::newRow("second point ends") << "1.2.3" << 1.2;
         QTest::newRow("comma ends") << "1,234" << 1.0;
         QTest::newRow("exponent") << "1.5e3x" << 1500.0;
