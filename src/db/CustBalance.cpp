@@ -15,7 +15,7 @@ namespace {
 
 QDate ParseDate(const QString& text) {
     const QString t = text.trimmed();
-    for (const char* format : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy.MM.dd", "yyyyMMdd"}) {
+    for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
         const QDate d = QDate::fromString(t, QLatin1String(format));
         if (d.isValid()) return d;
     }
