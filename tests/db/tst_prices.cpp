@@ -49,8 +49,8 @@ const QStringList kFixture = {
 
 // One special_price row: "amount|sdate|edate|part" for customer H4C1 (or the customer given
 // after a fifth bar) and product H4P1 (or the product given after a sixth).
-QString SpecialRow(const QString& spec) {
-    const QStringList f = spec.split(QLatin1Char('|'));
+QString SpecialRow(const QString& row) {
+    const QStringList f = row.split(QLatin1Char('|'));
     const QString ccode = f.value(4, QStringLiteral("H4C1")),
                   pcode = f.value(5, QStringLiteral("H4P1"));
     return QStringLiteral(
@@ -66,8 +66,8 @@ QString SpecialRow(const QString& spec) {
 }
 
 // One multy_price row: "pcode|pseq|part|ocode|price|pricetype".
-QString ListRow(const QString& spec) {
-    const QStringList f = spec.split(QLatin1Char('|'));
+QString ListRow(const QString& row) {
+    const QStringList f = row.split(QLatin1Char('|'));
     return QStringLiteral(
                "INSERT INTO tallyn_hanbit.multy_price (pcode, pseq, part, ocode, price, pricetype) "
                "VALUES ('%1', %2, %3, %4, %5, %6)")
