@@ -75,7 +75,7 @@ QString ListRow(const QString& row) {
 }
 
 // Session values from words: "special" giOnSpecialPrice 1, "skip0" gbSkipZeroSpecial, "m0"
-// gbOnMultyPrice0, "base=N", "pdec=N", "won=N", "wdig=N".
+// gbOnMultyPrice0, "base=N", "pdec=N", "won=N", "wdig=N", "cust=CODE" the session customer.
 void ApplySession(const QString& words) {
     giOCode = 1;
     gsCustCode = QStringLiteral("H4C1");
