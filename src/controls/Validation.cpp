@@ -50,12 +50,14 @@ QWidget* DeepestProxy(QWidget* w) {
 }
 
 // The widget a mouse press on w gives the focus to, as the toolkit chooses it: the first enabled
-// widget from w up to its window that takes the focus by clicking.
+// widget from w up to its window that takes the focus by clicking (it and its focus proxy).
 QWidget* ClickTarget(QWidget* w) {
     for (QWidget* x = w; x; x = x->parentWidget()) {
         if (x->isEnabled()) {
             QWidget* f = DeepestProxy(x);
-            if ((f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) return f;
+            if ((x->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus &&
+                (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+                return f;
         }
         if (x->isWindow()) break;
     }
