@@ -1,0 +1,140 @@
+#include "controls/yqlimit.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "controls/TextFormat.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Twips.h"
+
+namespace controls {
+
+namespace {
+
+const QString kSectionCheck = QStringLiteral("RecentCheckVal");
+const QString kSectionLimit = QStringLiteral("RecentLimitVal1");  // the count box is htLimit(1)
+
+QString IniPath() {
+    return platform::DataPath(QStringLiteral("LimitRec.INI"));
+}
+
+QRect TwipRect(int left, int top, int width, int height) {
+    return QRect(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
+                 platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
+}
+
+QString PlainNumber(double v) {
+    return QString::number(v, 'g', 15);
+}
+
+}  // namespace
+
+QString LimitCount(const QString& text) {
+    // A count with decimals or below 0 would make the statement fail or fetch nothing useful:
+    // it goes in as a whole number of at least 0.
+    const double v = ValueAtStart(text);
+    const double whole = std::trunc(v);
+    if (!(whole > 0)) return QStringLiteral("0");
+    return QString::number(qlonglong(std::min(whole, 9.2e18)));
+}
+
+UpDownBuddy::UpDownBuddy(QLineEdit* buddy, QWidget* parent)
+    : QWidget(parent), buddy_(buddy), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    up_->setFocusPolicy(Qt::NoFocus);
+    down_->setFocusPolicy(Qt::NoFocus);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(up_);
+    lay->addWidget(down_);
+    connect(up_, &QToolButton::clicked, this, [this] { Up(); });
+    connect(down_, &QToolButton::clicked, this, [this] { Down(); });
+}
+
+void UpDownBuddy::Step(int direction) {
+    // The spinner starts from the number in the box when there is one, else from where it was.
+    NumberParts p;
+    if (ReadsAsNumber(buddy_->text(), &p)) {
+        const double typed = std::trunc(ValueAtStart(buddy_->text().remove(u',')));
+        value_ = int(std::clamp(typed, double(Min), double(Max)));
+    }
+    value_ = std::clamp(value_ + direction * Increment, Min, Max);
+    buddy_->setText(QString::number(value_));
+}
+
+yqlimit::yqlimit(QWidget* parent)
+    : QWidget(parent),
+      chk_(new QCheckBox(QStringLiteral("검색제한(Top):"), this)),
+      count_(new QLineEdit(this)) {
+    chk_->setObjectName(QStringLiteral("chkRecLimit"));
+    count_->setObjectName(QStringLiteral("htLimit"));
+    count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    count_->setToolTip(QStringLiteral("가져올 자료수"));
+    count_->setText(QStringLiteral("50"));
+    spin_ = new UpDownBuddy(count_, this);
+    spin_->setObjectName(QStringLiteral("udLimit"));
+
+    resize(TwipRect(0, 0, 2925, 345).size());
+    chk_->setGeometry(TwipRect(75, 89, 1635, 195));
+    count_->setGeometry(TwipRect(1710, 22, 930, 300));
+    spin_->setGeometry(TwipRect(2625, 15, 240, 300));
+
+    connect(chk_, &QCheckBox::stateChanged, this, [this] {
+        emit CheckClick();
+        if (!loaded_ || chk_->isHidden()) return;
+        platform::WriteIniString(IniPath(), kSectionCheck, FormName(),
+                                 QString::number(CheckLimit()));
+    });
+    connect(count_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!loaded_ || count_->isHidden()) return;
+        platform::WriteIniString(IniPath(), kSectionLimit, FormName(), text);
+    });
+    count_->installEventFilter(this);
+}
+
+QString yqlimit::GetSQL() const {
+    if (CheckLimit() != 1) return QString();
+    return QStringLiteral(" LIMIT 0, ") + LimitCount(count_->text());
+}
+
+QString yqlimit::FormName() const {
+    const QWidget* w = window();
+    if (!w->objectName().isEmpty()) return w->objectName();
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    const int colon = int(name.lastIndexOf(u':'));
+    return colon >= 0 ? name.mid(colon + 1) : name;
+}
+
+void yqlimit::LoadRecent() {
+    if (loaded_) return;
+    loaded_ = true;
+    const QString key = FormName();
+
+    const QString check =
+        platform::GetIniString(IniPath(), kSectionCheck, key, QStringLiteral("0")).trimmed();
+    const int value = ValueAtStart(check) == 1.0 ? 1 : 0;
+    if (value != CheckLimit()) setCheckLimit(value);
+
+    const QString limit =
+        platform::GetIniString(IniPath(), kSectionLimit, key, QStringLiteral("50")).trimmed();
+    double n = ValueAtStart(limit);
+    if (!(n >= 10)) n = 10;
+    if (n != ValueAtStart(count_->text())) count_->setText(PlainNumber(n));
+}
+
+void yqlimit::showEvent(QShowEvent* e) {
+    LoadRecent();
+    QWidget::showEvent(e);
+}
+
+bool yqlimit::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == count_ && e->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, count_, [c = count_] { c->selectAll(); });
+    return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace controls
