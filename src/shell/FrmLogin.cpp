@@ -1,0 +1,378 @@
+#include "shell/FrmLogin.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QValidator>
+
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "platform/Messages.h"
+#include "platform/NumberFormat.h"
+#include "platform/Settings.h"
+#include "shell/AppWindows.h"
+#include "shell/PasswordStore.h"
+#include "shell/SSPanel.h"
+#include "shell/SignIn.h"
+#include "shell/modFrmCtrl.h"
+#include "shell/modReInst.h"
+
+namespace shell {
+
+namespace {
+
+const QString kConfig = QStringLiteral("Config");
+
+QString Setting(const QString& key, const QString& def = QString()) {
+    return platform::GetSetting(db::gsAppTitle, kConfig, key, def);
+}
+void Save(const QString& key, const QString& value) {
+    platform::SaveSetting(db::gsAppTitle, kConfig, key, value);
+}
+
+QFont FieldFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic")});
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    return f;
+}
+
+// A text box of the window: bold, light green, the password ones masked with "*".
+QLineEdit* NewField(QWidget* parent, const QRect& r, bool password) {
+    auto* e = new QLineEdit(parent);
+    e->setGeometry(r);
+    e->setFont(FieldFont());
+    QString css = QStringLiteral("QLineEdit { background-color: #EEFFEE; }");
+    if (password) {
+        e->setEchoMode(QLineEdit::Password);
+        css += QStringLiteral(" QLineEdit { lineedit-password-character: 42; }");
+    }
+    e->setStyleSheet(css);
+    return e;
+}
+
+// Letters entered into the box become upper or lower case.
+class CaseValidator : public QValidator {
+  public:
+    CaseValidator(bool upper, QObject* parent) : QValidator(parent), upper_(upper) {}
+    State validate(QString& input, int&) const override {
+        input = upper_ ? input.toUpper() : input.toLower();
+        return Acceptable;
+    }
+
+  private:
+    bool upper_;
+};
+
+bool Ignored(Qt::FocusReason r) {
+    return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+QString SavedPasswordKey() {
+    return db::gsAppTitle + QStringLiteral("/Config/passwd");
+}
+
+FrmLogin::FrmLogin(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("FrmLogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("로그인"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(420, 300);
+
+    auto label = [this](const QString& text, const QRect& r) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(r);
+        l->setFont(FieldFont());
+        return l;
+    };
+    label(QStringLiteral("가입자 ID"), QRect(40, 76, 90, 24));
+    label(QStringLiteral("사용자 ID"), QRect(40, 112, 90, 24));
+    label(QStringLiteral("비밀번호"), QRect(40, 148, 90, 24));
+
+    lblMembName_ = new QLabel(QStringLiteral("가입자 상호"), this);
+    lblMembName_->setGeometry(40, 40, 340, 24);
+    lblMembName_->setFont(FieldFont());
+
+    txtMembID_ = NewField(this, QRect(140, 76, 160, 24), false);
+    txtMembID_->setObjectName(QStringLiteral("txtMembID"));
+    txtUserID_ = NewField(this, QRect(140, 112, 160, 24), false);
+    txtUserID_->setObjectName(QStringLiteral("txtUserID"));
+    txtPWD_ = NewField(this, QRect(140, 148, 160, 24), true);
+    txtPWD_->setObjectName(QStringLiteral("txtPWD"));
+
+    chkSavePwd_ = new QCheckBox(QStringLiteral("저장"), this);
+    chkSavePwd_->setGeometry(310, 148, 80, 24);
+    chkCust_ = new QCheckBox(this);
+    chkCust_->setGeometry(140, 182, 20, 24);
+    lab_cust_ = new QLabel(QStringLiteral("직원 로그인"), this);
+    lab_cust_->setGeometry(162, 182, 120, 24);
+    lab_cust_->setStyleSheet(QStringLiteral("color: white;"));
+    chkCust_->hide();
+    lab_cust_->hide();
+
+    btnLogin_ = new QPushButton(QStringLiteral("로그인"), this);
+    btnLogin_->setGeometry(310, 76, 80, 60);
+    btnLogin_->setDefault(true);
+    btnReInstall_ = new QPushButton(QStringLiteral("최신 버전 업데이트"), this);
+    btnReInstall_->setGeometry(40, 240, 150, 28);
+    btnReInstall_->setAutoDefault(true);
+
+    pnlMsg_ =
+        new SSPanel(QStringLiteral("사용자 인증을 체크합니다... 잠시만 기다려주세요..."), this);
+    pnlMsg_->setGeometry(20, 120, 380, 50);
+    pnlMsg_->hide();
+
+    setTabOrder(txtMembID_, txtUserID_);
+    setTabOrder(txtUserID_, txtPWD_);
+    setTabOrder(txtPWD_, chkSavePwd_);
+    setTabOrder(chkSavePwd_, chkCust_);
+    setTabOrder(chkCust_, btnLogin_);
+    setTabOrder(btnLogin_, btnReInstall_);
+
+    // Key preview: the window sees the keys of its controls first.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtMembID_, txtUserID_, txtPWD_, chkSavePwd_,
+                                                      chkCust_, btnLogin_, btnReInstall_})
+        w->installEventFilter(this);
+
+    txtMembID_->setValidator(new CaseValidator(false, txtMembID_));
+    connect(txtMembID_, &QLineEdit::textChanged, this, [this] { OnMembIdChanged(); });
+    txtUserID_->setValidator(new CaseValidator(true, txtUserID_));
+    connect(txtUserID_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (isVisible()) Save(QStringLiteral("userid"), t);
+    });
+    connect(txtPWD_, &QLineEdit::textChanged, this, [this] { bPwdEdited_ = true; });
+    connect(chkSavePwd_, &QCheckBox::toggled, this, [this] { OnSavePwdToggled(); });
+    connect(chkCust_, &QCheckBox::toggled, this, [this](bool on) {
+        if (isVisible())
+            Save(QStringLiteral("chkCust"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(btnLogin_, &QPushButton::clicked, this, [this] { Login(); });
+    connect(btnReInstall_, &QPushButton::clicked, this, [this] { OnReInstall(); });
+
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    Load();
+}
+
+void FrmLogin::Load() {
+    loading_ = true;
+    lookup_.bMembOK = false;
+    chkCust_->hide();
+    lab_cust_->hide();
+    SetMembIdMasked(
+        int(platform::Val(Setting(QStringLiteral("MembIdStyle"), QStringLiteral("0")))) == 1);
+    txtMembID_->setText(Setting(QStringLiteral("MembID")));
+    lblMembName_->setText(QString());
+    if (!txtMembID_->text().isEmpty()) {
+        txtMembID_->setFocusPolicy(Qt::ClickFocus);
+        lblMembName_->setText(GetMembInfo(txtMembID_->text()));
+    }
+    txtUserID_->setText(Setting(QStringLiteral("userid")));
+    QString pwd = txtPWD_->text();
+    Passwords().Read(SavedPasswordKey(), pwd);
+    txtPWD_->setText(pwd);
+    chkSavePwd_->setChecked(
+        int(platform::Val(Setting(QStringLiteral("issave_passwd"), QStringLiteral("0")))) != 0);
+    if (lookup_.bStaffOffered)
+        chkCust_->setChecked(
+            int(platform::Val(Setting(QStringLiteral("chkCust"), QStringLiteral("0")))) != 0);
+    if (!txtUserID_->text().isEmpty()) txtUserID_->setFocusPolicy(Qt::ClickFocus);
+    iTryCount_ = 0;
+    bLoggedIn_ = false;
+    loading_ = false;
+}
+
+QString FrmLogin::GetMembInfo(const QString& membId) {
+    const QString name = lookup_.GetMembInfo(membId);
+    CheckStaffLogin();
+    return name;
+}
+
+void FrmLogin::CheckStaffLogin() {
+    lookup_.CheckStaffLogin(txtMembID_->text());
+    chkCust_->setVisible(lookup_.bStaffOffered);
+    lab_cust_->setVisible(lookup_.bStaffOffered);
+}
+
+void FrmLogin::SetMembIdMasked(bool masked) {
+    txtMembID_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    txtMembID_->setStyleSheet(QStringLiteral(
+        "QLineEdit { background-color: #EEFFEE; lineedit-password-character: 42; }"));
+}
+
+void FrmLogin::OnMembIdChanged() {
+    Save(QStringLiteral("MembID"), txtMembID_->text());
+    lblMembName_->setText(QString());
+    CheckStaffLogin();
+}
+
+void FrmLogin::OnSavePwdToggled() {
+    if (!isVisible()) return;
+    const bool on = chkSavePwd_->isChecked();
+    Save(QStringLiteral("issave_passwd"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    if (on)
+        Passwords().Write(SavedPasswordKey(), txtPWD_->text());
+    else
+        Passwords().Remove(SavedPasswordKey());
+}
+
+void FrmLogin::ToggleMembIdStyle() {
+    if (int(platform::Val(Setting(QStringLiteral("MembIdStyle"), QStringLiteral("0")))) == 0) {
+        Save(QStringLiteral("MembIdStyle"), QStringLiteral("1"));
+        SetMembIdMasked(true);
+    } else {
+        Save(QStringLiteral("MembIdStyle"), QStringLiteral("0"));
+        SetMembIdMasked(false);
+    }
+}
+
+void FrmLogin::OnReInstall() {
+    if (GoReInst(QString(), QStringLiteral("Ordavo1.exe"), true, true, true)) close();
+}
+
+void FrmLogin::Login() {
+    using namespace db;
+    if (!lookup_.bMembOK) {
+        platform::MsgInfo(QStringLiteral("가입자가 정상적으로 입력되지 않았습니다."));
+        return;
+    }
+    ++iTryCount_;
+    pnlMsg_->show();
+    pnlMsg_->raise();
+    pnlMsg_->repaint();
+    bool ok;
+    if (chkCust_->isChecked() && lookup_.bStaffOffered) {
+        ok = StaffLogin(txtUserID_->text(), txtPWD_->text());
+    } else {
+        ok = CustLogin(txtUserID_->text(), txtPWD_->text(), lblMembName_->text());
+        // Only the customer just checked can be refused for a sales stop; a failed check is a
+        // failed attempt whatever an earlier customer's flag says.
+        if (ok && giCustSaleStop == 1) {
+            pnlMsg_->hide();
+            platform::MsgInfo(
+                QStringLiteral("귀사(") + gsCustName +
+                QStringLiteral(
+                    ")에 대한 온라인 주문이 허용되어 있지 않아 로그인을 할 수 없습니다."));
+            return;
+        }
+    }
+    pnlMsg_->hide();
+
+    if (ok) {
+        if (chkSavePwd_->isChecked() && bPwdEdited_)
+            Passwords().Write(SavedPasswordKey(), txtPWD_->text());
+        bLoggedIn_ = true;
+        giDBVersion = ReadDBVersion();
+        ShowMainWindow();
+        close();
+        return;
+    }
+    if (iTryCount_ >= 3) {
+        platform::MsgBox(QStringLiteral("암호입력 제한 횟수를 초과하여, 프로그램이 종료됩니다."),
+                         platform::vbInformation);
+        close();
+        return;
+    }
+    platform::MsgBox(
+        QStringLiteral("유저명과 암호가 일치하지 않습니다.\r\n\r\n존재하지 않는 유저명이거나,\r\n"
+                       "암호가 잘못 입력되었습니다."),
+        platform::vbInformation);
+    txtPWD_->setFocus(Qt::OtherFocusReason);
+}
+
+bool FrmLogin::HandleKey(QObject* target, QKeyEvent* e) {
+    const int key = e->key();
+    if (key == Qt::Key_Escape) {
+        if (platform::MsgBox(QStringLiteral("프로그램을 종료하시겠습니까?"),
+                             platform::vbQuestion | platform::vbYesNo) == platform::vbYes)
+            close();
+        return true;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (target == txtPWD_ && enter) {
+        Login();
+        return true;
+    }
+    if (target == txtMembID_ || target == txtUserID_ || target == txtPWD_) {
+        KeyToTab(key);
+        return false;
+    }
+    // The sign-in button is the window's default button.
+    if (enter && (target == chkSavePwd_ || target == chkCust_)) {
+        Login();
+        return true;
+    }
+    return false;
+}
+
+bool FrmLogin::eventFilter(QObject* o, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress:
+            if (HandleKey(o, static_cast<QKeyEvent*>(e))) return true;
+            break;
+        case QEvent::FocusIn: {
+            const auto r = static_cast<QFocusEvent*>(e)->reason();
+            if (Ignored(r)) break;
+            if (o == txtPWD_) bPwdEdited_ = false;
+            if (o == txtPWD_ || o == txtUserID_) {
+                QWidget* w = static_cast<QWidget*>(o);
+                QTimer::singleShot(0, w, [w] {
+                    if (w->hasFocus()) SelectAllText();
+                });
+            }
+            break;
+        }
+        case QEvent::FocusOut: {
+            const auto r = static_cast<QFocusEvent*>(e)->reason();
+            if (o == txtMembID_ && !Ignored(r) && lblMembName_->text().isEmpty() &&
+                !txtMembID_->text().isEmpty())
+                lblMembName_->setText(GetMembInfo(txtMembID_->text()));
+            break;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void FrmLogin::keyPressEvent(QKeyEvent* e) {
+    if (!HandleKey(this, e)) QWidget::keyPressEvent(e);
+}
+
+void FrmLogin::mousePressEvent(QMouseEvent* e) {
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if (e->button() == Qt::RightButton && (e->modifiers() & all) == all) ToggleMembIdStyle();
+    QWidget::mousePressEvent(e);
+}
+
+void FrmLogin::closeEvent(QCloseEvent* e) {
+    // Without a successful sign-in nobody else takes over the connection.
+    if (!bLoggedIn_) db::DBClose();
+    e->accept();
+}
+
+void FrmLogin::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(rect().topLeft(), rect().bottomLeft());
+    g.setColorAt(0.0, QColor(40, 70, 140));
+    g.setColorAt(0.25, QColor(90, 140, 210));
+    g.setColorAt(1.0, QColor(20, 45, 100));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(255, 255, 255, 60));
+    p.drawRoundedRect(rect().adjusted(12, 24, -12, -12), 8, 8);
+}
+
+}  // namespace shell
