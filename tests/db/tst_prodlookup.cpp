@@ -44,6 +44,24 @@ class FakeList : public CodeListTarget {
         for (const auto& i : items) l << i.text;
         return l;
     }
+    // The items of this test's own rows (codes and class paths beginning with H9 or 9) and the
+    // first item without a code.
+    bool IsMine(const Item& i) const {
+        return i.code.isEmpty() || i.code.startsWith(QLatin1String("H9")) ||
+               i.code.startsWith(QLatin1Char('9'));
+    }
+    QStringList Mine() const {
+        QStringList l;
+        for (const auto& i : items)
+            if (IsMine(i)) l << i.text;
+        return l;
+    }
+    QStringList MineCodes() const {
+        QStringList l;
+        for (const auto& i : items)
+            if (IsMine(i)) l << i.code;
+        return l;
+    }
     QStringList Codes() const {
         QStringList l;
         for (const auto& i : items) l << i.code;
@@ -81,13 +99,14 @@ class TestProdLookup : public QObject {
                            "('H9001', '볼트', 'M8'), ('H9002', '너트', ''), ('H9''03', 'O''Brien "
                            "와셔', '1/2\\\\in'), "
                            "('H9004', '쌍둥이', '1kg'), ('H9005', '쌍둥이', '1kg')")));
-        // Classes: two large, their middles, smalls under 1010.
+        // Classes: two large, their middles, smalls under 9110 (paths beginning with 9, so that
+        // other classes of the database are easy to leave out).
         QVERIFY(TestServer::Exec(QStringLiteral(
             "INSERT INTO tallyn_hanbit.pclass (code, name, fullpath, plevel) VALUES "
-            "('H9L1', '공구', '10000000', 0), ('H9L2', '전기', '20000000', 0), "
-            "('H9M1', '수공구', '10100000', 1), ('H9M2', '전동공구', '10200000', 1), "
-            "('H9M3', '전선', '20100000', 1), "
-            "('H9S1', '망치', '10100001', 2), ('H9S2', '가위', '10100002', 2)")));
+            "('H9L1', '공구', '91000000', 0), ('H9L2', '전기', '92000000', 0), "
+            "('H9M1', '수공구', '91100000', 1), ('H9M2', '전동공구', '91200000', 1), "
+            "('H9M3', '전선', '92100000', 1), "
+            "('H9S1', '망치', '91100001', 2), ('H9S2', '가위', '91100002', 2)")));
         QVERIFY(TestServer::Exec(QStringLiteral(
             "INSERT INTO tallyn_hanbit.storehouse (code, name, hidden) VALUES "
             "(901, '가창고', 0), (902, '나창고', 0), (903, '숨은창고', 1), (904, '다창고', 0)")));
@@ -219,8 +238,8 @@ class TestProdLookup : public QObject {
         REQUIRE_SERVER();
         QVERIFY(connectHanbit());
         FakeList l;
-        FillPClassCombo(l, true, 0, 1, QStringLiteral("10"));
-        QCOMPARE(l.Texts(), (QStringList{"[중분류]", "1010 수공구", "1020 전동공구"}));
+        FillPClassCombo(l, true, 0, 1, QStringLiteral("91"));
+        QCOMPARE(l.Texts(), (QStringList{"[중분류]", "9110 수공구", "9120 전동공구"}));
         QCOMPARE(l.Codes(), (QStringList{"", "H9M1", "H9M2"}));
         QCOMPARE(l.index, 0);
         QCOMPARE(l.width, 3000L);
@@ -228,14 +247,14 @@ class TestProdLookup : public QObject {
 
         // Small classes show the last four characters of their path; an index beyond the list
         // selects the first item.
-        FillPClassCombo(l, false, 9, 2, QStringLiteral("1010"));
+        FillPClassCombo(l, false, 9, 2, QStringLiteral("9110"));
         QCOMPARE(l.Texts(), (QStringList{"0001 망치", "0002 가위"}));
         QCOMPARE(l.index, 0);
 
         // Sorted by name when the user asks for it.
         platform::SaveSetting(gsAppTitle, QStringLiteral("정렬기준"), QStringLiteral("대분류"),
                               QStringLiteral("1"));
-        FillPClassCombo(l, false, 1, 2, QStringLiteral("1010"));
+        FillPClassCombo(l, false, 1, 2, QStringLiteral("9110"));
         QCOMPARE(l.Texts(), (QStringList{"0002 가위", "0001 망치"}));
         QCOMPARE(l.index, 1);
 
@@ -252,18 +271,33 @@ class TestProdLookup : public QObject {
         FakeList big, middle, small;
         // Index 0 is the bracketed item: the lists below hold every class of their level.
         FillPClassCombos(big, middle, &small, true, 0);
-        QCOMPARE(big.Texts(), (QStringList{"[대분류]", "1000 공구", "2000 전기"}));
-        QCOMPARE(middle.ListCount(), 4);
-        QCOMPARE(small.ListCount(), 3);
+        QCOMPARE(big.Mine(), (QStringList{"[대분류]", "9100 공구", "9200 전기"}));
+        QCOMPARE(middle.Mine().size(), 4);
+        QCOMPARE(small.Mine().size(), 3);
         // Index 1 chooses the first large class, which narrows the middle list, whose first class
         // narrows the small list.
         FillPClassCombos(big, middle, &small, true, 1);
-        QCOMPARE(middle.Texts(), (QStringList{"[중분류]", "1010 수공구", "1020 전동공구"}));
-        QCOMPARE(small.Texts(), (QStringList{"[소분류]", "0001 망치", "0002 가위"}));
+        const QString large = big.Text().left(2);
+        QCOMPARE(middle.items[0].text, QStringLiteral("[중분류]"));
+        for (int i = 1; i < middle.ListCount(); ++i)
+            QVERIFY(middle.items[i].text.startsWith(large));
+        QCOMPARE(
+            middle.ListCount(),
+            1 + TestServer::Scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.pclass WHERE plevel = 1 "
+                                   "AND fullpath LIKE '%1%'")
+                        .arg(large))
+                    .toInt());
+        QCOMPARE(
+            small.ListCount(),
+            1 + TestServer::Scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.pclass WHERE plevel = 2 "
+                                   "AND fullpath LIKE '%1%'")
+                        .arg(middle.Text().left(4)))
+                    .toInt());
         // Without the bracketed item, index 0 is a real class, yet still counts as none chosen.
         FillPClassCombos(big, middle, nullptr, false, 0);
-        QCOMPARE(big.Text(), QStringLiteral("1000 공구"));
-        QCOMPARE(middle.ListCount(), 3);
+        QCOMPARE(middle.Mine().size(), 3);
     }
 
     void classTree() {
@@ -271,40 +305,40 @@ class TestProdLookup : public QObject {
         QVERIFY(connectHanbit());
         FakeList l;
         FillPClassTreeCombo(l, true, 0, false);
-        QCOMPARE(l.Texts(),
-                 (QStringList{"[전체 분류]", "10 공구", "    10 수공구", "        0001 망치",
-                              "        0002 가위", "    20 전동공구", "20 전기", "    10 전선"}));
-        QCOMPARE(l.Codes(),
-                 (QStringList{"", "10", "1010", "10100001", "10100002", "1020", "20", "2010"}));
+        QCOMPARE(l.Mine(),
+                 (QStringList{"[전체 분류]", "91 공구", "    10 수공구", "        0001 망치",
+                              "        0002 가위", "    20 전동공구", "92 전기", "    10 전선"}));
+        QCOMPARE(l.MineCodes(),
+                 (QStringList{"", "91", "9110", "91100001", "91100002", "9120", "92", "9210"}));
         QCOMPARE(l.index, 0);
         QCOMPARE(l.height, 6000L);
-        FillPClassTreeCombo(l, true, 2, true, QStringLiteral("[모든 소분류]"));
-        QCOMPARE(l.Texts(), (QStringList{"[모든 소분류]", "10100001 망치", "10100002 가위"}));
-        QCOMPARE(l.Codes(), (QStringList{"", "H9S1", "H9S2"}));
-        QCOMPARE(l.index, 2);
+        FillPClassTreeCombo(l, true, 1, true, QStringLiteral("[모든 소분류]"));
+        QCOMPARE(l.Mine(), (QStringList{"[모든 소분류]", "91100001 망치", "91100002 가위"}));
+        QCOMPARE(l.MineCodes(), (QStringList{"", "H9S1", "H9S2"}));
+        QCOMPARE(l.index, 1);
     }
 
     void officeCombo_data() {
         QTest::addColumn<bool>("withAll");
         QTest::addColumn<int>("office");
-        QTest::addColumn<int>("index");
-        QTest::newRow("all, session office 2") << true << 2 << 2;
-        QTest::newRow("no all item, office 1") << false << 1 << 0;
-        QTest::newRow("office not listed") << true << 9 << -1;
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("all, session office 2") << true << 2 << "부산지점";
+        QTest::newRow("no all item, office 1") << false << 1 << "본사";
+        QTest::newRow("office not listed") << true << 999 << "";
     }
     void officeCombo() {
         REQUIRE_SERVER();
         QFETCH(bool, withAll);
         QFETCH(int, office);
-        QFETCH(int, index);
+        QFETCH(QString, selected);
         QVERIFY(connectHanbit());
         giOCode = office;
         FakeList l;
         FillOfficeCombo(l, withAll);
-        QStringList expected{"본사", "부산지점"};
-        if (withAll) expected.prepend(QStringLiteral("[전체 사업장]"));
-        QCOMPARE(l.Texts(), expected);
-        QCOMPARE(l.index, index);
+        QCOMPARE(l.items.value(0).text == QStringLiteral("[전체 사업장]"), withAll);
+        QVERIFY(l.Texts().contains(QStringLiteral("본사")));
+        QCOMPARE(l.Text(), selected);
+        if (selected.isEmpty()) QCOMPARE(l.index, -1);
         QCOMPARE(l.width, 3500L);
     }
 
@@ -322,7 +356,7 @@ class TestProdLookup : public QObject {
         QTest::newRow("default storehouse for -1")
             << false << -1 << 904 << 0 << QStringList{"가창고", "나창고", "다창고"} << "다창고";
         QTest::newRow("default not listed")
-            << false << -1 << 777 << 0 << QStringList{"가창고", "나창고", "다창고"} << "가창고";
+            << false << -1 << 777 << 0 << QStringList{"가창고", "나창고", "다창고"} << "(first)";
         QTest::newRow("given code")
             << true << 902 << 0 << 0 << QStringList{"[전체창고]", "가창고", "나창고", "다창고"}
             << "나창고";
@@ -346,7 +380,10 @@ class TestProdLookup : public QObject {
         for (const auto& i : l.items)
             if (i.code.isEmpty() || i.code.toInt() >= 900) own << i.text;
         QCOMPARE(own, names);
-        QCOMPARE(l.Text(), selected);
+        if (selected == QLatin1String("(first)"))
+            QCOMPARE(l.index, 0);
+        else
+            QCOMPARE(l.Text(), selected);
         QCOMPARE(l.width, 2500L);
         QCOMPARE(l.height, 3440L);
         QCOMPARE(Env().messages->boxes.size(), 0);

@@ -1,0 +1,18 @@
+#pragma once
+// The class, office and storehouse list fillers of the database layer, called with code combos.
+#include "controls/YQCombo.h"
+#include "db/modListFill.h"
+
+namespace controls {
+
+void FillPClassCombos(YQCombo& big, YQCombo& middle, YQCombo* small, bool withFirstItem,
+                      int selIndex);
+void FillPClassCombo(YQCombo& combo, bool withFirstItem, int selIndex, int level,
+                     const QString& prefix = QString());
+void FillPClassTreeCombo(YQCombo& combo, bool withFirstItem, int selIndex, bool smallOnly,
+                         const QString& firstItem = QString());
+void FillOfficeCombo(YQCombo& combo, bool withAll);
+void FillStorehouseCombo(YQCombo& combo, bool withAll, int selCode, long listWidth, long kind = 0,
+                         int ocode = 0);
+
+}  // namespace controls
