@@ -40,6 +40,10 @@ long HttpGet(const QString& url, QByteArray& body) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kRequestTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    // Redirects are followed, as the desktop's HTTP request object does, over HTTP(S) only.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     long status = 0;
@@ -120,11 +124,18 @@ QString GetServerHost(const QString& label) {
     const int n = servers.IsCollection() ? servers.Count() : 0;
     for (int i = 1; i <= n; ++i) {
         const JsonValue entry = servers.Item(i);
+        if (!entry.IsDictionary()) continue;
+        bool match = false;
         try {
-            if (entry.IsDictionary() && entry.Item(QStringLiteral("name")).ToText() == label)
-                return entry.Item(QStringLiteral("host")).ToText();
+            match = entry.Item(QStringLiteral("name")).ToText() == label;
         } catch (const platform::AppError&) {
-            // An entry that does not read as text is no match.
+            // A name that does not read as text is no match.
+        }
+        if (!match) continue;
+        try {
+            return entry.Item(QStringLiteral("host")).ToText();
+        } catch (const platform::AppError&) {
+            return QString("");
         }
     }
     return QString("");

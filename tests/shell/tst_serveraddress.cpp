@@ -224,7 +224,7 @@ class TstServerAddress : public QObject {
     void entriesAfterOddOnesStillResolve() {
         WriteUtf8File(
             ServerAddrCachePath(),
-            R"({"servers": [{"name": null}, 3, {"name": 12, "host": 34}, {"name": "x", "host": null},
+            R"({"servers": [{"name": null}, 3, {"name": 12, "host": 34}, {"name": "x", "host": null}, {"name": "x", "host": "later"},
                           {"name": "z", "host": "zz"}]})");
         LoadServerAddrList();
         QCOMPARE(GetServerHost("12"), QString("34"));
