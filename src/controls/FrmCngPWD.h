@@ -1,0 +1,30 @@
+#pragma once
+// The password change window: changes the sign-in password (customer.loginpwd) of the session
+// customer. The order entry window opens it modally (exec()); it hands nothing back.
+#include <QDialog>
+#include <QPushButton>
+
+#include "controls/YQText.h"
+#include "shell/SSPanel.h"
+
+namespace controls {
+
+class FrmCngPWD : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FrmCngPWD(QWidget* parent = nullptr);
+
+    // Old password, new password, new password again.
+    YQText* htField[3];
+    shell::SSPanel* pnlLabel[3];
+    QPushButton* btnSave;
+    QPushButton* btnClose;
+
+    // Checks the old password and the repetition, then stores the new password.
+    void Save();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+}  // namespace controls

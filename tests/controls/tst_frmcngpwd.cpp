@@ -1,0 +1,202 @@
+// The password change window against the test server: the checks before the change, a password
+// with a quote and a backslash that works at the next sign-in, and the masked log line.
+#include <QFile>
+#include <QtTest>
+
+#include "controls/FrmCngPWD.h"
+#include "db/SessionState.h"
+#include "db/SqlLog.h"
+#include "db/modMySQL_Func.h"
+#include "support/TestSupport.h"
+
+using controls::FrmCngPWD;
+using testing::TestServer;
+
+namespace {
+
+const QString kCode = QStringLiteral("H7C'01");  // a quote in the code as well
+const QString kOther = QStringLiteral("H7C02");
+
+QString Quoted(const QString& s) {
+    QString q = s;
+    q.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+// What the sign-in asks: does this login id with this typed password exist?
+bool SignInWorks(const QString& loginId, const QString& typed) {
+    return TestServer::Scalar(
+               QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.customer WHERE loginid = %1 AND "
+                              "loginpwd = %2")
+                   .arg(Quoted(loginId), Quoted(typed)))
+               .toInt() == 1;
+}
+
+QString StoredPwd(const QString& code) {
+    return TestServer::Scalar(
+        QStringLiteral("SELECT loginpwd FROM tallyn_hanbit.customer WHERE code = %1")
+            .arg(Quoted(code)));
+}
+
+void TypeInto(controls::YQText* box, const QString& s) {
+    box->setFocus(Qt::TabFocusReason);
+    box->txtBox()->selectAll();
+    QTest::keyClick(box->txtBox(), Qt::Key_Delete);
+    QTest::keyClicks(box->txtBox(), s);
+}
+
+}  // namespace
+
+class TestFrmCngPWD : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        testing::ResetEnvironment();
+        if (!TestServer::Promised()) return;
+        TestServer::Exec(
+            QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H7C%'"));
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("INSERT INTO tallyn_hanbit.customer (code, compname, loginid, "
+                           "loginpwd) VALUES (%1, '암호상회', 'H7CUSER', 'old1'), (%2, "
+                           "'이웃상회', 'H7COTHER', 'old1')")
+                .arg(Quoted(kCode), Quoted(kOther))));
+        QVERIFY(db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"),
+                           QStringLiteral("zk391648"), QStringLiteral("tallyn_hanbit"), QString(),
+                           1, QStringLiteral("euckr")));
+        db::gsCustCode = kCode;
+    }
+    void cleanup() {
+        db::DBClose();
+        if (TestServer::Promised())
+            TestServer::Exec(
+                QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H7C%'"));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("oldPwd");
+        QTest::addColumn<QString>("newPwd");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");
+        QTest::newRow("wrong old password") << "old2"
+                                            << "new1"
+                                            << "new2"
+                                            << "이전암호가 맞지 않습니다." << 0;
+        QTest::newRow("old password as SQL") << "x' OR '1'='1"
+                                             << "new1"
+                                             << "new1"
+                                             << "이전암호가 맞지 않습니다." << 0;
+        QTest::newRow("repetition differs") << "old1"
+                                            << "new1"
+                                            << "new2"
+                                            << "변경할 암호와 재입력이 일치하지 않습니다." << 1;
+        QTest::newRow("repetition differs in case")
+            << "old1"
+            << "new1"
+            << "NEW1"
+            << "변경할 암호와 재입력이 일치하지 않습니다." << 1;
+        QTest::newRow("same as the old one") << "old1"
+                                             << "old1"
+                                             << "old1"
+                                             << "이전암호와 변경할 암호가 동일 합니다." << 1;
+    }
+    void refusals() {
+        REQUIRE_SERVER();
+        QFETCH(QString, oldPwd);
+        QFETCH(QString, newPwd);
+        QFETCH(QString, again);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        FrmCngPWD w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TypeInto(w.htField[0], oldPwd);
+        TypeInto(w.htField[1], newPwd);
+        TypeInto(w.htField[2], again);
+        w.btnSave->click();
+        const auto& boxes = testing::Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, message);
+        QVERIFY(w.isVisible());
+        QTRY_VERIFY(w.htField[focus]->txtBox()->hasFocus());
+        QCOMPARE(StoredPwd(kCode), QString("old1"));
+        QVERIFY(testing::Env().messages->floats.isEmpty());
+    }
+
+    // F2 saves; the new password is stored as typed, works at the next sign-in and never shows
+    // in the log; the neighbour's row is left alone.
+    void changeWithQuoteAndBackslash() {
+        REQUIRE_SERVER();
+        const QString pwd = QStringLiteral("a'b\\c\"d");
+        FrmCngPWD w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TypeInto(w.htField[0], "old1");
+        TypeInto(w.htField[1], pwd);
+        TypeInto(w.htField[2], pwd);
+        QTest::keyClick(w.htField[2]->txtBox(), Qt::Key_F2);
+        QCOMPARE(testing::Env().messages->boxes.size(), 0);
+        QCOMPARE(testing::Env().messages->floats, QStringList{"암호가 변경되었습니다."});
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(!w.isVisible());
+
+        QCOMPARE(StoredPwd(kCode), pwd);
+        QVERIFY(SignInWorks("H7CUSER", pwd));
+        QVERIFY(!SignInWorks("H7CUSER", "old1"));
+        QCOMPARE(StoredPwd(kOther), QString("old1"));
+
+        QFile log(db::gsSQLLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY(text.contains(db::EncodeSQLLogLine("loginpwd = '***'").toLatin1()));
+        QVERIFY(!text.contains(db::EncodeSQLLogLine(pwd).toLatin1()));
+    }
+
+    void emptyNewPasswordAccepted() {
+        REQUIRE_SERVER();
+        FrmCngPWD w;
+        w.htField[0]->setText("old1");
+        w.Save();
+        QCOMPARE(testing::Env().messages->boxes.size(), 0);
+        QCOMPARE(StoredPwd(kCode), QString());
+    }
+
+    // Ten CP949 bytes at most: ten letters; the box has no input method for Hangul.
+    void passwordBoxes() {
+        FrmCngPWD w;
+        QCOMPARE(w.windowTitle(), QString("로그인 암호변경"));
+        for (auto* box : w.htField) {
+            QCOMPARE(box->MaxLength(), 10);
+            QCOMPARE(box->txtBox()->echoMode(), QLineEdit::Password);
+            QCOMPARE(box->IMEMode(), 3);
+        }
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TypeInto(w.htField[1], "abcdefghijkl");
+        QCOMPARE(w.htField[1]->Text(), QString("abcdefghij"));
+    }
+
+    void failedUpdateReported() {
+        REQUIRE_SERVER();
+        FrmCngPWD w;
+        w.htField[0]->setText("old1");
+        w.htField[1]->setText("new1");
+        w.htField[2]->setText("new1");
+        // A trigger keeps the old value, so the statement changes no row.
+        TestServer::Exec(
+            QStringLiteral("CREATE TRIGGER tallyn_hanbit.h7c_block BEFORE UPDATE ON "
+                           "tallyn_hanbit.customer FOR EACH ROW SET NEW.loginpwd = OLD.loginpwd"));
+        w.Save();
+        TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.h7c_block"));
+        const auto& boxes = testing::Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("암호변경 도중 오류가 발생하여 저장에 실패했습니다."));
+        QCOMPARE(StoredPwd(kCode), QString("old1"));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestFrmCngPWD)
+#include "tst_frmcngpwd.moc"
