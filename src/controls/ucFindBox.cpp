@@ -8,8 +8,8 @@
 #include "db/SessionState.h"
 #include "db/modProdLookup.h"
 #include "platform/Messages.h"
-#include "platform/Services.h"
 #include "platform/Twips.h"
+#include "shell/ModWinApi.h"
 #include "shell/SSPanel.h"
 
 namespace controls {
@@ -200,7 +200,7 @@ void ucFindBox::OnKeyDown(int& KeyCode, int Shift) {
             ProcFind();
             break;
         case vbKeyProcess:
-            if (imeMemory_) rememberedHan_ = platform::Ime().IsHanMode(txtName_);
+            if (imeMemory_) rememberedHan_ = shell::GetHanEngMode(txtName_);
             break;
         default:
             break;
@@ -211,24 +211,23 @@ void ucFindBox::ApplyImeMode() {
     // The input-method mode the box asks for when it gets the focus (10 and 9 Hangul, 8 and 7
     // English); 0 leaves the mode alone.
     if (imeMode_ == 9 || imeMode_ == 10)
-        platform::Ime().SetHanMode(txtName_, true);
+        shell::SetHanEngMode(true, txtName_);
     else if (imeMode_ == 7 || imeMode_ == 8)
-        platform::Ime().SetHanMode(txtName_, false);
+        shell::SetHanEngMode(false, txtName_);
 }
 
 void ucFindBox::OnEnter(Qt::FocusReason reason) {
     ApplyImeMode();
     txtName_->selectAll();
     if (imeMemory_) {
-        platform::ImeService& ime = platform::Ime();
         if (firstFocus_) {
-            rememberedHan_ = ime.IsHanMode(txtName_);
+            rememberedHan_ = shell::GetHanEngMode(txtName_);
             firstFocus_ = false;
-        } else if (ime.IsHanMode(txtName_) != rememberedHan_) {
+        } else if (shell::GetHanEngMode(txtName_) != rememberedHan_) {
             // Only when the focus really sits in a find box of the active window.
             QWidget* focus = QApplication::activeWindow() ? QApplication::focusWidget() : nullptr;
             if (focus && qobject_cast<ucFindBox*>(focus->parentWidget()))
-                ime.SetHanMode(txtName_, rememberedHan_);
+                shell::SetHanEngMode(rememberedHan_, txtName_);
         }
     }
     ControlBase::OnEnter(reason);

@@ -5,17 +5,9 @@
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
+#include "platform/TextUtil.h"
 
 namespace db {
-namespace {
-
-// A product name followed by its norm in parentheses, or the name alone when it has no norm.
-QString nameWithNorm(const QString& name, const QString& norm) {
-    return norm.isEmpty() ? name : name + QLatin1Char('(') + norm + QLatin1Char(')');
-}
-
-}  // namespace
-
 QString GetName_Prod(const QString& code, bool withNorm) {
     QString result;
     RecordsetPtr rs;
@@ -24,8 +16,9 @@ QString GetName_Prod(const QString& code, bool withNorm) {
                        SQLStr(code) + QLatin1Char('\''));
         if (rs && !rs->EOF_()) {
             const QString name = rs->Fields(QStringLiteral("name")).Value();
-            result =
-                withNorm ? nameWithNorm(name, rs->Fields(QStringLiteral("norm")).Value()) : name;
+            result = withNorm
+                         ? platform::NameWithNorm(name, rs->Fields(QStringLiteral("norm")).Value())
+                         : name;
         }
     } catch (const platform::AppError& e) {
         platform::ErrBox(e, QStringLiteral("GetName_Prod of Module modMain_SQL"));

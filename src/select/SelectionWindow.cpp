@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "platform/AppError.h"
+#include "shell/modFrmCtrl.h"
 
 namespace selection {
 namespace {
@@ -27,6 +28,10 @@ auto load(Map& map, const QString& name) {
 }
 
 }  // namespace
+
+void PopupWindow::ShowModal(QWidget* owner) {
+    shell::ShowModalForm(Form(), owner);
+}
 
 void RegisterSelectionWindow(const QString& name, SelectionFactory factory) {
     if (factory)

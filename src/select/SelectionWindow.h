@@ -18,7 +18,7 @@ class PopupWindow {
     // The window itself, for placing it.
     virtual QWidget* Form() = 0;
     // Shows the window modally over owner and returns when it has closed.
-    virtual void ShowModal(QWidget* owner) = 0;
+    virtual void ShowModal(QWidget* owner);
 };
 
 // A selection window (customers, products, construction sites).

@@ -1,7 +1,5 @@
 #include "select/modFindPick.h"
 
-#include <QApplication>
-#include <QScreen>
 #include <QStringList>
 #include <QWidget>
 
@@ -10,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "select/SelectionWindow.h"
+#include "shell/modFrmCtrl.h"
 
 namespace selection {
 namespace {
@@ -37,39 +36,13 @@ QString trimBlanks(const QString& s) {
 
 // The order entry window, over which a finder shows its window when the caller names no owner.
 QWidget* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("FrmMain")) return w;
-    return nullptr;
+    return shell::FindForm(QStringLiteral("FrmMain"));
 }
 
-// Places a pop-up just below the anchor: left edges aligned (hPos 0), right edges aligned (1) or
-// centred on it (2); with no anchor, centred on the screen.
+// Selection and registration windows open just below the anchor (centred on the screen without
+// one), with the caller's horizontal placement.
 void placeBelow(QWidget* popup, QWidget* anchor, int hPos) {
-    if (!popup) return;
-    const QSize size = popup->frameGeometry().size();
-    if (!anchor) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect r = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-        popup->move(r.x() + (r.width() - size.width()) / 2,
-                    r.y() + (r.height() - size.height()) / 2);
-        return;
-    }
-    const QPoint origin = anchor->mapToGlobal(QPoint(0, 0));
-    int x = 0;
-    switch (hPos) {
-        case 0:
-            x = origin.x();
-            break;
-        case 1:
-            x = origin.x() + anchor->width() - size.width();
-            break;
-        case 2:
-            x = origin.x() - (size.width() - anchor->width()) / 2;
-            break;
-        default:
-            break;
-    }
-    popup->move(x, origin.y() + anchor->height());
+    if (popup) shell::PlacePopupForm(popup, anchor, hPos, shell::kPopBelow, 0, 0);
 }
 
 }  // namespace
