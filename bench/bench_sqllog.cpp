@@ -16,12 +16,20 @@ using testing::TestServer;
 
 namespace {
 
-std::map<int, double> g_perStatement;  // log level -> best seconds per statement
+// (table, log level) -> best seconds per statement over the repetitions
+std::map<std::pair<int, int>, double> g_perStatement;
+double g_lineCost = 0;  // seconds per log line written alone
+const char* const kTables[] = {"h3_bench_memory", "h3_bench_innodb"};
 
-const QString kUpdate = QStringLiteral("UPDATE h3_bench SET n = n + 1 WHERE id = 1");
+QString update(int table) {
+    return QStringLiteral("UPDATE %1 SET n = n + 1 WHERE id = 1")
+        .arg(QLatin1String(kTables[table]));
+}
 
 void BM_ExecSQL(benchmark::State& state) {
     const int level = int(state.range(0));
+    const int table = int(state.range(1));
+    const QString sql = update(table);
     if (!db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
                     QStringLiteral("ordavo_scratch"), QString(), level, QStringLiteral("euckr"))) {
         state.SkipWithError("cannot connect");
@@ -30,33 +38,43 @@ void BM_ExecSQL(benchmark::State& state) {
     int64_t n = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db::ExecSQL(kUpdate));
+        benchmark::DoNotOptimize(db::ExecSQL(sql));
         ++n;
     }
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (n > 0) {
         const double per = secs / double(n);
-        auto it = g_perStatement.find(level);
-        if (it == g_perStatement.end() || per < it->second) g_perStatement[level] = per;
+        const auto key = std::make_pair(table, level);
+        auto it = g_perStatement.find(key);
+        if (it == g_perStatement.end() || per < it->second) g_perStatement[key] = per;
     }
     db::DBClose();
 }
-BENCHMARK(BM_ExecSQL)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(1.0);
+// Levels 0 and 1 alternate, three rounds each, on a memory table (little server work) and on an
+// InnoDB table (the engine of the subscriber tables).
+void ExecSQLArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"level", "innodb"});
+    for (int table = 0; table < 2; ++table)
+        for (int round = 0; round < 3; ++round)
+            for (int level = 0; level < 2; ++level) b->Args({level, table});
+}
+BENCHMARK(BM_ExecSQL)->Apply(ExecSQLArgs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The log line alone: build, encode and append to the daily file.
 void BM_WriteSQLLog(benchmark::State& state) {
     db::giSQLLogLevel = 1;
     db::gdSQLSlowTime = 3;
-    for (auto _ : state) db::WriteSQLLog(kUpdate, QStringLiteral("1"), 0.001);
+    const QString sql = update(0);
+    int64_t n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        db::WriteSQLLog(sql, QStringLiteral("1"), 0.001);
+        ++n;
+    }
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (n > 0) g_lineCost = secs / double(n);
 }
 BENCHMARK(BM_WriteSQLLog)->Unit(benchmark::kMicrosecond);
 
@@ -70,23 +88,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no test server: run eval \"$(scripts/devdb start DIR)\" first\n");
         return 1;
     }
-    // A memory table keeps the server's own work small, so the log's share shows plainly.
-    TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.h3_bench"));
-    TestServer::Exec(QStringLiteral(
-        "CREATE TABLE ordavo_scratch.h3_bench (id INT PRIMARY KEY, n INT) ENGINE=MEMORY"));
-    TestServer::Exec(QStringLiteral("INSERT INTO ordavo_scratch.h3_bench VALUES (1, 0)"));
+    // The memory table keeps the server's own work small, so the log's share shows plainly.
+    const char* const engines[] = {"MEMORY", "InnoDB"};
+    for (int t = 0; t < 2; ++t) {
+        const QString table = QStringLiteral("ordavo_scratch.") + QLatin1String(kTables[t]);
+        TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+        TestServer::Exec(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, n INT) ENGINE=%2")
+                             .arg(table, QLatin1String(engines[t])));
+        TestServer::Exec(QStringLiteral("INSERT INTO %1 VALUES (1, 0)").arg(table));
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.h3_bench"));
 
-    if (g_perStatement.count(0) && g_perStatement.count(1)) {
-        const double off = g_perStatement[0], on = g_perStatement[1];
+    for (int t = 0; t < 2; ++t) {
+        TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.") +
+                         QLatin1String(kTables[t]));
+        const auto off = g_perStatement.find({t, 0}), on = g_perStatement.find({t, 1});
+        if (off == g_perStatement.end() || on == g_perStatement.end()) continue;
+        const double ratio = on->second / off->second;
         std::printf(
-            "ExecSQL per statement: level 0 %.1f us, level 1 %.1f us, ratio %.3f (log adds "
-            "%.1f%%)\n",
-            off * 1e6, on * 1e6, on / off, (on / off - 1) * 100);
+            "ExecSQL on the %s table: level 0 %.1f us, level 1 %.1f us per statement, ratio %.3f "
+            "(the log adds %.1f%%)\n",
+            engines[t], off->second * 1e6, on->second * 1e6, ratio, (ratio - 1) * 100);
     }
     return 0;
 }

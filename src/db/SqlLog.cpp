@@ -46,35 +46,85 @@ double leadingNumber(const QString& text) {
 
 const char kHex[] = "0123456789ABCDEF";
 
-void appendByte(QString& out, unsigned char b) {
-    out += QLatin1Char(kHex[b >> 4]);
-    out += QLatin1Char(kHex[b & 15]);
+void appendByte(QByteArray& out, unsigned char b) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
 }
 
-void appendSingle(QString& out, unsigned char b) {
+// Four digits per character: "00" and the byte for a single byte from 10 hex, "0", the digit and
+// "00" for a byte below 10 hex, trail byte then lead byte for a two-byte character.
+void appendSingle(QByteArray& out, unsigned char b) {
     if (b >= 0x10) {
-        out += QLatin1String("00");
-        appendByte(out, b);
+        const char g[4] = {'0', '0', kHex[b >> 4], kHex[b & 15]};
+        out.append(g, 4);
     } else {
-        out += QLatin1Char('0');
-        out += QLatin1Char(kHex[b]);
-        out += QLatin1String("00");
+        const char g[4] = {'0', kHex[b], '0', '0'};
+        out.append(g, 4);
     }
 }
 
-// Appends one encoded line and CR LF to a file. A log that cannot be written must not turn the
+void encodeInto(QByteArray& out, QStringView text) {
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            appendSingle(out, (unsigned char)c);
+            continue;
+        }
+        const QByteArray b = platform::ToAnsi(QString(qc));
+        if (b.size() == 2) {
+            appendByte(out, (unsigned char)b[1]);
+            appendByte(out, (unsigned char)b[0]);
+        } else {
+            appendSingle(out, b.isEmpty() ? (unsigned char)'?' : (unsigned char)b[0]);
+        }
+    }
+}
+
+void appendTwoDigits(QByteArray& out, int v) {
+    appendSingle(out, (unsigned char)('0' + v / 10 % 10));
+    appendSingle(out, (unsigned char)('0' + v % 10));
+}
+
+// The encoded line of a statement: time stamp, seconds, statement with ";", " -> " and result,
+// separated by TAB.
+QByteArray buildLine(const QString& sql, const QString& result, double seconds) {
+    const QDateTime now = platform::Now();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const QString statement = RedactSecrets(sql);
+    const QString secs = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
+    QByteArray out;
+    out.reserve((12 + secs.size() + statement.size() + result.size() + 8) * 4 + 2);
+    appendTwoDigits(out, d.year() % 100);
+    appendTwoDigits(out, d.month());
+    appendTwoDigits(out, d.day());
+    appendTwoDigits(out, t.hour());
+    appendTwoDigits(out, t.minute());
+    appendTwoDigits(out, t.second());
+    appendSingle(out, '\t');
+    encodeInto(out, secs);
+    appendSingle(out, '\t');
+    encodeInto(out, statement);
+    appendSingle(out, ';');
+    appendSingle(out, '\t');
+    encodeInto(out, QStringLiteral(" -> "));
+    encodeInto(out, result);
+    return out;
+}
+
+// Appends one encoded line and CR LF to a file; the file is opened and closed for each entry, so
+// other programs can read the logs at any time. A log that cannot be written must not turn the
 // statement into a failure: the first such problem is reported on stderr, later ones are silent.
-void appendLine(const QString& path, const QString& line) {
+void appendLine(const QString& path, QByteArray line) {
     static bool reported = false;
     const QByteArray name = QFile::encodeName(path);
-    QByteArray data = line.toLatin1();
-    data += "\r\n";
+    line += "\r\n";
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     int err = ok ? 0 : errno;
     if (ok) {
-        const char* p = data.constData();
-        qsizetype left = data.size();
+        const char* p = line.constData();
+        qsizetype left = line.size();
         while (left > 0) {
             const ssize_t n = ::write(fd, p, size_t(left));
             if (n < 0) {
@@ -95,6 +145,20 @@ void appendLine(const QString& path, const QString& line) {
     }
 }
 
+void slowLine(const QByteArray& line, double seconds) {
+    if (seconds < gdSQLSlowTime) return;
+    appendLine(gsSQLLogSlowFile, line);
+}
+
+void fullLine(const QByteArray& line, double seconds) {
+    if (giSQLLogLevel > 1) {
+        const QTime t = platform::Now().time();
+        const char hour[2] = {char('0' + t.hour() / 10), char('0' + t.hour() % 10)};
+        appendLine(gsSQLLogFullBase + QLatin1String(hour, 2) + QStringLiteral(".dat"), line);
+    }
+    slowLine(line, seconds);
+}
+
 }  // namespace
 
 int64_t TickCount() {
@@ -112,31 +176,14 @@ QString SQLLogFolder() {
 }
 
 QString EncodeSQLLogLine(const QString& line) {
-    QString out;
+    QByteArray out;
     out.reserve(line.size() * 4);
-    for (QChar qc : line) {
-        const char16_t c = qc.unicode();
-        if (c < 0x80) {
-            appendSingle(out, (unsigned char)c);
-            continue;
-        }
-        const QByteArray b = platform::ToAnsi(QString(qc));
-        if (b.size() == 2) {
-            appendByte(out, (unsigned char)b[1]);
-            appendByte(out, (unsigned char)b[0]);
-        } else {
-            appendSingle(out, b.isEmpty() ? (unsigned char)'?' : (unsigned char)b[0]);
-        }
-    }
-    return out;
+    encodeInto(out, line);
+    return QString::fromLatin1(out);
 }
 
 QString BuildSQLLogLine(const QString& sql, const QString& result, double seconds) {
-    const QString stamp = platform::Now().toString(QStringLiteral("yyMMddHHmmss"));
-    const QString secs = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
-    const QString line = stamp + QLatin1Char('\t') + secs + QLatin1Char('\t') + RedactSecrets(sql) +
-                         QLatin1Char(';') + QLatin1Char('\t') + QLatin1String(" -> ") + result;
-    return EncodeSQLLogLine(line);
+    return QString::fromLatin1(buildLine(sql, result, seconds));
 }
 
 void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
@@ -144,9 +191,9 @@ void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
         WriteSQLSlowLog(sql, result, seconds, false);
         return;
     }
-    const QString line = BuildSQLLogLine(sql, result, seconds);
+    const QByteArray line = buildLine(sql, result, seconds);
     appendLine(gsSQLLogFile, line);
-    WriteSQLFullLog(line, QString(), seconds, true);
+    fullLine(line, seconds);
 }
 
 void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
@@ -155,17 +202,13 @@ void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
         WriteSQLSlowLog(text, result, seconds, preformatted);
         return;
     }
-    const QString line = preformatted ? text : BuildSQLLogLine(text, result, seconds);
-    appendLine(
-        gsSQLLogFullBase + platform::Now().toString(QStringLiteral("HH")) + QStringLiteral(".dat"),
-        line);
-    WriteSQLSlowLog(line, QString(), seconds, true);
+    fullLine(preformatted ? text.toLatin1() : buildLine(text, result, seconds), seconds);
 }
 
 void WriteSQLSlowLog(const QString& text, const QString& result, double seconds,
                      bool preformatted) {
     if (seconds < gdSQLSlowTime) return;
-    appendLine(gsSQLLogSlowFile, preformatted ? text : BuildSQLLogLine(text, result, seconds));
+    slowLine(preformatted ? text.toLatin1() : buildLine(text, result, seconds), seconds);
 }
 
 void SQLLogSetup() {
