@@ -50,19 +50,20 @@ struct Window {
     }
 };
 
-// Runs act on the calendar window as soon as a date box has opened it.
-inline void OnCalendar(std::function<void(controls::FrmCalendar*)> act) {
+// Runs act on a modal window of type T as soon as it is open (the code under test waits in its
+// exec()). A window that act leaves open is closed after two seconds so a failing test ends.
+template <typename T>
+void OnModal(std::function<void(T*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* f = qobject_cast<controls::FrmCalendar*>(top);
+            auto* f = qobject_cast<T*>(top);
             if (f && f->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
-                QPointer<controls::FrmCalendar> guard(f);
+                QPointer<T> guard(f);
                 act(f);
-                // A test that failed to close the window must not hang.
                 QTimer::singleShot(2000, [guard] {
                     if (guard && guard->isVisible()) guard->reject();
                 });
@@ -71,6 +72,10 @@ inline void OnCalendar(std::function<void(controls::FrmCalendar*)> act) {
         }
     });
     timer->start();
+}
+
+inline void OnCalendar(std::function<void(controls::FrmCalendar*)> act) {
+    OnModal<controls::FrmCalendar>(std::move(act));
 }
 
 // Presses Enter on the calendar's day table.
