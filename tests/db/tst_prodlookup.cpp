@@ -3,6 +3,7 @@
 #include "db/modListFill.h"
 #include "db/modMySQL_Func.h"
 #include "db/modProdLookup.h"
+#include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "support/TestSupport.h"
 
@@ -178,18 +179,47 @@ class TestProdLookup : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
-    void codeOfNameFailure() {
+    // A failed statement: the query layer reports it; GetPCodeByName adds its own box and gives
+    // "" (not the free-text code); GetName_Prod counts it as no product.
+    void lookupFailures() {
         REQUIRE_SERVER();
         QVERIFY(connectHanbit());
         QVERIFY(TestServer::Exec(
             QStringLiteral("RENAME TABLE tallyn_hanbit.product_m TO tallyn_hanbit.product_m_h9")));
         const QString code = GetPCodeByName(QStringLiteral("볼트"), QStringLiteral("M8"));
+        const int boxesAfterCode = Env().messages->boxes.size();
+        const QString name = GetName_Prod(QStringLiteral("H9001"), true);
         QVERIFY(TestServer::Exec(
             QStringLiteral("RENAME TABLE tallyn_hanbit.product_m_h9 TO tallyn_hanbit.product_m")));
         QCOMPARE(code, QString());
-        QVERIFY(!Env().messages->boxes.isEmpty());
-        QVERIFY(Env().messages->boxes.last().text.endsWith(
+        QCOMPARE(boxesAfterCode, 2);
+        QVERIFY(Env().messages->boxes[1].text.endsWith(
             QStringLiteral(") in procedure GetPCodeByName of Module modMain_SQL")));
+        QCOMPARE(name, QString());
+        QCOMPARE(Env().messages->boxes.size(), 3);
+        QVERIFY(!Env().messages->boxes[2].text.contains(QStringLiteral("GetName_Prod")));
+    }
+
+    // A filler whose statement fails has emptied the list and added its first item, then fails
+    // to its caller.
+    void fillerFailure() {
+        REQUIRE_SERVER();
+        QVERIFY(connectHanbit());
+        FakeList l;
+        l.AddItem(QStringLiteral("old"), QStringLiteral("1"));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "RENAME TABLE tallyn_hanbit.storehouse TO tallyn_hanbit.storehouse_h9")));
+        bool raised = false;
+        try {
+            FillStorehouseCombo(l, true, -1, 2500);
+        } catch (const platform::AppError&) {
+            raised = true;
+        }
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "RENAME TABLE tallyn_hanbit.storehouse_h9 TO tallyn_hanbit.storehouse")));
+        QVERIFY(raised);
+        QCOMPARE(l.Texts(), QStringList{"[전체창고]"});
+        QCOMPARE(Env().messages->boxes.size(), 1);
     }
 
     void imagePath_data() {
