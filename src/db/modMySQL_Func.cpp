@@ -119,9 +119,11 @@ bool DBInit(const QString& host, const QString& user, const QString& password,
             if (platform::MsgBox(text, platform::vbYesNo | platform::vbQuestion,
                                  QStringLiteral("MDAC누락")) == platform::vbYes) {
                 QString site =
-                    platform::ConfigValue(QStringLiteral("operator"), QStringLiteral("homepage"));
+                    platform::ConfigValue(QStringLiteral("operator"), QStringLiteral("homepage"))
+                        .trimmed();
                 while (site.endsWith(QLatin1Char('/'))) site.chop(1);
-                platform::Processes().ShellOpen(site + QStringLiteral("/download/mdac.exe"));
+                if (!site.isEmpty())
+                    platform::Processes().ShellOpen(site + QStringLiteral("/download/mdac.exe"));
             }
             return false;
         }

@@ -345,6 +345,8 @@ class TestQueryHelpers : public QObject {
         QCOMPARE(GetDataAccessVersion(), QStringLiteral("2.8"));
         QVERIFY(connectScratch());
         cMySQL* before = gConn[0].get();
+        platform::SetConfigValue(QStringLiteral("operator"), QStringLiteral("homepage"),
+                                 QStringLiteral("http://www.example.test/"));
         SetDataAccessVersionOverride(version);
         Env().messages->answers.push_back(answer);
         QVERIFY(!connectScratch());
@@ -361,7 +363,8 @@ class TestQueryHelpers : public QObject {
         QCOMPARE(box.buttons(), int(platform::vbYesNo));
         QCOMPARE(Env().processes->opened.size(), answer == platform::vbYes ? 1 : 0);
         if (answer == platform::vbYes)
-            QVERIFY(Env().processes->opened[0].endsWith(QStringLiteral("/download/mdac.exe")));
+            QCOMPARE(Env().processes->opened[0],
+                     QStringLiteral("http://www.example.test/download/mdac.exe"));
     }
 };
 
