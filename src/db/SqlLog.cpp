@@ -108,7 +108,7 @@ QByteArray buildLine(const QString& sql, const QString& result, double seconds) 
     appendSingle(out, ';');
     appendSingle(out, '\t');
     encodeInto(out, QStringLiteral(" -> "));
-    encodeInto(out, result);
+    encodeInto(out, RedactResult(sql, result));
     return out;
 }
 

@@ -89,6 +89,26 @@ class Masker {
   public:
     explicit Masker(const QString& sql) : s_(sql), t_(tokenize(sql)) {}
 
+    // True when the columns a SELECT reads include a password.
+    bool readsSecret() {
+        findPasswordOptions();
+        const qsizetype n = qsizetype(t_.size());
+        bool inSelect = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t_[i].kind != Kind::Ident) continue;
+            const QString word = name(t_[i]);
+            if (word == QLatin1String("select")) {
+                inSelect = true;
+            } else if (word == QLatin1String("from")) {
+                inSelect = false;
+            } else if (inSelect && (isPasswordColumn(word) ||
+                                    (word == QLatin1String("optvalue") && passwordOption_))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     QString run() {
         findPasswordOptions();
         maskComparisons();
@@ -231,6 +251,11 @@ QString RedactSecrets(const QString& sql) {
     // Most statements name no password column at all.
     if (!sql.contains(QLatin1String("pwd"), Qt::CaseInsensitive)) return sql;
     return Masker(sql).run();
+}
+
+QString RedactResult(const QString& sql, const QString& result) {
+    if (result.isEmpty() || !sql.contains(QLatin1String("pwd"), Qt::CaseInsensitive)) return result;
+    return Masker(sql).readsSecret() ? QStringLiteral("***") : result;
 }
 
 }  // namespace db

@@ -8,5 +8,7 @@ namespace db {
 // columns loginpwd and loginpwd2, and of the optvalue of an option whose name ends in PWD.
 // Everything else is kept as it stands.
 QString RedactSecrets(const QString& sql);
+// The result text a statement gave, "***" when the statement reads one of those values.
+QString RedactResult(const QString& sql, const QString& result);
 
 }  // namespace db

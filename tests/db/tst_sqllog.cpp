@@ -359,6 +359,26 @@ class TestSqlLog : public QObject {
         QCOMPARE(RedactSecrets(sql), shown);
     }
 
+    void redactResult_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("password read")
+            << QStringLiteral("SELECT loginpwd FROM customer WHERE code = 'C1'") << true;
+        QTest::newRow("password option read")
+            << QStringLiteral("SELECT optvalue FROM options WHERE optname = 'FTP_PWD'") << true;
+        QTest::newRow("other option read")
+            << QStringLiteral("SELECT optvalue FROM options WHERE optname = 'FTP_ID'") << false;
+        QTest::newRow("password only compared")
+            << QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = 'C1' AND loginpwd = 'x'")
+            << false;
+    }
+    void redactResult() {
+        QFETCH(QString, sql);
+        QFETCH(bool, secret);
+        QCOMPARE(RedactResult(sql, QStringLiteral("v")),
+                 secret ? QStringLiteral("***") : QStringLiteral("v"));
+    }
+
     // The password change and the sign-in query leave no password in the logs or a failure box.
     void passwordsNeverShown() {
         REQUIRE_SERVER();
