@@ -113,6 +113,14 @@ class TestFindBox : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
+        if (TestServer::Promised()) {
+            TestServer::Exec(
+                QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H9K%'"));
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "INSERT INTO tallyn_hanbit.customer (code, compname, compalias) VALUES "
+                "('H9K1', '(주)한구구상사', '한구구'), ('H9K2', '두번상사 갑', '두번갑'), "
+                "('H9K3', '두번상사 을', '두번을'), ('H9K4', 'O''Neil 상회', '오닐')")));
+        }
         selection::InstallFindBoxFinders();
         selection::RegisterSelectionWindow(selection::kFrmCustSel,
                                            [] { return std::make_unique<CustomerWindow>(); });
@@ -124,6 +132,11 @@ class TestFindBox : public QObject {
         CustomerWindow::shows = 0;
     }
     void cleanup() { db::DBClose(); }
+    void cleanupTestCase() {
+        if (TestServer::Promised())
+            TestServer::Exec(
+                QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H9K%'"));
+    }
 
     // Part of a name and Enter: one customer matches, the box shows its code and name, says so,
     // then moves on.
@@ -132,13 +145,13 @@ class TestFindBox : public QObject {
         QVERIFY(connectHanbit());
         Window win;
         win.focusBox();
-        win.type(QStringLiteral("(주)가나"));
-        QCOMPARE(win.name()->text(), QStringLiteral("(주)가나"));
+        win.type(QStringLiteral("(주)한구"));
+        QCOMPARE(win.name()->text(), QStringLiteral("(주)한구"));
         QVERIFY(!win.found.contains(true));
         win.found.clear();
         win.key(Qt::Key_Return);
-        QCOMPARE(win.box->code(), QStringLiteral("000001"));
-        QCOMPARE(win.box->Text(), QStringLiteral("가나다"));
+        QCOMPARE(win.box->code(), QStringLiteral("H9K1"));
+        QCOMPARE(win.box->Text(), QStringLiteral("한구구"));
         QCOMPARE(win.found, QList<bool>{true});
         QCOMPARE(CustomerWindow::shows, 0);
         QTRY_COMPARE(QApplication::focusWidget(), win.after);
@@ -165,11 +178,11 @@ class TestFindBox : public QObject {
         Window win;
         win.box->setAutoTab(false);
         win.focusBox();
-        win.type(QStringLiteral("중복"));
+        win.type(QStringLiteral("두번상사"));
         win.key(Qt::Key_Return);
         QCOMPARE(CustomerWindow::shows, 1);
-        QCOMPARE(win.box->code(), QStringLiteral("000004"));
-        QCOMPARE(win.box->Text(), QStringLiteral("중복갑"));
+        QCOMPARE(win.box->code(), QStringLiteral("H9K2"));
+        QCOMPARE(win.box->Text(), QStringLiteral("두번갑"));
         QCOMPARE(QApplication::focusWidget(), win.name());
     }
 
@@ -244,12 +257,12 @@ class TestFindBox : public QObject {
         REQUIRE_SERVER();
         QVERIFY(connectHanbit());
         Window win;
-        win.box->FindName(QStringLiteral("000002"));
-        QCOMPARE(win.box->Text(), QStringLiteral("오브라이언"));
-        QCOMPARE(win.box->code(), QStringLiteral("000002"));
+        win.box->FindName(QStringLiteral("H9K4"));
+        QCOMPARE(win.box->Text(), QStringLiteral("오닐"));
+        QCOMPARE(win.box->code(), QStringLiteral("H9K4"));
         QCOMPARE(win.found, QList<bool>{false});
-        win.box->FindName(QStringLiteral("000002"), QStringLiteral("x"));
-        QCOMPARE(win.box->Text(), QStringLiteral("O'Brien 상회"));
+        win.box->FindName(QStringLiteral("H9K4"), QStringLiteral("x"));
+        QCOMPARE(win.box->Text(), QStringLiteral("O'Neil 상회"));
         QVERIFY(!win.found.contains(true));
         win.box->FindName(QString());
         QCOMPARE(win.box->Text(), QString());

@@ -440,8 +440,8 @@ class TestFindPick : public QObject {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("alias");
         QTest::addColumn<QString>("name");
-        QTest::newRow("alias") << "000001" << true << "가나다";
-        QTest::newRow("company name") << "000002" << false << "O'Brien 상회";
+        QTest::newRow("alias") << "H9K1" << true << "한구구";
+        QTest::newRow("company name") << "H9K2" << false << "O'Neil 상회";
         QTest::newRow("unknown") << "999999" << true << "";
         QTest::newRow("quote in code") << "0' OR '1'='1" << true << "";
     }
@@ -450,12 +450,20 @@ class TestFindPick : public QObject {
         QFETCH(QString, code);
         QFETCH(bool, alias);
         QFETCH(QString, name);
+        TestServer::Exec(
+            QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H9K%'"));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.customer (code, compname, compalias) VALUES "
+            "('H9K1', '(주)한구구상사', '한구구'), ('H9K2', 'O''Neil 상회', '오닐')")));
         QVERIFY(db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"),
                            QStringLiteral("zk391648"), QStringLiteral("tallyn_hanbit"), QString(),
                            1, QStringLiteral("euckr")));
-        QCOMPARE(GetCustName(code, alias), name);
-        QCOMPARE(Env().messages->boxes.size(), 0);
+        const QString got = GetCustName(code, alias);
         db::DBClose();
+        TestServer::Exec(
+            QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H9K%'"));
+        QCOMPARE(got, name);
+        QCOMPARE(Env().messages->boxes.size(), 0);
     }
 };
 
