@@ -266,6 +266,12 @@ void DateBoxBase::paintEvent(QPaintEvent* e) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+bool DateBoxBase::eventFilter(QObject* watched, QEvent* e) {
+    // A double click is the box's own (word selection); date boxes raise no DblClick.
+    if (watched == meDate_ && e->type() == QEvent::MouseButtonDblClick) return false;
+    return ControlBase::eventFilter(watched, e);
+}
+
 yqDate::yqDate(QWidget* parent) : DateBoxBase(parent, WithCalendar, CheckMoment::AfterLeave) {
     resize(platform::TwipsToPixelsX(1500), platform::TwipsToPixelsY(330));
 }

@@ -131,6 +131,7 @@ class DateBoxBase : public ControlBase {
     void OnLeave(Qt::FocusReason reason) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void TodayIfNoDate();

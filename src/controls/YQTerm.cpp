@@ -127,8 +127,10 @@ void YQTerm::ThisYear() {
 }
 
 void YQTerm::CarryStartIntoEnd() {
-    // Character order: for two dates this is date order, and "_" sorts after every digit.
+    // Character order: for two dates this is date order, and "_" sorts after every digit, so an
+    // empty end box stays empty. An empty start box (allowed empty) has nothing to carry.
     const QString start = boxes_[0]->ShownText();
+    if (IsEmptyDateText(start)) return;
     if (start > boxes_[1]->ShownText()) boxes_[1]->SetShownText(start);
 }
 
