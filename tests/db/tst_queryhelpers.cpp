@@ -307,6 +307,29 @@ class TestQueryHelpers : public QObject {
         QCOMPARE(GetInsertID(), 42L);
     }
 
+    // A second server serves the reads; writes and the insert id stay on the first.
+    void secondReadServer() {
+        REQUIRE_SERVER();
+        QVERIFY(DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
+                       kScratch, QStringLiteral("127.1"), 1, QStringLiteral("euckr")));
+        QCOMPARE(giReadConn, 1);
+        QVERIFY(gConn[0] && gConn[1]);
+        QCOMPARE(GetScalar(QStringLiteral("SELECT CONNECTION_ID()")),
+                 QString::number(gConn[1]->thread_id()));
+        QVERIFY(gConn[0]->thread_id() != gConn[1]->thread_id());
+        ExecSQL(QStringLiteral("SET @h3 = CONNECTION_ID()"));
+        RecordsetPtr written = gConn[0]->query(QStringLiteral("SELECT @h3"));
+        QVERIFY(written);
+        QCOMPARE(written->Fields(0).Value(), QString::number(gConn[0]->thread_id()));
+        // The next connect without a second server reads from slot 0 again.
+        QVERIFY(DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
+                       kScratch, TestServer::Host(), 1, QStringLiteral("euckr")));
+        QCOMPARE(giReadConn, 0);
+        QCOMPARE(GetScalar(QStringLiteral("SELECT CONNECTION_ID()")),
+                 QString::number(gConn[0]->thread_id()));
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
     // Routines called without a connection fail to their caller; DBClose empties both slots.
     void withoutConnection() {
         DBClose();
