@@ -71,7 +71,18 @@ QWidget* WidgetOfWindow(QWindow* window) {
 }
 
 bool ValidationFilter::eventFilter(QObject* o, QEvent* e) {
-    if (running) return false;
+    if (running || checks.isEmpty()) return false;
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+            break;
+        default:
+            return false;
+    }
+    // Only a focus that is in a control with a check can be refused a move.
+    if (!OwnerOf(QApplication::focusWidget())) return false;
     switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {

@@ -12,6 +12,10 @@
 // shows whatever message it has to show and puts the focus back.
 //
 // Focus moves made by the program (setFocus) and moves to other windows are not checked.
+//
+// Mouse presses are judged at the window that receives them from the desktop, before the toolkit
+// hands the focus to the clicked control. Tests must click through the window too: define
+// QTEST_QPA_MOUSE_HANDLING before including QTest, since the default test clicks skip the window.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
