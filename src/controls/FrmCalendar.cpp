@@ -18,6 +18,9 @@ FrmCalendar::FrmCalendar(QWidget* parent)
     monthView_->setObjectName(QStringLiteral("MonthView1"));
     monthView_->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
     monthView_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Korean month and day names, weeks from Sunday.
+    monthView_->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    monthView_->setFirstDayOfWeek(Qt::Sunday);
     // The window's inner area is exactly the calendar.
     monthView_->move(0, 0);
     const QSize size = monthView_->sizeHint();
