@@ -84,10 +84,14 @@ class TestYQText : public QObject {
             const char* text;
             int caret;
         } steps[] = {{'1', "1.00", 1}, {'2', "12.00", 2}, {'3', "123.00", 3}, {'4', "1,234.00", 5}};
+        int changes = 0;
+        connect(box, &YQText::Change, this, [&changes] { ++changes; });
         for (const auto& s : steps) {
+            changes = 0;
             QTest::keyClick(in(), s.key);
             QCOMPARE(in()->text(), QString(s.text));
             QCOMPARE(in()->cursorPosition(), s.caret);
+            QCOMPARE(changes, 1);  // the box's own re-format raises nothing of its own
         }
         QTest::keyClick(in(), Qt::Key_Period);
         QCOMPARE(in()->text(), QString("1,234.00"));
@@ -368,6 +372,13 @@ class TestYQText : public QObject {
         modes[t] = true;
         third->setFocus(Qt::TabFocusReason);
         QCOMPARE(modes.value(t), false);
+    }
+
+    void disabledBoxIsGrey() {
+        box->setEnabled(false);
+        QCOMPARE(in()->palette().color(QPalette::Base), QColor(224, 224, 224));
+        box->setEnabled(true);
+        QCOMPARE(in()->palette().color(QPalette::Base), QColor(Qt::white));
     }
 
     void negativeDecPlaceRefused() {
