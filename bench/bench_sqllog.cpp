@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
             "ExecSQL on the %s table: level 0 %.1f us, level 1 %.1f us per statement, ratio %.3f "
             "(the log adds %.1f%%)\n",
             engines[t], off->second * 1e6, on->second * 1e6, ratio, (ratio - 1) * 100);
+        if (g_lineCost > 0)
+            std::printf("  one log line written alone: %.1f us, %.1f%% of a level-0 statement\n",
+                        g_lineCost * 1e6, g_lineCost / off->second * 100);
     }
     return 0;
 }
