@@ -277,7 +277,8 @@ QString g_error;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Nesting deeper than this ends the reader as the platform's recursion limit would.
+// Nesting deeper than this ends the reading as a whole, as running out of stack would, but
+// without the crash: what was read so far is the result.
 constexpr int kMaxDepth = 512;
 
 class Reader {
@@ -347,6 +348,7 @@ class Reader {
         SkipJsonBlanks();
         ++pos_;  // the "{"
         for (;;) {
+            if (stop_) return dict;
             SkipJsonBlanks();
             const QChar c = At(pos_);
             if (Within() && c == u'}') {
@@ -377,6 +379,7 @@ class Reader {
         SkipJsonBlanks();
         ++pos_;  // the "["
         for (;;) {
+            if (stop_) return list;
             SkipJsonBlanks();
             const QChar c = At(pos_);
             if (Within() && c == u']') {
@@ -546,6 +549,7 @@ class Reader {
         explicit DepthGuard(Reader& r) : r_(r) {
             if (++r_.depth_ > kMaxDepth) {
                 --r_.depth_;
+                r_.stop_ = true;  // every enclosing reader ends as well
                 throw AppError(28, "json", "Out of stack space");
             }
         }
@@ -564,6 +568,7 @@ class Reader {
     const QString& s_;
     const qsizetype n_;
     int depth_ = 0;
+    bool stop_ = false;
 };
 
 void WriteString(QString& out, const QString& s) {

@@ -153,6 +153,18 @@ class TstJson : public QObject {
         WriteJSON(v);
     }
 
+    // Too deep a nesting ends the whole reading at once, keeping what was read.
+    void deepNestingEndsReading() {
+        const JsonValue v = ParseJSON(QString("[1,").repeated(100000));
+        QCOMPARE(shell::JsonErrorText().count("Out of stack space"), 1);
+        int depth = 0;
+        for (JsonValue level = v; level.IsCollection(); level = level.Item(2)) {
+            QCOMPARE(level.Item(1).ToText(), QString("1"));
+            ++depth;
+        }
+        QCOMPARE(depth, 512);
+    }
+
     // What the writer writes reads back the same, backslashes and control characters included.
     void roundTrip() {
         JsonValue d = JsonValue::Dictionary();
