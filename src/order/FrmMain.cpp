@@ -4,12 +4,15 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
+#include "controls/FrmCngPWD.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Messages.h"
 #include "shell/modFrmCtrl.h"
+#include "shell/modReInst.h"
 
 namespace order {
 
@@ -59,9 +62,17 @@ void FrmMain::Load() {
     }
 }
 
-void FrmMain::OnCngPwd() {}
+void FrmMain::OnCngPwd() {
+    QPointer<controls::FrmCngPWD> f = new controls::FrmCngPWD(this);
+    shell::ShowModalForm(f, this);
+    delete f.data();
+}
 
-void FrmMain::OnReInst() {}
+void FrmMain::OnReInst() {
+    if (!shell::GoReInst(QString(), QStringLiteral("Ordavo1.exe"), true, true, true)) return;
+    m_skipExitAsk = true;
+    close();
+}
 
 void FrmMain::closeEvent(QCloseEvent* e) {
     if (!m_skipExitAsk &&

@@ -1,0 +1,304 @@
+// A whole run from the start procedure to the order entry window against the test server, with
+// the address service unreachable: one instance only, the address list into config.ini, the
+// start-up assistant, the version withdrawal check, the sign-in, and the order entry window's
+// closing, password change and reinstall entries.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "order/FrmMain.h"
+#include "platform/Config.h"
+#include "shell/AppWindows.h"
+#include "shell/FrmLogin.h"
+#include "shell/modFrmCtrl.h"
+#include "shell/modMain.h"
+#include "shell/modMyServerInfo.h"
+#include "shell/modReInst.h"
+#include "shell/modServerAddressUtil.h"
+#include "support/TestSupport.h"
+
+using namespace shell;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+QStringList BoxTexts() {
+    QStringList t;
+    for (const auto& b : Env().messages->boxes) t << b.text;
+    return t;
+}
+
+void MakeExecutable(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> programRoot_;
+    QString programDir_;
+
+    FrmLogin* Login() { return qobject_cast<FrmLogin*>(FindForm(QStringLiteral("FrmLogin"))); }
+    order::FrmMain* Main_() {
+        return qobject_cast<order::FrmMain*>(FindForm(QStringLiteral("FrmMain")));
+    }
+
+    // Runs the start and signs the user in through the keyboard.
+    void SignIn(const QString& member, const QString& user, const QString& pwd) {
+        QVERIFY(shell::Main());
+        FrmLogin* w = Login();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->txtMembID()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->txtMembID(), member);
+        QTest::keyClick(w->txtMembID(), Qt::Key_Return);  // leaves the box: the lookup
+        QTRY_VERIFY(w->txtUserID()->hasFocus());
+        QTest::keyClicks(w->txtUserID(), user);
+        QTest::keyClick(w->txtUserID(), Qt::Key_Return);
+        QTRY_VERIFY(w->txtPWD()->hasFocus());
+        QTest::keyClicks(w->txtPWD(), pwd);
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+    }
+
+  private slots:
+    void initTestCase() {
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.34"));
+        SetMainWindowFactory([] { return new order::FrmMain; });
+    }
+    void init() {
+        REQUIRE_SERVER();
+        testing::ResetEnvironment();
+        ReleaseInstanceLock();
+        // The address service does not answer; the directory is at the test server.
+        platform::SetConfigValue(QStringLiteral("addressservice"), QStringLiteral("host"),
+                                 QStringLiteral("127.0.0.1:9"));
+        platform::SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"),
+                                 TestServer::Host());
+        SaveDBHostName(TestServer::Host());
+        // A program folder with a blank in its path, holding no helper programs yet.
+        programRoot_ = std::make_unique<QTemporaryDir>();
+        programDir_ = programRoot_->path() + QStringLiteral("/Program Files/Ordavo");
+        QDir().mkpath(programDir_);
+        qputenv("ORDAVO_PROGRAM_DIR", programDir_.toLocal8Bit());
+        db::gbStarted = false;
+        db::gsCustCode.clear();
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+        db::DBClose();
+        ReleaseInstanceLock();
+        qunsetenv("ORDAVO_PROGRAM_DIR");
+        if (TestServer::Promised())
+            TestServer::Exec(QStringLiteral("DELETE FROM app_monitor.bug_list"));
+    }
+
+    void customerRunToOrderWindow() {
+        SignIn(QStringLiteral("hanbit"), QStringLiteral("kana"), QStringLiteral("1234"));
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts().join(" | ")));
+        QVERIFY(db::gbStarted);
+        order::FrmMain* m = Main_();
+        QVERIFY(m && m->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!IsFormLoaded(QStringLiteral("FrmLogin")));
+        // The session the sign-in filled, on the open subscriber connection.
+        QCOMPARE(db::gsMembID, QStringLiteral("hanbit"));
+        QCOMPARE(db::gsDBName, QStringLiteral("tallyn_hanbit"));
+        QCOMPARE(db::gsCustCode, QStringLiteral("000001"));
+        QCOMPARE(db::gsCustName, QStringLiteral("(주)가나다상사"));
+        QCOMPARE(db::giOCode, 1);
+        QCOMPARE(db::gsOfficeName, QStringLiteral("본사"));
+        QCOMPARE(db::giDBVersion, 27);
+        QVERIFY(!db::gbStaffLogin);
+        QCOMPARE(
+            db::GetScalar(QStringLiteral("SELECT compalias FROM customer WHERE code = '000001'")),
+            QStringLiteral("가나다"));
+        QVERIFY(m->windowTitle().contains(QStringLiteral("『(주)가나다상사』 Ver.1.2.34")));
+        QVERIFY(m->mnuCngPwd()->isVisible());
+        // Every window takes the order entry window's icon.
+        QWidget other;
+        ApplyFormStyle(&other, true);
+        QCOMPARE(
+            other.windowIcon().cacheKey() == m->windowIcon().cacheKey() ||
+                other.windowIcon().pixmap(32).toImage() == m->windowIcon().pixmap(32).toImage(),
+            true);
+
+        // Closing asks; No keeps the window and the session.
+        QPointer<QWidget> report = new QWidget;
+        report->setObjectName(QStringLiteral("FrmRPT_ledger"));
+        report->show();
+        Env().messages->answers = {platform::vbNo};
+        QVERIFY(!m->close());
+        QCOMPARE(Env().messages->boxes.last().text, QStringLiteral("프로그램을 종료하시겠습니까?"));
+        QCOMPARE(Env().messages->boxes.last().title, QStringLiteral("프로그램 종료"));
+        QCOMPARE(Env().messages->boxes.last().defaultButton(), 0);  // Yes
+        QVERIFY(db::gConn[0]);
+        // Yes closes the connection and every other window.
+        QVERIFY(m->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!db::gConn[0]);
+        QVERIFY(report.isNull());
+        QVERIFY(!IsFormLoaded(QStringLiteral("FrmMain")));
+    }
+
+    void staffRunHidesPasswordChange() {
+        QVERIFY(shell::Main());
+        FrmLogin* w = Login();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->txtMembID()->setFocus(Qt::TabFocusReason);
+        w->txtMembID()->setText(QStringLiteral("hanbit"));
+        w->txtUserID()->setFocus(Qt::TabFocusReason);  // the lookup
+        QVERIFY(w->chkCust()->isVisible());
+        w->chkCust()->setChecked(true);
+        w->txtUserID()->setText(QStringLiteral("STAFF1"));
+        w->txtPWD()->setText(QStringLiteral("staff1234"));
+        w->Login();
+        order::FrmMain* m = Main_();
+        QVERIFY(m);
+        QVERIFY(db::gbStaffLogin);
+        QCOMPARE(db::gsUCode, QStringLiteral("01"));
+        QVERIFY(!m->mnuCngPwd()->isVisible());
+        db::gbStaffLogin = false;
+    }
+
+    void threeFailuresLeaveNoWindow() {
+        SignIn(QStringLiteral("hanbit"), QStringLiteral("kana"), QStringLiteral("x1"));
+        FrmLogin* w = Login();
+        QVERIFY(w);
+        w->txtPWD()->setText(QStringLiteral("x2"));
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        w->txtPWD()->setText(QStringLiteral("x3"));
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        QCOMPARE(Env().messages->boxes.last().text,
+                 QStringLiteral("암호입력 제한 횟수를 초과하여, 프로그램이 종료됩니다."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* t : QApplication::topLevelWidgets())
+            QVERIFY2(!t->isVisible(), qPrintable(t->objectName()));
+        QVERIFY(!db::gConn[0]);
+    }
+
+    void secondInstanceEndsAtOnce() {
+        QLockFile other(InstanceLockPath());
+        QVERIFY(other.tryLock(0));
+        QVERIFY(!shell::Main());
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("이미 프로그램이 실행중입니다.")});
+        QCOMPARE(Env().messages->boxes[0].icon(), int(platform::vbInformation));
+        QVERIFY(!IsFormLoaded(QStringLiteral("FrmLogin")));
+        other.unlock();
+        QVERIFY(shell::Main());
+    }
+
+    void addressListIntoConfig() {
+        // The service does not answer: the cached list is what counts, and labels it lacks leave
+        // their sections alone.
+        platform::SetConfigValue(QStringLiteral("manageserver"), QStringLiteral("ip"),
+                                 QStringLiteral("10.0.0.5"));
+        WriteUtf8File(
+            ServerAddrCachePath(),
+            QStringLiteral(
+                "{\"ver\":\"3\",\"servers\":[{\"name\":\"Pelmora마스터서버\",\"host\":\"%1\"},"
+                "{\"name\":\"PelmoraSMS서버\",\"host\":\"sms.example.kr\"}]}")
+                .arg(TestServer::Host()));
+        QVERIFY(shell::Main());
+        QCOMPARE(platform::ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
+                 TestServer::Host());
+        QCOMPARE(platform::ConfigValue(QStringLiteral("smsserver"), QStringLiteral("ip")),
+                 QStringLiteral("sms.example.kr"));
+        QCOMPARE(platform::ConfigValue(QStringLiteral("manageserver"), QStringLiteral("ip")),
+                 QStringLiteral("10.0.0.5"));
+    }
+
+    void startupAssistant() {
+        QVERIFY(shell::Main());
+        QVERIFY(Env().processes->started.isEmpty());  // not installed: skipped
+        cleanup();
+        init();
+        MakeExecutable(programDir_ + QStringLiteral("/Runwick"));
+        QVERIFY(shell::Main());
+        QCOMPARE(Env().processes->started.size(), 1);
+        const auto& p = Env().processes->started[0];
+        QCOMPARE(p.program, programDir_ + QStringLiteral("/Runwick"));
+        QCOMPARE(p.args, QStringList{QStringLiteral("/exec;p=14")});
+        QVERIFY(p.hidden);
+        QVERIFY(!p.wait);
+        QVERIFY(Login());
+    }
+
+    void withdrawnVersion_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("reinstall") << int(platform::vbYes);
+        QTest::newRow("no") << int(platform::vbNo);
+    }
+    void withdrawnVersion() {
+        QFETCH(int, answer);
+        QCOMPARE(VersionText(), QStringLiteral("1.02.034"));
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("INSERT INTO app_monitor.bug_list VALUES ('014', '1.02.034', 1)")));
+        Env().messages->answers = {answer};
+        QVERIFY(!shell::Main());
+        QCOMPARE(
+            Env().messages->boxes[0].text,
+            QStringLiteral("현재 버전 : 1.02.034\r\n\r\n서버안정화 작업으로 해당 버전 사용자는\r\n"
+                           "최신버전으로 업데이트 후 사용 가능 합니다.\r\n자동 재설치(업데이트) "
+                           "하시겠습니까?"));
+        QCOMPARE(Env().messages->boxes[0].defaultButton(), 0);
+        // Yes hands over to the reinstall, which is not installed here and says so.
+        QCOMPARE(
+            BoxTexts().contains(QStringLiteral("재설치관리자(Fixmora.exe)를 찾을 수 없습니다.")),
+            answer == platform::vbYes);
+        QVERIFY(!IsFormLoaded(QStringLiteral("FrmLogin")));
+    }
+
+    void reinstallMenuClosesWithoutQuestion() {
+        SignIn(QStringLiteral("hanbit"), QStringLiteral("KANA"), QStringLiteral("1234"));
+        QPointer<order::FrmMain> m = Main_();
+        QVERIFY(m);
+        // Not installed: the window stays.
+        m->mnuReInst()->trigger();
+        QVERIFY(m && m->isVisible());
+        MakeExecutable(programDir_ + QStringLiteral("/Fixmora"));
+        MakeExecutable(programDir_ + QLatin1Char('/') + ClientLibraryFileName());
+        Env().messages->boxes.clear();
+        Env().messages->answers = {
+            platform::vbYes};  // the question for a folder outside the install root
+        m->mnuReInst()->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m.isNull());
+        QVERIFY(!BoxTexts().contains(QStringLiteral("프로그램을 종료하시겠습니까?")));
+        QVERIFY(!db::gConn[0]);
+    }
+
+    void passwordChangeIsModal() {
+        SignIn(QStringLiteral("hanbit"), QStringLiteral("KANA"), QStringLiteral("1234"));
+        order::FrmMain* m = Main_();
+        QVERIFY(m);
+        QString seen;
+        QTimer::singleShot(50, [&seen] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d) return;
+            seen = d->windowTitle();
+            d->close();
+        });
+        m->mnuCngPwd()->trigger();
+        QCOMPARE(seen, QStringLiteral("로그인 암호변경"));
+        QVERIFY(m->isVisible());
+    }
+};
+
+ORDAVO_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"
