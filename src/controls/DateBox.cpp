@@ -112,6 +112,10 @@ DateBoxBase::DateBoxBase(QWidget* parent, int parts, CheckMoment moment)
         connect(cmdCaln_, &QToolButton::clicked, this, &DateBoxBase::PickDate);
     }
     if (moment_ != CheckMoment::AfterLeave) SetValidateCheck(this, [this] { return CheckDate(); });
+    // The buttons take no focus but act on the box: a click on them counts as going to the box,
+    // so a date that fails its check elsewhere stops them.
+    if (cmdCaln_) SetValidationTarget(cmdCaln_, meDate_);
+    if (udMvDay_) SetValidationTarget(udMvDay_, meDate_);
 
     QFont f(QStringLiteral("굴림체"));
     f.setPointSizeF(9.75);

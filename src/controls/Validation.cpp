@@ -20,7 +20,12 @@ class ValidationFilter : public QObject {
     explicit ValidationFilter(QObject* parent) : QObject(parent) {}
 
     QHash<QWidget*, ValidateCheck> checks;
+    QHash<QWidget*, QPointer<QWidget>> targets;
     bool running = false;
+
+    // The widget a click on w is judged as a move to: a registered target of w or a parent,
+    // else the one the toolkit gives the focus to.
+    QWidget* ClickedTarget(QWidget* w) const;
 
     QWidget* OwnerOf(QWidget* w) const {
         for (QWidget* x = w; x; x = x->parentWidget()) {
@@ -70,6 +75,14 @@ QWidget* WidgetOfWindow(QWindow* window) {
     return nullptr;
 }
 
+QWidget* ValidationFilter::ClickedTarget(QWidget* w) const {
+    for (QWidget* x = w; x && !targets.isEmpty(); x = x->parentWidget()) {
+        if (const auto it = targets.constFind(x); it != targets.constEnd()) return it->data();
+        if (x->isWindow()) break;
+    }
+    return ClickTarget(w);
+}
+
 bool ValidationFilter::eventFilter(QObject* o, QEvent* e) {
     if (running || checks.isEmpty()) return false;
     switch (e->type()) {
@@ -102,7 +115,7 @@ bool ValidationFilter::eventFilter(QObject* o, QEvent* e) {
             } else {
                 return false;
             }
-            QWidget* target = ClickTarget(clicked);
+            QWidget* target = ClickedTarget(clicked);
             return target && !ValidateFocusMove(target);
         }
         case QEvent::KeyPress: {
@@ -146,6 +159,19 @@ void SetValidateCheck(QWidget* owner, ValidateCheck check) {
         QObject::connect(owner, &QObject::destroyed, f, [f, owner] { f->checks.remove(owner); });
     }
     f->checks.insert(owner, std::move(check));
+}
+
+void SetValidationTarget(QWidget* w, QWidget* target) {
+    ValidationFilter* f = Filter();
+    if (!f || !w) return;
+    if (!target) {
+        f->targets.remove(w);
+        return;
+    }
+    if (!f->targets.contains(w)) {
+        QObject::connect(w, &QObject::destroyed, f, [f, w] { f->targets.remove(w); });
+    }
+    f->targets.insert(w, target);
 }
 
 void SetCausesValidation(QWidget* w, bool on) {

@@ -33,6 +33,10 @@ void SetValidateCheck(QWidget* owner, ValidateCheck check);
 void SetCausesValidation(QWidget* w, bool on);
 bool CausesValidation(const QWidget* w);
 
+// A control that takes no focus but acts for target (the calendar button of a date box): a click
+// on it, or inside it, is judged as a focus move to target, so a failed check stops it too.
+void SetValidationTarget(QWidget* w, QWidget* target);
+
 // Runs the check guarding a focus move from the current focus widget onto target, as the
 // event filter does. True when the move may go on (also when no check applies).
 bool ValidateFocusMove(QWidget* target);

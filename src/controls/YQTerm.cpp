@@ -7,6 +7,7 @@
 #include "controls/DateMaskEdit.h"
 #include "controls/DateRules.h"
 #include "controls/FrmEasyDate.h"
+#include "controls/Validation.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
 
@@ -55,6 +56,8 @@ YQTerm::YQTerm(QWidget* parent) : QWidget(parent) {
     cmdAdvn_->setFocusPolicy(Qt::NoFocus);
     cmdAdvn_->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,128,0); }"));
     connect(cmdAdvn_, &QPushButton::clicked, this, &YQTerm::ShowEasyDate);
+    // The picker ends in the start box: a click on "▼" counts as going there.
+    SetValidationTarget(cmdAdvn_, boxes_[0]->meDate());
 
     // The control hands the focus to the start box. (Its own policy stays NoFocus, so that
     // clicks on the buttons inside do not move the focus.)

@@ -52,8 +52,9 @@ struct Window {
 
 // Runs act on a modal window of type T as soon as it is open (the code under test waits in its
 // exec()). A window that act leaves open is closed after two seconds so a failing test ends.
+// The watch ends with the first such window; delete the returned timer to end it earlier.
 template <typename T>
-void OnModal(std::function<void(T*)> act) {
+QPointer<QTimer> OnModal(std::function<void(T*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -72,10 +73,11 @@ void OnModal(std::function<void(T*)> act) {
         }
     });
     timer->start();
+    return QPointer<QTimer>(timer);
 }
 
-inline void OnCalendar(std::function<void(controls::FrmCalendar*)> act) {
-    OnModal<controls::FrmCalendar>(std::move(act));
+inline QPointer<QTimer> OnCalendar(std::function<void(controls::FrmCalendar*)> act) {
+    return OnModal<controls::FrmCalendar>(std::move(act));
 }
 
 // Presses Enter on the calendar's day table.

@@ -172,6 +172,52 @@ class TestTerm : public QObject {
                  box == 0 ? QStringLiteral("2024-01-31") : QStringLiteral("2024-01-01"));
     }
 
+    // The buttons of the other box, and "▼" from the end box, count as going to that box: a
+    // failing date in the box being left stops them.
+    void otherBoxButtonsStopped_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("calendar of the start box") << 1 << "calendar";
+        QTest::newRow("day button of the start box") << 1 << "up";
+        QTest::newRow("quick picker from the end box") << 1 << "advance";
+        QTest::newRow("calendar of the end box") << 0 << "calendar";
+    }
+    void otherBoxButtonsStopped() {
+        QFETCH(int, from);
+        QFETCH(QString, button);
+        auto* t = new YQTerm;
+        t->setText1(QStringLiteral("2024-01-01"));
+        t->setText2(QStringLiteral("2024-01-31"));
+        datekit::Window win(t);
+        QVERIFY(win.Show());
+        TypeInto(t, from, QStringLiteral("20241301"));
+        const int other = 1 - from;
+        bool opened = false;
+        QPointer<QTimer> calendarWatch = datekit::OnCalendar([&](FrmCalendar* f) {
+            opened = true;
+            f->reject();
+        });
+        QPointer<QTimer> pickerWatch = datekit::OnModal<FrmEasyDate>([&](FrmEasyDate* f) {
+            opened = true;
+            f->reject();
+        });
+        if (button == QLatin1String("calendar"))
+            QTest::mouseClick(t->meDate(other)->cmdCaln(), Qt::LeftButton);
+        else if (button == QLatin1String("up"))
+            QTest::mouseClick(t->meDate(other)->udMvDay()->UpButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(t->cmdAdvn(), Qt::LeftButton);
+        QTest::qWait(20);
+        delete calendarWatch.data();
+        delete pickerWatch.data();
+        QVERIFY(!opened);
+        QCOMPARE(Boxes(), 1);
+        QVERIFY(t->meDate(from)->meDate()->hasFocus());
+        QCOMPARE(t->meDate(from)->ShownText(), QStringLiteral("2024-13-01"));
+        QCOMPARE(t->meDate(other)->ShownText(),
+                 other == 0 ? QStringLiteral("2024-01-01") : QStringLiteral("2024-01-31"));
+    }
+
     void dayButtons_data() {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("up");
