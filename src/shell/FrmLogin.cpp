@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -91,6 +92,10 @@ FrmLogin::FrmLogin(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(420, 300);
+    // Captions stand in white on the dark background; the boxes keep their dark text.
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
 
     auto label = [this](const QString& text, const QRect& r) {
         auto* l = new QLabel(text, this);
