@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QPointer>
+
 #include "db/SessionState.h"
 #include "platform/Twips.h"
 #include "shell/AppWindows.h"
@@ -64,7 +66,10 @@ class TestFormHelpers : public QObject {
   private slots:
     void init() { testing::ResetEnvironment(); }
     void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+        // Children of a deleted window may be windows of their own: delete what is still there.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
         db::gbStarted = false;
     }
 
