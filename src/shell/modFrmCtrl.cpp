@@ -47,7 +47,8 @@ void SetPanelColors(QWidget* form, long colour) {
     for (SSPanel* p : form->findChildren<SSPanel*>())
         if (p->BevelOuter() == SSPanel::BevelRaised) p->setBackColor(colour);
     for (QWidget* w : form->findChildren<QWidget*>())
-        if (w->metaObject()->indexOfProperty("ShadowColor") >= 0)
+        if (w->metaObject()->indexOfProperty("ShadowColor") >= 0 ||
+            w->dynamicPropertyNames().contains("ShadowColor"))
             w->setProperty("ShadowColor", QVariant::fromValue<qlonglong>(colour));
 }
 

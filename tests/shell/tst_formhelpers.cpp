@@ -122,6 +122,7 @@ class TestFormHelpers : public QObject {
         SetPanelColors(&form, kReportHeaderColor);
         QCOMPARE(raised->BackColor(), kReportHeaderColor);
         QCOMPARE(inset->BackColor(), 0x111111L);
+        QCOMPARE(grid->property("ShadowColor").toLongLong(), qlonglong(kReportHeaderColor));
     }
 
     void checkFormMinSize() {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -18,6 +19,7 @@
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 #include "shell/modMyServerInfo.h"
+#include "shell/modReInst.h"
 #include "support/TestSupport.h"
 
 using namespace shell;
@@ -538,6 +540,43 @@ class TestSignIn : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
         QVERIFY(!db::gConn[0]);
+    }
+
+    void membIdMaskByMouse() {
+        FrmLogin* w = Open();
+        const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        QTest::mouseClick(w, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
+                          QPoint(10, 10));
+        QCOMPARE(w->txtMembID()->echoMode(), QLineEdit::Normal);
+        QTest::mouseClick(w, Qt::RightButton, all, QPoint(10, 10));
+        QCOMPARE(w->txtMembID()->echoMode(), QLineEdit::Password);
+        QCOMPARE(Cfg(QStringLiteral("MembIdStyle")), QStringLiteral("1"));
+    }
+
+    void reinstallButton() {
+        QTemporaryDir programDir;
+        qputenv("ORDAVO_PROGRAM_DIR", programDir.path().toLocal8Bit());
+        QPointer<FrmLogin> w = Open();
+        EnterMember(w, QStringLiteral("hanbit"));
+        // Not installed: a box, and the window stays.
+        w->btnReInstall()->click();
+        QCOMPARE(BoxTexts(),
+                 QStringList{QStringLiteral("재설치관리자(Fixmora.exe)를 찾을 수 없습니다.")});
+        QVERIFY(w && w->isVisible());
+        for (const QString& name : {QStringLiteral("Fixmora"), ClientLibraryFileName()}) {
+            QFile f(programDir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.close();
+            f.setPermissions(f.permissions() | QFile::ExeOwner);
+        }
+        Env().messages->answers = {platform::vbYes};
+        w->btnReInstall()->click();
+        qunsetenv("ORDAVO_PROGRAM_DIR");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QVERIFY(!db::gConn[0]);
+        QCOMPARE(mainShown_, 0);
     }
 
     void keysMoveBetweenFields() {
