@@ -242,6 +242,25 @@ class TestStartup : public QObject {
         QVERIFY(Login());
     }
 
+    void versionText_data() {
+        QTest::addColumn<QString>("appVersion");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("full") << "1.51.453"
+                              << "1.51.453";
+        QTest::newRow("padded") << "2.5.3"
+                                << "2.05.003";
+        QTest::newRow("no revision") << "1.0"
+                                     << "1.00.000";
+    }
+    void versionText() {
+        QFETCH(QString, appVersion);
+        const QString saved = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(appVersion);
+        const QString text = VersionText();
+        QCoreApplication::setApplicationVersion(saved);
+        QTEST(text, "text");
+    }
+
     void withdrawnVersion_data() {
         QTest::addColumn<int>("answer");
         QTest::newRow("reinstall") << int(platform::vbYes);
