@@ -6,6 +6,7 @@
 
 #include "KeychainStore.h"
 #include "order/FrmMain.h"
+#include "select/FindBoxFinders.h"
 #include "shell/AppWindows.h"
 #include "shell/PasswordStore.h"
 #include "shell/modMain.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
 
     shell::SetPasswordStore(std::make_unique<KeychainStore>());
     shell::SetMainWindowFactory([] { return new order::FrmMain; });
+    selection::InstallFindBoxFinders();
 
     if (!shell::Main()) return 0;
     return app.exec();

@@ -14,11 +14,11 @@ db_start() {
     DB_PIDFILE=$DB_DIR/mysqld.pid
     DB_PORT=${DB_PORT:-$(free_port)}
     if [ ! -d "$DB_DIR/data/mysql" ]; then
-        mariadb-install-db --no-defaults --user=root --datadir="$DB_DIR/data" \
+        mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" \
             --auth-root-authentication-method=normal --skip-test-db >"$DB_DIR/install.log" 2>&1 ||
             { cat "$DB_DIR/install.log"; return 1; }
     fi
-    mariadbd --no-defaults --user=root --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
+    mariadbd --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
         --socket="$DB_SOCKET" --pid-file="$DB_PIDFILE" --skip-name-resolve \
         --sql-mode=NO_ENGINE_SUBSTITUTION --character-set-server=euckr --collation-server=euckr_korean_ci \
         --innodb-buffer-pool-size=64M --innodb-lock-wait-timeout=2 --max-connections=200 \
