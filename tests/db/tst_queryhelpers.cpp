@@ -317,8 +317,8 @@ class TestQueryHelpers : public QObject {
         QCOMPARE(GetScalar(QStringLiteral("SELECT CONNECTION_ID()")),
                  QString::number(gConn[1]->thread_id()));
         QVERIFY(gConn[0]->thread_id() != gConn[1]->thread_id());
-        ExecSQL(QStringLiteral("SET @h3 = CONNECTION_ID()"));
-        RecordsetPtr written = gConn[0]->query(QStringLiteral("SELECT @h3"));
+        ExecSQL(QStringLiteral("SET @conn_id = CONNECTION_ID()"));
+        RecordsetPtr written = gConn[0]->query(QStringLiteral("SELECT @conn_id"));
         QVERIFY(written);
         QCOMPARE(written->Fields(0).Value(), QString::number(gConn[0]->thread_id()));
         // The next connect without a second server reads from slot 0 again.
