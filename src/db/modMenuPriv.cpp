@@ -61,7 +61,12 @@ bool PassAuthority(QString menuName, QString description, int mode, const QStrin
                     RecordsetPtr users;
                     OpenRS(users, QStringLiteral("SELECT code FROM local_user WHERE hidden = 0 AND "
                                                  "code NOT IN ('','00')"));
-                    while (users && !users->EOF_()) {
+                    // A failed read leaves nothing to walk: an error, as the first read's.
+                    if (!users)
+                        throw platform::AppError(
+                            91, QStringLiteral("PassAuthority"),
+                            QStringLiteral("Object variable or With block variable not set"));
+                    while (!users->EOF_()) {
                         ExecSQL(privInsert(menuId, (*users)[QStringLiteral("code")]));
                         users->MoveNext();
                     }

@@ -116,6 +116,26 @@ class TestMenuPriv : public QObject {
         QCOMPARE(rights(QStringLiteral("REPORT_X")), 0);
     }
 
+    // The staff list of a grant-to-all cannot be read: an error like any other, so the feature is
+    // not withheld.
+    void grantToAllReadFails() {
+        REQUIRE_SERVER();
+        QVERIFY(connectHanbit());
+        gConn[0]->SetFaultHook([](const QString& sql) {
+            return sql.contains(QLatin1String("FROM local_user")) ? 1146u : 0u;
+        });
+        const bool answer = PassAuthority(QStringLiteral("report_y"), QStringLiteral("보고서"),
+                                          PrivCheck, QString(), 0, 0, -1);
+        gConn[0]->SetFaultHook(nullptr);
+        QVERIFY(answer);
+        QCOMPARE(rights(QStringLiteral("REPORT_Y")), 0);
+        const auto& boxes = Env().messages->boxes;
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(boxes[0].text.startsWith(QLatin1String("Error 1146 ")));
+        QVERIFY(boxes[1].text.endsWith(
+            QLatin1String(") in procedure PassAuthority of Module modMain_SQL")));
+    }
+
     // A named user is checked strictly: the administrator code gets no pass and no message.
     void namedUserIsStrict() {
         REQUIRE_SERVER();
