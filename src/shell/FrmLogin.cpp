@@ -330,7 +330,11 @@ bool FrmLogin::eventFilter(QObject* o, QEvent* e) {
             break;
         case QEvent::FocusIn: {
             const auto r = static_cast<QFocusEvent*>(e)->reason();
-            if (Ignored(r)) break;
+            // The focus that the window gives its first box when it opens comes with the
+            // activation reason, but it is an entry into that box all the same.
+            const bool first = !focusEntered_;
+            focusEntered_ = true;
+            if (Ignored(r) && !(first && r == Qt::ActiveWindowFocusReason)) break;
             if (o == txtPWD_) bPwdEdited_ = false;
             if (o == txtPWD_ || o == txtUserID_) {
                 QWidget* w = static_cast<QWidget*>(o);

@@ -77,6 +77,7 @@ class FrmLogin : public QWidget {
     int iTryCount_ = 0;
     bool bLoggedIn_ = false;
     bool loading_ = true;
+    bool focusEntered_ = false;  // a box of the window has had the focus once
 };
 
 // The keyring entry of the remembered password.

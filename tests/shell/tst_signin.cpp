@@ -32,6 +32,7 @@ class FakeKeyring : public PasswordStore {
   public:
     static inline QHash<QString, QString> secrets;
     static inline bool answers = true;
+    static inline int writes = 0;
     bool Read(const QString& key, QString& secret) override {
         if (!answers || !secrets.contains(key)) return false;
         secret = secrets.value(key);
@@ -39,6 +40,7 @@ class FakeKeyring : public PasswordStore {
     }
     bool Write(const QString& key, const QString& secret) override {
         if (!answers) return false;
+        ++writes;
         secrets[key] = secret;
         return true;
     }
@@ -110,6 +112,7 @@ class TestSignIn : public QObject {
         SaveDBHostName(TestServer::Host());
         FakeKeyring::secrets.clear();
         FakeKeyring::answers = true;
+        FakeKeyring::writes = 0;
         mainShown_ = 0;
         db::gsDBHost.clear();
         db::giOCode = 0;
@@ -524,6 +527,16 @@ class TestSignIn : public QObject {
         EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
         w->Login();
         QCOMPARE(FakeKeyring::secrets.value(SavedPasswordKey()), QStringLiteral("1234"));
+        QCOMPARE(FakeKeyring::writes, 1);
+        // The remembered password, signed in with as it was loaded, is not written again.
+        FrmLogin* again = Open();
+        QCOMPARE(again->txtPWD()->text(), QStringLiteral("1234"));
+        // The password box takes the window's first focus like any entry: its text is selected.
+        QVERIFY(again->txtPWD()->hasFocus());
+        QTRY_COMPARE(again->txtPWD()->selectedText(), QStringLiteral("1234"));
+        again->Login();
+        QCOMPARE(mainShown_, 2);
+        QCOMPARE(FakeKeyring::writes, 1);
     }
 
     void escapeAsks() {
