@@ -40,7 +40,10 @@ QString GetPCodeByName(const QString& name, const QString& norm) {
 }
 
 QString GetProdImagePath(const QString& path) {
-    if (path.isEmpty() || !gbProdPhotoShare || path.startsWith(gsProdImageDir, Qt::CaseSensitive))
+    if (path.isEmpty() || !gbProdPhotoShare) return path;
+    // A path inside the folder stays as it is, unless it climbs back out with "..".
+    if (path.startsWith(gsProdImageDir, Qt::CaseSensitive) &&
+        !path.mid(gsProdImageDir.size()).contains(QLatin1String("..")))
         return path;
     // Only the file name is kept, cut after the last separator of either kind, so that a stored
     // path can never point outside the photo folder.

@@ -232,6 +232,8 @@ class TestProdLookup : public QObject {
         QTest::newRow("climbing path stays inside")
             << true << "..\\..\\etc/passwd" << dir + "passwd";
         QTest::newRow("already in the folder") << true << dir + "c.jpg" << dir + "c.jpg";
+        QTest::newRow("in the folder, then climbing out")
+            << true << dir + "../../x.jpg" << dir + "x.jpg";
         QTest::newRow("bare file name") << true << "d.jpg"
                                         << "d.jpg";
         QTest::newRow("empty") << true << ""
