@@ -97,6 +97,9 @@ yqlimit::yqlimit(QWidget* parent)
 }
 
 QString yqlimit::GetSQL() const {
+    // A search window runs its first query while it is still hidden: the remembered state of the
+    // window has to be in effect by then, not only once the box is shown.
+    const_cast<yqlimit*>(this)->LoadRecent();
     if (CheckLimit() != 1) return QString();
     return QStringLiteral(" LIMIT 0, ") + LimitCount(count_->text());
 }

@@ -5,7 +5,8 @@
 // in LimitRec.INI in the data folder (sections RecentCheckVal and RecentLimitVal1, keyed by the
 // window's name).
 //
-// The remembered state is loaded when the box is first shown (or by LoadRecent()); the window's
+// The remembered state is loaded when the box is first shown or first asked for GetSQL() (or by
+// LoadRecent()), so that the query a hidden window runs already has it; the window's
 // name is its object name, or its class name without namespace when it has none. Until then
 // nothing is written to the file, as while a window is being designed.
 #include <QCheckBox>

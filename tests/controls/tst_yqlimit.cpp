@@ -61,6 +61,17 @@ class TestYQLimit : public QObject {
         }
     }
 
+    // A search window runs its first query before it is shown: the remembered limit applies.
+    void hiddenWindowQueryUsesMemory() {
+        platform::WriteIniString(Ini(), "RecentCheckVal", "FrmCust_sel", "1");
+        platform::WriteIniString(Ini(), "RecentLimitVal1", "FrmCust_sel", "200");
+        QWidget window;
+        window.setObjectName("FrmCust_sel");
+        auto* limit = new yqlimit(&window);
+        QCOMPARE(limit->GetSQL(), QString(" LIMIT 0, 200"));
+        QCOMPARE(limit->CheckLimit(), 1);
+    }
+
     void storedCountBelowTenOrNoNumber_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
