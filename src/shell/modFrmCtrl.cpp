@@ -185,9 +185,8 @@ void UnloadFormsExcept(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (IsFormWindow(w) && w->objectName().compare(name, Qt::CaseInsensitive) != 0) forms << w;
     for (const QPointer<QWidget>& w : forms) {
-        if (!w) continue;
-        w->close();
-        if (w) w->deleteLater();
+        // A window that refuses to close (its close handler said Cancel) stays loaded.
+        if (w && w->close() && w) w->deleteLater();
     }
 }
 

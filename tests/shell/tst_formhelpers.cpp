@@ -1,5 +1,6 @@
 // Form, focus and control helpers; pop-up menu, combo list, input mode and colour chooser.
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -229,9 +230,19 @@ class TestFormHelpers : public QObject {
         other->show();
         QVERIFY(IsFormLoaded(QStringLiteral("frmmain")));
         QVERIFY(!IsFormLoaded(QStringLiteral("FrmLogin")));
+        // A window whose close handler refuses stays loaded.
+        class Refusing : public QWidget {
+          protected:
+            void closeEvent(QCloseEvent* e) override { e->ignore(); }
+        };
+        QPointer<QWidget> refusing = new Refusing;
+        refusing->setObjectName(QStringLiteral("FrmCust_save"));
+        refusing->show();
         UnloadFormsExcept(QStringLiteral("frmmain"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(other.isNull());
+        QVERIFY(refusing && refusing->isVisible());
+        delete refusing.data();
         QVERIFY(IsFormLoaded(QStringLiteral("FrmMain")));
         QVERIFY(IsControlArray(new QLineEdit(main)) == false);
         auto* member = new QLineEdit(main);
