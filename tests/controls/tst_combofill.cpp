@@ -27,9 +27,7 @@ class TestComboFill : public QObject {
         QVERIFY(TestServer::Exec(
             QStringLiteral("INSERT INTO tallyn_hanbit.storehouse (code, name, hidden) VALUES (951, "
                            "'가가창고', 0), (952, '나나창고', 0)")));
-        QVERIFY(db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"),
-                           QStringLiteral("zk391648"), QStringLiteral("tallyn_hanbit"), QString(),
-                           1, QStringLiteral("euckr")));
+        QVERIFY(TestServer::ConnectSession());
         db::giOCode = 2;
         YQCombo office;
         int clicks = 0;
@@ -55,9 +53,7 @@ class TestComboFill : public QObject {
             QStringLiteral("INSERT INTO tallyn_hanbit.pclass (code, name, fullpath, plevel) VALUES "
                            "('H9C1', '공구', '91000000', 0), ('H9C2', '전기', '92000000', 0), "
                            "('H9C3', '수공구', '91100000', 1), ('H9C4', '전선', '92100000', 1)")));
-        QVERIFY(db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"),
-                           QStringLiteral("zk391648"), QStringLiteral("tallyn_hanbit"), QString(),
-                           1, QStringLiteral("euckr")));
+        QVERIFY(TestServer::ConnectSession());
         YQCombo big, middle;
         controls::FillPClassCombos(big, middle, nullptr, true, 0);
         QVERIFY(middle.FindCODE(QStringLiteral("H9C3")) > 0);

@@ -102,11 +102,6 @@ struct Window {
     }
 };
 
-bool connectHanbit() {
-    return db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
-                      QStringLiteral("tallyn_hanbit"), QString(), 1, QStringLiteral("euckr"));
-}
-
 }  // namespace
 
 class TestFindBox : public QObject {
@@ -142,7 +137,7 @@ class TestFindBox : public QObject {
     // then moves on.
     void partialNameFindsOne() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         Window win;
         win.focusBox();
         win.type(QStringLiteral("(주)한구"));
@@ -174,7 +169,7 @@ class TestFindBox : public QObject {
 
     void severalHitsShowTheWindow() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         Window win;
         win.box->setAutoTab(false);
         win.focusBox();
@@ -198,7 +193,7 @@ class TestFindBox : public QObject {
         REQUIRE_SERVER();
         QFETCH(bool, addNew);
         QFETCH(int, boxes);
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         Window win;
         win.box->setBAddNew(addNew);
         win.focusBox();
@@ -255,7 +250,7 @@ class TestFindBox : public QObject {
 
     void findName() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         Window win;
         win.box->FindName(QStringLiteral("H9K4"));
         QCOMPARE(win.box->Text(), QStringLiteral("오닐"));

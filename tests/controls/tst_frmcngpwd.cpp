@@ -60,9 +60,7 @@ class TestFrmCngPWD : public QObject {
                            "loginpwd) VALUES (%1, '암호상회', 'H7CUSER', 'old1'), (%2, "
                            "'이웃상회', 'H7COTHER', 'old1')")
                 .arg(Quoted(kCode), Quoted(kOther))));
-        QVERIFY(db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"),
-                           QStringLiteral("zk391648"), QStringLiteral("tallyn_hanbit"), QString(),
-                           1, QStringLiteral("euckr")));
+        QVERIFY(TestServer::ConnectSession());
         db::gsCustCode = kCode;
     }
     void cleanup() {

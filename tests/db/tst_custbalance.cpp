@@ -10,13 +10,7 @@ using testing::TestServer;
 
 namespace {
 
-const QString kDb = QStringLiteral("tallyn_hanbit");
 const QStringList kTables = {"cust_base", "buy", "sale", "payment", "receive"};
-
-bool Connect() {
-    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), kDb,
-                  QString(), 1, QStringLiteral("euckr"));
-}
 
 QString Esc(QString s) {
     return s.replace(QLatin1String("\\"), QLatin1String("\\\\"))
@@ -97,7 +91,7 @@ class TestCustBalance : public QObject {
         if (!TestServer::Promised()) return;
         for (const QString& t : kTables)
             QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.%1").arg(t)));
-        QVERIFY(Connect());
+        QVERIFY(TestServer::ConnectSession());
     }
     void cleanup() {
         if (gConn[0]) gConn[0]->SetFaultHook(nullptr);

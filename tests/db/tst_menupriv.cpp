@@ -10,11 +10,6 @@ using testing::TestServer;
 
 namespace {
 
-bool connectHanbit() {
-    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
-                  QStringLiteral("tallyn_hanbit"), QString(), 1, QStringLiteral("euckr"));
-}
-
 QString scalar(const QString& sql) {
     return TestServer::Scalar(sql);
 }
@@ -72,7 +67,7 @@ class TestMenuPriv : public QObject {
         REQUIRE_SERVER();
         QFETCH(QString, user);
         QFETCH(bool, answer);
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         gsUCode = user;
         QCOMPARE(
             PassAuthority(QStringLiteral("BuyPriceHide"), QStringLiteral("매입가 숨김(특정화면)")),
@@ -86,7 +81,7 @@ class TestMenuPriv : public QObject {
 
     void newDescriptionUpdates() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         const QString name = QStringLiteral("O'MENU");
         PassAuthority(name, QStringLiteral("옛 설명"), PrivGrant);
         QCOMPARE(holders(QStringLiteral("O''MENU")), QStringList{"[05]"});
@@ -105,7 +100,7 @@ class TestMenuPriv : public QObject {
         QVERIFY(TestServer::Exec(
             QStringLiteral("INSERT INTO tallyn_hanbit.local_user (code, name, hidden) VALUES "
                            "('', '빈코드', 0), ('03', '셋', 0), ('04', '넷', 1)")));
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         QVERIFY(PassAuthority(QStringLiteral("report_x"), QStringLiteral("보고서"), PrivCheck,
                               QString(), 0, 0, -1) == false);
         QCOMPARE(holders(QStringLiteral("REPORT_X")), (QStringList{"[01]", "[03]"}));
@@ -120,7 +115,7 @@ class TestMenuPriv : public QObject {
     // not withheld.
     void grantToAllReadFails() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         gConn[0]->SetFaultHook([](const QString& sql) {
             return sql.contains(QLatin1String("FROM local_user")) ? 1146u : 0u;
         });
@@ -139,7 +134,7 @@ class TestMenuPriv : public QObject {
     // A named user is checked strictly: the administrator code gets no pass and no message.
     void namedUserIsStrict() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         QVERIFY(!PassAuthority(QStringLiteral("F1"), QStringLiteral("기능"), PrivCheck,
                                QStringLiteral("00"), 1));
         QCOMPARE(Env().messages->boxes.size(), 0);
@@ -151,7 +146,7 @@ class TestMenuPriv : public QObject {
 
     void grantAndRevoke() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         const QString f = QStringLiteral("FRMX");
         QVERIFY(!PassAuthority(f, QStringLiteral("창"), PrivGrant));
         QVERIFY(!PassAuthority(f, QStringLiteral("창"), PrivGrant));
@@ -170,7 +165,7 @@ class TestMenuPriv : public QObject {
 
     void denialMessage() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         QVERIFY(!PassAuthority(QStringLiteral("FRMRPT_SAFEINVN_ORDER"),
                                QStringLiteral("적정 보유 미달 현황(주문서)"), PrivCheck, QString(),
                                1));
@@ -183,7 +178,7 @@ class TestMenuPriv : public QObject {
     // A check that fails with an error does not withhold the feature.
     void errorAnswersTrue() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         PassAuthority(QStringLiteral("F2"), QStringLiteral("기능"));
         QVERIFY(TestServer::Exec(
             QStringLiteral("RENAME TABLE tallyn_hanbit.priv_menu TO tallyn_hanbit.priv_menu_h9")));

@@ -10,13 +10,6 @@ using testing::TestServer;
 
 namespace {
 
-const QString kDb = QStringLiteral("tallyn_hanbit");
-
-bool Connect() {
-    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), kDb,
-                  QString(), 1, QStringLiteral("euckr"));
-}
-
 // Rows of the options table with that name, as the admin connection sees them.
 int RowsNamed(const QString& name) {
     return TestServer::Scalar(
@@ -48,7 +41,7 @@ class TestOptions : public QObject {
         testing::ResetEnvironment();
         if (!TestServer::Promised()) return;
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
-        QVERIFY(Connect());
+        QVERIFY(TestServer::ConnectSession());
     }
     void cleanup() {
         if (gConn[0]) gConn[0]->SetFaultHook(nullptr);

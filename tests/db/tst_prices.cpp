@@ -14,13 +14,6 @@ using testing::TestServer;
 
 namespace {
 
-const QString kDb = QStringLiteral("tallyn_hanbit");
-
-bool Connect() {
-    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), kDb,
-                  QString(), 1, QStringLiteral("euckr"));
-}
-
 bool Run(const QStringList& statements) {
     for (const QString& s : statements)
         if (!TestServer::Exec(s)) return false;
@@ -119,7 +112,7 @@ class TestPrices : public QObject {
         ApplySession(QString());
         if (!TestServer::Promised()) return;
         QVERIFY(Run({kFixture[3], kFixture[4]}));
-        QVERIFY(Connect());
+        QVERIFY(TestServer::ConnectSession());
     }
     void cleanup() {
         if (gConn[0]) gConn[0]->SetFaultHook(nullptr);

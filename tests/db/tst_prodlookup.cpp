@@ -73,13 +73,6 @@ class FakeList : public CodeListTarget {
     long width = 0, height = 0;
 };
 
-const QString kDb = QStringLiteral("tallyn_hanbit");
-
-bool connectHanbit() {
-    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), kDb,
-                  QString(), 1, QStringLiteral("euckr"));
-}
-
 void clearRows() {
     TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.product_m WHERE code LIKE 'H9%'"));
     TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.pclass WHERE code LIKE 'H9%'"));
@@ -142,7 +135,7 @@ class TestProdLookup : public QObject {
         QFETCH(QString, code);
         QFETCH(bool, withNorm);
         QFETCH(QString, name);
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         QCOMPARE(GetName_Prod(code, withNorm), name);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
@@ -174,7 +167,7 @@ class TestProdLookup : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, norm);
         QFETCH(QString, code);
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         QCOMPARE(GetPCodeByName(name, norm), code);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
@@ -183,7 +176,7 @@ class TestProdLookup : public QObject {
     // "" (not the free-text code); GetName_Prod counts it as no product.
     void lookupFailures() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         QVERIFY(TestServer::Exec(
             QStringLiteral("RENAME TABLE tallyn_hanbit.product_m TO tallyn_hanbit.product_m_h9")));
         const QString code = GetPCodeByName(QStringLiteral("볼트"), QStringLiteral("M8"));
@@ -204,7 +197,7 @@ class TestProdLookup : public QObject {
     // to its caller.
     void fillerFailure() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         FakeList l;
         l.AddItem(QStringLiteral("old"), QStringLiteral("1"));
         QVERIFY(TestServer::Exec(QStringLiteral(
@@ -268,7 +261,7 @@ class TestProdLookup : public QObject {
 
     void classCombo() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         FakeList l;
         FillPClassCombo(l, true, 0, 1, QStringLiteral("91"));
         QCOMPARE(l.Texts(), (QStringList{"[중분류]", "9110 수공구", "9120 전동공구"}));
@@ -299,7 +292,7 @@ class TestProdLookup : public QObject {
 
     void classCombos() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         FakeList big, middle, small;
         // Index 0 is the bracketed item: the lists below hold every class of their level.
         FillPClassCombos(big, middle, &small, true, 0);
@@ -334,7 +327,7 @@ class TestProdLookup : public QObject {
 
     void classTree() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         FakeList l;
         FillPClassTreeCombo(l, true, 0, false);
         QCOMPARE(l.Mine(),
@@ -363,7 +356,7 @@ class TestProdLookup : public QObject {
         QFETCH(bool, withAll);
         QFETCH(int, office);
         QFETCH(QString, selected);
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         giOCode = office;
         FakeList l;
         FillOfficeCombo(l, withAll);
@@ -404,7 +397,7 @@ class TestProdLookup : public QObject {
         QFETCH(int, office);
         QFETCH(QStringList, names);
         QFETCH(QString, selected);
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         giDefSCode = defCode;
         FakeList l;
         FillStorehouseCombo(l, withAll, selCode, 2500, 0, office);
@@ -423,7 +416,7 @@ class TestProdLookup : public QObject {
 
     void outsourcingStorehousesEmpty() {
         REQUIRE_SERVER();
-        QVERIFY(connectHanbit());
+        QVERIFY(TestServer::ConnectSession());
         FakeList l;
         FillStorehouseCombo(l, false, -1, 2500, 1, 99);
         QCOMPARE(l.ListCount(), 0);

@@ -16,8 +16,7 @@ namespace {
 const QString kScratch = QStringLiteral("ordavo_scratch");
 
 bool connectScratch(int logLevel = 1) {
-    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
-                  kScratch, QString(), logLevel, QStringLiteral("euckr"));
+    return TestServer::ConnectSession(kScratch, logLevel);
 }
 
 }  // namespace

@@ -67,8 +67,7 @@ QString fullLog() {
 }
 
 bool connectScratch(int level) {
-    return DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
-                  QStringLiteral("ordavo_scratch"), QString(), level, QStringLiteral("euckr"));
+    return TestServer::ConnectSession(QStringLiteral("ordavo_scratch"), level);
 }
 
 // Every statement seems to take the given number of milliseconds.

@@ -455,9 +455,7 @@ class TestFindPick : public QObject {
         QVERIFY(TestServer::Exec(QStringLiteral(
             "INSERT INTO tallyn_hanbit.customer (code, compname, compalias) VALUES "
             "('H9K1', '(주)한구구상사', '한구구'), ('H9K2', 'O''Neil 상회', '오닐')")));
-        QVERIFY(db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"),
-                           QStringLiteral("zk391648"), QStringLiteral("tallyn_hanbit"), QString(),
-                           1, QStringLiteral("euckr")));
+        QVERIFY(TestServer::ConnectSession());
         const QString got = GetCustName(code, alias);
         db::DBClose();
         TestServer::Exec(

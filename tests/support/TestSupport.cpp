@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QProcess>
 
+#include "db/modMySQL_Func.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 
@@ -24,7 +25,8 @@ bool ScriptedMessages::FloatMsg(const QString& msg) {
     return !showFloats;
 }
 
-bool RecordingProcesses::Start(const QString& program, const QStringList& args, bool hidden, bool wait) {
+bool RecordingProcesses::Start(const QString& program, const QStringList& args, bool hidden,
+                               bool wait) {
     started.append(StartedProcess{program, args, hidden, wait});
     if (!runForReal) return QFileInfo(program).isExecutable();
     if (wait) {
@@ -42,13 +44,17 @@ bool RecordingProcesses::ShellOpen(const QString& target) {
     return true;
 }
 
-void FakeIme::SetHanMode(QWidget* w, bool han) { modes[w] = han; }
-bool FakeIme::IsHanMode(QWidget* w) { return modes.value(w, false); }
+void FakeIme::SetHanMode(QWidget* w, bool han) {
+    modes[w] = han;
+}
+bool FakeIme::IsHanMode(QWidget* w) {
+    return modes.value(w, false);
+}
 
 namespace {
 
 class CountingBeeper : public platform::Beeper {
-public:
+  public:
     void Beep() override { ++Env().beeps; }
 };
 
@@ -57,7 +63,9 @@ std::unique_ptr<QTemporaryDir> g_dir;
 
 }  // namespace
 
-Environment& Env() { return g_env; }
+Environment& Env() {
+    return g_env;
+}
 
 void ResetEnvironment() {
     g_dir = std::make_unique<QTemporaryDir>();
@@ -88,19 +96,30 @@ void Setup() {
     ResetEnvironment();
 }
 
-bool TestServer::Promised() { return qEnvironmentVariable("ORDAVO_TEST_DB") == QLatin1String("1"); }
-QString TestServer::Host() { return qEnvironmentVariable("ORDAVO_TEST_DB_HOST", QStringLiteral("127.0.0.1")); }
-int TestServer::Port() { return qEnvironmentVariableIntValue("ORDAVO_TEST_DB_PORT"); }
-QString TestServer::AdminUser() { return qEnvironmentVariable("ORDAVO_TEST_DB_USER", QStringLiteral("ordavo_test")); }
-QString TestServer::AdminPassword() { return qEnvironmentVariable("ORDAVO_TEST_DB_PASSWORD"); }
+bool TestServer::Promised() {
+    return qEnvironmentVariable("ORDAVO_TEST_DB") == QLatin1String("1");
+}
+QString TestServer::Host() {
+    return qEnvironmentVariable("ORDAVO_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
+}
+int TestServer::Port() {
+    return qEnvironmentVariableIntValue("ORDAVO_TEST_DB_PORT");
+}
+QString TestServer::AdminUser() {
+    return qEnvironmentVariable("ORDAVO_TEST_DB_USER", QStringLiteral("ordavo_test"));
+}
+QString TestServer::AdminPassword() {
+    return qEnvironmentVariable("ORDAVO_TEST_DB_PASSWORD");
+}
 
 MYSQL* TestServer::Connect(const QString& database) {
     MYSQL* m = mysql_init(nullptr);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    const QByteArray host = Host().toUtf8(), user = AdminUser().toUtf8(), pass = AdminPassword().toUtf8(),
-                     db = database.toUtf8();
+    const QByteArray host = Host().toUtf8(), user = AdminUser().toUtf8(),
+                     pass = AdminPassword().toUtf8(), db = database.toUtf8();
     if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(),
-                            database.isEmpty() ? nullptr : db.constData(), (unsigned)Port(), nullptr, 0)) {
+                            database.isEmpty() ? nullptr : db.constData(), (unsigned)Port(),
+                            nullptr, 0)) {
         qWarning("test server: %s", mysql_error(m));
         mysql_close(m);
         return nullptr;
@@ -142,14 +161,21 @@ QString TestServer::Scalar(const QString& sql) {
     }
     QString value;
     if (MYSQL_RES* r = mysql_store_result(m)) {
-        if (MYSQL_ROW row = mysql_fetch_row(r)) value = row[0] ? QString::fromUtf8(row[0]) : QString();
+        if (MYSQL_ROW row = mysql_fetch_row(r))
+            value = row[0] ? QString::fromUtf8(row[0]) : QString();
         mysql_free_result(r);
     }
     return value;
 }
 
+bool TestServer::ConnectSession(const QString& database, int logLevel) {
+    return db::DBInit(Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), database,
+                      QString(), logLevel, QStringLiteral("euckr"));
+}
+
 void TestServer::Configure() {
-    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("port"), QString::number(Port()));
+    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("port"),
+                             QString::number(Port()));
 }
 
 }  // namespace testing

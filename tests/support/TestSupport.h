@@ -30,7 +30,7 @@ struct Box {
 // Answers boxes from a queue (the default button when the queue is empty) and records every box
 // and every floating message.
 class ScriptedMessages : public platform::MessageService {
-public:
+  public:
     int Show(const QString& text, const QString& title, int style) override;
     bool FloatMsg(const QString& msg) override;
     std::deque<int> answers;
@@ -40,13 +40,13 @@ public:
 };
 
 class FakeClock : public platform::Clock {
-public:
+  public:
     QDateTime Now() override { return now; }
     QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0));
 };
 
 class RecordingSleeper : public platform::Sleeper {
-public:
+  public:
     void Sleep(int ms) override { pauses << ms; }
     QList<int> pauses;
 };
@@ -57,7 +57,7 @@ struct StartedProcess {
     bool hidden, wait;
 };
 class RecordingProcesses : public platform::ProcessService {
-public:
+  public:
     bool Start(const QString& program, const QStringList& args, bool hidden, bool wait) override;
     bool ShellOpen(const QString& target) override;
     QList<StartedProcess> started;
@@ -66,7 +66,7 @@ public:
 };
 
 class FakeIme : public platform::ImeService {
-public:
+  public:
     void SetHanMode(QWidget* w, bool han) override;
     bool IsHanMode(QWidget* w) override;
     QHash<QWidget*, bool> modes;
@@ -89,7 +89,7 @@ void ResetEnvironment();
 // The test server. Promised() is true when scripts/test started one; a test that needs it then
 // fails (never skips) when it cannot reach it.
 class TestServer {
-public:
+  public:
     static bool Promised();
     static QString Host();
     static int Port();
@@ -100,16 +100,19 @@ public:
     static QString Scalar(const QString& sql);
     // An admin connection of its own (utf8mb4), closed by the caller with mysql_close.
     static st_mysql* Connect(const QString& database = QString());
+    // Opens the session connection as the hanbit subscriber's account, as the sign-in does.
+    static bool ConnectSession(const QString& database = QStringLiteral("tallyn_hanbit"),
+                               int logLevel = 1);
     // Writes the server's port into the data folder's config.ini.
     static void Configure();
 };
 
 // QVERIFY-style check that the server is there when promised; use at the start of a test.
-#define REQUIRE_SERVER()                                                         \
-    do {                                                                         \
-        if (!testing::TestServer::Promised()) QSKIP("no test server started");   \
-        QVERIFY2(testing::TestServer::Exec(QStringLiteral("SELECT 1")),          \
-                 "the test server was promised but does not answer");            \
+#define REQUIRE_SERVER()                                                       \
+    do {                                                                       \
+        if (!testing::TestServer::Promised()) QSKIP("no test server started"); \
+        QVERIFY2(testing::TestServer::Exec(QStringLiteral("SELECT 1")),        \
+                 "the test server was promised but does not answer");          \
     } while (0)
 
 // Prepares a test program: Korean font, private data folder, stand-ins.
@@ -117,10 +120,10 @@ void Setup();
 
 }  // namespace testing
 
-#define ORDAVO_TEST_MAIN(TestClass)              \
-    int main(int argc, char** argv) {            \
-        QApplication app(argc, argv);            \
-        testing::Setup();                        \
-        TestClass tc;                            \
-        return QTest::qExec(&tc, argc, argv);    \
+#define ORDAVO_TEST_MAIN(TestClass)           \
+    int main(int argc, char** argv) {         \
+        QApplication app(argc, argv);         \
+        testing::Setup();                     \
+        TestClass tc;                         \
+        return QTest::qExec(&tc, argc, argv); \
     }
