@@ -42,8 +42,8 @@ double GetCustPrev(const QString& date, const QString& ccode, long kind) {
 
         // The latest month of any customer: every customer has a row for every closed month.
         const QString baseMonth =
-            GetScalar(QStringLiteral("SELECT MAX(yyyymm) FROM cust_base WHERE yyyymm <= '") +
-                      day.toString(QStringLiteral("yyyyMM")) + QStringLiteral("'"));
+            GetScalar(QStringLiteral("SELECT MAX(yyyymm) FROM cust_base WHERE yyyymm <= ") +
+                      SQLQuote(day.toString(QStringLiteral("yyyyMM"))));
         // 202304 gives 2023-04-01, the opening month 000000 gives 0000-00-01 and no month at all
         // "-01"; the last two sort before every real date.
         const QString startDay =
@@ -51,16 +51,14 @@ double GetCustPrev(const QString& date, const QString& ccode, long kind) {
                  ? QString()
                  : platform::FormatMask(platform::Val(baseMonth), QStringLiteral("0000-00"))) +
             QStringLiteral("-01");
-        const QString range = QStringLiteral(" WHERE dealdate BETWEEN '") + SQLStr(startDay) +
-                              QStringLiteral("' AND '") + dayBefore + QStringLiteral("'") +
-                              QStringLiteral(" AND ccode = '") + SQLStr(ccode) +
-                              QStringLiteral("'");
+        const QString range = QStringLiteral(" WHERE dealdate BETWEEN ") + SQLQuote(startDay) +
+                              QStringLiteral(" AND ") + SQLQuote(dayBefore) +
+                              QStringLiteral(" AND ccode = ") + SQLQuote(ccode);
 
         total = platform::Val(GetScalar(QStringLiteral("SELECT") + QLatin1Char(' ') +
                                         balanceColumn + QStringLiteral(" FROM cust_base AS b") +
-                                        QStringLiteral(" WHERE b.yyyymm = '") + SQLStr(baseMonth) +
-                                        QStringLiteral("'") + QStringLiteral(" AND ccode = '") +
-                                        SQLStr(ccode) + QStringLiteral("'")));
+                                        QStringLiteral(" WHERE b.yyyymm = ") + SQLQuote(baseMonth) +
+                                        QStringLiteral(" AND ccode = ") + SQLQuote(ccode)));
         total += platform::Val(GetScalar(QStringLiteral("SELECT SUM(total)") +
                                          QStringLiteral(" FROM ") + goodsTable + range));
         total += platform::Val(

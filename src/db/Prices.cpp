@@ -19,10 +19,6 @@ int Office(int office) {
     return office == -1 ? giOCode : office;
 }
 
-QString Quoted(const QString& text) {
-    return QLatin1Char('\'') + SQLStr(text) + QLatin1Char('\'');
-}
-
 [[noreturn]] void NoResult(const char* where) {
     throw AppError(91, QLatin1String(where),
                    QStringLiteral("Object variable or With block variable not set"));
@@ -54,7 +50,7 @@ double GetProdPrices(const QString& pcode, long mode, double& salePrice, double&
     RecordsetPtr rs;
     OpenRS(rs, QStringLiteral("SELECT buyprice, saleprice, baseprice") +
                    QStringLiteral(" FROM product_d") + QStringLiteral(" WHERE pcode = ") +
-                   Quoted(pcode) + QStringLiteral(" AND ocode = ") + QString::number(office));
+                   SQLQuote(pcode) + QStringLiteral(" AND ocode = ") + QString::number(office));
     if (!rs || rs->EOF_()) {  // a failed read counts as no row
         CloseRS(rs);
         return 0;
@@ -80,12 +76,12 @@ double GetProdPrices(const QString& pcode, long mode, double& salePrice, double&
 
 double GetSpecialPrice(const QString& pcode) {
     QString sql = QStringLiteral("SELECT pcode, amount FROM special_price") +
-                  QStringLiteral(" WHERE ccode = ") + Quoted(gsCustCode) +
+                  QStringLiteral(" WHERE ccode = ") + SQLQuote(gsCustCode) +
                   QStringLiteral(" AND part = ") + QStringLiteral("1");
     if (gbSkipZeroSpecial) sql += QStringLiteral(" AND amount <> 0");
-    sql += QStringLiteral(" AND pcode = ") + Quoted(pcode) + QStringLiteral(" ") +
-           QStringLiteral(" AND (edate >= '") +
-           platform::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("'") +
+    sql += QStringLiteral(" AND pcode = ") + SQLQuote(pcode) + QStringLiteral(" ") +
+           QStringLiteral(" AND (edate >= ") +
+           SQLQuote(platform::Today().toString(QStringLiteral("yyyy-MM-dd"))) +
            QStringLiteral(" OR edate = ''") + QStringLiteral(")") +
            QStringLiteral(" ORDER BY sdate DESC");
     RecordsetPtr rs;
@@ -115,14 +111,14 @@ double GetMultyPrice(long ordType, const QString& ccode, const QString& pcode, d
         if (priceNo == -1) {
             // No customer row gives "", which is no number: an error like any other here.
             const QString no = GetScalar(
-                QStringLiteral("SELECT multypriceno FROM customer WHERE code = ") + Quoted(ccode));
+                QStringLiteral("SELECT multypriceno FROM customer WHERE code = ") + SQLQuote(ccode));
             priceNo = int(std::nearbyint(CDbl(no, QStringLiteral("GetMultyPrice"))));
         }
         if (priceNo == 0) return 0;
         office = Office(office);
 
         OpenRS(rs, QStringLiteral("SELECT price, pricetype") + QStringLiteral(" FROM multy_price") +
-                       QStringLiteral(" WHERE pcode = ") + Quoted(pcode) +
+                       QStringLiteral(" WHERE pcode = ") + SQLQuote(pcode) +
                        QStringLiteral(" And pseq = ") + QString::number(priceNo) +
                        QStringLiteral(" And part = ") + QString::number(ordType) +
                        QStringLiteral(" And ocode = ") + QString::number(office));
@@ -181,7 +177,7 @@ double GetProdPriceColumn(const QString& pcode, const QString& column, int offic
     office = Office(office);
     RecordsetPtr rs;
     OpenRS(rs, QStringLiteral("SELECT ") + column + QStringLiteral(" FROM product_d") +
-                   QStringLiteral(" WHERE pcode = ") + Quoted(pcode) +
+                   QStringLiteral(" WHERE pcode = ") + SQLQuote(pcode) +
                    QStringLiteral(" AND ocode = ") + QString::number(office));
     if (!rs || rs->EOF_()) {  // a failed read counts as no row
         CloseRS(rs);
@@ -203,10 +199,10 @@ double GetClassDcRate(const QString& ccode, const QString& pcode, const QString&
     QString cls = classCode;
     if (cls.isEmpty())
         cls = GetScalar(QStringLiteral("SELECT classcode FROM product_m WHERE code = ") +
-                        Quoted(pcode));
+                        SQLQuote(pcode));
     return platform::Val(GetScalar(QStringLiteral("SELECT dcrate FROM pclsdc") +
-                                   QStringLiteral(" WHERE ccode = ") + Quoted(ccode) +
-                                   QStringLiteral(" AND clscode = ") + Quoted(cls)));
+                                   QStringLiteral(" WHERE ccode = ") + SQLQuote(ccode) +
+                                   QStringLiteral(" AND clscode = ") + SQLQuote(cls)));
 }
 
 }  // namespace db

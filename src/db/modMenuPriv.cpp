@@ -10,12 +10,12 @@ namespace {
 
 QString privCondition(long menuId, const QString& userCode) {
     return QStringLiteral("menuid = ") + QString::number(menuId) +
-           QStringLiteral(" AND ucode = '") + SQLStr(userCode) + QLatin1Char('\'');
+           QStringLiteral(" AND ucode = ") + SQLQuote(userCode);
 }
 
 QString privInsert(long menuId, const QString& userCode) {
     return QStringLiteral("INSERT INTO priv_menu (menuid, ucode) VALUES (") +
-           QString::number(menuId) + QStringLiteral(",'") + SQLStr(userCode) + QStringLiteral("')");
+           QString::number(menuId) + QLatin1Char(',') + SQLQuote(userCode) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -44,17 +44,17 @@ bool PassAuthority(QString menuName, QString description, int mode, const QStrin
         };
 
         OpenRS(rs,
-               QStringLiteral("SELECT menuid, menuname, bigo FROM app_menu WHERE menuname = '") +
-                   SQLStr(menuName) + QLatin1Char('\''));
+               QStringLiteral("SELECT menuid, menuname, bigo FROM app_menu WHERE menuname = ") +
+                   SQLQuote(menuName));
         if (!rs)
             throw platform::AppError(
                 91, QStringLiteral("PassAuthority"),
                 QStringLiteral("Object variable or With block variable not set"));
         if (rs->EOF_()) {
             const long added = ExecSQL(QStringLiteral("INSERT INTO app_menu (menuname, bigo)") +
-                                       QStringLiteral(" VALUES (") + QStringLiteral(" '") +
-                                       SQLStr(menuName) + QLatin1Char('\'') + QStringLiteral(",'") +
-                                       SQLStr(description) + QLatin1Char('\'') + QLatin1Char(')'));
+                                       QStringLiteral(" VALUES (") + QLatin1Char(' ') +
+                                       SQLQuote(menuName) + QLatin1Char(',') +
+                                       SQLQuote(description) + QLatin1Char(')'));
             if (added > 0) {
                 menuId = GetInsertID();
                 if (grantAll == -1) {
@@ -77,8 +77,8 @@ bool PassAuthority(QString menuName, QString description, int mode, const QStrin
         } else {
             const long rowId = (*rs)[QStringLiteral("menuid")].toLong();
             if ((*rs)[QStringLiteral("bigo")] != description)
-                ExecSQL(QStringLiteral("UPDATE app_menu SET bigo = '") + SQLStr(description) +
-                        QStringLiteral("' WHERE menuid = ") + QString::number(rowId));
+                ExecSQL(QStringLiteral("UPDATE app_menu SET bigo = ") + SQLQuote(description) +
+                        QStringLiteral(" WHERE menuid = ") + QString::number(rowId));
             if (mode == PrivRevoke || mode == PrivGrant || registerOnly)
                 menuId = rowId;
             else

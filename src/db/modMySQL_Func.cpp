@@ -223,12 +223,12 @@ QString GetNextCode(const QString& table, const QString& column, int totalLength
         sql = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table +
               QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE '") + SQLLikeStr(prefix) +
               QStringLiteral("%'") + QStringLiteral(" AND RIGHT(") + column + QStringLiteral(",") +
-              QString::number(d) + QStringLiteral(")") + QStringLiteral(" BETWEEN '") + zeros +
-              QStringLiteral("' AND '") + nines + QStringLiteral("'");
+              QString::number(d) + QStringLiteral(")") + QStringLiteral(" BETWEEN ") + SQLQuote(zeros) +
+              QStringLiteral(" AND ") + SQLQuote(nines);
     } else {
         sql = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table +
-              QStringLiteral(" WHERE ") + column + QStringLiteral(" BETWEEN '") + zeros +
-              QStringLiteral("'") + QStringLiteral(" AND '") + nines + QStringLiteral("'") +
+              QStringLiteral(" WHERE ") + column + QStringLiteral(" BETWEEN ") + SQLQuote(zeros) +
+              QStringLiteral(" AND ") + SQLQuote(nines) +
               QStringLiteral(" AND LENGTH(") + column + QStringLiteral(") = ") +
               QString::number(d) + QStringLiteral(" AND ") + column +
               QStringLiteral(" REGEXP '^[0-9]+$'");
@@ -255,7 +255,7 @@ QString GetNextCode(const QString& table, const QString& column, int totalLength
 bool CheckDuplicate(const QString& table, const QString& column, const QString& value,
                     const QString& condition, bool ask, const QString& label,
                     const QString& shownValue, bool trimmed) {
-    QString where = column + QStringLiteral("='") + SQLStr(value) + QStringLiteral("'");
+    QString where = column + QLatin1Char('=') + SQLQuote(value);
     if (!condition.isEmpty()) where += QStringLiteral(" AND ") + condition;
     const long count = trimmed ? CountTrimmed(table, column, where) : GetCount(table, where);
     if (count == 0) return false;
@@ -283,6 +283,10 @@ QString SQLLikeStr(const QString& text) {
     return s;
 }
 
+QString SQLQuote(const QString& text) {
+    return QLatin1Char('\'') + SQLStr(text) + QLatin1Char('\'');
+}
+
 long GetInsertID() {
     cMySQL& c = mainConn("GetInsertID");
     const int64_t start = TickCount();
@@ -297,9 +301,9 @@ bool ColumnExists(const QString& schema, const QString& table, const QString& co
     const QString sql =
         QStringLiteral("SELECT CASE WHEN COUNT(*) > 0 THEN 1 ELSE 0 END AS COLUMN_EXISTS") +
         QStringLiteral(" FROM INFORMATION_SCHEMA.COLUMNS") +
-        QStringLiteral(" WHERE TABLE_NAME = '") + SQLStr(table) + QStringLiteral("'") +
-        QStringLiteral(" AND COLUMN_NAME = '") + SQLStr(column) + QStringLiteral("'") +
-        QStringLiteral(" AND TABLE_SCHEMA = '") + SQLStr(schema) + QStringLiteral("'");
+        QStringLiteral(" WHERE TABLE_NAME = ") + SQLQuote(table) +
+        QStringLiteral(" AND COLUMN_NAME = ") + SQLQuote(column) +
+        QStringLiteral(" AND TABLE_SCHEMA = ") + SQLQuote(schema);
     bool exists = false;
     if (OpenRS(rs, sql) != 0) {
         if (!rs) noObject("ColumnExists");

@@ -38,6 +38,8 @@ bool CheckDuplicate(const QString& table, const QString& column, const QString& 
                     const QString& shownValue = QString(), bool trimmed = false);
 QString SQLStr(const QString& text);
 QString SQLLikeStr(const QString& text);
+// A text value as an SQL string literal: SQLStr's escaping between single quotes.
+QString SQLQuote(const QString& text);
 long GetInsertID();
 bool ColumnExists(const QString& schema, const QString& table, const QString& column);
 // The version of the data-access components DBInit requires (2 or more); it reads 2.8, the

@@ -12,8 +12,8 @@ QString GetName_Prod(const QString& code, bool withNorm) {
     QString result;
     RecordsetPtr rs;
     try {
-        OpenRS(rs, QStringLiteral("SELECT name, norm FROM product_m WHERE code = '") +
-                       SQLStr(code) + QLatin1Char('\''));
+        OpenRS(rs, QStringLiteral("SELECT name, norm FROM product_m WHERE code = ") +
+                       SQLQuote(code));
         if (rs && !rs->EOF_()) {
             const QString name = rs->Fields(QStringLiteral("name")).Value();
             result = withNorm
@@ -30,8 +30,8 @@ QString GetName_Prod(const QString& code, bool withNorm) {
 QString GetPCodeByName(const QString& name, const QString& norm) {
     try {
         const QString code =
-            GetScalar(QStringLiteral("SELECT code FROM product_m WHERE name = '") + SQLStr(name) +
-                      QStringLiteral("' AND norm = '") + SQLStr(norm) + QLatin1Char('\''));
+            GetScalar(QStringLiteral("SELECT code FROM product_m WHERE name = ") + SQLQuote(name) +
+                      QStringLiteral(" AND norm = ") + SQLQuote(norm));
         return code.isEmpty() ? QStringLiteral("000000") : code;
     } catch (const platform::AppError& e) {
         platform::ErrBox(e, QStringLiteral("GetPCodeByName of Module modMain_SQL"));

@@ -176,8 +176,7 @@ void SplitCodeName(const QString& text, QString& code, QString& name) {
 QString GetCustName(const QString& code, bool alias) {
     return db::GetScalar(QStringLiteral("SELECT ") +
                          (alias ? QStringLiteral("compalias") : QStringLiteral("compname")) +
-                         QStringLiteral(" FROM customer WHERE code = '") + db::SQLStr(code) +
-                         QLatin1Char('\''));
+                         QStringLiteral(" FROM customer WHERE code = ") + db::SQLQuote(code));
 }
 
 QString GetNameStub1(const QString&) {

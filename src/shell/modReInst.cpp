@@ -120,9 +120,9 @@ bool CheckBugVersion(const QString& appCode, const QString& version) {
                                QString()))
             return false;
         db::RecordsetPtr rs = conn.query(
-            QStringLiteral("SELECT disuse FROM bug_list") + QStringLiteral(" WHERE app_code = '") +
-                db::SQLStr(appCode) + QStringLiteral("'") + QStringLiteral(" AND ver = '") +
-                db::SQLStr(version) + QStringLiteral("'") + QStringLiteral(" AND disuse = 1"),
+            QStringLiteral("SELECT disuse FROM bug_list") + QStringLiteral(" WHERE app_code = ") +
+                db::SQLQuote(appCode) + QStringLiteral(" AND ver = ") + db::SQLQuote(version) +
+                QStringLiteral(" AND disuse = 1"),
             false, false);
         const bool withdrawn = rs && !rs->EOF_() && platform::Val(rs->Fields(0).Value()) > 0;
         if (rs) rs->Close();
