@@ -2,10 +2,12 @@
 // that every window is released again.
 #include <QWidget>
 
+#include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Settings.h"
+#include "select/FindBoxFinders.h"
 #include "select/SelectionWindow.h"
 #include "select/modFindPick.h"
 #include "support/TestSupport.h"
@@ -426,14 +428,25 @@ class TestFindPick : public QObject {
         QCOMPARE(n, name);
     }
 
-    void stubs() {
-        QString code;
-        QCOMPARE(FindStub1(QStringLiteral("x"), code), QString());
-        QCOMPARE(FindStub2(QStringLiteral("x"), code), QString());
-        QCOMPARE(code, QString());
-        QCOMPARE(GetNameStub1(QStringLiteral("1")) + GetNameStub2(QStringLiteral("1")) +
-                     GetNameStub3(QStringLiteral("1")),
-                 QString());
+    // Find types 2 and 5 find nothing and leave the code as it was, even where a selection
+    // window would have found a row; the name lookups of types 2, 5 and 6 stay empty for a code
+    // that names a customer. Checked through the finders the find box runs.
+    void typesWithoutRecordKind() {
+        InstallFindBoxFinders();
+        controls::FindBoxFinders& finders = controls::Finders();
+        script.count = 1;
+        script.oneRow = nul({"H9K1", "한구구"});
+        QString code = QStringLiteral("keep");
+        QCOMPARE(finders.FindStub1(QStringLiteral("한구구"), code), QString());
+        QCOMPARE(code, QStringLiteral("keep"));
+        QCOMPARE(finders.FindStub2(QStringLiteral("한구구"), code), QString());
+        QCOMPARE(code, QStringLiteral("keep"));
+        QCOMPARE(script.loads, 0);
+        for (const QString& name : {finders.GetNameStub1(QStringLiteral("H9K1")),
+                                    finders.GetNameStub2(QStringLiteral("H9K1")),
+                                    finders.GetNameStub3(QStringLiteral("H9K1"))})
+            QCOMPARE(name, QString());
+        controls::SetFindBoxFinders(nullptr);
     }
 
     void customerName_data() {
