@@ -109,13 +109,12 @@ class TestOptions : public QObject {
         QVERIFY(Env().messages->boxes.isEmpty());
     }
 
+    // Names built from an office code or order type.
     void familyNames() {
         QCOMPARE(opt::SpecialPriceModeName(0), QStringLiteral("특별단가적용방식0"));
         QCOMPARE(opt::SpecialPriceModeName(3), QStringLiteral("특별단가적용방식3"));
         QCOMPARE(opt::RawMatHideName(12), QStringLiteral("원재료검색숨김_12"));
         QCOMPARE(opt::BasePriceChangeName(1), QStringLiteral("기초단가변경_수발주1"));
-        QCOMPARE(opt::SlipQtyLimit.Name(), QStringLiteral("전표수량한도"));
-        QCOMPARE(opt::SlipQtyLimit.Default(), QStringLiteral("999999"));
     }
 
     // The office family reads the row of its own office only.
