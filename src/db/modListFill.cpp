@@ -4,25 +4,15 @@
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Messages.h"
+#include "platform/NumberFormat.h"
 #include "platform/Settings.h"
 
 namespace db {
 namespace {
 
-// Leading number of a text, 0 when it does not start with one.
-long long leadingNumber(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+'))) ++n;
-    while (n < t.size() && t[n].isDigit() && t[n].unicode() < 128) ++n;
-    bool ok = false;
-    const long long v = t.left(n).toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 // The per-user choice to sort classes by name instead of by class path.
 bool sortClassesByName() {
-    return leadingNumber(platform::GetSetting(gsAppTitle, QStringLiteral("정렬기준"),
+    return platform::Val(platform::GetSetting(gsAppTitle, QStringLiteral("정렬기준"),
                                               QStringLiteral("대분류"), QStringLiteral("0"))) != 0;
 }
 
@@ -106,21 +96,16 @@ void FillPClassTreeCombo(CodeListTarget& combo, bool withFirstItem, int selIndex
         if (smallOnly) {
             combo.AddItem(path + QLatin1Char(' ') + name, (*rs)[QStringLiteral("code")]);
         } else {
-            switch (leadingNumber((*rs)[QStringLiteral("plevel")])) {
-                case 0:
-                    combo.AddItem(path.left(2) + QLatin1Char(' ') + name, path.left(2));
-                    break;
-                case 1:
-                    combo.AddItem(QStringLiteral("    ") + path.mid(2, 2) + QLatin1Char(' ') + name,
-                                  path.left(4));
-                    break;
-                case 2:
-                    combo.AddItem(
-                        QStringLiteral("        ") + path.right(4) + QLatin1Char(' ') + name, path);
-                    break;
-                default:
-                    break;
-            }
+            // Large, middle and small classes by their level; other levels are not listed.
+            const double level = platform::Val((*rs)[QStringLiteral("plevel")]);
+            if (level == 0)
+                combo.AddItem(path.left(2) + QLatin1Char(' ') + name, path.left(2));
+            else if (level == 1)
+                combo.AddItem(QStringLiteral("    ") + path.mid(2, 2) + QLatin1Char(' ') + name,
+                              path.left(4));
+            else if (level == 2)
+                combo.AddItem(QStringLiteral("        ") + path.right(4) + QLatin1Char(' ') + name,
+                              path);
         }
         rs->MoveNext();
     }
@@ -139,7 +124,7 @@ void FillOfficeCombo(CodeListTarget& combo, bool withAll) {
     while (!rs->EOF_()) {
         const QString code = (*rs)[QStringLiteral("code")];
         combo.AddItem((*rs)[QStringLiteral("compname")], code);
-        if (leadingNumber(code) == giOCode) found = combo.NewIndex();
+        if (platform::Val(code) == giOCode) found = combo.NewIndex();
         rs->MoveNext();
     }
     CloseRS(rs);
@@ -171,7 +156,7 @@ void FillStorehouseCombo(CodeListTarget& combo, bool withAll, int selCode, long 
     while (!rs->EOF_()) {
         const QString code = (*rs)[QStringLiteral("code")];
         combo.AddItem((*rs)[QStringLiteral("name")], code);
-        if (leadingNumber(code) == wanted) found = combo.NewIndex();
+        if (platform::Val(code) == wanted) found = combo.NewIndex();
         rs->MoveNext();
     }
     CloseRS(rs);

@@ -7,6 +7,7 @@
 #include "db/SqlLog.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
+#include "platform/NumberFormat.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 
@@ -22,21 +23,6 @@ namespace {
 std::optional<QString>& dataAccessOverride() {
     static std::optional<QString> v;
     return v;
-}
-
-// The number at the start of a text (0 when there is none), as the version test reads it.
-double leadingNumber(const QString& text) {
-    const QString s = text.trimmed();
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
-    while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') ++i;
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') ++i;
-    }
-    bool ok = false;
-    const double v = s.left(i).toDouble(&ok);
-    return ok ? v : 0;
 }
 
 [[noreturn]] void noObject(const char* where) {
@@ -108,7 +94,7 @@ bool DBInit(const QString& host, const QString& user, const QString& password,
         giSQLLogLevel = logLevel;
 
         const QString version = GetDataAccessVersion();
-        if (leadingNumber(version.left(3)) < 2) {
+        if (platform::Val(version.left(3)) < 2) {
             const QString text = QStringLiteral(
                                      "MDAC(Microsoft Data Access Components)가 설치 되어 있지 "
                                      "않거나 버전이 낮습니다.(현재Ver:") +

@@ -6,6 +6,7 @@
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Messages.h"
+#include "platform/NumberFormat.h"
 #include "platform/Settings.h"
 #include "select/SelectionWindow.h"
 #include "shell/modFrmCtrl.h"
@@ -14,17 +15,6 @@ namespace selection {
 namespace {
 
 const QChar kNul(u'\0');
-
-// Leading number of a text, 0 when it does not start with one.
-long long leadingNumber(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+'))) ++n;
-    while (n < t.size() && t[n].unicode() >= '0' && t[n].unicode() <= '9') ++n;
-    bool ok = false;
-    const long long v = t.left(n).toLongLong(&ok);
-    return ok ? v : 0;
-}
 
 // Blanks (spaces only) trimmed from both ends.
 QString trimBlanks(const QString& s) {
@@ -92,8 +82,8 @@ bool FindAndPick(const QString& kind, const QString& window, const QString& sear
 QString FindCustomer(const QString& searchWord, QString& code, const QString& filter,
                      QWidget* anchor, int hPos, bool silent, QWidget* owner) {
     const QStringList fields = filter.split(kNul);
-    const long long part = fields.size() > 0 ? leadingNumber(fields[0]) : 0;
-    const long long make = fields.size() > 1 ? leadingNumber(fields[1]) : 0;
+    const double part = fields.size() > 0 ? platform::Val(fields[0]) : 0;
+    const double make = fields.size() > 1 ? platform::Val(fields[1]) : 0;
     QString kind;
     if (part == 0)
         kind = make == 1 ? QStringLiteral("외주") : QStringLiteral("매입");
