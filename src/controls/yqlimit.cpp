@@ -25,6 +25,8 @@ QRect TwipRect(int left, int top, int width, int height) {
                  platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
 }
 
+constexpr double kLargestStoredCount = 1e15;
+
 QString PlainNumber(double v) {
     return QString::number(v, 'g', 15);
 }
@@ -126,6 +128,10 @@ void yqlimit::LoadRecent() {
         platform::GetIniString(IniPath(), kSectionLimit, key, QStringLiteral("50")).trimmed();
     double n = ValueAtStart(limit);
     if (!(n >= 10)) n = 10;
+    // A number too large to be written back as a plain count (beyond 15 digits, or beyond the
+    // range of a number) would come out as "1e+20" or "inf", which the statement reads as 1 or 0:
+    // such a file value counts as no value.
+    if (!(n < kLargestStoredCount)) n = 50;
     if (n != ValueAtStart(count_->text())) count_->setText(PlainNumber(n));
 }
 

@@ -72,24 +72,39 @@ class TestYQLimit : public QObject {
         QCOMPARE(limit->CheckLimit(), 1);
     }
 
-    void storedCountBelowTenOrNoNumber_data() {
+    // What the box shows for a stored count, and the clause it then gives with the box ticked.
+    // Below 10 or without a number reads as 10; a number no count can be (too large to be
+    // written as a plain whole number, or beyond the range of a number at all) as the default 50.
+    void storedCount_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("5") << "5"
-                           << "10";
-        QTest::newRow("0") << "0"
-                           << "10";
-        QTest::newRow("letters") << "abc"
-                                 << "10";
-        QTest::newRow("blank around") << " 300 "
-                                      << "300";
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("5") << "5" << "10" << " LIMIT 0, 10";
+        QTest::newRow("0") << "0" << "10" << " LIMIT 0, 10";
+        QTest::newRow("negative") << "-300" << "10" << " LIMIT 0, 10";
+        QTest::newRow("letters") << "abc" << "10" << " LIMIT 0, 10";
+        QTest::newRow("empty") << "" << "10" << " LIMIT 0, 10";
+        QTest::newRow("blank around") << " 300 " << "300" << " LIMIT 0, 300";
+        QTest::newRow("decimals") << "120.5" << "120.5" << " LIMIT 0, 120";
+        QTest::newRow("number then text") << "70rows" << "70" << " LIMIT 0, 70";
+        QTest::newRow("largest plain count") << "999999999999999" << "999999999999999"
+                                             << " LIMIT 0, 999999999999999";
+        QTest::newRow("sixteen digits") << "1000000000000000" << "50" << " LIMIT 0, 50";
+        QTest::newRow("twenty digits") << "99999999999999999999" << "50" << " LIMIT 0, 50";
+        QTest::newRow("beyond any number") << QString(400, u'9') << "50" << " LIMIT 0, 50";
+        QTest::newRow("beyond, with decimals") << QString(400, u'9') + ".5" << "50"
+                                               << " LIMIT 0, 50";
     }
-    void storedCountBelowTenOrNoNumber() {
+    void storedCount() {
         QFETCH(QString, stored);
         QFETCH(QString, shown);
+        QFETCH(QString, sql);
+        platform::WriteIniString(Ini(), "RecentCheckVal", "FrmSite_sel", "1");
         platform::WriteIniString(Ini(), "RecentLimitVal1", "FrmSite_sel", stored);
         SearchWindow w("FrmSite_sel");
+        QCOMPARE(w.limit->CheckLimit(), 1);
         QCOMPARE(w.limit->htLimit()->text(), shown);
+        QCOMPARE(w.limit->GetSQL(), sql);
     }
 
     // A count with decimals or below 0 goes into the statement as a whole number of at least 0.
@@ -133,9 +148,18 @@ class TestYQLimit : public QObject {
         QCOMPARE(w.limit->htLimit()->text(), QString("1000"));
         ud->Up();
         QCOMPARE(w.limit->htLimit()->text(), QString("1000"));
-        w.limit->htLimit()->setText("5000");  // typed by hand, outside the range: stays as typed
-        QCOMPARE(w.limit->GetSQL(), QString());
-        QCOMPARE(w.limit->htLimit()->text(), QString("5000"));
+        // A count typed by hand outside the spinner's range stays as typed, in the box and in
+        // the clause, and is what the window shows next time.
+        w.limit->setCheckLimit(1);
+        for (const QString typed : {QStringLiteral("5000"), QStringLiteral("9")}) {
+            w.limit->htLimit()->setText(typed);
+            QCOMPARE(w.limit->htLimit()->text(), typed);
+            QCOMPARE(w.limit->GetSQL(), " LIMIT 0, " + typed);
+        }
+        w.limit->htLimit()->setText("5000");
+        SearchWindow again("FrmProd_sel");
+        QCOMPARE(again.limit->htLimit()->text(), QString("5000"));
+        QCOMPARE(again.limit->GetSQL(), QString(" LIMIT 0, 5000"));
     }
 
     void unreadableFileGivesDefaults() {
