@@ -20,6 +20,9 @@ QStringList readLines(const QString& file) {
 bool writeLines(const QString& file, const QStringList& lines) {
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return false;
+    // The profile files hold addresses, accounts and the user's choices: owner-only, also when
+    // an older copy of the file was readable by others.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray out;
     for (const QString& l : lines) out += l.toUtf8() + "\r\n";
     f.write(out);
@@ -43,6 +46,11 @@ bool keyOf(const QString& line, QString* key, QString* value) {
     return true;
 }
 
+QString unquoted(const QString& v) {
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) return v.mid(1, v.size() - 2);
+    return v;
+}
+
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Index range [begin, end) of the section's body lines, begin = -1 when missing.
@@ -60,24 +68,73 @@ void findSection(const QStringList& lines, const QString& section, qsizetype* he
     }
 }
 
+// A character that would end the line in this or another reader of the file.
+bool breaksLine(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t') || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+bool oneLine(const QString& s) {
+    for (QChar c : s)
+        if (breaksLine(c)) return false;
+    return true;
+}
+
+// True when "[section]" and "key=value" read back as exactly that section, key and value's entry.
+bool writable(const QString& section, const QString& key, const QString& value) {
+    if (!oneLine(section) || !oneLine(key) || !oneLine(value)) return false;
+    if (section.contains(QLatin1Char(']'))) return false;
+    const QString k = key.trimmed();
+    if (k.isEmpty() || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char(';')) ||
+        k.startsWith(QLatin1Char('[')))
+        return false;
+    return true;
+}
+
 }  // namespace
 
-QString GetIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue) {
-    const QStringList lines = readLines(file);
-    qsizetype header, end;
-    findSection(lines, section, &header, &end);
-    if (header < 0) return defaultValue;
-    for (qsizetype i = header + 1; i < end; ++i) {
-        QString k, v;
-        if (keyOf(lines[i], &k, &v) && same(k, key)) {
-            if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) v = v.mid(1, v.size() - 2);
-            return v;
+IniDocument IniDocument::Read(const QString& file) {
+    IniDocument doc;
+    Section* current = nullptr;  // null outside a section and in a repeated one
+    for (const QString& line : readLines(file)) {
+        const QString s = sectionOf(line);
+        if (!s.isNull()) {
+            const QString name = s.toCaseFolded();
+            current = doc.sections_.contains(name) ? nullptr : &doc.sections_[name];
+            continue;
         }
+        if (!current) continue;
+        QString k, v;
+        if (!keyOf(line, &k, &v)) continue;
+        current->keys << k;
+        const QString folded = k.toCaseFolded();
+        if (!current->values.contains(folded)) current->values.insert(folded, unquoted(v));
     }
-    return defaultValue;
+    return doc;
+}
+
+QString IniDocument::Value(const QString& section, const QString& key, const QString& defaultValue) const {
+    const auto s = sections_.constFind(section.toCaseFolded());
+    if (s == sections_.cend()) return defaultValue;
+    const auto v = s->values.constFind(key.toCaseFolded());
+    return v == s->values.cend() ? defaultValue : *v;
+}
+
+bool IniDocument::HasSection(const QString& section) const {
+    return sections_.contains(section.toCaseFolded());
+}
+
+QStringList IniDocument::Keys(const QString& section) const {
+    const auto s = sections_.constFind(section.toCaseFolded());
+    return s == sections_.cend() ? QStringList() : s->keys;
+}
+
+QString GetIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue) {
+    return IniDocument::Read(file).Value(section, key, defaultValue);
 }
 
 bool WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value) {
+    if (!writable(section, key, value)) return false;
     QStringList lines = readLines(file);
     qsizetype header, end;
     findSection(lines, section, &header, &end);
@@ -119,16 +176,7 @@ bool DeleteIniKey(const QString& file, const QString& section, const QString& ke
 }
 
 QStringList GetIniKeys(const QString& file, const QString& section) {
-    const QStringList lines = readLines(file);
-    qsizetype header, end;
-    findSection(lines, section, &header, &end);
-    QStringList keys;
-    if (header < 0) return keys;
-    for (qsizetype i = header + 1; i < end; ++i) {
-        QString k;
-        if (keyOf(lines[i], &k, nullptr)) keys << k;
-    }
-    return keys;
+    return IniDocument::Read(file).Keys(section);
 }
 
 }  // namespace platform

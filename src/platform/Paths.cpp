@@ -1,17 +1,47 @@
 #include "platform/Paths.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace platform {
+namespace {
 
-QString DataFolder() {
+QString dataFolderPath() {
     QString dir = qEnvironmentVariable("ORDAVO_DATA_DIR");
     if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.local/share/ordavo");
-    QDir().mkpath(dir);
     return QDir::cleanPath(dir);
+}
+
+// Drops the group and other bits of a folder or file that is not a symbolic link; folders get
+// all of the owner's bits, files at least read and write.
+void narrow(const QByteArray& path) {
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0) return;
+    mode_t want;
+    if (S_ISDIR(st.st_mode))
+        want = 0700;
+    else if (S_ISREG(st.st_mode))
+        want = (st.st_mode & S_IXUSR) | 0600;
+    else
+        return;
+    if ((st.st_mode & 07777) != want) ::chmod(path.constData(), want);
+}
+
+}  // namespace
+
+QString DataFolder() {
+    const QString dir = dataFolderPath();
+    if (!QFileInfo(dir).isDir()) MakePrivateFolder(dir);
+    return dir;
 }
 
 QString ProgramFolder() {
@@ -22,9 +52,63 @@ QString ProgramFolder() {
 
 QString DataPath(const QString& relative) { return DataFolder() + QLatin1Char('/') + relative; }
 
+QString DataSubfolder(const QString& relative) {
+    const QString path = QDir::cleanPath(DataPath(relative));
+    return MakePrivateFolder(path) ? path : QString();
+}
+
 QString ExecutableName(const QString& windowsName) {
     if (windowsName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) return windowsName.chopped(4);
     return windowsName;
+}
+
+bool MakePrivateFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // Parents first: every folder made here is owner-only, folders that were there stay as
+    // they are (except the one asked for).
+    qsizetype from = 1;
+    for (;;) {
+        const qsizetype slash = clean.indexOf(QLatin1Char('/'), from);
+        const QString part = slash < 0 ? clean : clean.left(slash);
+        const QByteArray native = QFile::encodeName(part);
+        if (::mkdir(native.constData(), 0700) == 0)
+            ::chmod(native.constData(), 0700);  // whatever the umask
+        else if (errno != EEXIST)
+            return false;
+        if (slash < 0) break;
+        from = slash + 1;
+    }
+    narrow(QFile::encodeName(clean));
+    return QFileInfo(clean).isDir();
+}
+
+bool MakePrivateFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        return true;
+    }
+    if (errno != EEXIST) return false;
+    narrow(native);
+    return true;
+}
+
+void TightenDataFolder() {
+    const QString root = DataFolder();
+    narrow(QFile::encodeName(root));
+    QDirIterator it(root,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot |
+                        QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) narrow(QFile::encodeName(it.next()));
+}
+
+bool DataFolderWritable() {
+    const QString dir = DataFolder();
+    if (!QFileInfo(dir).isDir()) return false;
+    return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
 }
 
 }  // namespace platform

@@ -1,0 +1,319 @@
+// The data folder and the files the program keeps in it: owner-only modes for what is created and
+// for what an older run left wider, INI entries that stay one entry, and config.ini read once.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/Config.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+// The permission bits of a path, not following a symbolic link; -1 when it is not there.
+int Mode(const QString& path) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
+}
+
+void Write(const QString& path, const QByteArray& bytes, int mode) {
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(bytes);
+    f.close();
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+}
+
+void MakeDir(const QString& path, int mode) {
+    QVERIFY(QDir().mkpath(path));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+}
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+#define QCOMPARE_MODE(path, mode)                                                           \
+    QVERIFY2(Mode(path) == (mode), qPrintable(QStringLiteral("%1: %2, expected %3")         \
+                                                  .arg(path)                                 \
+                                                  .arg(Mode(path), 4, 8, QLatin1Char('0'))   \
+                                                  .arg((mode), 4, 8, QLatin1Char('0'))))
+
+}  // namespace
+
+class TestDataFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> root_;
+    QString data_;  // the data folder of the test, not created yet
+
+  private slots:
+    void initTestCase() {
+        // A common umask, under which files and folders made without care are readable by all.
+        ::umask(022);
+    }
+    void init() {
+        testing::ResetEnvironment();
+        root_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(::chmod(QFile::encodeName(root_->path()).constData(), 0755) == 0);
+        data_ = root_->path() + QStringLiteral("/home/.local/share/ordavo");
+        qputenv("ORDAVO_DATA_DIR", QFile::encodeName(data_));
+    }
+    void cleanup() { testing::ResetEnvironment(); }
+
+    // A first run: the folder, its subfolders and every file the program writes are owner-only.
+    void newFilesAreOwnerOnly() {
+        QCOMPARE(DataFolder(), data_);
+        QCOMPARE_MODE(data_, 0700);
+        QCOMPARE_MODE(root_->path() + QStringLiteral("/home/.local"), 0700);  // made here too
+
+        SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("MembID"),
+                    QStringLiteral("hanbit"));
+        QCOMPARE_MODE(DataPath(QStringLiteral("settings.ini")), 0600);
+        QCOMPARE(GetSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"),
+                            QStringLiteral("MembID")),
+                 QStringLiteral("hanbit"));
+
+        QVERIFY(SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"),
+                               QStringLiteral("db.example.kr")));
+        QCOMPARE_MODE(ConfigPath(), 0600);
+        // Seeded from the installed file, whose entries are there.
+        QCOMPARE(ConfigValue(QStringLiteral("subscriber"), QStringLiteral("password")).isEmpty(),
+                 false);
+
+        const QString limits = DataPath(QStringLiteral("LimitRec.INI"));
+        QVERIFY(WriteIniString(limits, QStringLiteral("RecentCheckVal"),
+                               QStringLiteral("FrmProd_sel"), QStringLiteral("1")));
+        QCOMPARE_MODE(limits, 0600);
+
+        const QString log = DataSubfolder(QStringLiteral("log"));
+        QCOMPARE(log, DataPath(QStringLiteral("log")));
+        QCOMPARE_MODE(log, 0700);
+        QCOMPARE_MODE(DataSubfolder(QStringLiteral("FormIni/sub")), 0700);
+        QCOMPARE_MODE(DataPath(QStringLiteral("FormIni")), 0700);
+    }
+
+    // What an older run left readable by others: narrowed at start, and by each write.
+    void existingWiderModesAreNarrowed() {
+        MakeDir(data_, 0755);
+        MakeDir(data_ + QStringLiteral("/log"), 0755);
+        MakeDir(data_ + QStringLiteral("/reinstall/Halvern"), 0775);
+        Write(data_ + QStringLiteral("/settings.ini"), "[Ordavo]\n", 0644);
+        Write(data_ + QStringLiteral("/config.ini"), "[server]\nip=a\n", 0666);
+        Write(data_ + QStringLiteral("/log/SQLLog_1214.dat"), "x\r\n", 0644);
+        Write(data_ + QStringLiteral("/reinstall/Halvern/Fixmora"), "#!/bin/sh\n", 0755);
+        Write(data_ + QStringLiteral("/.hidden"), "", 0444);
+        // Links are left alone, and so is what they point at.
+        const QString outside = root_->path() + QStringLiteral("/outside");
+        MakeDir(outside, 0755);
+        Write(outside + QStringLiteral("/shared.txt"), "", 0644);
+        QVERIFY(QFile::link(outside + QStringLiteral("/shared.txt"),
+                            data_ + QStringLiteral("/link.txt")));
+        QVERIFY(QFile::link(outside, data_ + QStringLiteral("/linkdir")));
+
+        TightenDataFolder();
+        QCOMPARE_MODE(data_, 0700);
+        QCOMPARE_MODE(data_ + QStringLiteral("/log"), 0700);
+        QCOMPARE_MODE(data_ + QStringLiteral("/reinstall"), 0700);
+        QCOMPARE_MODE(data_ + QStringLiteral("/reinstall/Halvern"), 0700);
+        QCOMPARE_MODE(data_ + QStringLiteral("/settings.ini"), 0600);
+        QCOMPARE_MODE(data_ + QStringLiteral("/config.ini"), 0600);
+        QCOMPARE_MODE(data_ + QStringLiteral("/log/SQLLog_1214.dat"), 0600);
+        QCOMPARE_MODE(data_ + QStringLiteral("/reinstall/Halvern/Fixmora"), 0700);  // runnable
+        QCOMPARE_MODE(data_ + QStringLiteral("/.hidden"), 0600);
+        QCOMPARE_MODE(outside, 0755);
+        QCOMPARE_MODE(outside + QStringLiteral("/shared.txt"), 0644);
+    }
+
+    // Without the start-up pass: each way of writing narrows the file or folder it touches.
+    void writesNarrowWhatTheyTouch() {
+        MakeDir(data_, 0700);
+        MakeDir(data_ + QStringLiteral("/log"), 0755);
+        Write(data_ + QStringLiteral("/settings.ini"), "", 0644);
+        Write(data_ + QStringLiteral("/LimitRec.INI"), "", 0644);
+        Write(data_ + QStringLiteral("/config.ini"), "", 0644);
+        SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("a"),
+                    QStringLiteral("1"));
+        QVERIFY(WriteIniString(data_ + QStringLiteral("/LimitRec.INI"), QStringLiteral("s"),
+                               QStringLiteral("k"), QStringLiteral("1")));
+        QVERIFY(SetConfigValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("1")));
+        QCOMPARE(DataSubfolder(QStringLiteral("log")), data_ + QStringLiteral("/log"));
+        QCOMPARE_MODE(data_ + QStringLiteral("/settings.ini"), 0600);
+        QCOMPARE_MODE(data_ + QStringLiteral("/LimitRec.INI"), 0600);
+        QCOMPARE_MODE(data_ + QStringLiteral("/config.ini"), 0600);
+        QCOMPARE_MODE(data_ + QStringLiteral("/log"), 0700);
+    }
+
+    void folderThatCannotBeMade() {
+        Write(root_->path() + QStringLiteral("/plain"), "", 0600);
+        qputenv("ORDAVO_DATA_DIR", QFile::encodeName(root_->path() + QStringLiteral("/plain/d")));
+        QVERIFY(!DataFolderWritable());
+        QCOMPARE(DataSubfolder(QStringLiteral("log")), QString());
+        qputenv("ORDAVO_DATA_DIR", QFile::encodeName(data_));
+        QVERIFY(DataFolderWritable());
+    }
+
+    // config.ini is parsed once; a change made behind the program's back is not seen until the
+    // program writes the file itself.
+    void configIsReadOnce() {
+        QVERIFY(SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"),
+                               QStringLiteral("db1.example.kr")));
+        QCOMPARE(ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
+                 QStringLiteral("db1.example.kr"));
+        const QByteArray before = Read(ConfigPath());
+        QByteArray changed = before;
+        changed.replace("db1.example.kr", "db2.example.kr");
+        Write(ConfigPath(), changed + "[late]\nkey=v\n", 0600);
+        QCOMPARE(ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
+                 QStringLiteral("db1.example.kr"));
+        QCOMPARE(ConfigValue(QStringLiteral("late"), QStringLiteral("key"), QStringLiteral("-")),
+                 QStringLiteral("-"));
+        // The program's own write is seen at once, with the file as it now is.
+        QVERIFY(SetConfigValue(QStringLiteral("server"), QStringLiteral("port"),
+                               QStringLiteral("3307")));
+        QCOMPARE(ConfigValue(QStringLiteral("server"), QStringLiteral("port")),
+                 QStringLiteral("3307"));
+        QCOMPARE(ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
+                 QStringLiteral("db2.example.kr"));
+        QCOMPARE(ConfigValue(QStringLiteral("late"), QStringLiteral("key")), QStringLiteral("v"));
+        // Another data folder is another file.
+        testing::ResetEnvironment();
+        QCOMPARE(ConfigValue(QStringLiteral("late"), QStringLiteral("key"), QStringLiteral("-")),
+                 QStringLiteral("-"));
+    }
+
+    // How entries read back: the first section and the first key of a name count, names compare
+    // without case, quotes around a value go, comments and lines outside a section do not count.
+    void iniReading_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "server"
+                               << "ip"
+                               << "10.0.0.1";
+        QTest::newRow("case") << "SERVER"
+                              << "IP"
+                              << "10.0.0.1";
+        QTest::newRow("first key") << "server"
+                                   << "port"
+                                   << "1";
+        QTest::newRow("first section") << "monitor"
+                                       << "password"
+                                       << "m1";
+        QTest::newRow("repeated section ignored") << "monitor"
+                                                  << "extra"
+                                                  << "(none)";
+        QTest::newRow("quoted") << "server"
+                                << "name"
+                                << "a b";
+        QTest::newRow("comment") << "server"
+                                 << ";note"
+                                 << "(none)";
+        QTest::newRow("before any section") << ""
+                                            << "loose"
+                                            << "(none)";
+        QTest::newRow("blanks around") << "blank"
+                                       << "k"
+                                       << "v = w";
+        QTest::newRow("korean") << "한글"
+                                << "키"
+                                << "값";
+    }
+    void iniReading() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString file = root_->path() + QStringLiteral("/read.ini");
+        Write(file,
+              "\xEF\xBB\xBF"
+              "loose=1\r\n[server]\r\nip=10.0.0.1\r\nport=1\r\nPORT=2\r\nname=\"a b\"\r\n;note=x\r\n"
+              "[monitor]\r\npassword=m1\r\n[ blank ]\r\n  k  =  v = w  \r\n[MONITOR]\r\n"
+              "password=m2\r\nextra=e\r\n[한글]\r\n키=값\r\n",
+              0600);
+        QCOMPARE(GetIniString(file, section, key, QStringLiteral("(none)")), value);
+        QCOMPARE(IniDocument::Read(file).Value(section, key, QStringLiteral("(none)")), value);
+    }
+
+    // An entry that would not read back as that one entry of that section is refused and the
+    // file stays as it was: a value with a line break would add sections and keys.
+    void iniRefusesWhatBreaksTheEntry_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF and a section")
+            << "server"
+            << "ip"
+            << "evil.example\r\n[operator]\r\nhomepage=http://evil.example";
+        QTest::newRow("LF and a key") << "server"
+                                      << "ip"
+                                      << "x\n[monitor]\npassword=1";
+        QTest::newRow("CR") << "server"
+                            << "ip"
+                            << "x\r[monitor]";
+        QTest::newRow("NUL") << "server"
+                             << "ip" << QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+        QTest::newRow("line separator") << "server"
+                                        << "ip" << QStringLiteral("x") + QChar(0x2028) + "y";
+        QTest::newRow("section with bracket") << "a][b"
+                                              << "k"
+                                              << "v";
+        QTest::newRow("section with LF") << "a\n[b"
+                                         << "k"
+                                         << "v";
+        QTest::newRow("key with =") << "server"
+                                    << "ip=1\nx"
+                                    << "v";
+        QTest::newRow("key with = only") << "server"
+                                         << "a=b"
+                                         << "v";
+        QTest::newRow("key as section") << "server"
+                                        << "[x]"
+                                        << "v";
+        QTest::newRow("key as comment") << "server"
+                                        << ";x"
+                                        << "v";
+        QTest::newRow("empty key") << "server"
+                                   << " "
+                                   << "v";
+    }
+    void iniRefusesWhatBreaksTheEntry() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString file = root_->path() + QStringLiteral("/w.ini");
+        const QByteArray before = "[server]\r\nip=10.0.0.1\r\n[monitor]\r\npassword=m1\r\n";
+        Write(file, before, 0600);
+        QVERIFY(!WriteIniString(file, section, key, value));
+        QCOMPARE(Read(file), before);
+        // Through config.ini as well, which keeps reading what it had.
+        QVERIFY(SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"),
+                               QStringLiteral("10.0.0.1")));
+        const QByteArray config = Read(ConfigPath());
+        QVERIFY(!SetConfigValue(section, key, value));
+        QCOMPARE(Read(ConfigPath()), config);
+        QCOMPARE(ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
+                 QStringLiteral("10.0.0.1"));
+    }
+
+    // Text that only looks like INI syntax inside a value is a value like any other.
+    void iniKeepsOddValues() {
+        const QString file = root_->path() + QStringLiteral("/odd.ini");
+        const QString value = QStringLiteral("a=b; [c] \t=d");
+        QVERIFY(WriteIniString(file, QStringLiteral("s"), QStringLiteral("k"), value));
+        QCOMPARE(GetIniString(file, QStringLiteral("s"), QStringLiteral("k")), value);
+        QCOMPARE(GetIniKeys(file, QStringLiteral("s")), QStringList{QStringLiteral("k")});
+    }
+};
+
+ORDAVO_TEST_MAIN(TestDataFiles)
+#include "tst_datafiles.moc"
