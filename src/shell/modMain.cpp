@@ -1,10 +1,16 @@
 #include "shell/modMain.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStringList>
-#include <memory>
 
 #include "db/SessionState.h"
 #include "platform/Config.h"
@@ -21,18 +27,45 @@ namespace shell {
 
 namespace {
 
-std::unique_ptr<QLockFile>& InstanceLock() {
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
-}
+int g_lockFd = -1;  // the open instance lock file, held with flock until released
 
-// True when this process now holds the instance lock (or already held it).
-bool TakeInstanceLock() {
-    auto& lock = InstanceLock();
-    if (lock && lock->isLocked()) return true;
-    lock = std::make_unique<QLockFile>(InstanceLockPath());
-    lock->setStaleLockTime(0);  // only a lock whose process is gone is stale
-    return lock->tryLock(0);
+enum class InstanceLock { Taken, HeldElsewhere, FolderNotWritable };
+
+// The lock is a lock on the file, not the file: the system drops it when its process ends, so a
+// file left behind by a crash or a power cut (empty, cut short, any content) is simply taken
+// over.
+InstanceLock TakeInstanceLock() {
+    if (g_lockFd >= 0) return InstanceLock::Taken;
+    if (!platform::DataFolderWritable()) return InstanceLock::FolderNotWritable;
+    const QByteArray path = QFile::encodeName(InstanceLockPath());
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(path.constData(), flags, 0600);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
+        // A leftover that cannot be opened (no permission, a symbolic link): no running instance
+        // holds it, as each opens its own lock read-write. Put a fresh one in its place.
+        ::unlink(path.constData());
+        fd = ::open(path.constData(), flags | O_EXCL, 0600);
+    }
+    if (fd < 0) return InstanceLock::FolderNotWritable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        // Only a lock held by a live process says another instance runs; a file system without
+        // locks must not keep the program from starting.
+        if (err == EWOULDBLOCK) return InstanceLock::HeldElsewhere;
+        fd = -1;
+    }
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        // The holder's process id, for a person looking at the file.
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            const ssize_t written = ::write(fd, pid.constData(), size_t(pid.size()));
+            (void)written;  // the lock holds without it
+        }
+        g_lockFd = fd;
+    }
+    return InstanceLock::Taken;
 }
 
 }  // namespace
@@ -42,9 +75,14 @@ QString InstanceLockPath() {
 }
 
 void ReleaseInstanceLock() {
-    auto& lock = InstanceLock();
-    if (lock) lock->unlock();
-    lock.reset();
+    if (g_lockFd >= 0) ::close(g_lockFd);
+    g_lockFd = -1;
+}
+
+QString DataFolderNotWritableText() {
+    return QStringLiteral("데이터 폴더에 쓸 수 없어 프로그램을 시작할 수 없습니다.\r\n\r\n") +
+           QDir::toNativeSeparators(platform::DataFolder()) +
+           QStringLiteral("\r\n\r\n폴더가 있는지, 쓰기 권한이 있는지 확인해 주십시오.");
 }
 
 QString VersionText() {
@@ -58,11 +96,20 @@ QString VersionText() {
 bool Main() {
     using namespace db;
 
-    // 1. One instance only.
-    if (!TakeInstanceLock()) {
-        platform::MsgInfo(QStringLiteral("이미 프로그램이 실행중입니다."));
-        return false;
+    // 1. One instance only. The lock lives in the data folder: a folder the program cannot
+    // write is said as such, not taken for a running instance.
+    switch (TakeInstanceLock()) {
+        case InstanceLock::Taken:
+            break;
+        case InstanceLock::HeldElsewhere:
+            platform::MsgInfo(QStringLiteral("이미 프로그램이 실행중입니다."));
+            return false;
+        case InstanceLock::FolderNotWritable:
+            platform::MsgBox(DataFolderNotWritableText(), platform::vbCritical);
+            return false;
     }
+    // Files an older run left readable by others become the user's alone.
+    platform::TightenDataFolder();
 
     // 2, 3. The server address list, and the three addresses into config.ini.
     RefreshServerAddrList(QString());
@@ -74,8 +121,10 @@ bool Main() {
                    {"Pelmora관리서버", "manageserver"},
                    {"PelmoraSMS서버", "smsserver"}};
     for (const auto& s : servers) {
+        // A host that is not a plain host name (and port) is refused and the file keeps its old
+        // value: the text comes from the network and must not add sections or keys.
         const QString host = GetServerHost(QString::fromUtf8(s.label));
-        if (!host.isEmpty())
+        if (!host.isEmpty() && IsServerHostText(host))
             platform::SetConfigValue(QString::fromLatin1(s.section), QStringLiteral("ip"), host);
     }
 

@@ -14,8 +14,11 @@ bool Main();
 // with three ("1.51.453"), from the application version "major.minor.revision".
 QString VersionText();
 
-// The lock that keeps a second instance out: held from Main to the end of the process.
+// The lock that keeps a second instance out: a lock (flock) on this file in the data folder, held
+// from Main to the end of the process. The file itself may stay behind; only a live holder counts.
 QString InstanceLockPath();
 void ReleaseInstanceLock();
+// The box Main shows when the data folder cannot be written, naming the folder.
+QString DataFolderNotWritableText();
 
 }  // namespace shell

@@ -141,6 +141,30 @@ QString GetServerHost(const QString& label) {
     return QString("");
 }
 
+bool IsServerHostText(const QString& host) {
+    qsizetype end = host.size();
+    const qsizetype colon = host.indexOf(u':');
+    if (colon >= 0) {
+        const QString port = host.mid(colon + 1);
+        if (port.isEmpty() || port.size() > 5) return false;
+        for (QChar c : port)
+            if (c < u'0' || c > u'9') return false;
+        const int n = port.toInt();
+        if (n < 1 || n > 65535) return false;
+        end = colon;
+    }
+    if (end == 0 || end > 253) return false;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = host[i].unicode();
+        const bool alnum = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                           (c >= u'0' && c <= u'9');
+        if (alnum) continue;
+        if (i > 0 && (c == u'-' || c == u'.')) continue;
+        return false;
+    }
+    return true;
+}
+
 bool FileExists(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
@@ -160,6 +184,8 @@ QString ReadUtf8File(const QString& path) {
 void WriteUtf8File(const QString& path, const QString& text) {
     QSaveFile f(path);
     bool ok = f.open(QIODevice::WriteOnly);
+    // Owner-only, as everything in the data folder where the cache lives.
+    if (ok) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (ok) ok = f.write("\xEF\xBB\xBF", 3) == 3 && f.write(text.toUtf8()) >= 0 && f.commit();
     if (!ok)
         platform::MsgBox(QStringLiteral("파일 저장 중 오류 발생: ") + f.errorString(),

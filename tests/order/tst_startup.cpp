@@ -2,13 +2,17 @@
 // the address service unreachable: one instance only, the address list into config.ini, the
 // start-up assistant, the version withdrawal check, the sign-in, and the order entry window's
 // closing, password change and reinstall entries.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +21,7 @@
 #include "db/modMySQL_Func.h"
 #include "order/FrmMain.h"
 #include "platform/Config.h"
+#include "platform/Settings.h"
 #include "shell/AppWindows.h"
 #include "shell/FrmLogin.h"
 #include "shell/modFrmCtrl.h"
@@ -195,15 +200,140 @@ class TestStartup : public QObject {
         QVERIFY(!db::gConn[0]);
     }
 
+    // Another process holds the lock (a lock of its own on the file, as a second program run
+    // would): the program ends at once; once the lock is let go it starts.
     void secondInstanceEndsAtOnce() {
-        QLockFile other(InstanceLockPath());
-        QVERIFY(other.tryLock(0));
+        const int other = ::open(QFile::encodeName(InstanceLockPath()).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(other >= 0);
+        QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
         QVERIFY(!shell::Main());
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("이미 프로그램이 실행중입니다.")});
         QCOMPARE(Env().messages->boxes[0].icon(), int(platform::vbInformation));
         QVERIFY(!IsFormLoaded(QStringLiteral("FrmLogin")));
-        other.unlock();
+        ::close(other);
         QVERIFY(shell::Main());
+    }
+
+    // A lock file that no live process holds is what a crash or a power cut leaves behind,
+    // whatever it holds: the program takes it over.
+    void staleLockIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("empty") << QByteArray() << 0600;
+        QTest::newRow("cut short") << QByteArray("12") << 0600;
+        QTest::newRow("garbage") << QByteArray("\x00\xff\xfe not a lock \n\n") << 0600;
+        QTest::newRow("dead process") << QByteArray("999999\nordavo\nhost\n") << 0644;
+        QTest::newRow("no permissions") << QByteArray() << 0;
+    }
+    void staleLockIsTakenOver() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, mode);
+        const QString lock = InstanceLockPath();
+        {
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QVERIFY(::chmod(QFile::encodeName(lock).constData(), mode_t(mode)) == 0);
+        QVERIFY2(shell::Main(), qPrintable(BoxTexts().join(" | ")));
+        QVERIFY(Env().messages->boxes.isEmpty());
+        QVERIFY(Login());
+        QCOMPARE(QFile::permissions(lock) & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        // And it is held now: another process cannot take it.
+        const int other = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+        ::close(other);
+    }
+
+    // A data folder the program cannot write is said as such, not as a running instance.
+    void dataFolderNotWritable_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("under a file") << "file";
+        QTest::newRow("a file") << "self";
+        // The superuser writes into any folder, whatever its mode.
+        if (::geteuid() != 0) QTest::newRow("read-only folder") << "readonly";
+    }
+    void dataFolderNotWritable() {
+        QFETCH(QString, kind);
+        const QString plain = programRoot_->path() + QStringLiteral("/plain");
+        QString folder;
+        if (kind == "readonly") {
+            folder = programRoot_->path() + QStringLiteral("/readonly");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0500) == 0);
+        } else {
+            QFile f(plain);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            folder = kind == "self" ? plain : plain + QStringLiteral("/ordavo");
+        }
+        qputenv("ORDAVO_DATA_DIR", QFile::encodeName(folder));
+        QVERIFY(!shell::Main());
+        QCOMPARE(BoxTexts(), QStringList{DataFolderNotWritableText()});
+        QVERIFY(BoxTexts()[0].startsWith(
+            QStringLiteral("데이터 폴더에 쓸 수 없어 프로그램을 시작할 수 없습니다.")));
+        QVERIFY(BoxTexts()[0].contains(folder));
+        QCOMPARE(Env().messages->boxes[0].icon(), int(platform::vbCritical));
+        QVERIFY(!IsFormLoaded(QStringLiteral("FrmLogin")));
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+
+    // What an older run left readable by others is the user's alone after the start.
+    void dataFolderOwnerOnlyAfterStart() {
+        const QString data = Env().dataDir;
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/log")));
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(data + QStringLiteral("/log")).constData(), 0755) == 0);
+        platform::SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"),
+                              QStringLiteral("MembID"), QStringLiteral("hanbit"));
+        const QString settings = data + QStringLiteral("/settings.ini");
+        const QString config = platform::ConfigPath();
+        for (const QString& f : {settings, config})
+            QVERIFY(::chmod(QFile::encodeName(f).constData(), 0644) == 0);
+        QVERIFY(shell::Main());
+        const auto mode = [](const QString& path) {
+            struct stat st;
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
+                                                                          : -1;
+        };
+        QCOMPARE(mode(data), 0700);
+        QCOMPARE(mode(data + QStringLiteral("/log")), 0700);
+        QCOMPARE(mode(settings), 0600);
+        QCOMPARE(mode(config), 0600);
+        QCOMPARE(mode(InstanceLockPath()), 0600);
+    }
+
+    // Hosts from the address list go into config.ini only as host names (and ports): one that
+    // would add lines leaves its entry as it was, and the file gains no section or key.
+    void addressListHostsAreChecked() {
+        platform::SetConfigValue(QStringLiteral("smsserver"), QStringLiteral("ip"),
+                                 QStringLiteral("sms.old.kr"));
+        const QString before = platform::ConfigPath();
+        QFile file(before);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray original = file.readAll();
+        file.close();
+        const QString json = QStringLiteral(
+            "{\"ver\":\"4\",\"servers\":["
+            "{\"name\":\"Pelmora마스터서버\","
+            "\"host\":\"%1\\r\\n[operator]\\r\\nhomepage=http://evil.example\"},"
+            "{\"name\":\"Pelmora관리서버\",\"host\":\"manage.example.kr:8080\"},"
+            "{\"name\":\"PelmoraSMS서버\","
+            "\"host\":\"sms.example.kr\\n[monitor]\\npassword=stolen\"}]}");
+        WriteUtf8File(ServerAddrCachePath(), json.arg(TestServer::Host()));
+        QVERIFY(shell::Main());
+        QCOMPARE(platform::ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
+                 TestServer::Host());
+        QCOMPARE(platform::ConfigValue(QStringLiteral("smsserver"), QStringLiteral("ip")),
+                 QStringLiteral("sms.old.kr"));
+        QCOMPARE(platform::ConfigValue(QStringLiteral("manageserver"), QStringLiteral("ip")),
+                 QStringLiteral("manage.example.kr:8080"));
+        // The only change to the file is the accepted entry, at the end of the file.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray now = file.readAll();
+        QCOMPARE(now, original + "[manageserver]\r\nip=manage.example.kr:8080\r\n");
+        QVERIFY(!now.contains("evil") && !now.contains("stolen"));
     }
 
     void addressListIntoConfig() {

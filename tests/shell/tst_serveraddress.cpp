@@ -1,5 +1,7 @@
 // The server address list against a loopback address service, and the directory address kept in
 // config.ini.
+#include <sys/stat.h>
+
 #include <QtTest>
 
 #include "platform/Config.h"
@@ -49,6 +51,12 @@ const QString kList = QStringLiteral(
 QByteArray ReadBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int Mode(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -244,6 +252,55 @@ class TstServerAddress : public QObject {
             Env().messages->boxes[1].text.startsWith(QStringLiteral("파일 저장 중 오류 발생: ")));
         QVERIFY(!FileExists(missing));
         QVERIFY(!FileExists(Env().dataDir));  // a folder is no file
+    }
+
+    // What may go into config.ini: a host name or address and a port, nothing that could end
+    // the line or start a section, a key or a comment.
+    void serverHostText_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("address") << "10.0.0.1" << true;
+        QTest::newRow("name") << "db-1.Example.kr" << true;
+        QTest::newRow("with port") << "db.example.kr:3307" << true;
+        QTest::newRow("highest port") << "h:65535" << true;
+        QTest::newRow("CR LF section")
+            << "db.example.kr\r\n[operator]\r\nhomepage=http://evil.example" << false;
+        QTest::newRow("LF key") << "db.example.kr\n[monitor]\npassword=1" << false;
+        QTest::newRow("trailing CR") << "db.example.kr\r" << false;
+        QTest::newRow("blank inside") << "db example" << false;
+        QTest::newRow("blank around") << " db.example.kr" << false;
+        QTest::newRow("equals") << "a=b" << false;
+        QTest::newRow("semicolon") << "db;x" << false;
+        QTest::newRow("bracket") << "[db]" << false;
+        QTest::newRow("leading dot") << ".db" << false;
+        QTest::newRow("leading dash") << "-db" << false;
+        QTest::newRow("slash") << "db/x" << false;
+        QTest::newRow("user part") << "u@db" << false;
+        QTest::newRow("non-ASCII") << QStringLiteral("서버.kr") << false;
+        QTest::newRow("empty port") << "db:" << false;
+        QTest::newRow("port 0") << "db:0" << false;
+        QTest::newRow("port too high") << "db:65536" << false;
+        QTest::newRow("port letters") << "db:33a" << false;
+        QTest::newRow("two colons") << "::1" << false;
+        QTest::newRow("only a port") << ":3306" << false;
+        QTest::newRow("longest name") << QString(253, u'a') << true;
+        QTest::newRow("too long") << QString(254, u'a') << false;
+    }
+    void serverHostText() {
+        QFETCH(QString, host);
+        QFETCH(bool, accepted);
+        QCOMPARE(IsServerHostText(host), accepted);
+    }
+
+    // The cache file is the user's alone, also when an older copy was readable by others.
+    void cacheIsOwnerOnly() {
+        const mode_t saved = ::umask(022);
+        RefreshServerAddrList("");
+        QCOMPARE(Mode(ServerAddrCachePath()), 0600);
+        QVERIFY(::chmod(QFile::encodeName(ServerAddrCachePath()).constData(), 0644) == 0);
+        WriteUtf8File(ServerAddrCachePath(), "{}");
+        ::umask(saved);
+        QCOMPARE(Mode(ServerAddrCachePath()), 0600);
     }
 
     void dbHostName() {
