@@ -23,10 +23,21 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure_and_build BUILD_DIR [--target TARGET]... [cmake options...]
+# Configures BUILD_DIR and builds the named targets, or everything (tests, benchmarks) when no
+# target is named.
 configure_and_build() {
     local build=$1
     shift
+    local targets=()
+    while [ $# -ge 2 ] && [ "$1" = --target ]; do
+        targets+=("$2")
+        shift 2
+    done
     cmake -S "$ORDAVO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-    cmake --build "$build" --parallel "$(nproc)"
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+    else
+        cmake --build "$build" --parallel "$(nproc)"
+    fi
 }
