@@ -1,0 +1,317 @@
+#pragma once
+// The data of one spreadsheet grid: cells, their attributes, formulas, row and column settings
+// and the heading cells. The grid view (SpreadGrid) shows it; code and tests can drive it without
+// a screen.
+//
+// Addressing follows the grid's verbs: columns and rows count from 1; column 0 is the row-header
+// column and row 0 the (first) heading row; further heading rows are kHeaderRow + n; -1 stands
+// for every column or every row. An attribute set on a column (row -1) holds for every row of it,
+// also for rows added later; one set on a row (column -1) holds for every column of that row; one
+// set on the sheet (-1, -1) for every data cell. A cell's own setting wins over its row's, the
+// row's over the column's and the column's over the sheet's; setting an attribute on a wider
+// range drops the narrower settings of that attribute inside it.
+//
+// Storage is per column: one 16-byte record per cell, texts in one character pool per column,
+// numbers of number cells as doubles; attributes other than the column's, the row's and the
+// sheet's are kept only for cells that have them.
+//
+// Row count and column count are fixed by MaxRows/MaxCols: InsertRows pushes the last rows out,
+// DeleteRows leaves empty rows at the end (callers grow MaxRows first). Row tags (the tag of the
+// row-header cell), row attributes, heights and hidden states travel with their rows through
+// inserts, deletes and sorts.
+//
+// Formulas (R1C1 by default) are recalculated synchronously with every write: a formula cell
+// always shows the result of its formula, and writing a value into it changes nothing until its
+// formula is removed (which keeps the last result as a plain value).
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "grid/Formula.h"
+
+namespace grid {
+
+// Heading rows beyond the first are addressed as kHeaderRow + n (n = 0 is the same as row 0).
+constexpr int kHeaderRow = -1000;
+
+// Cell types, numbered as the grid's callers pass them.
+enum CellTypeCode : int {
+    kCellTypeEdit = 1,
+    kCellTypeStaticText = 5,
+    kCellTypeButton = 7,
+    kCellTypeCheckBox = 10,
+    kCellTypeNumber = 13,
+};
+// Merging of equal neighbouring cells of a column.
+enum MergeMode : int { kMergeNone = 0, kMergeAlways = 1, kMergeRestricted = 2 };
+// Alignment values of TypeHAlign and TypeVAlign.
+enum HAlign : int { kHAlignLeft = 0, kHAlignRight = 1, kHAlignCenter = 2 };
+enum VAlign : int { kVAlignTop = 0, kVAlignBottom = 1, kVAlignCenter = 2 };
+
+// Cell attributes that can be set on a cell, a row, a column or the sheet.
+enum class Attr : int {
+    Lock,
+    BackColor,
+    ForeColor,
+    FontBold,
+    FontItalic,
+    FontUnderline,
+    FontStrikethru,
+    FontSize,
+    FontName,
+    CellType,
+    TypeNumberDecPlaces,
+    TypeNumberShowSep,
+    TypeNumberMax,
+    TypeNumberMin,
+    TypeNegRed,
+    TypeHAlign,
+    TypeVAlign,
+    TypeButtonText,
+    TypeButtonTextColor,
+    TypeMaxEditLen,
+    CellTag,
+    Formula,
+    Count
+};
+
+// Colours are the program's colour numbers: red + 256 * green + 65536 * blue.
+inline int RGB(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+inline QColor ToQColor(int colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+// The plain text of a number: no group separators, no exponent, up to 15 significant digits
+// ("1234.5", "-3", "0.125").
+QString PlainNumber(double v);
+// The whole text as a number: blanks around it allowed, group separators "," between digits
+// allowed; false for anything else.
+bool ParseNumber(QStringView text, double* out);
+
+// Everything about one cell that drawing it needs.
+struct CellLook {
+    QString display;  // formatted text (number format, button caption)
+    int cellType = kCellTypeEdit;
+    bool locked = false;
+    bool hasBackColor = false;
+    int backColor = 0xFFFFFF;
+    int foreColor = 0;
+    bool bold = false, italic = false, underline = false, strike = false;
+    double fontSize = 0;  // 0: the grid's font size
+    QString fontName;     // empty: the grid's font
+    int hAlign = kHAlignLeft;
+    int vAlign = kVAlignCenter;
+    bool checked = false;
+    int buttonTextColor = 0;
+};
+
+class SheetModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit SheetModel(QObject* parent = nullptr);
+    ~SheetModel() override;
+
+    // ---- size ----
+    int MaxRows() const { return rows_; }
+    void SetMaxRows(int n);
+    int MaxCols() const { return cols_; }
+    void SetMaxCols(int n);
+    int ColHeaderRows() const;
+    void SetColHeaderRows(int n);
+    // The last row holding a value (formula results and attributes do not count); 0 when none.
+    int DataRowCnt() const;
+    // The last column holding a value in any row.
+    int DataColCnt() const;
+
+    // ---- structure (fixed counts) ----
+    void InsertRows(int row, int count);
+    void DeleteRows(int row, int count);
+    void InsertCols(int col, int count);
+    void DeleteCols(int col, int count);
+    // Moves columns first..last onto the columns starting at dest, with their cells, attributes,
+    // widths, hidden states, merge modes, ids and headings; the source columns are left empty.
+    void MoveColRange(int first, int last, int dest);
+    // Sorts the rows first..last by the values of column col (numbers before texts, empty cells
+    // last); rows move with everything they carry. Stable.
+    void SortRows(int col, bool ascending, int first = 1, int last = -1);
+
+    // ---- contents ----
+    // Sets the value of a cell, a heading cell (row 0 or kHeaderRow + n) or a row-header cell
+    // (column 0); -1 fills every column or row of the range. A number cell keeps a number that the
+    // text holds as a number; a formula cell ignores the write.
+    void SetText(int col, int row, const QString& text);
+    // The text as code reads it: a number cell's plain number, a formula's result, "" for empty.
+    QString Text(int col, int row) const;
+    // The number an operand reads: numbers, numeric texts, 0 otherwise.
+    double Number(int col, int row) const;
+    bool IsEmpty(int col, int row) const;
+    // The text the grid shows (number format, button caption).
+    QString DisplayText(int col, int row) const;
+
+    // ---- attributes (col/row as above, -1 for all) ----
+    void SetAttr(int col, int row, Attr a, const QVariant& v);
+    // Removes the attribute from the addressed range (and the narrower settings inside it).
+    void ClearAttr(int col, int row, Attr a);
+    // The attribute in force for one cell (a -1 reads the column's, row's or sheet's own).
+    QVariant GetAttr(int col, int row, Attr a) const;
+    CellLook Look(int col, int row) const;
+
+    // Formulas: "" removes the formula of the range (a cell with "" of its own shows no formula
+    // of its row or column).
+    void SetFormula(int col, int row, const QString& formula);
+    QString FormulaText(int col, int row) const;
+    bool HasFormula(int col, int row) const;
+    int RefStyle() const { return refStyle_; }
+    void SetRefStyle(int style) { refStyle_ = style; }
+
+    // ---- rows and columns ----
+    double ColWidth(int col) const;
+    void SetColWidth(int col, double width);  // -1: every column
+    double RowHeight(int row) const;          // row 0 / kHeaderRow + n: heading rows
+    void SetRowHeight(int row, double height);  // -1: every data row
+    bool ColHidden(int col) const;
+    void SetColHidden(int col, bool hidden);
+    bool RowHidden(int row) const;
+    void SetRowHidden(int row, bool hidden);
+    int HiddenRowCount() const { return hiddenRows_; }
+    int ColMerge(int col) const;
+    void SetColMerge(int col, int mode);
+    QString ColId(int col) const;
+    void SetColId(int col, const QString& id);
+    int GetColFromID(const QString& id) const;  // -1 when no column has it
+
+    // Default sizes, in the grid's units (characters for widths, points for heights).
+    static constexpr double kDefaultColWidth = 9.0;
+    static constexpr double kDefaultRowHeight = 15.0;
+    static constexpr double kDefaultRowHeaderWidth = 4.0;
+
+    // ---- merging and spans ----
+    // The visible rows first..last that the cell merges with (first == last when it does not).
+    void MergeRun(int col, int row, int* first, int* last) const;
+    // Explicit spans; for heading cells row is 0 or kHeaderRow + n.
+    void AddCellSpan(int col, int row, int numCols, int numRows);
+    void RemoveCellSpan(int col, int row);
+    // The span covering the cell: its anchor and size; false when none.
+    bool SpanAt(int col, int row, int* anchorCol, int* anchorRow, int* numCols, int* numRows) const;
+
+    // ---- look of the sheet ----
+    void SetOddEvenRowColor(int oddBack, int oddFore, int evenBack, int evenFore);
+    void GetOddEvenRowColor(int* oddBack, int* oddFore, int* evenBack, int* evenFore) const;
+
+    // ---- search ----
+    // The first column after startCol up to endCol (the first row after startRow up to endRow)
+    // whose text matches; flags 0 whole-cell match, 2 partial; letter case is ignored. -1 when
+    // none.
+    int SearchRow(int row, int startCol, int endCol, const QString& text, int flags) const;
+    int SearchCol(int col, int startRow, int endRow, const QString& text, int flags) const;
+
+    // Suspends change signals (the grid's ReDraw off); switching it back announces one change of
+    // the whole sheet. Values and formulas stay current either way.
+    void SetBatch(bool on);
+    bool InBatch() const { return batch_; }
+
+    // ---- QAbstractTableModel ----
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Whether the user may edit the cell (not locked, an editable type, no formula).
+    bool IsEditable(int col, int row) const;
+
+  signals:
+    // A formula cell's result changed (any cause).
+    void FormulaValueChanged(int col, int row);
+    // A check-box cell changed between checked and cleared (any cause).
+    void CheckStateChanged(int col, int row, bool checked);
+    // Rows or columns were resized, hidden or shown, or the structure changed: the view lays out.
+    void LayoutSettingsChanged();
+    // A column width changed through code.
+    void ColWidthSet(int col);
+
+  public:
+    struct Style;
+    struct Cell;
+    struct Column;
+    struct RowRec;
+    struct HeaderRow;
+    struct Span {
+        int col, row, cols, rows;
+    };
+
+  private:
+    // helpers
+    Column& column(int c) { return *columns_[size_t(c)]; }
+    const Column& column(int c) const { return *columns_[size_t(c)]; }
+    const Cell* cellAt(int col, int row) const;
+    Cell* cellFor(int col, int row);  // grows the column's records as needed
+    QString cellText(const Column& col, const Cell& c) const;
+    void storeText(Column& col, Cell& c, QStringView text);
+    void releaseText(Column& col, Cell& c);
+    void compactPool(Column& col);
+    bool writeCell(int col, int row, const QString& text, bool fromFormula);
+    void emitCell(int col, int row);
+
+    // styles
+    Style* cellStyle(int col, int row, bool create);
+    const Style* cellStyleC(int col, int row) const;
+    Style* rowStyle(int row, bool create);
+    const Style* rowStyleC(int row) const;
+    const Style* headerStyleC(int col, int hrow) const;
+    Style* headerCellStyle(int col, int hrow, bool create);
+    const Style* resolve(int col, int row, Attr a) const;
+    uint32_t newStyle();
+    void freeStyle(uint32_t id);
+    void dropCellStyles(Column& col, size_t from, size_t to);
+    int headerIndex(int row) const;  // -1 when row is no heading row
+
+    // formulas
+    FormulaPtr effectiveFormula(int col, int row, bool* own = nullptr) const;
+    void formulasChanged();
+    void recalcAll();
+    void propagate(int col, int row);
+    bool evalCell(int col, int row);
+    double operandValue(int col, int row, int depth) const;
+    void rebuildFormulaIndex() const;
+
+    // merges
+    void invalidateMerges() const;
+    void computeMerges(int col) const;
+
+    void structureChanged();
+
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<std::unique_ptr<Column>> columns_;  // index 0 = row-header column
+    std::vector<RowRec> rowRecs_;
+    std::vector<HeaderRow> headerRows_;
+    std::vector<Style> styles_;  // pool: cell, row and heading cell styles
+    std::vector<uint32_t> freeStyles_;
+    std::unique_ptr<Style> sheetStyle_;
+    std::vector<Span> spans_;
+    int oddBack_ = 0xFFFFFF, oddFore_ = 0, evenBack_ = 0xFFFFFF, evenFore_ = 0;
+    bool stripes_ = false;
+    int refStyle_ = kRefStyleA1;
+    int hiddenRows_ = 0;
+    bool batch_ = false;
+    int rowStyleCount_ = 0;  // rows carrying a style (fast path when 0)
+    size_t cellStyleCount_ = 0;
+
+    // formula bookkeeping
+    int formulaCount_ = 0;  // column formulas + styles carrying a formula
+    mutable bool formulaIndexDirty_ = true;
+    struct FormulaIndex;
+    mutable std::unique_ptr<FormulaIndex> findex_;
+    bool recalculating_ = false;
+
+    // caches
+    mutable int dataRowCnt_ = -1;
+    struct MergeCache;
+    mutable std::unique_ptr<MergeCache> merges_;
+};
+
+}  // namespace grid

@@ -1,0 +1,417 @@
+// The grid's data model without a screen: fixed-count row changes, the last data row, formulas
+// and their recalculation, number cells, merging after a sort and row tags.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "support/TestSupport.h"
+#include "grid/SheetModel.h"
+
+using grid::Attr;
+using grid::SheetModel;
+
+namespace {
+
+// Column 1 of rows 1..n as one text, "|"-joined.
+QString Col(const SheetModel& m, int col = 1) {
+    QStringList out;
+    for (int r = 1; r <= m.MaxRows(); ++r) out << m.Text(col, r);
+    return out.join(QLatin1Char('|'));
+}
+
+void Fill(SheetModel& m, const QStringList& values, int col = 1) {
+    if (m.MaxCols() < col) m.SetMaxCols(col);
+    m.SetMaxRows(int(values.size()));
+    for (int i = 0; i < values.size(); ++i) m.SetText(col, i + 1, values[i]);
+}
+
+}  // namespace
+
+class TestSheetModel : public QObject {
+    Q_OBJECT
+  private slots:
+    void fixedCountRows_data();
+    void fixedCountRows();
+    void fixedCountColumns();
+    void dataRowCnt_data();
+    void dataRowCnt();
+    void formulas_data();
+    void formulas();
+    void recalculationFollowsWrites();
+    void formulaCellsIgnoreWritesAndKeepValue();
+    void numberCells_data();
+    void numberCells();
+    void attributesByRange();
+    void mergeRunsAfterSortAndHide();
+    void tagsTravelWithRows();
+    void a1Rendering_data();
+    void a1Rendering();
+    void searchRowAndCol();
+};
+
+void TestSheetModel::fixedCountRows_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("insert pushes the last row out") << "ins" << 2 << 1 << "1||2|3|4";
+    QTest::newRow("insert at the last row") << "ins" << 5 << 1 << "1|2|3|4|";
+    QTest::newRow("insert more than fit") << "ins" << 4 << 9 << "1|2|3||";
+    QTest::newRow("delete leaves empty rows at the end") << "del" << 2 << 2 << "1|4|5||";
+    QTest::newRow("delete past the end") << "del" << 4 << 9 << "1|2|3||";
+    QTest::newRow("insert beyond the rows does nothing") << "ins" << 6 << 1 << "1|2|3|4|5";
+    QTest::newRow("delete row 0 does nothing") << "del" << 0 << 1 << "1|2|3|4|5";
+}
+
+void TestSheetModel::fixedCountRows() {
+    QFETCH(QString, op);
+    QFETCH(int, at);
+    QFETCH(int, count);
+    QFETCH(QString, expected);
+    SheetModel m;
+    Fill(m, {"1", "2", "3", "4", "5"});
+    if (op == "ins") {
+        m.InsertRows(at, count);
+    } else {
+        m.DeleteRows(at, count);
+    }
+    QCOMPARE(m.MaxRows(), 5);
+    QCOMPARE(Col(m), expected);
+}
+
+void TestSheetModel::fixedCountColumns() {
+    SheetModel m;
+    m.SetMaxCols(4);
+    m.SetMaxRows(1);
+    for (int c = 1; c <= 4; ++c) {
+        m.SetText(c, 1, QString::number(c));
+        m.SetText(c, 0, QStringLiteral("h%1").arg(c));
+        m.SetColWidth(c, c * 2);
+    }
+    m.SetColHidden(2, true);
+    auto row = [&] {
+        QStringList t;
+        for (int c = 1; c <= m.MaxCols(); ++c) t << m.Text(c, 1);
+        return t.join(QLatin1Char('|'));
+    };
+    m.InsertCols(2, 1);
+    QCOMPARE(row(), QStringLiteral("1||2|3"));
+    QCOMPARE(m.MaxCols(), 4);
+    QVERIFY(m.ColHidden(3));  // the hidden column moved right with its contents
+    m.DeleteCols(1, 2);
+    QCOMPARE(row(), QStringLiteral("2|3||"));
+    QCOMPARE(m.Text(1, 0), QStringLiteral("h2"));
+    // Moving a range carries widths, hidden states and headings and leaves the source empty.
+    m.MoveColRange(1, 1, 4);
+    QCOMPARE(row(), QStringLiteral("|3||2"));
+    QCOMPARE(m.Text(4, 0), QStringLiteral("h2"));
+    QVERIFY(m.ColHidden(4));
+    QCOMPARE(m.ColWidth(4), 4.0);
+}
+
+void TestSheetModel::dataRowCnt_data() {
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("empty grid") << 0 << "";
+    QTest::newRow("last value row") << 3 << "v:2:3";
+    QTest::newRow("formula results do not count") << 2 << "v:1:2,f:2:6";
+    QTest::newRow("attributes do not count") << 1 << "v:1:1,a:1:8";
+    QTest::newRow("a cleared last value") << 2 << "v:1:2,v:2:5,x:2:5";
+    QTest::newRow("row-header texts do not count") << 1 << "v:1:1,v:0:7";
+}
+
+void TestSheetModel::dataRowCnt() {
+    QFETCH(int, expected);
+    QFETCH(QString, setup);
+    SheetModel m;
+    m.SetMaxCols(3);
+    m.SetMaxRows(8);
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    for (const QString& step : setup.split(',', Qt::SkipEmptyParts)) {
+        const QStringList p = step.split(':');
+        const int c = p[1].toInt(), r = p[2].toInt();
+        if (p[0] == "v") m.SetText(c, r, QStringLiteral("x%1").arg(r));
+        if (p[0] == "x") m.SetText(c, r, QString());
+        if (p[0] == "f") m.SetFormula(c, r, QStringLiteral("1+1"));
+        if (p[0] == "a") m.SetAttr(c, r, Attr::BackColor, 255);
+    }
+    QCOMPARE(m.DataRowCnt(), expected);
+}
+
+void TestSheetModel::formulas_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("expected");
+    // Row 2 holds: col1 = 4, col2 = 2.5, col3 = "abc", col4 empty, col5 = 0; rows 1..3 of col 1
+    // hold 1, 4 and 10.
+    QTest::newRow("product of the row") << "RC1*RC2" << "10";
+    QTest::newRow("precedence") << "RC1+RC2*2" << "9";
+    QTest::newRow("parentheses") << "(RC1+RC2)*2" << "13";
+    QTest::newRow("unary minus") << "-RC1+-(RC2)" << "-6.5";
+    QTest::newRow("text counts 0") << "RC3+1" << "1";
+    QTest::newRow("empty counts 0") << "RC4*3+2" << "2";
+    QTest::newRow("division") << "RC1/RC2" << "1.6";
+    QTest::newRow("division by zero shows empty") << "RC1/RC5" << "";
+    QTest::newRow("division by an empty cell") << "RC1/RC4" << "";
+    QTest::newRow("fixed cells") << "R1C1+R3C1" << "11";
+    QTest::newRow("range sum") << "SUM(R1C1:R3C1)" << "15";
+    QTest::newRow("sum of several arguments") << "SUM(R1C1:R3C1, RC2, 1)" << "18.5";
+    QTest::newRow("offsets") << "R[-1]C[-5]+R[1]C1" << "11";
+    QTest::newRow("lower case and blanks") << " rc1 * rc2 " << "10";
+    QTest::newRow("leading equals sign") << "=RC1-1" << "3";
+    QTest::newRow("not a formula") << "RC1*" << "";
+    QTest::newRow("unknown function") << "AVG(RC1)" << "";
+    QTest::newRow("reference beyond the sheet") << "R99C1+RC99+1" << "1";
+}
+
+void TestSheetModel::formulas() {
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(6);
+    m.SetMaxRows(3);
+    m.SetText(1, 1, "1");
+    m.SetText(1, 2, "4");
+    m.SetText(1, 3, "10");
+    m.SetText(2, 2, "2.5");
+    m.SetText(3, 2, "abc");
+    m.SetText(5, 2, "0");
+    m.SetFormula(6, 2, formula);
+    QCOMPARE(m.Text(6, 2), expected);
+    QVERIFY(m.HasFormula(6, 2));
+}
+
+void TestSheetModel::recalculationFollowsWrites() {
+    // The order lines' layout: amount = quantity x price per row, the total in row 1 of a
+    // further column over the whole amount column.
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(4);
+    m.SetAttr(3, -1, Attr::CellType, grid::kCellTypeNumber);
+    m.SetFormula(3, -1, "RC1*RC2");
+    m.SetMaxRows(3);
+    m.SetFormula(4, 1, "SUM(R1C3:R3C3)");
+    QSignalSpy changed(&m, &SheetModel::FormulaValueChanged);
+    m.SetText(1, 1, "2");
+    m.SetText(2, 1, "1250");
+    QCOMPARE(m.Text(3, 1), QStringLiteral("2500"));
+    QCOMPARE(m.Text(4, 1), QStringLiteral("2500"));  // read right after the write
+    m.SetText(1, 2, "3");
+    m.SetText(2, 2, "0.5");
+    QCOMPARE(m.Text(4, 1), QStringLiteral("2501.5"));
+    QVERIFY(changed.contains(QList<QVariant>{4, 1}));
+    QVERIFY(changed.contains(QList<QVariant>{3, 2}));
+    // A row added later carries the column formula; the sum's range was fixed when it was set.
+    m.SetMaxRows(4);
+    m.SetText(1, 4, "10");
+    m.SetText(2, 4, "10");
+    QCOMPARE(m.Text(3, 4), QStringLiteral("100"));
+    QCOMPARE(m.Text(4, 1), QStringLiteral("2501.5"));
+    // References are not shifted by an insert: the sum still covers rows 1 to 3.
+    m.InsertRows(1, 1);
+    QCOMPARE(m.Text(3, 2), QStringLiteral("2500"));
+    QCOMPARE(m.Text(4, 2), QStringLiteral("2501.5"));  // the sum cell moved down with its row
+    QCOMPARE(m.FormulaText(4, 2), QStringLiteral("SUM(R1C3:R3C3)"));
+    // Clearing an operand recalculates at once.
+    m.SetText(2, 2, QString());
+    QCOMPARE(m.Text(3, 2), QStringLiteral("0"));
+    QCOMPARE(m.Text(4, 2), QStringLiteral("1.5"));
+}
+
+void TestSheetModel::formulaCellsIgnoreWritesAndKeepValue() {
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(3);
+    m.SetFormula(3, -1, "RC1*RC2");
+    m.SetMaxRows(2);
+    m.SetText(1, 1, "3");
+    m.SetText(2, 1, "4");
+    m.SetText(3, 1, "0");  // the amount stays the formula's
+    QCOMPARE(m.Text(3, 1), QStringLiteral("12"));
+    // "" on one cell masks the column formula there; the cell keeps its last result as a value.
+    m.SetFormula(3, 1, QString());
+    QVERIFY(!m.HasFormula(3, 1));
+    QCOMPARE(m.Text(3, 1), QStringLiteral("12"));
+    m.SetText(3, 1, "7");
+    QCOMPARE(m.Text(3, 1), QStringLiteral("7"));
+    QCOMPARE(m.DataRowCnt(), 1);
+    // A row-wide "" clears the formulas of that row (a total row).
+    m.SetFormula(3, -1, "RC1+1");
+    QCOMPARE(m.Text(3, 1), QStringLiteral("4"));
+    m.SetFormula(-1, 1, QString());
+    m.SetText(3, 1, "99");
+    QCOMPARE(m.Text(3, 1), QStringLiteral("99"));
+    QCOMPARE(m.Text(3, 2), QStringLiteral("1"));
+}
+
+void TestSheetModel::numberCells_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("separators in the display only") << "1234.5" << 2 << "1234.5" << "1,234.50";
+    QTest::newRow("whole number") << "1234567" << 0 << "1234567" << "1,234,567";
+    QTest::newRow("rounded display, exact value") << "125.55" << 0 << "125.55" << "126";
+    QTest::newRow("typed with separators") << "1,234" << 0 << "1234" << "1,234";
+    QTest::newRow("negative") << "-0.5" << 1 << "-0.5" << "-0.5";
+    QTest::newRow("zero") << "0" << 2 << "0" << "0.00";
+    QTest::newRow("blanks around") << " 12 " << 0 << "12" << "12";
+    QTest::newRow("not a number stays text") << "12abc" << 0 << "12abc" << "12abc";
+    QTest::newRow("empty") << "" << 2 << "" << "";
+}
+
+void TestSheetModel::numberCells() {
+    QFETCH(QString, input);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QFETCH(QString, display);
+    SheetModel m;
+    m.SetMaxCols(2);
+    m.SetAttr(2, -1, Attr::CellType, grid::kCellTypeNumber);
+    m.SetAttr(2, -1, Attr::TypeNumberDecPlaces, decimals);
+    m.SetAttr(2, -1, Attr::TypeNumberShowSep, true);
+    m.SetAttr(2, -1, Attr::TypeNegRed, true);
+    m.SetMaxRows(1);  // the column's type holds for rows added afterwards
+    m.SetText(2, 1, input);
+    QCOMPARE(m.Text(2, 1), text);
+    QCOMPARE(m.DisplayText(2, 1), display);
+    QCOMPARE(m.Look(2, 1).foreColor == grid::RGB(255, 0, 0), text.startsWith('-'));
+}
+
+void TestSheetModel::attributesByRange() {
+    SheetModel m;
+    m.SetMaxCols(3);
+    m.SetMaxRows(2);
+    m.SetAttr(-1, -1, Attr::Lock, true);
+    m.SetAttr(2, -1, Attr::Lock, false);  // the column wins over the sheet
+    QVERIFY(m.GetAttr(1, 1, Attr::Lock).toBool());
+    QVERIFY(!m.GetAttr(2, 2, Attr::Lock).toBool());
+    m.SetAttr(-1, 2, Attr::Lock, true);  // the row wins over the column
+    QVERIFY(m.GetAttr(2, 2, Attr::Lock).toBool());
+    m.SetAttr(2, 2, Attr::Lock, false);  // the cell wins over the row
+    QVERIFY(!m.GetAttr(2, 2, Attr::Lock).toBool());
+    m.SetMaxRows(5);  // later rows take the column's setting
+    QVERIFY(!m.GetAttr(2, 5, Attr::Lock).toBool());
+    QVERIFY(m.GetAttr(3, 5, Attr::Lock).toBool());
+    // Setting the whole sheet drops every narrower setting of that attribute.
+    m.SetAttr(-1, -1, Attr::Lock, false);
+    QVERIFY(!m.GetAttr(1, 2, Attr::Lock).toBool());
+    m.SetAttr(-1, -1, Attr::Lock, true);
+    QVERIFY(m.GetAttr(2, 2, Attr::Lock).toBool());
+    QVERIFY(!m.IsEditable(2, 5));
+    // Row colours: odd/even striping under explicit colours.
+    m.SetOddEvenRowColor(0xFFFFFF, 0, grid::RGB(243, 249, 251), 0);
+    QCOMPARE(m.Look(1, 2).backColor, grid::RGB(243, 249, 251));
+    m.SetAttr(1, -1, Attr::BackColor, grid::RGB(225, 225, 225));
+    QCOMPARE(m.Look(1, 2).backColor, grid::RGB(225, 225, 225));
+    QCOMPARE(m.Look(2, 2).backColor, grid::RGB(243, 249, 251));
+}
+
+void TestSheetModel::mergeRunsAfterSortAndHide() {
+    SheetModel m;
+    m.SetMaxCols(2);
+    const QStringList dates{"05-02", "05-01", "05-02", "05-01", "05-03"};
+    const QStringList nos{"7", "1", "7", "2", "9"};
+    Fill(m, dates, 1);
+    for (int r = 1; r <= 5; ++r) m.SetText(2, r, nos[r - 1]);
+    m.SetColMerge(1, grid::kMergeAlways);
+    m.SetColMerge(2, grid::kMergeRestricted);
+    auto runs = [&](int col) {
+        QStringList out;
+        for (int r = 1; r <= m.MaxRows(); ++r) {
+            int f, l;
+            m.MergeRun(col, r, &f, &l);
+            out << QStringLiteral("%1-%2").arg(f).arg(l);
+        }
+        return out.join(' ');
+    };
+    QCOMPARE(runs(1), QStringLiteral("1-1 2-2 3-3 4-4 5-5"));
+    m.SortRows(1, true);
+    QCOMPARE(Col(m, 1), QStringLiteral("05-01|05-01|05-02|05-02|05-03"));
+    QCOMPARE(Col(m, 2), QStringLiteral("1|2|7|7|9"));
+    QCOMPARE(runs(1), QStringLiteral("1-2 1-2 3-4 3-4 5-5"));
+    QCOMPARE(runs(2), QStringLiteral("1-1 2-2 3-4 3-4 5-5"));
+    // Restricted merging stays inside the runs of the merged column to its left.
+    m.SetText(2, 2, "1");
+    m.SetText(1, 3, "05-09");
+    QCOMPARE(runs(2), QStringLiteral("1-2 1-2 3-3 4-4 5-5"));
+    // A hidden row splits nothing: runs close over the visible rows.
+    m.SetText(1, 3, "05-02");
+    m.SetRowHidden(3, true);
+    QCOMPARE(runs(1), QStringLiteral("1-2 1-2 3-3 4-4 5-5"));
+    m.SetRowHidden(4, true);
+    m.SetRowHidden(3, false);
+    QCOMPARE(runs(1), QStringLiteral("1-2 1-2 3-3 4-4 5-5"));
+}
+
+void TestSheetModel::tagsTravelWithRows() {
+    SheetModel m;
+    Fill(m, {"b", "a", "c", "[합 계]"});
+    m.SetAttr(0, 2, Attr::CellTag, "subtot");
+    m.SetAttr(-1, 2, Attr::BackColor, grid::RGB(224, 255, 224));
+    m.SetAttr(0, 4, Attr::CellTag, "gndtot");
+    m.SetRowHeight(2, 22);
+    m.SetRowHidden(2, true);
+    auto tags = [&] {
+        QStringList t;
+        for (int r = 1; r <= m.MaxRows(); ++r) t << m.Text(1, r) + "=" + m.GetAttr(0, r, Attr::CellTag).toString();
+        return t.join(' ');
+    };
+    m.SortRows(1, true, 1, 3);
+    QCOMPARE(tags(), QStringLiteral("a=subtot b= c= [합 계]=gndtot"));
+    QCOMPARE(m.Look(1, 1).backColor, grid::RGB(224, 255, 224));
+    QCOMPARE(m.RowHeight(1), 22.0);
+    QVERIFY(m.RowHidden(1));
+    QCOMPARE(m.HiddenRowCount(), 1);
+    m.SortRows(1, false);
+    QCOMPARE(tags(), QStringLiteral("c= b= a=subtot [합 계]=gndtot"));
+    QVERIFY(m.RowHidden(3));
+    m.InsertRows(1, 1);  // pushes the last row out
+    QCOMPARE(tags(), QStringLiteral("= c= b= a=subtot"));
+    QVERIFY(m.RowHidden(4));
+    m.DeleteRows(1, 2);
+    QCOMPARE(tags(), QStringLiteral("b= a=subtot = ="));
+    QVERIFY(m.RowHidden(2));
+    QCOMPARE(m.HiddenRowCount(), 1);
+    m.DeleteRows(2, 1);
+    QCOMPARE(m.HiddenRowCount(), 0);
+}
+
+void TestSheetModel::a1Rendering_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("row product") << "RC9*RC14" << 5 << 0 << "I5*N5";
+    QTest::newRow("range sum") << "SUM(R1C9:R25C9)" << 1 << 0 << "SUM(I1:I25)";
+    QTest::newRow("below a heading row") << "RC1/30" << 2 << 1 << "A3/30";
+    QTest::newRow("offsets and minus") << "-(R[-1]C27+RC[1])" << 4 << 0 << "-(AA3+AB4)";
+}
+
+void TestSheetModel::a1Rendering() {
+    QFETCH(QString, formula);
+    QFETCH(int, row);
+    QFETCH(int, offset);
+    QFETCH(QString, expected);
+    const grid::FormulaPtr f = grid::Formula::Parse(formula);
+    QCOMPARE(f->ToA1(27, row, {}, offset), expected);
+    // A1 notation reads back as the same cells.
+    const grid::FormulaPtr back = grid::Formula::Parse(expected, grid::kRefStyleA1);
+    QVERIFY(back->Valid());
+}
+
+void TestSheetModel::searchRowAndCol() {
+    SheetModel m;
+    m.SetMaxCols(4);
+    m.SetMaxRows(3);
+    m.SetText(2, 2, "Apple 사과");
+    m.SetText(4, 2, "apple");
+    m.SetText(2, 3, "apple");
+    QCOMPARE(m.SearchRow(2, 0, -1, "APPLE", 0), 4);
+    QCOMPARE(m.SearchRow(2, 0, -1, "사과", 2), 2);
+    QCOMPARE(m.SearchRow(2, 2, 3, "apple", 2), -1);
+    QCOMPARE(m.SearchCol(2, 2, -1, "apple", 0), 3);
+    QCOMPARE(m.SearchCol(2, 0, 1, "apple", 2), -1);
+}
+
+ORDAVO_TEST_MAIN(TestSheetModel)
+#include "tst_sheetmodel.moc"
