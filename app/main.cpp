@@ -1,26 +1,37 @@
-// The order-entry client: installs the desktop parts of the program (the keyring, the windows of
-// the higher layers that the shell opens), runs the start-up and then the event loop until the
-// last window has closed.
+// The order-entry client: installs the desktop parts of the program (Qt's Korean texts, the
+// keyring, the windows of the higher layers that the shell opens), runs the start-up and then the
+// event loop until the last window has closed. An error that no procedure catches is shown in the
+// error box and the program goes on.
 #include <QApplication>
 #include <memory>
 
 #include "KeychainStore.h"
 #include "order/FrmMain.h"
+#include "platform/Application.h"
 #include "select/FindBoxFinders.h"
 #include "shell/AppWindows.h"
 #include "shell/PasswordStore.h"
 #include "shell/modMain.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ordavo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORDAVO_VERSION));
+    platform::LoadKoreanTranslation();
     QApplication::setWindowIcon(order::FrmMain::MainIcon());
 
     shell::SetPasswordStore(std::make_unique<KeychainStore>());
     shell::SetMainWindowFactory([] { return new order::FrmMain; });
     selection::InstallFindBoxFinders();
 
-    if (!shell::Main()) return 0;
+    bool started = false;
+    if (!platform::RunGuarded([&] { started = shell::Main(); })) {
+        // The start-up raised an error (shown already); the program goes on only when the
+        // sign-in window is there to go on with.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) return app.exec();
+        return 1;
+    }
+    if (!started) return 0;  // another instance runs, or the version has been withdrawn
     return app.exec();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Twips.h"
+#include "platform/WaitCursor.h"
 
 namespace platform {
 
@@ -17,7 +18,12 @@ QString gsAppTitle = QStringLiteral("Ordavo");
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     QPointer<QWidget> focused = QApplication::focusWidget();
-    const int answer = Messages().Show(prompt, title.isEmpty() ? gsAppTitle : title, style);
+    int answer;
+    {
+        // The box is answered with the normal pointer; a wait cursor comes back afterwards.
+        OverrideCursorPause pause;
+        answer = Messages().Show(prompt, title.isEmpty() ? gsAppTitle : title, style);
+    }
     if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
     return answer;
 }

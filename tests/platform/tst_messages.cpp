@@ -1,12 +1,52 @@
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "platform/AppError.h"
+#include "platform/Application.h"
 #include "platform/Messages.h"
+#include "platform/WaitCursor.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
 using testing::Env;
+
+namespace {
+
+// What a desktop box showed while it was up.
+struct Shown {
+    QStringList buttons;  // sorted, without the keyboard mnemonic
+    bool waitCursor = true;
+};
+
+// Shows a box through the desktop's message service and answers it with its default button.
+Shown ShowDesktopBox(int style) {
+    SetMessageService(nullptr);
+    Shown shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        for (QAbstractButton* b : box->buttons())
+            shown.buttons << b->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        shown.buttons.sort();
+        const QCursor* c = QGuiApplication::overrideCursor();
+        shown.waitCursor = c && c->shape() == Qt::WaitCursor;
+        QAbstractButton* answer = box->defaultButton();
+        (answer ? answer : box->buttons().first())->click();
+    });
+    poll.start();
+    MsgBox(QStringLiteral("안내"), style);
+    testing::ResetEnvironment();
+    return shown;
+}
+
+}  // namespace
 
 class TestMessages : public QObject {
     Q_OBJECT
@@ -106,6 +146,38 @@ class TestMessages : public QObject {
         testing::ResetEnvironment();
     }
 
+    // Qt's own button texts come in Korean whatever the machine's locale (this program runs
+    // under LANG=C).
+    void desktopButtonsInKorean_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("OK") << int(vbInformation) << QStringList{"확인"};
+        QTest::newRow("yes, no") << int(vbQuestion | vbYesNo) << QStringList{"아니요", "예"};
+        QTest::newRow("OK, cancel") << int(vbOKCancel) << QStringList{"취소", "확인"};
+        QTest::newRow("yes, no, cancel")
+            << int(vbYesNoCancel) << QStringList{"아니요", "예", "취소"};
+    }
+    void desktopButtonsInKorean() {
+        QFETCH(int, style);
+        QFETCH(QStringList, buttons);
+        QStringList expected = buttons;
+        expected.sort();
+        QCOMPARE(ShowDesktopBox(style).buttons, expected);
+    }
+
+    // The wait cursor of a running step is off while a box asks the user, and back afterwards.
+    void noWaitCursorOverABox() {
+        WaitCursor wait;
+        QVERIFY(!ShowDesktopBox(vbInformation).waitCursor);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            WaitCursor nested;
+            QVERIFY(!ShowDesktopBox(vbQuestion | vbYesNo).waitCursor);
+        }
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+
     void floatingMessage() {
         Env().messages->showFloats = true;
         ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 5000, 0);
@@ -138,5 +210,15 @@ class TestMessages : public QObject {
     }
 };
 
-ORDAVO_TEST_MAIN(TestMessages)
+int main(int argc, char** argv) {
+    // A machine without a Korean locale.
+    qputenv("LANG", "C");
+    qputenv("LC_ALL", "C");
+    qunsetenv("LANGUAGE");
+    QApplication app(argc, argv);
+    testing::Setup();
+    LoadKoreanTranslation();
+    TestMessages tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_messages.moc"
