@@ -11,9 +11,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/cMySQL.h"
 #include "platform/Cp949.h"
@@ -80,6 +83,7 @@ void reportMemory() {
         rs ? rs->RecordCount() : 0, held / 1024.0, (peakKb() - peakBefore) / 1024.0);
 }
 
+// Every benchmark reads every value of every row as text, so the three do the same work.
 void BM_Recordset(benchmark::State& state) {
     db::cMySQL c;
     if (!c.real_connect(TestServer::Host(), QStringLiteral("hanbit_ord"),
@@ -90,7 +94,12 @@ void BM_Recordset(benchmark::State& state) {
     }
     for (auto _ : state) {
         db::RecordsetPtr rs = c.query(QString::fromLatin1(kSelect));
-        benchmark::DoNotOptimize(rs->RecordCount());
+        const int n = rs->FieldCount();
+        size_t chars = 0;
+        for (; !rs->EOF_(); rs->MoveNext())
+            for (int i = 0; i < n; ++i) chars += size_t(rs->Fields(i).Value().size());
+        benchmark::DoNotOptimize(chars);
+        rs->Close();
     }
 }
 
@@ -120,7 +129,11 @@ void BM_BareClientLoop(benchmark::State& state) {
 }
 
 void BM_QtMySqlDriver(benchmark::State& state) {
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench"));
+    const QString name = QStringLiteral("bench");
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
     d.setHostName(TestServer::Host());
     d.setPort(TestServer::Port());
     d.setUserName(QStringLiteral("hanbit_ord"));
@@ -140,24 +153,37 @@ void BM_QtMySqlDriver(benchmark::State& state) {
             for (int i = 0; i < 10; ++i) chars += size_t(q.value(i).toString().size());
         benchmark::DoNotOptimize(chars);
     }
+    d.close();
 }
 
-// Console output plus the ratios the benchmark exists for.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Wall and processor time per result of every run, by benchmark.
+class RoundReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            auto& s = byName[r.run_name.function_name];
+            s.wall.push_back(r.GetAdjustedRealTime());
+            s.cpu.push_back(r.GetAdjustedCPUTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> perIteration;
+    struct Series {
+        std::vector<double> wall, cpu;
+    };
+    std::map<std::string, Series> byName;
 };
 
-}  // namespace
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
-BENCHMARK(BM_BareClientLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_QtMySqlDriver)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+constexpr int kRounds = 3;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -166,21 +192,39 @@ int main(int argc, char** argv) {
         return 1;
     }
     reportMemory();
+    // The three readers take turns within each round; processor time counts the whole process
+    // (page faults and the client library included), wall time the elapsed time.
+    for (int round = 0; round < kRounds; ++round) {
+        for (auto [name, fn] : {std::pair{"BM_BareClientLoop", &BM_BareClientLoop},
+                                std::pair{"BM_Recordset", &BM_Recordset},
+                                std::pair{"BM_QtMySqlDriver", &BM_QtMySqlDriver}})
+            benchmark::RegisterBenchmark(name, fn)
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime()
+                ->MinTime(1.5);
+    }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RoundReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto& t = reporter.perIteration;
-    auto at = [&](const char* name) {
-        for (const auto& [k, v] : t)
-            if (k.rfind(name, 0) == 0) return v;
-        return 0.0;
+    auto series = [&](const char* name) {
+        auto it = reporter.byName.find(name);
+        return it == reporter.byName.end() ? RoundReporter::Series{} : it->second;
     };
-    const double rs = at("BM_Recordset"), bare = at("BM_BareClientLoop"),
-                 qt = at("BM_QtMySqlDriver");
-    if (rs > 0 && bare > 0)
-        std::printf("Recordset / bare client loop: %.2f (aim: at most 1.3)\n", rs / bare);
-    if (rs > 0 && qt > 0)
-        std::printf("Recordset / Qt MySQL driver:  %.2f (aim: below 1)\n", rs / qt);
+    const auto rs = series("BM_Recordset"), bare = series("BM_BareClientLoop"),
+               qt = series("BM_QtMySqlDriver");
+    std::printf("\nMedians over %d rounds, ms per result of %d rows (wall / processor):\n",
+                kRounds, kRows);
+    for (auto [name, s] : {std::pair{"bare client loop", bare}, std::pair{"Recordset", rs},
+                           std::pair{"Qt MySQL driver", qt}})
+        if (!s.wall.empty())
+            std::printf("  %-17s %8.2f / %8.2f\n", name, median(s.wall), median(s.cpu));
+    if (!rs.wall.empty() && !bare.wall.empty())
+        std::printf("Recordset / bare loop:  wall %.2f (aim: at most 1.2), processor %.2f\n",
+                    median(rs.wall) / median(bare.wall), median(rs.cpu) / median(bare.cpu));
+    if (!rs.wall.empty() && !qt.wall.empty())
+        std::printf("Recordset / Qt driver:  wall %.2f, processor %.2f (aim: at most 1)\n",
+                    median(rs.wall) / median(qt.wall), median(rs.cpu) / median(qt.cpu));
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "db/Recordset.h"
 
+#include <mysql.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "platform/AppError.h"
 #include "platform/Cp949.h"
@@ -29,7 +32,53 @@ const QString kSource = QStringLiteral("Recordset");
                    QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
+// Bytes of a client value up to its first NUL, without trailing spaces (0x20 is never the second
+// byte of a CP949 pair). Values of a stored result end with a NUL byte.
+qsizetype clientValueLength(const char* value) {
+    if (!value) return 0;
+    size_t n = std::strlen(value);
+    while (n > 0 && value[n - 1] == ' ') --n;
+    return qsizetype(n);
+}
+
+// The row pointer arrays of released results, kept so that the next result of the same size
+// needs no fresh memory for them.
+std::vector<char**>& spareRows() {
+    thread_local std::vector<char**> spare;
+    return spare;
+}
+
 }  // namespace
+
+Recordset::~Recordset() {
+    releaseClientRows();
+}
+
+void Recordset::releaseClientRows() {
+    if (!res_) return;
+    mysql_free_result(res_);
+    res_ = nullptr;
+    rows_.clear();
+    std::vector<char**>& spare = spareRows();
+    if (rows_.capacity() > spare.capacity()) spare.swap(rows_);
+    rows_ = std::vector<char**>();
+}
+
+void Recordset::AdoptClientRows(st_mysql_res* res) {
+    releaseClientRows();
+    ends_.clear();
+    used_ = 0;
+    res_ = res;
+    std::vector<char**>& spare = spareRows();
+    const size_t n = size_t(uint32_t(mysql_num_rows(res)));
+    if (spare.capacity() >= n) rows_.swap(spare);
+    rows_.clear();
+    rows_.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        MYSQL_ROW row = mysql_fetch_row(res);
+        if (row) rows_.push_back(row);
+    }
+}
 
 const QString& Field::Name() const {
     return rs_->names_[size_t(index_)];
@@ -118,7 +167,15 @@ int Recordset::FieldIndex(const QString& name) const {
     return index_.value(name.toLower(), -1);
 }
 
-QStringView Recordset::cellView(qsizetype cell) const {
+QStringView Recordset::cellView(qsizetype row, int field, std::vector<char16_t>* scratch) const {
+    if (res_) {
+        const char* value = rows_[size_t(row)][field];
+        const qsizetype length = clientValueLength(value);
+        if (length == 0) return {};
+        if (scratch->size() < size_t(length)) scratch->resize(size_t(length));
+        return QStringView(scratch->data(), platform::DecodeAnsiInto(value, length, scratch->data()));
+    }
+    const qsizetype cell = row * qsizetype(names_.size()) + field;
     const qsizetype start = cell == 0 ? 0 : qsizetype(ends_[size_t(cell - 1)]);
     return QStringView(text_.get() + start, qsizetype(ends_[size_t(cell)]) - start);
 }
@@ -126,7 +183,11 @@ QStringView Recordset::cellView(qsizetype cell) const {
 QString Recordset::cell(int field) const {
     if (state_ == 0) closed();
     if (pos_ < 0 || pos_ >= rowCount()) noCurrentRow();
-    return cellView(pos_ * qsizetype(names_.size()) + field).toString();
+    if (res_) {
+        const char* value = rows_[size_t(pos_)][field];
+        return platform::FromAnsi(value, clientValueLength(value));
+    }
+    return cellView(pos_, field, nullptr).toString();
 }
 
 void Recordset::MoveFirst() {
@@ -159,10 +220,10 @@ void Recordset::Find(const QString& criteria, int skip, bool forward) {
         value.endsWith(QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);
     const qsizetype n = rowCount();
-    const size_t width = names_.size();
+    std::vector<char16_t> scratch;
     if (forward) {
         for (qsizetype r = pos_ + skip; r < n; ++r) {
-            if (r >= 0 && cellView(r * qsizetype(width) + field) == value) {
+            if (r >= 0 && cellView(r, field, &scratch) == value) {
                 pos_ = r;
                 return;
             }
@@ -170,7 +231,7 @@ void Recordset::Find(const QString& criteria, int skip, bool forward) {
         pos_ = n;
     } else {
         for (qsizetype r = pos_ - skip; r >= 0; --r) {
-            if (r < n && cellView(r * qsizetype(width) + field) == value) {
+            if (r < n && cellView(r, field, &scratch) == value) {
                 pos_ = r;
                 return;
             }
@@ -180,6 +241,7 @@ void Recordset::Find(const QString& criteria, int skip, bool forward) {
 }
 
 void Recordset::Close() {
+    releaseClientRows();
     text_.reset();
     used_ = capacity_ = 0;
     ends_.clear();

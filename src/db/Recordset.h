@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+struct st_mysql_res;
+
 namespace db {
 
 class Recordset;
@@ -29,6 +31,11 @@ class Field {
 
 class Recordset {
   public:
+    Recordset() = default;
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
     // ---- building (used by the conversion of a client result) ----
     // Appends a text field; only while the table has no rows.
     void AppendField(const QString& name, int definedSize);
@@ -40,6 +47,11 @@ class Recordset {
     void AddAnsiCell(const char* bytes, qsizetype length);
     // Reserves room for rows and text before they are added.
     void Reserve(qsizetype rows, qsizetype textUnits = 0);
+    // Takes over a stored client result (mysql_store_result) as the rows of the open table, one
+    // field per column. The client's copy of the rows is kept as it is and each value is decoded
+    // when it is read, so building costs no copy of the data; the result holds no tie to its
+    // connection and is released when the table closes.
+    void AdoptClientRows(st_mysql_res* res);
     // Ends building: the cursor goes to the first row (EOF when there is none).
     void Commit();
 
@@ -69,11 +81,15 @@ class Recordset {
   private:
     friend class Field;
     qsizetype rowCount() const {
+        if (res_) return qsizetype(rows_.size());
         return names_.empty() ? 0 : qsizetype(ends_.size() / names_.size());
     }
-    QStringView cellView(qsizetype cell) const;
+    // The text of a cell; for adopted client rows decoded into scratch, which must then have
+    // room for the cell's bytes.
+    QStringView cellView(qsizetype row, int field, std::vector<char16_t>* scratch) const;
     QString cell(int field) const;
     char16_t* grow(qsizetype units);
+    void releaseClientRows();
 
     std::vector<QString> names_;
     std::vector<int> sizes_;
@@ -84,6 +100,9 @@ class Recordset {
     qsizetype used_ = 0;
     qsizetype capacity_ = 0;
     std::vector<uint32_t> ends_;
+    // Adopted client rows: the stored result and each row's value pointers.
+    st_mysql_res* res_ = nullptr;
+    std::vector<char**> rows_;
     qsizetype pos_ = 0;
     int state_ = 0;
 };

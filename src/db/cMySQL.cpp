@@ -2,8 +2,11 @@
 
 #include <mysql.h>
 
+#include <QDateTime>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <new>
 
 #include "db/SqlRedact.h"
 #include "platform/AppError.h"
@@ -35,6 +38,12 @@ QString ClientText(const char* text, unsigned long length) {
 QString ClientText(const char* text) { return text ? ClientText(text, std::strlen(text)) : QString(); }
 
 namespace {
+
+const QString kNoRecord = QStringLiteral("Cannot Initialize a mysql record::Fatal");
+
+// Seconds the server start times read at two connects may differ and still name the same run of
+// the server: each is the server's clock minus its uptime in whole seconds.
+constexpr qint64 kStartTolerance = 2;
 
 const QString kConnectFailed = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
 const QString kConnectHelp = QStringLiteral(
@@ -74,9 +83,39 @@ QStringList cMySQL::DeadlockReconnectUsers() {
 
 cMySQL::cMySQL() {
     record_ = mysql_init(nullptr);
-    if (!record_)
-        throw AppError(512, QStringLiteral("cMysql::Initialize"), QStringLiteral("Cannot Initialize a mysql record::Fatal"));
+    if (!record_) throw AppError(512, QStringLiteral("cMysql::Initialize"), kNoRecord);
     handle_ = nullptr;
+}
+
+st_mysql* cMySQL::newRecord() {
+    if (initHook_ && initHook_()) return nullptr;
+    return mysql_init(nullptr);
+}
+
+// The server's start: its clock minus its uptime. information_schema.GLOBAL_STATUS answers on
+// MariaDB and MySQL 5.1 to 5.6 in one statement; elsewhere SHOW GLOBAL STATUS with this machine's
+// clock. Read without query(): nothing here is shown, retried or logged.
+std::optional<qint64> cMySQL::readServerStart() {
+    const auto lastValue = [this](const char* sql) -> std::optional<double> {
+        if (mysql_real_query(record_, sql, (unsigned long)std::strlen(sql)) != 0) return std::nullopt;
+        MYSQL_RES* res = mysql_store_result(record_);
+        if (!res) return std::nullopt;
+        std::optional<double> value;
+        const unsigned int n = mysql_num_fields(res);
+        if (MYSQL_ROW row = mysql_fetch_row(res); row && n > 0 && row[n - 1]) {
+            bool ok = false;
+            const double v = QByteArray(row[n - 1]).trimmed().toDouble(&ok);
+            if (ok) value = v;
+        }
+        mysql_free_result(res);
+        return value;
+    };
+    if (const auto start = lastValue("SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                     "WHERE VARIABLE_NAME = 'UPTIME'"))
+        return qint64(std::llround(*start));
+    if (const auto uptime = lastValue("SHOW GLOBAL STATUS LIKE 'Uptime'"))
+        return QDateTime::currentSecsSinceEpoch() - qint64(std::llround(*uptime));
+    return std::nullopt;
 }
 
 cMySQL::~cMySQL() {
@@ -108,6 +147,19 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
     noErrMsg_ = NoErrMsg;
 
     try {
+        // A record that was connected (or tried) is replaced by a fresh one: the client refuses a
+        // second connect on it. The fresh one is taken first, so that the instance never stands
+        // without a record when none can be had.
+        if (recordUsed_) {
+            st_mysql* fresh = newRecord();
+            if (!fresh) throw AppError(512, QStringLiteral("cMysql::real_connect"), kNoRecord);
+            setCurrent(nullptr);
+            mysql_close(record_);
+            record_ = fresh;
+            recordUsed_ = false;
+        }
+        handle_ = nullptr;
+        serverStart_.reset();
         // The character set is named to the client before connecting: the client library would
         // otherwise talk utf8mb4, and servers past version 5 get no "set names" below.
         if (!charSet_.isEmpty()) {
@@ -115,14 +167,17 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
             mysql_options(record_, MYSQL_SET_CHARSET_NAME, cs.constData());
         }
         const Ansi h(host_), u(user_), p(password_), d(db_), s(socket_);
+        recordUsed_ = true;
         handle_ = mysql_real_connect(record_, h.orNull(), u.orNull(), p.orNull(), d.orNull(), (unsigned int)port,
                                      s.orNull(), (unsigned long)clientFlags_);
         if (handle_) {
+            serverStart_ = readServerStart();
             if (!charSet_.isEmpty()) {
                 QString version;
                 if (RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES LIKE 'version'"))) {
                     if (rs->RecordCount() > 0) version = rs->Fields(1).Value();
                 }
+                if (versionHook_) version = versionHook_(version);
                 if (version.startsWith(QLatin1String("5."))) {
                     RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES like 'character_set_client'"));
                     if (rs && rs->RecordCount() > 0 && rs->Fields(1).Value() != charSet_) {
@@ -209,21 +264,25 @@ long cMySQL::insert_id() { return long(int32_t(uint32_t(mysql_insert_id(record_)
 void cMySQL::Kill(long PID) { mysql_kill(record_, (unsigned long)PID); }
 
 RecordsetPtr cMySQL::list_dbs(const QString& wild) {
+    useAffectedOverride_ = false;
     MYSQL_RES* res = mysql_list_dbs(record_, Ansi(wild).orNull());
     return res ? takeResult(res) : nullptr;
 }
 
 RecordsetPtr cMySQL::list_fields(const QString& table, const QString& wild) {
+    useAffectedOverride_ = false;
     MYSQL_RES* res = mysql_list_fields(record_, Ansi(table).bytes.constData(), Ansi(wild).orNull());
     return res ? takeResult(res) : nullptr;
 }
 
 RecordsetPtr cMySQL::list_processes() {
+    useAffectedOverride_ = false;
     MYSQL_RES* res = mysql_list_processes(record_);
     return res ? takeResult(res) : nullptr;
 }
 
 RecordsetPtr cMySQL::list_tables(const QString& wild) {
+    useAffectedOverride_ = false;
     MYSQL_RES* res = mysql_list_tables(record_, Ansi(wild).orNull());
     return res ? takeResult(res) : nullptr;
 }
@@ -263,9 +322,17 @@ long cMySQL::thread_id() {
 
 long cMySQL::thread_safe() { return long(mysql_thread_safe()); }
 
-// Copies a client result into a Recordset. Columns whose names repeat an earlier plain column
-// are named table.column, both the earlier and the later one.
+// Turns a client result into a Recordset, which takes the result over. Columns whose names
+// repeat an earlier plain column are named table.column, both the earlier and the later one.
 RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
+    // The Recordset keeps the client's copy of the rows; until it has taken them over, the
+    // result is released here.
+    struct Release {
+        MYSQL_RES* res;
+        ~Release() {
+            if (res) mysql_free_result(res);
+        }
+    } release{res};
     setCurrent(nullptr);
     const unsigned int n = mysql_num_fields(res);
     const uint32_t r = uint32_t(mysql_num_rows(res));
@@ -298,36 +365,18 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
         }
         cols.push_back(std::move(c));
     }
-    try {
-        auto rs = std::make_unique<Recordset>();
-        for (const Col& c : cols) rs->AppendField(c.name, c.size);
-        rs->Open();
-        // A text never decodes to more units than it has bytes; the first row's size is a fair
-        // guess for the rest.
-        bool reserved = false;
-        for (uint32_t k = 0; k < r; ++k) {
-            MYSQL_ROW row = mysql_fetch_row(res);
-            if (!row) continue;
-            const unsigned long* lengths = mysql_fetch_lengths(res);
-            if (!reserved) {
-                qsizetype rowBytes = 0;
-                for (unsigned int i = 0; i < n; ++i) rowBytes += qsizetype(lengths[i]);
-                rs->Reserve(qsizetype(r), std::min<qsizetype>(rowBytes * qsizetype(r) + 64, qsizetype(1) << 24));
-                reserved = true;
-            }
-            for (unsigned int i = 0; i < n; ++i) rs->AddAnsiCell(row[i], qsizetype(clientLength(row[i], lengths[i])));
-        }
-        rs->Commit();
-        mysql_free_result(res);
-        return rs;
-    } catch (...) {
-        mysql_free_result(res);
-        throw;
-    }
+    auto rs = std::make_unique<Recordset>();
+    for (const Col& c : cols) rs->AppendField(c.name, c.size);
+    rs->Open();
+    rs->AdoptClientRows(res);
+    release.res = nullptr;
+    rs->Commit();
+    return rs;
 }
 
-// Closes the connection record and connects again with the kept parameters, then ends the old
-// server thread. False when the new connect failed (it has shown its own box unless NoErrMsg).
+// Connects again with the kept parameters (a fresh connection record), then ends the old server
+// thread when it can still be this client's. False when the new connect failed (it has shown its
+// own box unless NoErrMsg).
 bool cMySQL::reconnect() {
     // The character-set step of the new connect runs statements too; those must not start a
     // reconnect of their own, or a server that keeps dropping connections would recurse forever.
@@ -337,76 +386,107 @@ bool cMySQL::reconnect() {
         ~Guard() { flag = false; }
     } guard(reconnecting_);
     const unsigned long oldThread = mysql_thread_id(record_);
+    const std::optional<qint64> oldStart = serverStart_;
     setCurrent(nullptr);
-    mysql_close(record_);
-    handle_ = nullptr;
-    record_ = mysql_init(nullptr);
-    if (!record_) return false;
     if (!real_connect(host_, user_, password_, db_, port_ == 0 ? 3306 : port_, QString(), 0, noErrMsg_, charSet_))
         return false;
-    if (oldThread) mysql_kill(record_, oldThread);
+    // Thread ids start again when the server restarts, and the old id may then be another
+    // client's, or this new connection's own. It is ours only while the server runs on since the
+    // old connection was made: the same start time, and ids handed out after it are higher.
+    const unsigned long newThread = mysql_thread_id(record_);
+    const bool sameServerRun = oldStart && serverStart_ && std::llabs(*serverStart_ - *oldStart) <= kStartTolerance;
+    if (oldThread != 0 && sameServerRun && newThread > oldThread) mysql_kill(record_, oldThread);
     return true;
 }
 
 RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
-    bool reconnected = reconnecting_;
-    int tries = reconnecting_ ? 5 : 0;
-    const QByteArray bytes = ToAnsi(sql);
-    for (;;) {
-        useAffectedOverride_ = false;
-        long n = 0;
-        QString text;
-        if (const unsigned int fault = faultHook_ ? faultHook_(sql) : 0) {
-            n = long(fault);
-            text = QStringLiteral("simulated failure %1").arg(fault);
-            useAffectedOverride_ = true;
-            affectedOverride_ = -1;
-        } else if (mysql_real_query(record_, bytes.constData(), (unsigned long)bytes.size()) == 0) {
-            MYSQL_RES* res = mysql_store_result(record_);
-            if (!res) return nullptr;
-            try {
-                return takeResult(res);
-            } catch (const AppError& e) {
-                n = e.Number();
-                text = e.Description();
+    try {
+        bool reconnected = reconnecting_;
+        int tries = reconnecting_ ? 5 : 0;
+        const QByteArray bytes = ToAnsi(sql);
+        for (;;) {
+            useAffectedOverride_ = false;
+            long n = 0;
+            QString text;
+            if (const unsigned int fault = faultHook_ ? faultHook_(sql) : 0) {
+                n = long(fault);
+                text = QStringLiteral("simulated failure %1").arg(fault);
+            } else if (mysql_real_query(record_, bytes.constData(), (unsigned long)bytes.size()) == 0) {
+                MYSQL_RES* res = mysql_store_result(record_);
+                if (res) {
+                    try {
+                        return takeResult(res);
+                    } catch (const AppError& e) {
+                        n = e.Number();
+                        text = e.Description();
+                    }
+                } else if (mysql_errno(record_) == 0) {
+                    return nullptr;  // a statement without rows
+                } else {
+                    // The statement has rows but they did not arrive (for example the connection
+                    // was lost while they came): a failure like any other.
+                    n = long(mysql_errno(record_));
+                    text = ClientText(mysql_error(record_));
+                }
+            } else {
+                n = long(mysql_errno(record_));
+                text = ClientText(mysql_error(record_));
             }
-        } else {
-            n = long(mysql_errno(record_));
-            text = ClientText(mysql_error(record_));
-        }
 
-        if ((n == 2013 || n == 2006) && !reconnected) {
-            if (!reconnect()) return nullptr;
-            reconnected = true;
-            // A statement that writes may have been carried out before the connection dropped;
-            // sending it again could, for example, add an order line twice.
-            if (n == 2006 || isRead(sql)) continue;
-        } else if (n == 1213 && tries < 5 && DeadlockReconnectUsers().contains(user_)) {
-            platform::Pause(500);
-            if (!reconnect()) return nullptr;
-            ++tries;
-            continue;
-        } else if ((n == 1205 || n == 1213) && Retry && tries < 3) {
-            platform::Pause(1000);
-            ++tries;
-            continue;
-        }
+            if ((n == 2013 || n == 2006) && !reconnected) {
+                if (!reconnect()) {
+                    failedStatement();
+                    return nullptr;
+                }
+                reconnected = true;
+                // A statement that writes may have been carried out before the connection
+                // dropped; sending it again could, for example, add an order line twice.
+                if (n == 2006 || isRead(sql)) continue;
+            } else if (n == 1213 && tries < 5 && DeadlockReconnectUsers().contains(user_)) {
+                platform::Pause(500);
+                if (!reconnect()) {
+                    failedStatement();
+                    return nullptr;
+                }
+                ++tries;
+                continue;
+            } else if ((n == 1205 || n == 1213) && Retry && tries < 3) {
+                platform::Pause(1000);
+                ++tries;
+                continue;
+            }
 
-        useAffectedOverride_ = true;
-        affectedOverride_ = -1;
+            failedStatement();
+            if (!Silent) {
+                platform::MsgBox(
+                    QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) +
+                        RedactSecrets(sql),
+                    platform::vbOKOnly);
+            }
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory, for example for a result too large to hold: reported as the program's
+        // error 7, like any failed statement.
+        failedStatement();
         if (!Silent) {
-            platform::MsgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) +
-                                 RedactSecrets(sql),
-                             platform::vbOKOnly);
+            try {
+                platform::MsgBox(QStringLiteral("Error 7 (Out of memory) in procedure query of Module cMySQL\r\n\r\n") +
+                                     RedactSecrets(sql),
+                                 platform::vbOKOnly);
+            } catch (const std::bad_alloc&) {
+            }
         }
         return nullptr;
     }
 }
 
 RecordsetPtr cMySQL::real_query(const QString& query, long Length) {
+    useAffectedOverride_ = false;
     const QByteArray bytes = ToAnsi(query).left(Length < 0 ? 0 : Length);
     if (mysql_real_query(record_, bytes.constData(), (unsigned long)bytes.size())) raise("real_query");
     MYSQL_RES* res = mysql_store_result(record_);
+    if (!res && mysql_errno(record_) != 0) raise("real_query");
     return res ? takeResult(res) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "db/Recordset.h"
 
@@ -22,7 +23,8 @@ public:
 
     void DoMemFree(bool bTF) { doMemFree_ = bTF; }
 
-    // Connects; never raises. A failure shows "Error N description" unless NoErrMsg.
+    // Connects; never raises. A failure shows "Error N description" unless NoErrMsg. An instance
+    // that was connected before closes that connection and connects anew.
     bool real_connect(const QString& host = QString(), const QString& user = QString(),
                       const QString& passwd = QString(), const QString& db = QString(), long port = 3306,
                       const QString& unix_socket = QString(), long clientflag = 0, bool NoErrMsg = false,
@@ -54,7 +56,8 @@ public:
     // Runs one statement; reconnects once after a lost connection, retries lock conflicts as
     // asked, and reports a failure in a box with the statement unless Silent. Never raises.
     RecordsetPtr query(const QString& sql, bool Silent = false, bool Retry = false);
-    // Sends the first Length bytes of the statement; raises on failure, no retry.
+    // Sends the first Length bytes of the statement; raises on failure, no retry. A statement
+    // whose rows cannot be taken in (the connection lost while they arrive) is a failure too.
     RecordsetPtr real_query(const QString& query, long Length);
     void Refresh(long refresh_options);
     void select_db(const QString& db);
@@ -82,10 +85,23 @@ public:
     bool NoErrMsg() const { return noErrMsg_; }
     bool connected() const { return handle_ != nullptr; }
 
-    // A seam for tests: called before each send; a non-zero answer makes that attempt fail with
-    // that error number instead of reaching the server.
+    // Seams for tests.
+    // Called before each send of query; a non-zero answer makes that attempt fail with that error
+    // number instead of reaching the server.
     using FaultHook = std::function<unsigned int(const QString& sql)>;
     void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+    // Asked whenever a new connection record is taken (a second connect, a reconnect); true makes
+    // it fail as it does when the client library has no memory for one.
+    using InitHook = std::function<bool()>;
+    void SetInitHook(InitHook hook) { initHook_ = std::move(hook); }
+    // Given the version the server reported in the character-set step of a connect, returns the
+    // version the step goes by (a test stands for a version 5 server this way).
+    using VersionHook = std::function<QString(const QString& reported)>;
+    void SetServerVersionHook(VersionHook hook) { versionHook_ = std::move(hook); }
+
+    // When the server of the current connection started, in seconds since 1970, read at connect;
+    // none when the server did not tell.
+    std::optional<qint64> ServerStartTime() const { return serverStart_; }
 
     // User names of the subscriber accounts whose deadlocks are answered by a reconnect and a
     // new try; read from config.ini ([database] deadlock_reconnect_users, comma separated).
@@ -96,8 +112,17 @@ private:
     RecordsetPtr takeResult(st_mysql_res* res);
     bool reconnect();
     void setCurrent(st_mysql_res* res);
+    st_mysql* newRecord();
+    std::optional<qint64> readServerStart();
+    void failedStatement() {
+        useAffectedOverride_ = true;
+        affectedOverride_ = -1;
+    }
 
+    // Never null once constructed: a new record is taken before the old one is closed.
     st_mysql* record_ = nullptr;
+    bool recordUsed_ = false;  // a connect has been tried on record_
+    std::optional<qint64> serverStart_;
     st_mysql* handle_ = nullptr;
     st_mysql_res* current_ = nullptr;
     long lastFields_ = 0;
@@ -111,6 +136,8 @@ private:
     long affectedOverride_ = 0;
     bool useAffectedOverride_ = false;
     FaultHook faultHook_;
+    InitHook initHook_;
+    VersionHook versionHook_;
 };
 
 // Client text conversion: bytes up to the first NUL, decoded from CP949, trailing spaces removed.

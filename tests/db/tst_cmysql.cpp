@@ -1,5 +1,11 @@
 #include <mysql.h>
 
+#include <QDateTime>
+#include <QThread>
+#include <atomic>
+#include <new>
+#include <thread>
+
 #include "db/cMySQL.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
@@ -19,6 +25,59 @@ const QString kDb = QStringLiteral("ordavo_scratch");
 bool open(cMySQL& c, long flags = 0, bool noErrMsg = false) {
     return c.real_connect(TestServer::Host(), kUser, kPass, kDb, TestServer::Port(), QString(),
                           flags, noErrMsg, QStringLiteral("euckr"));
+}
+
+// A plain client connection as the subscriber account, the account the class connects with: a
+// KILL of its thread by the class would succeed.
+MYSQL* subscriberConnection() {
+    MYSQL* m = mysql_init(nullptr);
+    const QByteArray host = TestServer::Host().toUtf8();
+    if (!mysql_real_connect(m, host.constData(), "hanbit_ord", "zk391648", "ordavo_scratch",
+                            unsigned(TestServer::Port()), nullptr, 0)) {
+        qWarning("subscriber connection: %s", mysql_error(m));
+        mysql_close(m);
+        return nullptr;
+    }
+    return m;
+}
+
+// The thread id of a new connection that is closed again: the server hands out the next one
+// after it.
+unsigned long probeThreadId() {
+    MYSQL* m = TestServer::Connect();
+    if (!m) return 0;
+    const unsigned long id = mysql_thread_id(m);
+    mysql_close(m);
+    return id;
+}
+
+// Opens and closes connections until the next connection will get the given thread id; false
+// when the server is already past it.
+bool nextThreadIdWillBe(unsigned long id) {
+    for (int i = 0; i < 1000; ++i) {
+        const unsigned long probe = probeThreadId();
+        if (probe == 0 || probe >= id) return false;
+        if (probe + 1 == id) return true;
+    }
+    return false;
+}
+
+// Restarts the server once the uptime clocks of the two runs can be told apart.
+bool restartLaterThan(qint64 startedAt) {
+    while (QDateTime::currentSecsSinceEpoch() <= startedAt + 3) QThread::msleep(100);
+    return TestServer::Restart();
+}
+
+// Waits until the server no longer lists the thread.
+bool threadGone(long id) {
+    for (int i = 0; i < 50; ++i) {
+        if (TestServer::Scalar(
+                QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
+                    .arg(id)) == QLatin1String("0"))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 template <class F>
@@ -195,6 +254,30 @@ class TestCMySQL : public QObject {
         c.query(QStringLiteral("DROP TABLE tb"));
     }
 
+    // A Recordset lives on after its connection is gone, and after the connection's next results.
+    void recordsetOutlivesItsConnection() {
+        REQUIRE_SERVER();
+        RecordsetPtr rs;
+        {
+            cMySQL c;
+            QVERIFY(open(c));
+            rs = c.query(QStringLiteral(
+                "SELECT seq, CONCAT('한글 ', seq, '  ') AS v, NULL AS z FROM seq_1_to_3"));
+            QVERIFY(rs);
+            QVERIFY(c.query(QStringLiteral("SELECT 'next'")));
+        }
+        QCOMPARE(rs->RecordCount(), 3);
+        rs->MoveLast();
+        QCOMPARE((*rs)[QStringLiteral("v")], QStringLiteral("한글 3"));
+        QCOMPARE((*rs)[QStringLiteral("z")], QString());
+        rs->MoveFirst();
+        rs->Find(QStringLiteral("v = '한글 2'"));
+        QCOMPARE((*rs)[0], QStringLiteral("2"));
+        rs->Close();
+        QCOMPARE(rs->State(), 0);
+        QVERIFY(raises([&] { (void)(*rs)[0]; }));
+    }
+
     void failureBoxAndSilent() {
         REQUIRE_SERVER();
         cMySQL c;
@@ -325,19 +408,262 @@ class TestCMySQL : public QObject {
         c.query(QStringLiteral("DROP TABLE t_lock"));
     }
 
-    void characterSetStepSkipsNewServers() {
+    // The character-set step: only a server of version 5 is asked for its client character set,
+    // and only a different one is set. The server's init_connect stands for a server whose
+    // session starts in latin1 although the client asked for euckr.
+    void characterSetStep_data() {
+        QTest::addColumn<QString>("version");  // empty: the test server's own (10.x)
+        QTest::addColumn<bool>("startsLatin1");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("clientSet");
+        const QString ask = QStringLiteral("SHOW VARIABLES like 'character_set_client'");
+        const QString setNames = QStringLiteral("set names euckr");
+        QTest::newRow("own server") << QString() << true << QStringList() << "latin1";
+        QTest::newRow("5.0 latin1") << "5.0.95" << true << QStringList{ask, setNames} << "euckr";
+        QTest::newRow("5.7 latin1")
+            << "5.7.44-log" << true << QStringList{ask, setNames} << "euckr";
+        QTest::newRow("5.0 euckr") << "5.0.95" << false << QStringList{ask} << "euckr";
+        QTest::newRow("8.0 latin1") << "8.0.36" << true << QStringList() << "latin1";
+        QTest::newRow("4.1 latin1") << "4.1.22" << true << QStringList() << "latin1";
+        QTest::newRow("no version") << "" << true << QStringList() << "latin1";
+        QTest::newRow("15.0 latin1") << "15.0.1" << true << QStringList() << "latin1";
+    }
+    void characterSetStep() {
         REQUIRE_SERVER();
+        QFETCH(QString, version);
+        QFETCH(bool, startsLatin1);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, clientSet);
+        QVERIFY(TestServer::Exec(
+            startsLatin1 ? QStringLiteral("SET GLOBAL init_connect = 'SET character_set_client = latin1'")
+                         : QStringLiteral("SET GLOBAL init_connect = ''")));
         cMySQL c;
-        int setNames = 0;
+        QStringList sent;
         c.SetFaultHook([&](const QString& sql) {
-            if (sql.startsWith(QLatin1String("set names"))) ++setNames;
+            sent << sql;
             return 0u;
         });
-        QVERIFY(open(c));
-        QVERIFY(!c.get_server_info().startsWith(QLatin1String("5.")));
-        QCOMPARE(setNames, 0);
+        QString reported;
+        if (!version.isNull()) {
+            c.SetServerVersionHook([&](const QString& v) {
+                reported = v;
+                return version;
+            });
+        }
+        const bool connected = open(c);
+        QVERIFY(TestServer::Exec(QStringLiteral("SET GLOBAL init_connect = ''")));
+        QVERIFY(connected);
+        if (!version.isNull()) QVERIFY(reported.startsWith(QLatin1String("10.")));
+        QCOMPARE(sent.value(0), QStringLiteral("SHOW VARIABLES LIKE 'version'"));
+        QCOMPARE(sent.mid(1), statements);
         RecordsetPtr rs = c.query(QStringLiteral("SHOW VARIABLES LIKE 'character_set_client'"));
-        QCOMPARE(rs->Fields(1).Value(), QStringLiteral("euckr"));
+        QVERIFY(rs);
+        QCOMPARE(rs->Fields(1).Value(), clientSet);
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
+    // A second connect of a connected instance closes the first connection and opens a new one.
+    void connectAgain() {
+        REQUIRE_SERVER();
+        cMySQL c;
+        QVERIFY(open(c));
+        const long first = c.thread_id();
+        QVERIFY(open(c));
+        QVERIFY(c.connected());
+        QVERIFY(c.thread_id() != first);
+        RecordsetPtr rs = c.query(QStringLiteral("SELECT 'again'"));
+        QVERIFY(rs);
+        QCOMPARE((*rs)[0], QStringLiteral("again"));
+        QVERIFY(threadGone(first));
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
+    // The affected-row count: -1 after a statement that failed, also when the reconnect failed,
+    // and the real count again after the next statement, real_query's too.
+    void affectedRowsAfterFailures() {
+        REQUIRE_SERVER();
+        cMySQL c;
+        QVERIFY(open(c, 0, true));
+        c.query(QStringLiteral("DROP TABLE IF EXISTS t_count"));
+        c.query(QStringLiteral("CREATE TABLE t_count (n INT)"));
+        c.query(QStringLiteral("INSERT INTO t_count VALUES (1), (2)"));
+
+        QVERIFY(!c.query(QStringLiteral("SELEC 1"), true));
+        QCOMPARE(c.affected_rows(), -1L);
+        QVERIFY(!c.real_query(QStringLiteral("UPDATE t_count SET n = n + 1"), 28));
+        QCOMPARE(c.affected_rows(), 2L);
+
+        // The connection is lost and the new one is refused.
+        c.password(QStringLiteral("wrong"));
+        c.SetFaultHook([](const QString&) { return 2006u; });
+        QVERIFY(!c.query(QStringLiteral("UPDATE t_count SET n = n + 1")));
+        QCOMPARE(c.affected_rows(), -1L);
+        QVERIFY(!c.connected());
+        QVERIFY(Env().messages->boxes.isEmpty());  // NoErrMsg: the refused connect shows nothing
+
+        c.SetFaultHook({});
+        c.password(kPass);
+        QVERIFY(open(c));
+        c.query(QStringLiteral("DROP TABLE t_count"));
+    }
+
+    // A reconnect that cannot get a new connection record reports it and leaves the instance
+    // usable: the next statement connects again.
+    void noRecordForReconnect() {
+        REQUIRE_SERVER();
+        cMySQL c;
+        QVERIFY(open(c));
+        const long first = c.thread_id();
+        bool noMemory = true;
+        c.SetInitHook([&] { return noMemory; });
+        QVERIFY(TestServer::Exec(QStringLiteral("KILL %1").arg(first)));
+        QVERIFY(!c.query(QStringLiteral("SELECT 1")));
+        QCOMPARE(c.affected_rows(), -1L);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QStringLiteral("Error 512 Cannot Initialize a mysql record::Fatal"));
+        // The members still work on the old record.
+        QVERIFY(c.err_no() != 0);
+        QVERIFY(!c.query(QStringLiteral("SELECT 1"), true));
+
+        noMemory = false;
+        RecordsetPtr rs = c.query(QStringLiteral("SELECT 'back'"));
+        QVERIFY(rs);
+        QCOMPARE((*rs)[0], QStringLiteral("back"));
+        QVERIFY(c.thread_id() != first);
+    }
+
+    void outOfMemoryIsReported() {
+        REQUIRE_SERVER();
+        cMySQL c;
+        QVERIFY(open(c));
+        c.SetFaultHook([](const QString&) -> unsigned { throw std::bad_alloc(); });
+        try {
+            QVERIFY(!c.query(QStringLiteral("SELECT 1"), true));
+            QVERIFY(Env().messages->boxes.isEmpty());
+            QVERIFY(!c.query(QStringLiteral("SELECT 2")));
+        } catch (const std::bad_alloc&) {
+            QFAIL("query let std::bad_alloc out");
+        }
+        QCOMPARE(c.affected_rows(), -1L);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QStringLiteral("Error 7 (Out of memory) in procedure query of Module "
+                                "cMySQL\r\n\r\nSELECT 2"));
+    }
+
+    // The connection is lost while the rows of a read arrive (the first row came, the second is
+    // held back by a SLEEP that another session ends with KILL): the read is sent again. The
+    // session variable @hold does not survive the reconnect, so the second run does not wait.
+    void lostWhileRowsArrive() {
+        REQUIRE_SERVER();
+        cMySQL c;
+        QVERIFY(open(c));
+        QVERIFY(!c.query(QStringLiteral("SET @hold = 1")));
+        const long thread = c.thread_id();
+        const QString sql = QStringLiteral(
+            "SELECT seq, REPEAT('x', 70000) AS pad, SLEEP(IF(@hold = 1 AND seq = 2, 20, 0)) AS s "
+            "FROM seq_1_to_2");
+        int sent = 0;
+        c.SetFaultHook([&](const QString& q) {
+            if (q == sql) ++sent;
+            return 0u;
+        });
+        std::atomic<bool> killed{false};
+        std::thread killer([&] {
+            MYSQL* admin = TestServer::Connect();
+            if (!admin) return;
+            const QByteArray wait =
+                QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 "
+                               "AND STATE = 'User sleep'")
+                    .arg(thread)
+                    .toUtf8();
+            for (int i = 0; i < 200 && !killed; ++i) {
+                if (mysql_query(admin, wait.constData()) == 0) {
+                    if (MYSQL_RES* r = mysql_store_result(admin)) {
+                        MYSQL_ROW row = mysql_fetch_row(r);
+                        const bool sleeping = row && row[0] && QByteArray(row[0]) == "1";
+                        mysql_free_result(r);
+                        if (sleeping) {
+                            const QByteArray kill = "KILL " + QByteArray::number(thread);
+                            killed = mysql_query(admin, kill.constData()) == 0;
+                            break;
+                        }
+                    }
+                }
+                QThread::msleep(50);
+            }
+            mysql_close(admin);
+        });
+        RecordsetPtr rs = c.query(sql);
+        killed = true;  // stops the killer if it never saw the statement
+        killer.join();
+        QVERIFY(rs);
+        QCOMPARE(rs->RecordCount(), 2);
+        QCOMPARE(sent, 2);
+        QVERIFY(c.thread_id() != thread);
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
+    // A connection lost while the server kept running: the old thread is still this client's
+    // and is ended after the reconnect.
+    void oldThreadEndedAfterReconnect() {
+        REQUIRE_SERVER();
+        cMySQL c;
+        QVERIFY(open(c));
+        const long old = c.thread_id();
+        QVERIFY(c.ServerStartTime().has_value());
+        QVERIFY(qAbs(*c.ServerStartTime() -
+                     (QDateTime::currentSecsSinceEpoch() -
+                      TestServer::Scalar(QStringLiteral(
+                                             "SELECT VARIABLE_VALUE FROM information_schema."
+                                             "GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'"))
+                          .toLongLong())) <= 2);
+        int calls = 0;
+        c.SetFaultHook([&](const QString&) { return ++calls == 1 ? 2013u : 0u; });
+        QVERIFY(c.query(QStringLiteral("SELECT 1")));
+        QVERIFY(c.thread_id() != old);
+        QVERIFY(threadGone(old));
+    }
+
+    // After a server restart the thread ids start again: the old id belongs to another client
+    // (here one of the same account, whose thread the class could end) or to this client's own
+    // new connection. Neither is killed.
+    void restartKillsNoOtherClient() {
+        REQUIRE_SERVER();
+        // A small thread id for the class, so that the restarted server soon hands it out again.
+        QVERIFY(TestServer::Restart());
+        for (int i = 0; i < 10; ++i) probeThreadId();
+        cMySQL c;
+        QVERIFY(open(c));
+        const unsigned long old = (unsigned long)c.thread_id();
+
+        QVERIFY(restartLaterThan(*c.ServerStartTime()));
+        QVERIFY(nextThreadIdWillBe(old));
+        MYSQL* other = subscriberConnection();
+        QVERIFY(other);
+        QCOMPARE(mysql_thread_id(other), old);
+        RecordsetPtr rs = c.query(QStringLiteral("SELECT 'after restart'"));
+        QVERIFY(rs);
+        QCOMPARE((*rs)[0], QStringLiteral("after restart"));
+        QThread::msleep(200);  // a KILL would have ended the other connection by now
+        QCOMPARE(mysql_query(other, "SELECT 1"), 0);
+        if (MYSQL_RES* r = mysql_store_result(other)) mysql_free_result(r);
+        mysql_close(other);
+
+        // The new connection gets the old connection's id.
+        const unsigned long second = (unsigned long)c.thread_id();
+        QVERIFY(restartLaterThan(*c.ServerStartTime()));
+        QVERIFY(nextThreadIdWillBe(second));
+        rs = c.query(QStringLiteral("SELECT 'own id'"));
+        QVERIFY(rs);
+        QCOMPARE((unsigned long)c.thread_id(), second);
+        QThread::msleep(200);
+        rs = c.query(QStringLiteral("SELECT CONNECTION_ID()"));
+        QVERIFY(rs);
+        QCOMPARE((*rs)[0], QString::number(second));  // the same connection, not a third one
+        QVERIFY(Env().messages->boxes.isEmpty());
+        QVERIFY(TestServer::Exec(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.customer")));
     }
 };
 

@@ -173,6 +173,22 @@ bool TestServer::ConnectSession(const QString& database, int logLevel) {
                       QString(), logLevel, QStringLiteral("euckr"));
 }
 
+bool TestServer::Restart() {
+    const QString command = qEnvironmentVariable("ORDAVO_TEST_DB_RESTART");
+    if (command.isEmpty()) {
+        qWarning("test server: ORDAVO_TEST_DB_RESTART is not set");
+        return false;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning("test server: the restart failed");
+        return false;
+    }
+    return Exec(QStringLiteral("SELECT 1"));
+}
+
 void TestServer::Configure() {
     platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("port"),
                              QString::number(Port()));

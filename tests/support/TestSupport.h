@@ -105,6 +105,10 @@ class TestServer {
                                int logLevel = 1);
     // Writes the server's port into the data folder's config.ini.
     static void Configure();
+    // Stops the server and starts it again on the same port with the same data (thread ids and
+    // the uptime start anew), through the command scripts/test and scripts/devdb give in
+    // ORDAVO_TEST_DB_RESTART. True when the server answers again.
+    static bool Restart();
 };
 
 // QVERIFY-style check that the server is there when promised; use at the start of a test.
