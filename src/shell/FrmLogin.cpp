@@ -250,7 +250,19 @@ void FrmLogin::OnReInstall() {
 
 void FrmLogin::Login() {
     using namespace db;
-    if (!lookup_.bMembOK) {
+    // One sign-in at a time: asking the keyring runs a local event loop, in which a second Enter
+    // would otherwise start a second sign-in and open a second order entry window.
+    if (signingIn_) return;
+    signingIn_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{signingIn_};
+
+    // After a failed lookup the session may still be connected to an earlier subscriber's
+    // database: sign-in goes ahead only for the member id whose lookup succeeded.
+    if (!lookup_.bMembOK || lookup_.sConnectedMembID.isEmpty() ||
+        lookup_.sConnectedMembID != txtMembID_->text().trimmed()) {
         platform::MsgInfo(QStringLiteral("가입자가 정상적으로 입력되지 않았습니다."));
         return;
     }
@@ -258,14 +270,14 @@ void FrmLogin::Login() {
     pnlMsg_->show();
     pnlMsg_->raise();
     pnlMsg_->repaint();
-    bool ok;
+    LoginCheck check;
     if (chkCust_->isChecked() && lookup_.bStaffOffered) {
-        ok = StaffLogin(txtUserID_->text(), txtPWD_->text());
+        check = StaffLogin(txtUserID_->text(), txtPWD_->text());
     } else {
-        ok = CustLogin(txtUserID_->text(), txtPWD_->text(), lblMembName_->text());
+        check = CustLogin(txtUserID_->text(), txtPWD_->text(), lblMembName_->text());
         // Only the customer just checked can be refused for a sales stop; a failed check is a
         // failed attempt whatever an earlier customer's flag says.
-        if (ok && giCustSaleStop == 1) {
+        if (check == LoginCheck::Matched && giCustSaleStop == 1) {
             pnlMsg_->hide();
             platform::MsgInfo(
                 QStringLiteral("귀사(") + gsCustName +
@@ -276,7 +288,13 @@ void FrmLogin::Login() {
     }
     pnlMsg_->hide();
 
-    if (ok) {
+    if (check == LoginCheck::Failed) {
+        // The statement failed (the query layer has said why): that is no wrong password, and
+        // the attempt does not count.
+        --iTryCount_;
+        return;
+    }
+    if (check == LoginCheck::Matched) {
         if (chkSavePwd_->isChecked() && bPwdEdited_)
             Passwords().Write(SavedPasswordKey(), txtPWD_->text());
         bLoggedIn_ = true;

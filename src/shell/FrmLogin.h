@@ -78,6 +78,7 @@ class FrmLogin : public QWidget {
     bool bLoggedIn_ = false;
     bool loading_ = true;
     bool focusEntered_ = false;  // a box of the window has had the focus once
+    bool signingIn_ = false;     // a sign-in is running
 };
 
 // The keyring entry of the remembered password.

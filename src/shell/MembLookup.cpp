@@ -1,16 +1,17 @@
 #include "shell/MembLookup.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QStringList>
 
 #include "db/Options.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Paths.h"
+#include "platform/WaitCursor.h"
 #include "shell/modMyServerInfo.h"
 #include "shell/modServerAddressUtil.h"
 
@@ -34,17 +35,20 @@ QStringList IdList(const char* key) {
 int OptionInt(const QString& name, const QString& def) {
     return int(qRound(platform::Val(db::GetOption(name, def))));
 }
+int OptionInt(const db::OptionDef& o) {
+    return OptionInt(o.Name(), o.Default());
+}
 
 bool ConnectDirectory(const QString& host) {
     return db::DBInit(host, QStringLiteral("app_admin"), DirectoryPassword(),
                       QStringLiteral("app_admin"), QString(), 0, QStringLiteral("euckr"));
 }
 
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+void ShowPreparationFailed() {
+    platform::MsgInfo(
+        QStringLiteral("온라인 주문을 위한 준비도중 오류가 발생했습니다.\r\n\r\n문의전화: ") +
+        SupportTelephone());
+}
 
 }  // namespace
 
@@ -61,9 +65,12 @@ QString SupportTelephone() {
     return Setting("support", "telephone");
 }
 
-QString MembLookup::GetMembInfo(const QString& membId) {
+QString MembLookup::GetMembInfo(const QString& typedId) {
     using namespace db;
-    WaitCursor wait;
+    platform::WaitCursor wait;
+    // Blanks around the typed id are no part of it: they would go into the account name.
+    const QString membId = typedId.trimmed();
+    sConnectedMembID.clear();
     CheckStaffLogin(membId);
     QString result;
 
@@ -122,36 +129,45 @@ QString MembLookup::GetMembInfo(const QString& membId) {
         if (DBInit(gsDBHost, gsDBUser, SubscriberPassword(), gsDBName, QString(), 1,
                    QStringLiteral("euckr"))) {
             bMembOK = true;
-            giPrepayOrdMode = OptionInt(QStringLiteral("선수금주문방식"), QStringLiteral("0"));
-            giSetProdMode = OptionInt(QStringLiteral("세트상품처리방식"), QStringLiteral("0"));
-            if (OptionInt(QStringLiteral("특별단가적용방식") + QString::number(giOCode),
-                          QStringLiteral("0")) != 0)
-                giOnSpecialPrice = 0;
-            else
-                giOnSpecialPrice = OptionInt(QStringLiteral("ON특별단가적용"), QStringLiteral("0"));
-            if (OptionInt(QStringLiteral("특별단가거래처할인"), QStringLiteral("0")) != 1)
-                giOnCustDc = 0;
-            else
-                giOnCustDc = OptionInt(QStringLiteral("ON거래처별할인적용"), QStringLiteral("0"));
-            giOnClassDc = OptionInt(QStringLiteral("ON소분류별할인적용"), QStringLiteral("0"));
-            gbProdPhotoShare = true;
-            gsProdImageDir = platform::DataPath(QStringLiteral("상품이미지")) + QLatin1Char('/');
-            QDir().mkpath(gsProdImageDir);
-            gbBoxOnlyOrdCol = ColumnExists(gsDBName, QStringLiteral("product_m"),
-                                           QStringLiteral("is_box_only_ord"));
+            try {
+                ReadSessionSettings();
+                if (!result.isEmpty()) sConnectedMembID = membId;
+            } catch (const platform::AppError&) {
+                // A read the session needs failed (the query layer has reported the statement):
+                // the subscriber is not ready for orders, and the lookup has no result.
+                ShowPreparationFailed();
+                result.clear();
+            }
         } else {
-            platform::MsgInfo(
-                QStringLiteral(
-                    "온라인 주문을 위한 준비도중 오류가 발생했습니다.\r\n\r\n문의전화: ") +
-                SupportTelephone());
+            ShowPreparationFailed();
         }
     }
     return result;
 }
 
+void MembLookup::ReadSessionSettings() {
+    using namespace db;
+    giPrepayOrdMode = OptionInt(opt::PrepayOrdMode);
+    giSetProdMode = OptionInt(opt::SetProdMode);
+    if (OptionInt(opt::SpecialPriceModeName(giOCode), opt::SpecialPriceModeDefault()) != 0)
+        giOnSpecialPrice = 0;
+    else
+        giOnSpecialPrice = OptionInt(opt::OnSpecialPrice);
+    if (OptionInt(opt::SpecialPriceCustDc) != 1)
+        giOnCustDc = 0;
+    else
+        giOnCustDc = OptionInt(opt::OnCustDc);
+    giOnClassDc = OptionInt(opt::OnClassDc);
+    gbProdPhotoShare = true;
+    gsProdImageDir = platform::DataPath(QStringLiteral("상품이미지")) + QLatin1Char('/');
+    QDir().mkpath(gsProdImageDir);
+    gbBoxOnlyOrdCol =
+        ColumnExists(gsDBName, QStringLiteral("product_m"), QStringLiteral("is_box_only_ord"));
+}
+
 void MembLookup::CheckStaffLogin(const QString& membId) {
     using namespace db;
-    const QString id = SQLStr(membId);
+    const QString id = SQLStr(membId.trimmed());
     if (IdList("staff_login_members").contains(id)) {
         bStaffOffered = true;
         gbStaffLoginAllowed = true;

@@ -14,11 +14,21 @@ class MembLookup {
     QString sMasterHost;
     // Staff login is offered for the member id.
     bool bStaffOffered = false;
+    // The member id (without surrounding blanks) whose database the last lookup found and
+    // connected; "" after a lookup that did not. A failed lookup may leave the session connected
+    // to an earlier subscriber's database, so sign-in goes ahead only for this member id.
+    QString sConnectedMembID;
 
     // The subscriber's name, or "" when the lookup failed. Replaces the session connection.
+    // Blanks around the member id are ignored.
     QString GetMembInfo(const QString& membId);
     // Sets bStaffOffered, gbStaffLoginAllowed and gbStaffSpecial for the member id.
     void CheckStaffLogin(const QString& membId);
+
+  private:
+    // The login-time options, the photo folder and the box-only column of the connected
+    // subscriber database. Raises when a read fails.
+    void ReadSessionSettings();
 };
 
 // Installation settings of the lookup, read from config.ini.

@@ -1,23 +1,17 @@
 #include "shell/SignIn.h"
 
-#include <QApplication>
-
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextUtil.h"
+#include "platform/WaitCursor.h"
 #include "shell/cSHAAlgorithm.h"
 
 namespace shell {
 
 namespace {
-
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Numeric columns that are empty or not numbers read as 0, so an odd row never stops the sign-in.
 int Int(const QString& s) {
@@ -29,9 +23,9 @@ double Dbl(const QString& s) {
 
 }  // namespace
 
-bool CustLogin(const QString& userId, const QString& password, const QString& membName) {
+LoginCheck CustLogin(const QString& userId, const QString& password, const QString& membName) {
     using namespace db;
-    WaitCursor wait;
+    platform::WaitCursor wait;
     const QString sql = QStringLiteral(
                             "SELECT code, compname, compalias, part, ocode, curn_baln_buy, "
                             "curn_baln_sale, limitbaln, "
@@ -42,7 +36,8 @@ bool CustLogin(const QString& userId, const QString& password, const QString& me
                         SQLStr(password) + QStringLiteral("'") + QStringLiteral(")");
     RecordsetPtr rs;
     const long n = OpenRS(rs, sql);
-    bool ok = false;
+    if (n < 0) return LoginCheck::Failed;
+    LoginCheck result = LoginCheck::NoMatch;
     if (n == 1) {
         const Recordset& r = *rs;
         gsCustCode = r[QStringLiteral("code")];
@@ -64,18 +59,18 @@ bool CustLogin(const QString& userId, const QString& password, const QString& me
             gsOfficeTel = (*rs)[QStringLiteral("telno1")];
             gsOfficeFax = (*rs)[QStringLiteral("fax")];
         }
-        ok = true;
+        result = LoginCheck::Matched;
     } else if (n >= 2) {
         platform::MsgInfo(QStringLiteral("동일한 ID와 암호가 2개이상 존재합니다.\r\n\r\n가입자(") +
                           membName + QStringLiteral(")에게 문의바랍니다."));
     }
     CloseRS(rs);
-    return ok;
+    return result;
 }
 
-bool StaffLogin(const QString& userId, const QString& password) {
+LoginCheck StaffLogin(const QString& userId, const QString& password) {
     using namespace db;
-    WaitCursor wait;
+    platform::WaitCursor wait;
     const QString escaped = SQLStr(password);
     const QString hash = cSHAAlgorithm().SHA256FromString(escaped);
     // The plain-text column counts only where it holds a password: a user whose password is kept
@@ -87,20 +82,28 @@ bool StaffLogin(const QString& userId, const QString& password) {
                         QStringLiteral("')") + QStringLiteral(" OR loginpwd2 = '") + hash +
                         QStringLiteral("' ) ") + QStringLiteral(" AND hidden = 0");
     RecordsetPtr rs;
-    bool ok = false;
-    if (OpenRS(rs, sql) > 0) {
+    const long n = OpenRS(rs, sql);
+    if (n < 0) return LoginCheck::Failed;
+    LoginCheck result = LoginCheck::NoMatch;
+    if (n > 0) {
         gsUCode = (*rs)[QStringLiteral("code")];
         giOCode = Int((*rs)[QStringLiteral("ocode")]);
         gbStaffLogin = true;
-        ok = true;
+        result = LoginCheck::Matched;
     }
     CloseRS(rs);
-    return ok;
+    return result;
 }
 
 int ReadDBVersion() {
-    return Int(platform::NullToStr(
-        db::GetScalar(QStringLiteral("SELECT ver FROM dbversion WHERE dbid='main'"))));
+    try {
+        return Int(platform::NullToStr(
+            db::GetScalar(QStringLiteral("SELECT ver FROM dbversion WHERE dbid='main'"))));
+    } catch (const platform::AppError&) {
+        // The failed statement has been reported by the query layer; the user is signed in all
+        // the same, and the version reads as for a database without the row.
+        return 0;
+    }
 }
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -33,6 +34,9 @@ class FakeKeyring : public PasswordStore {
     static inline QHash<QString, QString> secrets;
     static inline bool answers = true;
     static inline int writes = 0;
+    // Runs while the keyring is being asked, as the desktop keyring's local event loop would
+    // deliver the user's input meanwhile.
+    static inline std::function<void()> whileWriting;
     bool Read(const QString& key, QString& secret) override {
         if (!answers || !secrets.contains(key)) return false;
         secret = secrets.value(key);
@@ -42,6 +46,7 @@ class FakeKeyring : public PasswordStore {
         if (!answers) return false;
         ++writes;
         secrets[key] = secret;
+        if (whileWriting) whileWriting();
         return true;
     }
     void Remove(const QString& key) override { secrets.remove(key); }
@@ -53,6 +58,33 @@ const QString kMismatch = QStringLiteral(
 const QString kTooMany = QStringLiteral("암호입력 제한 횟수를 초과하여, 프로그램이 종료됩니다.");
 const QString kSaleStop = QStringLiteral(
     "귀사(멈춤상회)에 대한 온라인 주문이 허용되어 있지 않아 로그인을 할 수 없습니다.");
+const QString kNoMember = QStringLiteral("가입자가 정상적으로 입력되지 않았습니다.");
+const QString kNotReady = QStringLiteral(
+    "온라인 주문을 위한 준비도중 오류가 발생했습니다.\r\n\r\n문의전화: 1588-0000");
+
+// Undoes what the failure tests change on the server (also after a test that stopped early).
+void UndoServerFaults() {
+    TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT UNLOCK"));
+    TestServer::Exec(QStringLiteral("SET GLOBAL init_connect = ''"));
+    TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.t_break_session"));
+    for (const char* table : {"customer", "dbversion"}) {
+        const QString name = QString::fromLatin1(table);
+        if (TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                              "WHERE TABLE_SCHEMA = 'tallyn_hanbit' AND "
+                                              "TABLE_NAME = '%1_gone'")
+                                   .arg(name)) == QLatin1String("1"))
+            TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.%1_gone TO tallyn_hanbit.%1")
+                                 .arg(name));
+    }
+}
+
+// Closes every connection of the subscriber account on the server.
+void KillSubscriberConnections() {
+    const QString ids = TestServer::Scalar(QStringLiteral(
+        "SELECT GROUP_CONCAT(ID) FROM information_schema.PROCESSLIST WHERE USER = 'hanbit_ord'"));
+    for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        TestServer::Exec(QStringLiteral("KILL CONNECTION ") + id);
+}
 
 QStringList BoxTexts() {
     QStringList t;
@@ -106,6 +138,7 @@ class TestSignIn : public QObject {
     }
     void init() {
         REQUIRE_SERVER();
+        UndoServerFaults();
         testing::ResetEnvironment();
         platform::SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"),
                                  TestServer::Host());
@@ -113,6 +146,7 @@ class TestSignIn : public QObject {
         FakeKeyring::secrets.clear();
         FakeKeyring::answers = true;
         FakeKeyring::writes = 0;
+        FakeKeyring::whileWriting = nullptr;
         mainShown_ = 0;
         db::gsDBHost.clear();
         db::giOCode = 0;
@@ -135,6 +169,7 @@ class TestSignIn : public QObject {
             TestServer::Exec(
                 QStringLiteral("DELETE FROM app_admin.app WHERE app_id NOT IN (14, 20)"));
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+            UndoServerFaults();
         }
     }
 
@@ -409,14 +444,153 @@ class TestSignIn : public QObject {
                 "온라인 주문을 위한 준비도중 오류가 발생했습니다.\r\n\r\n문의전화: 1588-0000"));
     }
 
-    void failedLookupAfterSuccessKeepsTheSubscriber() {
+    // A failed lookup leaves the session on the earlier subscriber's database while the box
+    // names another member: sign-in is refused until a lookup of the typed id has succeeded.
+    void failedLookupAfterSuccessRefusesSignIn() {
         FrmLogin* w = Open();
         EnterMember(w, QStringLiteral("hanbit"));
         EnterMember(w, QStringLiteral("nosuch"));
         QCOMPARE(w->lblMembName()->text(), QString());
         QVERIFY(w->MembOK());
         QCOMPARE(db::gsDBName, QStringLiteral("tallyn_hanbit"));
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+        Env().messages->boxes.clear();
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        QCOMPARE(BoxTexts(), QStringList{kNoMember});
+        QCOMPARE(w->TryCount(), 0);
+        QCOMPARE(mainShown_, 0);
+        // Looking the member up again makes sign-in possible.
+        EnterMember(w, QStringLiteral("hanbit"));
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+        w->Login();
+        QCOMPARE(mainShown_, 1);
+    }
+
+    void memberIdBlanksIgnored_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("trailing") << "hanbit  ";
+        QTest::newRow("leading") << "  hanbit";
+    }
+    void memberIdBlanksIgnored() {
+        QFETCH(QString, typed);
+        FrmLogin* w = Open();
+        EnterMember(w, typed);
+        QCOMPARE(w->lblMembName()->text(), QStringLiteral("한빛상사"));
+        QCOMPARE(db::gsDBUser, QStringLiteral("hanbit_ord"));
+        QCOMPARE(db::gsMembID, QStringLiteral("hanbit"));
+        QVERIFY(w->chkCust()->isVisible());  // the staff-login list knows the id without blanks
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+        w->Login();
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts().join(" | ")));
+        QCOMPARE(mainShown_, 1);
+    }
+
+    // A check whose statement failed is no wrong password: the query layer's box only, no
+    // attempt used, so three tries against a server that cannot be reached never end the run.
+    void failedCheckUsesNoAttempt_data() {
+        QTest::addColumn<bool>("unreachable");  // else: the customer table is missing
+        QTest::newRow("server unreachable") << true;
+        QTest::newRow("statement fails") << false;
+    }
+    void failedCheckUsesNoAttempt() {
+        QFETCH(bool, unreachable);
+        QPointer<FrmLogin> w = Open();
+        EnterMember(w, QStringLiteral("hanbit"));
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (unreachable) {
+            // The connection drops and the reconnect is refused.
+            QVERIFY(TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT LOCK")));
+            KillSubscriberConnections();
+        } else {
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "RENAME TABLE tallyn_hanbit.customer TO tallyn_hanbit.customer_gone")));
+        }
+        for (int i = 1; i <= 3; ++i) {
+            Env().messages->boxes.clear();
+            QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+            QVERIFY(w);
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            const QString box = Env().messages->boxes[0].text;
+            QVERIFY2(box.startsWith(QLatin1String("Error ")), qPrintable(box));
+            QVERIFY2(!box.contains(QLatin1String("유저명과 암호")), qPrintable(box));
+            QCOMPARE(w->TryCount(), 0);
+            QVERIFY(w->isVisible());
+        }
+        if (unreachable)
+            TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT UNLOCK"));
+        else
+            TestServer::Exec(QStringLiteral(
+                "RENAME TABLE tallyn_hanbit.customer_gone TO tallyn_hanbit.customer"));
+        Env().messages->boxes.clear();
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts().join(" | ")));
+        QCOMPARE(mainShown_, 1);
+    }
+
+    // A second Enter while the keyring stores the password starts no second sign-in.
+    void oneSignInAtATime() {
+        platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"),
+                              QStringLiteral("issave_passwd"), QStringLiteral("1"));
+        FrmLogin* w = Open();
+        EnterMember(w, QStringLiteral("hanbit"));
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+        int pressed = 0;
+        FakeKeyring::whileWriting = [&] {
+            if (pressed++ == 0) QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        };
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(mainShown_, 1);
+        QCOMPARE(FakeKeyring::writes, 1);
+    }
+
+    // A subscriber database without the version table: the failed read is reported by the
+    // query layer and the signed-in user goes on to the order entry window with version 0.
+    void missingVersionTable() {
+        FrmLogin* w = Open();
+        EnterMember(w, QStringLiteral("hanbit"));
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "RENAME TABLE tallyn_hanbit.dbversion TO tallyn_hanbit.dbversion_gone")));
+        db::giDBVersion = 99;
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(Env().messages->boxes[0].text.contains(QLatin1String("dbversion")));
+        QCOMPARE(db::giDBVersion, 0);
+        QCOMPARE(mainShown_, 1);
         QVERIFY(db::gConn[0]);
+    }
+
+    // The box-only column test fails during the lookup: the lookup says the subscriber is not
+    // ready, shows no name, and sign-in is refused until a lookup succeeds.
+    void failedColumnTestDuringLookup() {
+        // The subscriber account's sessions refuse large reads once the last login-time option
+        // has been written, so the reads before it succeed and the column test is refused.
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "SET GLOBAL init_connect = 'SET SESSION sql_big_selects = "
+            "IF(CURRENT_USER() = ''hanbit_ord@%'', 0, 1)'")));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "CREATE TRIGGER tallyn_hanbit.t_break_session BEFORE INSERT ON tallyn_hanbit.options "
+            "FOR EACH ROW SET @@session.max_join_size = IF(NEW.optname = 'ON소분류별할인적용', 1, "
+            "@@session.max_join_size)")));
+        FrmLogin* w = Open();
+        EnterMember(w, QStringLiteral("hanbit"));
+        QCOMPARE(BoxTexts().size(), 2);
+        QVERIFY2(BoxTexts()[0].contains(QLatin1String("INFORMATION_SCHEMA.COLUMNS")),
+                 qPrintable(BoxTexts()[0]));
+        QCOMPARE(BoxTexts()[1], kNotReady);
+        QCOMPARE(w->lblMembName()->text(), QString());
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+        Env().messages->boxes.clear();
+        w->Login();
+        QCOMPARE(BoxTexts(), QStringList{kNoMember});
+        QCOMPARE(w->TryCount(), 0);
+        // With the server sound again, the next lookup succeeds.
+        TestServer::Exec(QStringLiteral("SET GLOBAL init_connect = ''"));
+        TestServer::Exec(QStringLiteral("DROP TRIGGER tallyn_hanbit.t_break_session"));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        EnterMember(w, QStringLiteral("hanbit"));
+        QCOMPARE(w->lblMembName()->text(), QStringLiteral("한빛상사"));
         EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
         w->Login();
         QCOMPARE(mainShown_, 1);
