@@ -4,6 +4,7 @@
 
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Twips.h"
@@ -81,14 +82,28 @@ void FrmCngPWD::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+namespace {
+void ShowSaveFailed() {
+    platform::MsgInfo(QStringLiteral("암호변경 도중 오류가 발생하여 저장에 실패했습니다."));
+}
+}  // namespace
+
 void FrmCngPWD::Save() {
     const QString oldPwd = htField[0]->Text();
     const QString newPwd = htField[1]->Text();
     const QString customer = db::SQLStr(db::gsCustCode);
 
-    const QString count = db::GetScalar(
-        QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = '") + customer +
-        QStringLiteral("' AND loginpwd = '") + db::SQLStr(oldPwd) + QStringLiteral("'"));
+    QString count;
+    try {
+        count = db::GetScalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = '") +
+                              customer + QStringLiteral("' AND loginpwd = '") +
+                              db::SQLStr(oldPwd) + QStringLiteral("'"));
+    } catch (const platform::AppError&) {
+        // The check's statement failed (the query layer has reported it): nothing is changed,
+        // as after a failed update, and the window stays.
+        ShowSaveFailed();
+        return;
+    }
     if (platform::Val(count) == 0) {
         platform::MsgInfo(QStringLiteral("이전암호가 맞지 않습니다."));
         htField[0]->setFocus(Qt::OtherFocusReason);
@@ -114,7 +129,7 @@ void FrmCngPWD::Save() {
         platform::ShowFloatMsg(QStringLiteral("암호가 변경되었습니다."), 500, 1, 0xFFFF00);
         accept();
     } else {
-        platform::MsgInfo(QStringLiteral("암호변경 도중 오류가 발생하여 저장에 실패했습니다."));
+        ShowSaveFailed();
     }
 }
 

@@ -38,6 +38,16 @@ QString StoredPwd(const QString& code) {
             .arg(Quoted(code)));
 }
 
+// Gives the password column its name back after a test that took it away.
+void RestoreLoginPwd() {
+    if (TestServer::Scalar(QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+            "'tallyn_hanbit' AND TABLE_NAME = 'customer' AND COLUMN_NAME = 'loginpwd_gone'")) ==
+        QLatin1String("1"))
+        TestServer::Exec(QStringLiteral(
+            "ALTER TABLE tallyn_hanbit.customer RENAME COLUMN loginpwd_gone TO loginpwd"));
+}
+
 void TypeInto(controls::YQText* box, const QString& s) {
     box->setFocus(Qt::TabFocusReason);
     box->txtBox()->selectAll();
@@ -53,6 +63,7 @@ class TestFrmCngPWD : public QObject {
     void init() {
         testing::ResetEnvironment();
         if (!TestServer::Promised()) return;
+        RestoreLoginPwd();
         TestServer::Exec(
             QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H7C%'"));
         QVERIFY(TestServer::Exec(
@@ -65,9 +76,10 @@ class TestFrmCngPWD : public QObject {
     }
     void cleanup() {
         db::DBClose();
-        if (TestServer::Promised())
-            TestServer::Exec(
-                QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H7C%'"));
+        if (!TestServer::Promised()) return;
+        RestoreLoginPwd();
+        TestServer::Exec(
+            QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H7C%'"));
     }
 
     void refusals_data() {
@@ -175,6 +187,32 @@ class TestFrmCngPWD : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&w));
         TypeInto(w.htField[1], "abcdefghijkl");
         QCOMPARE(w.htField[1]->Text(), QString("abcdefghij"));
+    }
+
+    // The old password's check fails as a statement (the query layer's box): the save stops
+    // with its failure box, nothing is changed and the window stays for another try.
+    void failedCheckReported() {
+        REQUIRE_SERVER();
+        FrmCngPWD w;
+        w.show();
+        w.htField[0]->setText("old1");
+        w.htField[1]->setText("new1");
+        w.htField[2]->setText("new1");
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "ALTER TABLE tallyn_hanbit.customer RENAME COLUMN loginpwd TO loginpwd_gone")));
+        QTest::keyClick(w.htField[2]->txtBox(), Qt::Key_F2);
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "ALTER TABLE tallyn_hanbit.customer RENAME COLUMN loginpwd_gone TO loginpwd")));
+        const auto& boxes = testing::Env().messages->boxes;
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].text.contains(QLatin1String("in procedure query")), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[1].text, QString("암호변경 도중 오류가 발생하여 저장에 실패했습니다."));
+        QVERIFY(w.isVisible());
+        QCOMPARE(StoredPwd(kCode), QString("old1"));
+        // The next save, with the server sound again, goes through.
+        QTest::keyClick(w.htField[2]->txtBox(), Qt::Key_F2);
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(StoredPwd(kCode), QString("new1"));
     }
 
     void failedUpdateReported() {
