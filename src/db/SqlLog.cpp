@@ -4,18 +4,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "db/SqlRedact.h"
 #include "platform/AppError.h"
 #include "platform/Cp949.h"
 #include "platform/Messages.h"
+#include "platform/NumberFormat.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -29,134 +38,312 @@ std::function<int64_t()>& tickSource() {
     return source;
 }
 
-// The number at the start of a text, 0 when it starts with none.
-double leadingNumber(const QString& text) {
-    const QString s = text.trimmed();
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 0x80) ++i;
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 0x80) ++i;
-    }
-    bool ok = false;
-    const double v = s.left(i).toDouble(&ok);
-    return ok ? v : 0;
-}
+// ---- encoding -------------------------------------------------------------------------------
 
 const char kHex[] = "0123456789ABCDEF";
 
-void appendByte(QByteArray& out, unsigned char b) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-}
-
 // Four digits per character: "00" and the byte for a single byte from 10 hex, "0", the digit and
 // "00" for a byte below 10 hex, trail byte then lead byte for a two-byte character.
-void appendSingle(QByteArray& out, unsigned char b) {
+inline char* putSingle(char* out, unsigned char b) {
     if (b >= 0x10) {
-        const char g[4] = {'0', '0', kHex[b >> 4], kHex[b & 15]};
-        out.append(g, 4);
+        out[0] = '0';
+        out[1] = '0';
+        out[2] = kHex[b >> 4];
+        out[3] = kHex[b & 15];
     } else {
-        const char g[4] = {'0', kHex[b], '0', '0'};
-        out.append(g, 4);
+        out[0] = '0';
+        out[1] = kHex[b];
+        out[2] = '0';
+        out[3] = '0';
     }
+    return out + 4;
 }
 
-void encodeInto(QByteArray& out, QStringView text) {
-    for (QChar qc : text) {
+// The CP949 code of a UTF-16 unit, found once per unit and kept: a single byte below 100 hex, a
+// two-byte character as lead * 256 + trail; a unit that CP949 cannot hold reads as "?".
+uint16_t ansiCode(char16_t c) {
+    static const std::unique_ptr<uint16_t[]> codes(new uint16_t[0x10000]());  // 0: not known yet
+    uint16_t& code = codes[c];
+    if (code == 0) {
+        const QByteArray b = platform::ToAnsi(QString(QChar(c)));
+        if (b.size() == 2)
+            code = uint16_t((uint8_t(b[0]) << 8) | uint8_t(b[1]));
+        else
+            code = b.isEmpty() || b[0] == 0 ? uint16_t('?') : uint8_t(b[0]);
+    }
+    return code;
+}
+
+// Writes the groups of a text to out, which has room for four bytes per unit; returns the end.
+char* encodeInto(char* out, QStringView text) {
+    for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c < 0x80) {
-            appendSingle(out, (unsigned char)c);
+            out = putSingle(out, (unsigned char)c);
             continue;
         }
-        const QByteArray b = platform::ToAnsi(QString(qc));
-        if (b.size() == 2) {
-            appendByte(out, (unsigned char)b[1]);
-            appendByte(out, (unsigned char)b[0]);
+        const uint16_t code = ansiCode(c);
+        if (code > 0xFF) {
+            const unsigned lead = code >> 8, trail = code & 0xFF;
+            out[0] = kHex[trail >> 4];
+            out[1] = kHex[trail & 15];
+            out[2] = kHex[lead >> 4];
+            out[3] = kHex[lead & 15];
+            out += 4;
         } else {
-            appendSingle(out, b.isEmpty() ? (unsigned char)'?' : (unsigned char)b[0]);
+            out = putSingle(out, (unsigned char)code);
         }
     }
-}
-
-void appendTwoDigits(QByteArray& out, int v) {
-    appendSingle(out, (unsigned char)('0' + v / 10 % 10));
-    appendSingle(out, (unsigned char)('0' + v % 10));
-}
-
-// The encoded line of a statement: time stamp, seconds, statement with ";", " -> " and result,
-// separated by TAB.
-QByteArray buildLine(const QString& sql, const QString& result, double seconds) {
-    const QDateTime now = platform::Now();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    const QString statement = RedactSecrets(sql);
-    const QString secs = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
-    QByteArray out;
-    out.reserve((12 + secs.size() + statement.size() + result.size() + 8) * 4 + 2);
-    appendTwoDigits(out, d.year() % 100);
-    appendTwoDigits(out, d.month());
-    appendTwoDigits(out, d.day());
-    appendTwoDigits(out, t.hour());
-    appendTwoDigits(out, t.minute());
-    appendTwoDigits(out, t.second());
-    appendSingle(out, '\t');
-    encodeInto(out, secs);
-    appendSingle(out, '\t');
-    encodeInto(out, statement);
-    appendSingle(out, ';');
-    appendSingle(out, '\t');
-    encodeInto(out, QStringLiteral(" -> "));
-    encodeInto(out, RedactResult(sql, result));
     return out;
 }
 
-// Appends one encoded line and CR LF to a file; the file is opened and closed for each entry, so
-// other programs can read the logs at any time. A log that cannot be written must not turn the
-// statement into a failure: the first such problem is reported on stderr, later ones are silent.
-void appendLine(const QString& path, QByteArray line) {
-    static bool reported = false;
-    const QByteArray name = QFile::encodeName(path);
-    line += "\r\n";
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    int err = ok ? 0 : errno;
-    if (ok) {
-        const char* p = line.constData();
-        qsizetype left = line.size();
+// ---- the time stamp -------------------------------------------------------------------------
+
+// The desktop clock is the one in place before anything replaces it (this runs at start-up).
+// While it is installed, the time comes from the system clock directly and the encoded stamp is
+// kept for the rest of its second: asking the clock service costs more than the rest of a line.
+// A stand-in clock is asked every time, as its time need not follow the system's.
+const std::type_info& g_desktopClock = typeid(platform::Clocks());
+
+struct Stamp {
+    char encoded[12 * 4];  // "yymmddHHMMSS", encoded
+    int hour;
+};
+
+Stamp makeStamp(int year, int month, int day, int hour, int minute, int second) {
+    Stamp st{};
+    char* out = st.encoded;
+    for (const int v : {year % 100, month, day, hour, minute, second}) {
+        out = putSingle(out, (unsigned char)('0' + v / 10 % 10));
+        out = putSingle(out, (unsigned char)('0' + v % 10));
+    }
+    st.hour = hour;
+    return st;
+}
+
+Stamp currentStamp() {
+    platform::Clock& clock = platform::Clocks();
+    if (typeid(clock) != g_desktopClock) {
+        const QDateTime now = clock.Now();
+        const QDate d = now.date();
+        const QTime t = now.time();
+        return makeStamp(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    }
+    static time_t cachedSecond = -1;
+    static Stamp cached{};
+    const time_t second = std::time(nullptr);
+    if (second != cachedSecond) {
+        std::tm local{};
+        localtime_r(&second, &local);
+        cached = makeStamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                           local.tm_min, local.tm_sec);
+        cachedSecond = second;
+    }
+    return cached;
+}
+
+// ---- the line -------------------------------------------------------------------------------
+
+// The encoded line of a statement, ended by CR LF: time stamp, seconds, statement with ";",
+// " -> " and result, separated by TAB.
+QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& result,
+                     double seconds) {
+    // Most statements name no password column; only those that do go through the masking.
+    const bool secretish = sql.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
+    const QString statement = secretish ? RedactSecrets(sql) : sql;
+    const QString shown = secretish ? RedactResult(sql, result) : result;
+    const QString secs = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
+    static const QString arrow = QStringLiteral(" -> ");
+    const qsizetype units =
+        12 + 1 + secs.size() + 1 + statement.size() + 2 + arrow.size() + shown.size();
+    QByteArray line(units * 4 + 2, Qt::Uninitialized);
+    char* out = line.data();
+    std::memcpy(out, stamp.encoded, sizeof stamp.encoded);
+    out += sizeof stamp.encoded;
+    out = putSingle(out, '\t');
+    out = encodeInto(out, secs);
+    out = putSingle(out, '\t');
+    out = encodeInto(out, statement);
+    out = putSingle(out, ';');
+    out = putSingle(out, '\t');
+    out = encodeInto(out, arrow);
+    out = encodeInto(out, shown);
+    *out++ = '\r';
+    *out++ = '\n';
+    return line;
+}
+
+// ---- the files ------------------------------------------------------------------------------
+
+// The log files stay open through a burst of statements: one write() per line, so every line is
+// in the file when its statement returns. They are closed after a short idle time, by DBClose,
+// before the daily clean-up and when the hour changes; a file that was removed or replaced
+// meanwhile is opened anew before the next line. So other programs can read, copy and delete the
+// logs at any moment, as when each line opened and closed its file.
+class LogFiles {
+  public:
+    static constexpr int kIdleMs = 1000;
+
+    // Appends a line; false with errno set when it could not be written.
+    bool append(const QString& path, const QByteArray& line, int hour) {
+        if (hour != hour_) {
+            closeAll();
+            hour_ = hour;
+        }
+        Entry* e = find(path);
+        if (e && !stillThere(*e)) {
+            close(*e);
+            e = nullptr;
+        }
+        if (!e && !(e = open(path))) return false;
+        const bool ok = writeAll(e->fd, line.constData(), size_t(line.size()));
+        const int err = errno;
+        if (!ok) close(*e);
+        keepOpenWhileBusy();
+        errno = err;
+        return ok;
+    }
+
+    void closeAll() {
+        for (Entry& e : entries_) ::close(e.fd);
+        entries_.clear();
+        if (timer_) timer_->stop();
+    }
+
+  private:
+    struct Entry {
+        QString path;
+        QByteArray name;
+        int fd;
+        dev_t dev;
+        ino_t ino;
+    };
+
+    Entry* find(const QString& path) {
+        for (Entry& e : entries_)
+            if (e.path == path) return &e;
+        return nullptr;
+    }
+
+    // The file at the path is still the one the descriptor writes to.
+    static bool stillThere(const Entry& e) {
+        struct stat st {};
+        return ::stat(e.name.constData(), &st) == 0 && st.st_dev == e.dev && st.st_ino == e.ino;
+    }
+
+    Entry* open(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return nullptr;
+        }
+        // Three files are written at most (daily, full and slow); a fourth name means the folder
+        // changed, and the oldest goes.
+        if (entries_.size() >= 3) close(entries_.front());
+        entries_.push_back(Entry{path, name, fd, st.st_dev, st.st_ino});
+        return &entries_.back();
+    }
+
+    void close(Entry& e) {
+        ::close(e.fd);
+        entries_.erase(entries_.begin() + (&e - entries_.data()));
+    }
+
+    static bool writeAll(int fd, const char* p, size_t left) {
         while (left > 0) {
-            const ssize_t n = ::write(fd, p, size_t(left));
+            const ssize_t n = ::write(fd, p, left);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                ok = false;
-                err = errno;
-                break;
+                return false;
             }
             p += n;
-            left -= n;
+            left -= size_t(n);
         }
-        ::close(fd);
+        return true;
     }
-    if (!ok && !reported) {
+
+    static int64_t nowMs() {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+
+    // Arms the idle timer. Without an event loop on this thread to run it, nothing stays open.
+    void keepOpenWhileBusy() {
+        if (entries_.empty()) return;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) {
+            closeAll();
+            return;
+        }
+        lastWrite_ = nowMs();
+        if (!timer_) {
+            timer_ = new QTimer(app);
+            timer_->setSingleShot(true);
+            QObject::connect(timer_, &QTimer::timeout, [this] {
+                const int64_t idle = nowMs() - lastWrite_;
+                if (idle >= kIdleMs)
+                    closeAll();
+                else
+                    timer_->start(int(kIdleMs - idle));
+            });
+        }
+        if (!timer_->isActive()) timer_->start(kIdleMs);
+    }
+
+    std::vector<Entry> entries_;
+    int hour_ = -1;
+    int64_t lastWrite_ = 0;
+    QPointer<QTimer> timer_;
+};
+
+LogFiles& logFiles() {
+    static LogFiles files;
+    return files;
+}
+
+// Appends one encoded line (ended by CR LF) to a log. A log that cannot be written must not turn
+// the statement into a failure: the first such problem is reported on stderr, later ones are
+// silent.
+void appendLine(const QString& path, const QByteArray& line, int hour) {
+    static bool reported = false;
+    if (!logFiles().append(path, line, hour) && !reported) {
+        const int err = errno;
         reported = true;
-        std::fprintf(stderr, "SQL log %s cannot be written: %s\n", name.constData(),
-                     std::strerror(err));
+        std::fprintf(stderr, "SQL log %s cannot be written: %s\n",
+                     QFile::encodeName(path).constData(), std::strerror(err));
     }
 }
 
-void slowLine(const QByteArray& line, double seconds) {
+void slowLine(const QByteArray& line, double seconds, int hour) {
     if (seconds < gdSQLSlowTime) return;
-    appendLine(gsSQLLogSlowFile, line);
+    appendLine(gsSQLLogSlowFile, line, hour);
 }
 
-void fullLine(const QByteArray& line, double seconds) {
+void fullLine(const QByteArray& line, double seconds, int hour) {
     if (giSQLLogLevel > 1) {
-        const QTime t = platform::Now().time();
-        const char hour[2] = {char('0' + t.hour() / 10), char('0' + t.hour() % 10)};
-        appendLine(gsSQLLogFullBase + QLatin1String(hour, 2) + QStringLiteral(".dat"), line);
+        const char hh[2] = {char('0' + hour / 10), char('0' + hour % 10)};
+        appendLine(gsSQLLogFullBase + QLatin1String(hh, 2) + QLatin1String(".dat"), line, hour);
     }
-    slowLine(line, seconds);
+    slowLine(line, seconds, hour);
+}
+
+// A line handed over already encoded (preformatted), without its CR LF.
+QByteArray withLineEnd(const QString& encoded) {
+    QByteArray line = encoded.toLatin1();
+    line += "\r\n";
+    return line;
+}
+
+// The folder whose set-up failure has been shown: a log folder that cannot be written is
+// reported once a run, not at every connection.
+QString& reportedSetupFailure() {
+    static QString folder;
+    return folder;
 }
 
 }  // namespace
@@ -176,14 +363,15 @@ QString SQLLogFolder() {
 }
 
 QString EncodeSQLLogLine(const QString& line) {
-    QByteArray out;
-    out.reserve(line.size() * 4);
-    encodeInto(out, line);
+    QByteArray out(line.size() * 4, Qt::Uninitialized);
+    encodeInto(out.data(), line);
     return QString::fromLatin1(out);
 }
 
 QString BuildSQLLogLine(const QString& sql, const QString& result, double seconds) {
-    return QString::fromLatin1(buildLine(sql, result, seconds));
+    QByteArray line = buildLine(currentStamp(), sql, result, seconds);
+    line.chop(2);
+    return QString::fromLatin1(line);
 }
 
 void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
@@ -191,9 +379,10 @@ void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
         WriteSQLSlowLog(sql, result, seconds, false);
         return;
     }
-    const QByteArray line = buildLine(sql, result, seconds);
-    appendLine(gsSQLLogFile, line);
-    fullLine(line, seconds);
+    const Stamp stamp = currentStamp();
+    const QByteArray line = buildLine(stamp, sql, result, seconds);
+    appendLine(gsSQLLogFile, line, stamp.hour);
+    fullLine(line, seconds, stamp.hour);
 }
 
 void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
@@ -202,16 +391,26 @@ void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
         WriteSQLSlowLog(text, result, seconds, preformatted);
         return;
     }
-    fullLine(preformatted ? text.toLatin1() : buildLine(text, result, seconds), seconds);
+    const Stamp stamp = currentStamp();
+    fullLine(preformatted ? withLineEnd(text) : buildLine(stamp, text, result, seconds), seconds,
+             stamp.hour);
 }
 
 void WriteSQLSlowLog(const QString& text, const QString& result, double seconds,
                      bool preformatted) {
     if (seconds < gdSQLSlowTime) return;
-    slowLine(preformatted ? text.toLatin1() : buildLine(text, result, seconds), seconds);
+    const Stamp stamp = currentStamp();
+    slowLine(preformatted ? withLineEnd(text) : buildLine(stamp, text, result, seconds), seconds,
+             stamp.hour);
+}
+
+void CloseSQLLogFiles() {
+    logFiles().closeAll();
 }
 
 void SQLLogSetup() {
+    // The clean-up below deletes files: nothing of them may stay open.
+    CloseSQLLogFiles();
     const QDate today = platform::Today();
     const QString folder = SQLLogFolder();
     const QString stem = QStringLiteral("SQLLog_") + today.toString(QStringLiteral("MMdd"));
@@ -221,11 +420,14 @@ void SQLLogSetup() {
 
     const QString app = platform::gsAppTitle;
     const QString config = QStringLiteral("Config");
-    gdSQLSlowTime = leadingNumber(
+    gdSQLSlowTime = platform::Val(
         platform::GetSetting(app, config, QStringLiteral("SQLSlowTime"), QStringLiteral("3")));
 
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
-    const auto fail = [](const QString& path) {
+    const auto fail = [&folder](const QString& path) {
+        // Shown once a run: every later connection would only repeat it.
+        if (reportedSetupFailure() == folder) return;
+        reportedSetupFailure() = folder;
         throw platform::AppError(
             75, QStringLiteral("SQLLogSetup"),
             QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path));
@@ -234,19 +436,20 @@ void SQLLogSetup() {
     if (dir.exists()) {
         if (platform::GetSetting(app, config, QStringLiteral("SQLLogLast")) != todayText) {
             for (const QString& path : {gsSQLLogFile, gsSQLLogSlowFile}) {
-                if (QFile::exists(path) && !QFile::remove(path)) fail(path);
+                if (QFile::exists(path) && !QFile::remove(path)) return fail(path);
             }
             const QStringList old = dir.entryList({stem + QStringLiteral("_full_*.dat")},
                                                   QDir::Files | QDir::Hidden | QDir::System);
             for (const QString& name : old) {
-                if (!dir.remove(name)) fail(dir.filePath(name));
+                if (!dir.remove(name)) return fail(dir.filePath(name));
             }
             platform::SaveSetting(app, config, QStringLiteral("SQLLogLast"), todayText);
         }
     } else {
-        // The logs hold statements and results of the session: readable by the user alone.
+        // The logs hold statements and results of the session: readable by the user alone. A
+        // plain file in the folder's place is a folder that cannot be made.
         const QByteArray path = QFile::encodeName(folder);
-        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) fail(folder);
+        if (::mkdir(path.constData(), 0700) != 0) return fail(folder);
         platform::SaveSetting(app, config, QStringLiteral("SQLLogLast"), todayText);
     }
 }

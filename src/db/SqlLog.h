@@ -26,9 +26,12 @@ QString EncodeSQLLogLine(const QString& line);
 // The encoded log line of a statement, its result text and its elapsed seconds, stamped with
 // the current time. Password values in the statement are masked.
 QString BuildSQLLogLine(const QString& sql, const QString& result, double seconds);
+// Closes the log files kept open through a burst of statements (DBClose does, and they close
+// by themselves after a short idle time).
+void CloseSQLLogFiles();
 // Sets the file names and the slow threshold, creates the log folder, and on the first set-up of
 // a day removes the files left from the same day of an earlier year. Raises AppError when a file
-// cannot be removed or the folder cannot be made.
+// cannot be removed or the folder cannot be made, once a run for the same folder.
 void SQLLogSetup();
 // The log folder (log/ in the data folder).
 QString SQLLogFolder();

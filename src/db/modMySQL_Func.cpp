@@ -139,6 +139,7 @@ bool DBInit(const QString& host, const QString& user, const QString& password,
 void DBClose() {
     gConn[0].reset();
     gConn[1].reset();
+    CloseSQLLogFiles();
 }
 
 long OpenRS(RecordsetPtr& rs, const QString& sql) {
