@@ -251,7 +251,8 @@ void FrmLogin::OnReInstall() {
 void FrmLogin::Login() {
     using namespace db;
     // One sign-in at a time: asking the keyring runs a local event loop, in which a second Enter
-    // would otherwise start a second sign-in and open a second order entry window.
+    // would otherwise start a second sign-in and open a second order entry window (and a close
+    // request would take the connection away from the sign-in that runs).
     if (signingIn_) return;
     signingIn_ = true;
     struct Reset {
@@ -275,8 +276,8 @@ void FrmLogin::Login() {
         check = StaffLogin(txtUserID_->text(), txtPWD_->text());
     } else {
         check = CustLogin(txtUserID_->text(), txtPWD_->text(), lblMembName_->text());
-        // Only the customer just checked can be refused for a sales stop; a failed check is a
-        // failed attempt whatever an earlier customer's flag says.
+        // Only the customer just checked can be refused for a sales stop; a check without a match
+        // is a failed attempt whatever an earlier customer's flag says.
         if (check == LoginCheck::Matched && giCustSaleStop == 1) {
             pnlMsg_->hide();
             platform::MsgInfo(
@@ -300,12 +301,14 @@ void FrmLogin::Login() {
         bLoggedIn_ = true;
         giDBVersion = ReadDBVersion();
         ShowMainWindow();
+        signingIn_ = false;
         close();
         return;
     }
     if (iTryCount_ >= 3) {
         platform::MsgBox(QStringLiteral("암호입력 제한 횟수를 초과하여, 프로그램이 종료됩니다."),
                          platform::vbInformation);
+        signingIn_ = false;
         close();
         return;
     }
@@ -386,6 +389,11 @@ void FrmLogin::mousePressEvent(QMouseEvent* e) {
 }
 
 void FrmLogin::closeEvent(QCloseEvent* e) {
+    // A sign-in that runs ends first; it closes the window itself when it is done.
+    if (signingIn_) {
+        e->ignore();
+        return;
+    }
     // Without a successful sign-in nobody else takes over the connection.
     if (!bLoggedIn_) db::DBClose();
     e->accept();

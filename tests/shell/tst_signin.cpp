@@ -527,21 +527,33 @@ class TestSignIn : public QObject {
         QCOMPARE(mainShown_, 1);
     }
 
-    // A second Enter while the keyring stores the password starts no second sign-in.
+    // While the keyring stores the password, a second Enter starts no second sign-in and Esc
+    // answered with Yes does not close the window under the running sign-in.
+    void oneSignInAtATime_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("second Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
     void oneSignInAtATime() {
+        QFETCH(int, key);
         platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"),
                               QStringLiteral("issave_passwd"), QStringLiteral("1"));
-        FrmLogin* w = Open();
+        QPointer<FrmLogin> w = Open();
         EnterMember(w, QStringLiteral("hanbit"));
         EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
         int pressed = 0;
         FakeKeyring::whileWriting = [&] {
-            if (pressed++ == 0) QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+            Env().messages->answers = {platform::vbYes};
+            if (pressed++ == 0) QTest::keyClick(w->txtPWD(), Qt::Key(key));
         };
         QTest::keyClick(w->txtPWD(), Qt::Key_Return);
         QCOMPARE(pressed, 1);
         QCOMPARE(mainShown_, 1);
         QCOMPARE(FakeKeyring::writes, 1);
+        QVERIFY(db::gConn[0]);  // the order entry window has the connection
+        QCOMPARE(db::giDBVersion, 27);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
     }
 
     // A subscriber database without the version table: the failed read is reported by the
