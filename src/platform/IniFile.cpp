@@ -120,10 +120,6 @@ QString IniDocument::Value(const QString& section, const QString& key, const QSt
     return v == s->values.cend() ? defaultValue : *v;
 }
 
-bool IniDocument::HasSection(const QString& section) const {
-    return sections_.contains(section.toCaseFolded());
-}
-
 QStringList IniDocument::Keys(const QString& section) const {
     const auto s = sections_.constFind(section.toCaseFolded());
     return s == sections_.cend() ? QStringList() : s->keys;

@@ -17,7 +17,6 @@ class IniDocument {
     static IniDocument Read(const QString& file);
     QString Value(const QString& section, const QString& key,
                   const QString& defaultValue = QString()) const;
-    bool HasSection(const QString& section) const;
     QStringList Keys(const QString& section) const;
 
   private:
