@@ -1017,9 +1017,9 @@ double SheetModel::RowHeight(int row) const {
         const double v = headerRows_[size_t(h)].height;
         return v < 0 ? kDefaultRowHeight : v;
     }
-    if (row < 1 || row > rows_) return kDefaultRowHeight;
+    if (row < 1 || row > rows_) return sheetRowHeight_;
     const float v = rowRecs_[size_t(row) - 1].height;
-    return v < 0 ? kDefaultRowHeight : v;
+    return v < 0 ? sheetRowHeight_ : v;
 }
 
 void SheetModel::SetRowHeight(int row, double height) {
@@ -1028,7 +1028,8 @@ void SheetModel::SetRowHeight(int row, double height) {
     if (h >= 0) {
         headerRows_[size_t(h)].height = height;
     } else if (row == -1) {
-        for (RowRec& r : rowRecs_) r.height = float(height);
+        sheetRowHeight_ = height;
+        for (RowRec& r : rowRecs_) r.height = -1;
     } else if (row >= 1 && row <= rows_) {
         rowRecs_[size_t(row) - 1].height = float(height);
     } else {
@@ -1876,5 +1877,11 @@ Qt::ItemFlags SheetModel::flags(const QModelIndex& idx) const {
 }  // namespace grid
 
 namespace grid {
+int SheetModel::CustomRowHeightCount() const {
+    int n = 0;
+    for (const RowRec& r : rowRecs_)
+        if (r.height >= 0) ++n;
+    return n;
+}
 int SheetModel::ColHeaderRows() const { return int(headerRows_.size()); }
 }  // namespace grid

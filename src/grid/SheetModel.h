@@ -177,6 +177,10 @@ class SheetModel : public QAbstractTableModel {
     bool RowHidden(int row) const;
     void SetRowHidden(int row, bool hidden);
     int HiddenRowCount() const { return hiddenRows_; }
+    // The height of rows without one of their own (SetRowHeight(-1, h) sets it for every row).
+    double DefaultRowHeight() const { return sheetRowHeight_; }
+    // Rows carrying a height of their own.
+    int CustomRowHeightCount() const;
     int ColMerge(int col) const;
     void SetColMerge(int col, int mode);
     QString ColId(int col) const;
@@ -297,6 +301,7 @@ class SheetModel : public QAbstractTableModel {
     bool stripes_ = false;
     int refStyle_ = kRefStyleA1;
     int hiddenRows_ = 0;
+    double sheetRowHeight_ = kDefaultRowHeight;
     bool batch_ = false;
     int rowStyleCount_ = 0;  // rows carrying a style (fast path when 0)
     size_t cellStyleCount_ = 0;

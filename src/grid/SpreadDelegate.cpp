@@ -1,0 +1,142 @@
+#include "grid/SpreadDelegate.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+
+#include "grid/SpreadGrid.h"
+
+namespace grid {
+
+SpreadDelegate::SpreadDelegate(SpreadGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+void SpreadDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const SheetModel* m = grid_->Model();
+    const int col = index.column() + 1, row = index.row() + 1;
+    const QRect own = option.rect;
+    QRect area = own;
+    int lookCol = col, lookRow = row;
+    int first = row, last = row;
+    m->MergeRun(col, row, &first, &last);
+    if (first != last) {
+        const int top = grid_->rowViewportPosition(first - 1);
+        const int bottom = grid_->rowViewportPosition(last - 1) + grid_->rowHeight(last - 1);
+        area = QRect(own.left(), top, own.width(), bottom - top);
+        lookRow = first;
+    }
+    int ac, ar, nc, nr;
+    const bool span = m->SpanAt(col, row, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1);
+    if (span) {
+        const int left = grid_->columnViewportPosition(ac - 1);
+        const int top = grid_->rowViewportPosition(ar - 1);
+        const int lc = std::min(m->MaxCols(), ac + nc - 1), lr = std::min(m->MaxRows(), ar + nr - 1);
+        const int right = grid_->columnViewportPosition(lc - 1) + grid_->columnWidth(lc - 1);
+        const int bottom = grid_->rowViewportPosition(lr - 1) + grid_->rowHeight(lr - 1);
+        area = QRect(left, top, right - left, bottom - top);
+        lookCol = ac;
+        lookRow = ar;
+    }
+    const CellLook look = m->Look(lookCol, lookRow);
+    const bool selected = grid_->CellSelected(col, row);
+    QColor bg = look.hasBackColor ? ToQColor(look.backColor) : QColor(Qt::white);
+    if (selected) bg = ToQColor(grid_->SelBackColor());
+    p->save();
+    p->fillRect(own, bg);
+    p->setClipRect(own);
+    const QFont font = grid_->CellFont(look);
+    p->setFont(font);
+    QColor fg = ToQColor(look.foreColor);
+    if (look.cellType == kCellTypeCheckBox) {
+        QStyleOptionButton b;
+        const int size = 13;
+        b.rect = QRect(area.center().x() - size / 2, area.center().y() - size / 2, size, size);
+        b.state = QStyle::State_Enabled | (look.checked ? QStyle::State_On : QStyle::State_Off);
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &b, p, grid_);
+    } else if (look.cellType == kCellTypeButton) {
+        QStyleOptionButton b;
+        b.rect = area.adjusted(1, 1, -2, -2);
+        b.state = QStyle::State_Enabled | QStyle::State_Raised;
+        QApplication::style()->drawControl(QStyle::CE_PushButtonBevel, &b, p, grid_);
+        p->setPen(ToQColor(look.buttonTextColor));
+        p->drawText(b.rect, Qt::AlignCenter | Qt::TextSingleLine, look.display);
+    } else if (!look.display.isEmpty()) {
+        int align = 0;
+        align |= look.hAlign == kHAlignRight ? Qt::AlignRight : look.hAlign == kHAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        align |= look.vAlign == kVAlignTop ? Qt::AlignTop : look.vAlign == kVAlignBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+        p->setPen(fg);
+        p->drawText(area.adjusted(3, 1, -3, -1), align | Qt::TextSingleLine, look.display);
+    }
+    p->restore();
+    // Grid lines: right and bottom edges, none inside a merged run or a span.
+    p->save();
+    p->setPen(QColor(192, 192, 192));
+    const bool joinsBelow = (row < last) || (span && row < ar + nr - 1);
+    const bool joinsRight = span && col < ac + nc - 1;
+    if (!joinsRight) p->drawLine(own.right(), own.top(), own.right(), own.bottom());
+    if (!joinsBelow) p->drawLine(own.left(), own.bottom(), own.right(), own.bottom());
+    if (grid_->OperationMode() < kOpRowMode && grid_->IsActiveCell(col, row) && !grid_->IsEditing()) {
+        QPen pen(Qt::black);
+        pen.setWidth(grid_->CursorStyle() == 2 ? 1 : 2);
+        p->setPen(pen);
+        p->drawRect(own.adjusted(1, 1, -2, -2));
+    }
+    p->restore();
+}
+
+QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    (void)option;
+    const SheetModel* m = grid_->Model();
+    const int col = index.column() + 1, row = index.row() + 1;
+    const CellLook look = m->Look(col, row);
+    auto* e = new QLineEdit(parent);
+    e->setFrame(false);
+    e->setFont(grid_->CellFont(look));
+    if (look.cellType == kCellTypeNumber) {
+        const int dec = m->GetAttr(col, row, Attr::TypeNumberDecPlaces).toInt();
+        const QString re = dec > 0 ? QStringLiteral("^-?[0-9,]*(\\.[0-9]{0,%1})?$").arg(dec) : QStringLiteral("^-?[0-9,]*$");
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(re), e));
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        const int maxLen = m->GetAttr(col, row, Attr::TypeMaxEditLen).toInt();
+        if (maxLen > 0) e->setMaxLength(maxLen);
+    }
+    return e;
+}
+
+void SpreadDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setText(grid_->Model()->Text(index.column() + 1, index.row() + 1));
+}
+
+void SpreadDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) model->setData(index, e->text());
+}
+
+void SpreadDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    (void)index;
+    editor->setGeometry(option.rect.adjusted(1, 1, -1, -1));
+}
+
+bool SpreadDelegate::eventFilter(QObject* obj, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(obj);
+    if (!editor || editor != grid_->Editor()) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        bool handled = false;
+        grid_->EditorKey(static_cast<QKeyEvent*>(event), &handled);
+        return handled;
+    }
+    case QEvent::FocusOut:
+        grid_->EditorFocusOut(static_cast<QFocusEvent*>(event));
+        return false;
+    case QEvent::InputMethod:
+        grid_->EditorInputMethod(static_cast<QInputMethodEvent*>(event));
+        return false;
+    default:
+        return false;
+    }
+}
+
+}  // namespace grid

@@ -1,0 +1,30 @@
+#pragma once
+// Draws and edits the cells of the grid: background, grid lines, the active cell and the
+// selection, number formats, check boxes and buttons, merged runs and spans (each cell paints its
+// own slice of the merged area, so partial repaints stay whole), and the in-cell editor, whose
+// keys go to the grid's key events first.
+#include <QStyledItemDelegate>
+
+namespace grid {
+
+class SpreadGrid;
+
+class SpreadDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    explicit SpreadDelegate(SpreadGrid* grid);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  protected:
+    bool eventFilter(QObject* editor, QEvent* event) override;
+
+  private:
+    SpreadGrid* grid_;
+};
+
+}  // namespace grid

@@ -1,0 +1,201 @@
+// The grid on a screen: the order of its editing events, key events from the editor, events of
+// changes made by code, and a sort by a heading click.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "grid/SpreadGrid.h"
+#include "platform/Messages.h"
+#include "support/TestSupport.h"
+
+using grid::SpreadGrid;
+
+namespace {
+
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QWidget* Focused() { return QApplication::focusWidget(); }
+
+}  // namespace
+
+class TestSpreadGrid : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { testing::ResetEnvironment(); }
+    void editLeaveOpensBoxAndLeaveCellCancels();
+    void keysFromEditorReachHandlers();
+    void codeChangesRaiseEvents();
+    void headingClickSortsAroundEvents();
+};
+
+void TestSpreadGrid::editLeaveOpensBoxAndLeaveCellCancels() {
+    SpreadGrid grid;
+    grid.setMaxCols(5);
+    grid.setMaxRows(3);
+    grid.setEditModePermanent(true);
+    grid.setEditModeReplace(true);
+    grid.resize(600, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    grid.setFocus();
+    grid.SetActiveCell(4, 3);
+    QTRY_VERIFY(grid.IsEditing());
+
+    QStringList log;
+    QString textSeenByHandler;
+    bool editorOpenInHandler = true;
+    connect(&grid, &SpreadGrid::EditMode, this, [&](int col, int row, int mode, bool changed) {
+        log << QStringLiteral("EditMode %1,%2 %3 %4").arg(col).arg(row).arg(mode).arg(changed);
+        if (mode == 0 && changed) {
+            textSeenByHandler = grid.Model()->Text(col, row);
+            editorOpenInHandler = grid.IsEditing();
+            platform::MsgInfo(QStringLiteral("저장: ") + textSeenByHandler);  // a modal box
+        }
+    });
+    connect(&grid, &SpreadGrid::LeaveCell, this, [&](int col, int row, int newCol, int newRow, bool& cancel) {
+        log << QStringLiteral("LeaveCell %1,%2 > %3,%4").arg(col).arg(row).arg(newCol).arg(newRow);
+        if (row == newRow && col == 4) {
+            cancel = true;
+            grid.SetActiveCell(2, row);
+        }
+    });
+    connect(&grid, &SpreadGrid::KeyPress, this, [&](int& key) {
+        if (key == 13) log << QStringLiteral("KeyPress 13");
+    });
+
+    QPointer<QWidget> first = grid.Editor();
+    QVERIFY(first);
+    TypeText(Focused(), QStringLiteral("사과"));
+    QCOMPARE(grid.Model()->Text(4, 3), QString());  // nothing written while typing
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    // The editor has closed and the cell holds the text at once; the events follow from the loop.
+    QCOMPARE(grid.Model()->Text(4, 3), QStringLiteral("사과"));
+    QTRY_COMPARE(grid.ActiveCol(), 2);
+    QTRY_VERIFY(grid.IsEditing());
+    QCOMPARE(log, QStringList({"KeyPress 13", "EditMode 4,3 0 1", "LeaveCell 4,3 > 5,3", "EditMode 2,3 1 0"}));
+    QCOMPARE(textSeenByHandler, QStringLiteral("사과"));
+    QVERIFY(!editorOpenInHandler);
+    QCOMPARE(testing::Env().messages->boxes.size(), 1);
+    QCOMPARE(testing::Env().messages->boxes[0].text, QStringLiteral("저장: 사과"));
+    QCOMPARE(grid.ActiveRow(), 3);
+    QTRY_VERIFY(!first);  // the first editor is gone
+    QCOMPARE(grid.findChildren<QLineEdit*>().size(), 1);
+    QCOMPARE(qobject_cast<QLineEdit*>(grid.Editor())->text(), QString());
+
+    // Leaving a cell without a change reports no change and writes nothing.
+    log.clear();
+    QSignalSpy advance(&grid, &SpreadGrid::Advance);
+    QTest::keyClick(Focused(), Qt::Key_Down);  // past the last row: no move
+    QCOMPARE(advance.size(), 1);
+    QCOMPARE(advance[0][0].toBool(), true);
+    QTest::keyClick(Focused(), Qt::Key_Up);
+    QTRY_COMPARE(log.size(), 3);
+    QCOMPARE(log, QStringList({"EditMode 2,3 0 0", "LeaveCell 2,3 > 2,2", "EditMode 2,2 1 0"}));
+    QVERIFY(grid.Model()->Text(2, 3).isEmpty());
+}
+
+void TestSpreadGrid::keysFromEditorReachHandlers() {
+    SpreadGrid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(2);
+    grid.setEditModePermanent(true);
+    grid.setCol(2);
+    grid.setRow(-1);
+    grid.setTypeMaxEditLen(5);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    grid.setFocus();
+    grid.SetActiveCell(2, 1);
+    QTRY_VERIFY(grid.IsEditing());
+    QList<int> downs;
+    connect(&grid, &SpreadGrid::KeyDown, this, [&](int& code, int) {
+        downs << code;
+        if (code == 115) code = 0;  // F4 swallowed
+    });
+    connect(&grid, &SpreadGrid::KeyPress, this, [&](int& ascii) {
+        if (ascii == 'x') ascii = 0;  // dropped
+        if (ascii == 'a') ascii = 'A';
+    });
+    QTest::keyClicks(Focused(), "axbcdefg");
+    QTest::keyClick(Focused(), Qt::Key_F4);
+    QCOMPARE(qobject_cast<QLineEdit*>(grid.Editor())->text(), QStringLiteral("Abcde"));
+    QVERIFY(downs.contains(115));
+    QVERIFY(grid.IsEditing());
+    // Escape puts the editor back; the cell was never written.
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    grid.FlushEvents();
+    QVERIFY(grid.Model()->Text(2, 1).isEmpty());
+}
+
+void TestSpreadGrid::codeChangesRaiseEvents() {
+    SpreadGrid grid;
+    grid.SetRefStyle(grid::kRefStyleR1C1);
+    grid.setMaxCols(4);
+    grid.setCol(1);
+    grid.setRow(-1);
+    grid.setCellType(grid::kCellTypeCheckBox);
+    grid.setCol(4);
+    grid.setFormula("RC2*RC3");
+    grid.setMaxRows(2);
+    QSignalSpy buttons(&grid, &SpreadGrid::ButtonClicked);
+    QSignalSpy changes(&grid, &SpreadGrid::Change);
+    grid.SetText(1, 2, "1");
+    grid.SetText(1, 2, "1");  // no change, no event
+    grid.SetText(1, 2, "");
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons[0], QList<QVariant>({1, 2, 1}));
+    QCOMPARE(buttons[1], QList<QVariant>({1, 2, 0}));
+    grid.SetText(2, 1, 3.5);
+    QCOMPARE(changes.size(), 0);  // 0 x empty stays 0
+    grid.SetText(3, 1, 2);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0], QList<QVariant>({4, 1}));
+    QVariant v;
+    QVERIFY(grid.GetText(4, 1, v));
+    QCOMPARE(v.toString(), QStringLiteral("7"));
+    QVERIFY(!grid.GetText(4, 3, v));
+    QCOMPARE(v.toString(), QString());
+}
+
+void TestSpreadGrid::headingClickSortsAroundEvents() {
+    SpreadGrid grid;
+    grid.setMaxCols(2);
+    grid.setMaxRows(4);
+    grid.setUserColAction(1);
+    const QStringList names{"나", "다", "가", "[합 계]"};
+    for (int r = 1; r <= 4; ++r) grid.SetText(1, r, names[r - 1]);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QStringList log;
+    connect(&grid, &SpreadGrid::BeforeUserSort, this, [&](int col, int state, int&) {
+        log << QStringLiteral("before %1 %2").arg(col).arg(state);
+        grid.setMaxRows(grid.MaxRows() - 1);  // the total row leaves before the sort
+    });
+    connect(&grid, &SpreadGrid::AfterUserSort, this, [&](int col) {
+        log << QStringLiteral("after %1").arg(col);
+        grid.setMaxRows(grid.MaxRows() + 1);
+        grid.SetText(1, grid.MaxRows(), "[합 계]");
+    });
+    connect(&grid, &SpreadGrid::Click, this, [&](int col, int row) { log << QStringLiteral("click %1,%2").arg(col).arg(row); });
+    QHeaderView* h = grid.horizontalHeader();
+    const QPoint p(h->sectionViewportPosition(0) + h->sectionSize(0) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    grid.FlushEvents();
+    QCOMPARE(log, QStringList({"click 1,0", "before 1 1", "after 1"}));
+    QStringList order;
+    for (int r = 1; r <= grid.MaxRows(); ++r) order << grid.Model()->Text(1, r);
+    QCOMPARE(order, QStringList({"가", "나", "다", "[합 계]"}));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    grid.FlushEvents();
+    order.clear();
+    for (int r = 1; r <= grid.MaxRows(); ++r) order << grid.Model()->Text(1, r);
+    QCOMPARE(order, QStringList({"다", "나", "가", "[합 계]"}));
+}
+
+ORDAVO_TEST_MAIN(TestSpreadGrid)
+#include "tst_spreadgrid.moc"
