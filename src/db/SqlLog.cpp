@@ -1,12 +1,14 @@
 #include "db/SqlLog.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QThread>
@@ -16,7 +18,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -175,11 +180,48 @@ QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& resu
 
 // ---- the files ------------------------------------------------------------------------------
 
+// Tells when an open log file was removed, renamed or replaced, without a system call per line:
+// a thread waits on inotify events of the open files and raises a flag that the writer reads
+// before each line. None when inotify cannot be had; the writer then looks at the file itself
+// before each line.
+struct LogWatch {
+    int fd = -1;
+    std::atomic<bool> changed{false};
+
+    static LogWatch* get() {
+        // Never destroyed: the thread waits on it until the program ends.
+        static LogWatch* const watch = [] {
+            const int fd = ::inotify_init1(IN_CLOEXEC);
+            if (fd < 0) return static_cast<LogWatch*>(nullptr);
+            auto* w = new LogWatch;
+            w->fd = fd;
+            try {
+                std::thread([w] {
+                    alignas(struct inotify_event) char events[4096];
+                    for (;;) {
+                        const ssize_t n = ::read(w->fd, events, sizeof events);
+                        if (n > 0)
+                            w->changed.store(true, std::memory_order_release);
+                        else if (n < 0 && errno != EINTR)
+                            return;
+                    }
+                }).detach();
+            } catch (const std::system_error&) {
+                ::close(fd);
+                delete w;
+                return static_cast<LogWatch*>(nullptr);
+            }
+            return w;
+        }();
+        return watch;
+    }
+};
+
 // The log files stay open through a burst of statements: one write() per line, so every line is
 // in the file when its statement returns. They are closed after a short idle time, by DBClose,
-// before the daily clean-up and when the hour changes; a file that was removed or replaced
-// meanwhile is opened anew before the next line. So other programs can read, copy and delete the
-// logs at any moment, as when each line opened and closed its file.
+// before the daily clean-up and when the hour changes; a file that was removed, renamed or
+// replaced meanwhile is opened anew before the next line. So other programs can read, copy and
+// delete the logs at any moment, as when each line opened and closed its file.
 class LogFiles {
   public:
     static constexpr int kIdleMs = 1000;
@@ -190,8 +232,12 @@ class LogFiles {
             closeAll();
             hour_ = hour;
         }
+        if (LogWatch* w = LogWatch::get(); w && w->changed.exchange(false, std::memory_order_acq_rel)) {
+            for (size_t i = entries_.size(); i-- > 0;)
+                if (!stillThere(entries_[i])) close(entries_[i]);
+        }
         Entry* e = find(path);
-        if (e && !stillThere(*e)) {
+        if (e && e->unwatched && !stillThere(*e)) {
             close(*e);
             e = nullptr;
         }
@@ -205,8 +251,7 @@ class LogFiles {
     }
 
     void closeAll() {
-        for (Entry& e : entries_) ::close(e.fd);
-        entries_.clear();
+        while (!entries_.empty()) close(entries_.back());
         if (timer_) timer_->stop();
     }
 
@@ -217,6 +262,8 @@ class LogFiles {
         int fd;
         dev_t dev;
         ino_t ino;
+        int wd;          // inotify watch, -1 when none
+        bool unwatched;  // looked at before each line instead
     };
 
     Entry* find(const QString& path) {
@@ -245,12 +292,20 @@ class LogFiles {
         // Three files are written at most (daily, full and slow); a fourth name means the folder
         // changed, and the oldest goes.
         if (entries_.size() >= 3) close(entries_.front());
-        entries_.push_back(Entry{path, name, fd, st.st_dev, st.st_ino});
+        Entry e{path, name, fd, st.st_dev, st.st_ino, -1, true};
+        if (LogWatch* w = LogWatch::get()) {
+            // Unlinking an open file changes its link count (IN_ATTRIB); renaming moves it.
+            e.wd = ::inotify_add_watch(w->fd, name.constData(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
+            // The watch is on the file the name stands for now, which must be the one opened.
+            e.unwatched = e.wd < 0 || !stillThere(e);
+        }
+        entries_.push_back(e);
         return &entries_.back();
     }
 
     void close(Entry& e) {
         ::close(e.fd);
+        if (e.wd >= 0) ::inotify_rm_watch(LogWatch::get()->fd, e.wd);
         entries_.erase(entries_.begin() + (&e - entries_.data()));
     }
 
@@ -307,16 +362,17 @@ LogFiles& logFiles() {
 }
 
 // Appends one encoded line (ended by CR LF) to a log. A log that cannot be written must not turn
-// the statement into a failure: the first such problem is reported on stderr, later ones are
-// silent.
+// the statement into a failure: the first such problem of a log folder is reported on stderr,
+// later ones are silent.
 void appendLine(const QString& path, const QByteArray& line, int hour) {
-    static bool reported = false;
-    if (!logFiles().append(path, line, hour) && !reported) {
-        const int err = errno;
-        reported = true;
-        std::fprintf(stderr, "SQL log %s cannot be written: %s\n",
-                     QFile::encodeName(path).constData(), std::strerror(err));
-    }
+    if (logFiles().append(path, line, hour)) return;
+    const int err = errno;
+    static QString reportedFolder;
+    const QString folder = QFileInfo(path).path();
+    if (folder == reportedFolder) return;
+    reportedFolder = folder;
+    std::fprintf(stderr, "SQL log %s cannot be written: %s\n", QFile::encodeName(path).constData(),
+                 std::strerror(err));
 }
 
 void slowLine(const QByteArray& line, double seconds, int hour) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -82,6 +83,18 @@ void statementsTake(int64_t ms) {
 
 void saveConfig(const QString& key, const QString& value) {
     platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"), key, value);
+}
+
+// The log files this program holds open.
+QStringList openLogs() {
+    QStringList open;
+    QDirIterator it(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files);
+    while (it.hasNext()) {
+        const QString target = QFileInfo(it.next()).symLinkTarget();
+        if (target.contains(QLatin1String("SQLLog_"))) open << QFileInfo(target).fileName();
+    }
+    open.sort();
+    return open;
 }
 
 void touch(const QString& path) {
@@ -265,6 +278,89 @@ class TestSqlLog : public QObject {
         QVERIFY(Env().messages->boxes[0].text.endsWith(
             QStringLiteral(") in procedure DBInit of Module modMySQL_Func")));
         QVERIFY(gConn[0] && gConn[0]->connected());
+    }
+
+    // A log folder that cannot be set up is shown once a run, not at each of the connections a
+    // sign-in opens; the statements run all the same.
+    void setupFailureShownOnce_data() {
+        QTest::addColumn<bool>("plainFile");
+        QTest::newRow("plain file in the folder's place") << true;
+        QTest::newRow("daily log that cannot be removed") << false;
+    }
+    void setupFailureShownOnce() {
+        REQUIRE_SERVER();
+        QFETCH(bool, plainFile);
+        const QString folder = SQLLogFolder();
+        if (plainFile)
+            touch(folder);
+        else
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/SQLLog_1214.dat/inside")));
+        for (int i = 0; i < 3; ++i) QVERIFY(connectScratch(1));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(Env().messages->boxes[0].text.startsWith(QStringLiteral("Error 75 (")));
+        QVERIFY(Env().messages->boxes[0].text.contains(plainFile ? folder : gsSQLLogFile));
+        QCOMPARE(ExecSQL(QStringLiteral("SET @x = 1")), 0L);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+    }
+
+    // The files stay open through a burst of statements, but another program may remove or
+    // rename a log at any moment: the next line goes to a new file under the log's name. (The
+    // change is noticed by a thread that waits on file events; the pauses give it its turn, as
+    // a person copying or deleting a log gives it plenty.)
+    void logRemovedOrRenamed() {
+        REQUIRE_SERVER();
+        QVERIFY(connectScratch(1));
+        const auto line = [](const QString& sql) {
+            return QStringLiteral("261214093000\t0\t") + sql + QStringLiteral(";\t -> 0");
+        };
+        statementsTake(0);
+        ExecSQL(QStringLiteral("SET @a = 1"));
+        QCOMPARE(lines(gsSQLLogFile), QStringList{line(QStringLiteral("SET @a = 1"))});
+        QVERIFY(QFile::remove(gsSQLLogFile));
+        QTest::qWait(200);
+        ExecSQL(QStringLiteral("SET @b = 2"));
+        QCOMPARE(lines(gsSQLLogFile), QStringList{line(QStringLiteral("SET @b = 2"))});
+        const QString copy = gsSQLLogFile + QStringLiteral(".old");
+        QVERIFY(QFile::rename(gsSQLLogFile, copy));
+        QTest::qWait(200);
+        ExecSQL(QStringLiteral("SET @c = 3"));
+        QCOMPARE(lines(gsSQLLogFile), QStringList{line(QStringLiteral("SET @c = 3"))});
+        QCOMPARE(lines(copy), QStringList{line(QStringLiteral("SET @b = 2"))});
+    }
+
+    // Nothing stays open once the statements pause, the session closes or the hour changes.
+    void filesClosed() {
+        REQUIRE_SERVER();
+        saveConfig(QStringLiteral("SQLSlowTime"), QStringLiteral("0"));
+        QVERIFY(connectScratch(2));
+        Env().clock->now = QDateTime(QDate(2026, 12, 14), QTime(9, 59, 59));
+        ExecSQL(QStringLiteral("SET @a = 1"));
+        QCOMPARE(openLogs(), (QStringList{"SQLLog_1214.dat", "SQLLog_1214_full_09.dat",
+                                          "SQLLog_1214_slow.dat"}));
+        Env().clock->now = QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0));
+        ExecSQL(QStringLiteral("SET @a = 2"));
+        QCOMPARE(openLogs(), (QStringList{"SQLLog_1214.dat", "SQLLog_1214_full_10.dat",
+                                          "SQLLog_1214_slow.dat"}));
+        QTRY_VERIFY_WITH_TIMEOUT(openLogs().isEmpty(), 3000);  // a second without statements
+
+        ExecSQL(QStringLiteral("SET @a = 3"));
+        QVERIFY(!openLogs().isEmpty());
+        DBClose();
+        QCOMPARE(openLogs(), QStringList());
+        QCOMPARE(lines(gsSQLLogFile).size(), 3);
+        QCOMPARE(lines(gsSQLLogFullBase + QStringLiteral("10.dat")).size(), 2);
+    }
+
+    // With the desktop clock the stamp is the system's local time.
+    void desktopClockStamp() {
+        platform::SetClock(nullptr);
+        const QDateTime before = QDateTime::currentDateTime();
+        const QString line = decodeLine(BuildSQLLogLine(QStringLiteral("SELECT 1"), "1", 0));
+        const QDateTime after = QDateTime::currentDateTime();
+        const QString stamp = line.left(12);
+        const QString format = QStringLiteral("yyMMddHHmmss");
+        QVERIFY2(stamp == before.toString(format) || stamp == after.toString(format),
+                 qPrintable(stamp));
     }
 
     // Log files that cannot be written leave the statements' results alone; the first problem is
