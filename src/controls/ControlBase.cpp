@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QTimer>
 
+#include "controls/Validation.h"
+
 namespace controls {
 
 namespace {
@@ -84,6 +86,13 @@ constexpr KeyPair kKeypad[] = {
     {Qt::Key_Comma, vbKeyDecimal},     {Qt::Key_Slash, vbKeyDivide},
     {Qt::Key_Enter, vbKeyReturn},
 };
+
+// Whether the focus is in a pop-up window (a dropped list, a menu). A pop-up may move the focus
+// inside itself with a reason of its own (the dropped list of a combo does).
+bool FocusInPopup() {
+    const QWidget* f = QApplication::focusWidget();
+    return f && f->window()->windowType() == Qt::Popup;
+}
 
 bool IsTabKey(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
@@ -222,9 +231,33 @@ void ControlBase::HookInner(QWidget* inner) {
     setFocusPolicy(inner->focusPolicy());
 }
 
+void ControlBase::HookKeys(QWidget* w) {
+    if (!w) return;
+    keyWidgets_.append(w);
+    w->installEventFilter(this);
+}
+
+void ControlBase::ValidateBeforeLeaving() {
+    SetValidateCheck(this, [this] { return ValidateStep(); });
+}
+
+bool ControlBase::ValidateStep() {
+    bool cancel = false;
+    emit Validate(cancel);
+    if (cancel) return false;
+    // The focus moves on right after this check; that leave raises no second Validate. Should
+    // the move not happen after all, the mark is gone with the next turn of the event loop.
+    validatedLeave_ = true;
+    QTimer::singleShot(0, this, [this] { validatedLeave_ = false; });
+    return true;
+}
+
 bool ControlBase::Deliver(QEvent* e) {
-    QObject* o = inner_.data();
-    return o ? o->event(e) : false;
+    return DeliverTo(inner_.data(), e);
+}
+
+bool ControlBase::DeliverTo(QObject* target, QEvent* e) {
+    return target ? target->event(e) : false;
 }
 
 void ControlBase::DeliverChar(int KeyAscii, Qt::KeyboardModifiers mods) {
@@ -257,12 +290,22 @@ void ControlBase::DeliverChar(int KeyAscii, Qt::KeyboardModifiers mods) {
 }
 
 bool ControlBase::RaiseValidate() {
+    if (validatedLeave_) {
+        validatedLeave_ = false;
+        return false;
+    }
+    // The focus widget is already the one the focus went to.
+    if (!CausesValidation(QApplication::focusWidget())) return false;
     bool cancel = false;
     emit Validate(cancel);
     if (cancel) {
-        QPointer<QWidget> self(inner_);
-        QTimer::singleShot(0, this, [self] {
-            if (self) self->setFocus(Qt::OtherFocusReason);
+        // The focus goes back once the move that left is complete; it never really left, so its
+        // return is no entry.
+        QTimer::singleShot(0, this, [this] {
+            if (!inner_ || entered_ || !inner_->isVisible() || !inner_->isEnabled()) return;
+            returning_ = true;
+            inner_->setFocus(Qt::OtherFocusReason);
+            returning_ = false;  // a window that is not active gets the focus on activation
         });
     }
     return cancel;
@@ -277,31 +320,52 @@ void ControlBase::OnLeave(Qt::FocusReason) {
     emit LostFocus();
 }
 
-bool ControlBase::HandleKeyPress(QKeyEvent* e) {
+bool ControlBase::HandleKeyPress(QKeyEvent* e, QWidget* target) {
     if (IsTabKey(e)) return false;
+    const QPointer<QWidget> t(target);
+    const bool inner = target == inner_;
     int code = VbKeyCode(e);
     const int originalCode = code;
     int ascii = VbKeyAscii(e);
     OnKeyDown(code, VbShift(e->modifiers()));
-    if (!inner_) return true;
+    if (!t) return true;
 
     if (ascii == 0) {
-        // A key without a character: the inner widget sees it unless the hooks cancelled it.
+        // A key without a character: the widget sees it unless the hooks cancelled it.
         if (code == 0) {
             e->accept();
             return true;
         }
         if (code == originalCode) return false;
         QKeyEvent changed(QEvent::KeyPress, QtKeyFromVb(code), e->modifiers());
-        Deliver(&changed);
+        DeliverTo(t, &changed);
         e->setAccepted(changed.isAccepted());
         return true;
     }
 
     const int originalAscii = ascii;
     OnKeyPress(ascii);
-    if (!inner_) return true;
+    if (!t) return true;
     if (ascii == 0) {
+        e->accept();
+        return true;
+    }
+    if (!inner) {
+        // A further widget (an open list) takes no text: a key the key-down handling cancelled
+        // does not reach it, and an unchanged one goes its usual way.
+        if (code == 0) {
+            e->accept();
+            return true;
+        }
+        if (ascii == originalAscii) {
+            if (!KeyToWidget(t, e)) return false;
+            e->accept();
+            return true;
+        }
+        const char32_t c = char32_t(ascii);
+        QKeyEvent changed(QEvent::KeyPress, Qt::Key_unknown, e->modifiers() & ~Qt::ControlModifier,
+                          QString::fromUcs4(&c, 1));
+        DeliverTo(t, &changed);
         e->accept();
         return true;
     }
@@ -359,10 +423,20 @@ bool ControlBase::HandleInputMethod(QInputMethodEvent* e) {
 }
 
 bool ControlBase::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != inner_) return QWidget::eventFilter(watched, e);
+    if (watched != inner_) {
+        for (const QPointer<QWidget>& w : keyWidgets_) {
+            if (w != watched) continue;
+            if (e->type() == QEvent::KeyPress)
+                return HandleKeyPress(static_cast<QKeyEvent*>(e), w);
+            if (e->type() == QEvent::KeyRelease)
+                return HandleKeyRelease(static_cast<QKeyEvent*>(e));
+            break;
+        }
+        return QWidget::eventFilter(watched, e);
+    }
     switch (e->type()) {
         case QEvent::KeyPress:
-            return HandleKeyPress(static_cast<QKeyEvent*>(e));
+            return HandleKeyPress(static_cast<QKeyEvent*>(e), inner_);
         case QEvent::KeyRelease:
             return HandleKeyRelease(static_cast<QKeyEvent*>(e));
         case QEvent::InputMethod:
@@ -379,6 +453,8 @@ bool ControlBase::eventFilter(QObject* watched, QEvent* e) {
             }
             if (entered_) return true;
             entered_ = true;
+            // Back after a cancelled Validate: the control never left.
+            if (returning_) return true;
             OnEnter(reason);
             return true;
         }
@@ -386,7 +462,7 @@ bool ControlBase::eventFilter(QObject* watched, QEvent* e) {
             const auto reason = static_cast<QFocusEvent*>(e)->reason();
             Deliver(e);
             if (!entered_) return true;
-            if (IsForeignFocusReason(reason)) {
+            if (IsForeignFocusReason(reason) || FocusInPopup()) {
                 foreignOut_ = true;
                 return true;
             }

@@ -45,13 +45,27 @@
 // such a pair (Qt::ActiveWindowFocusReason, Qt::PopupFocusReason): OnLeave and OnEnter run only
 // when the focus really moves between controls. The first activation of a window that lands on
 // the control is a real entry. OnLeave's default raises Validate(Cancel) and then LostFocus;
-// OnEnter's raises GotFocus. A Validate handler that sets Cancel takes the focus back.
+// OnEnter's raises GotFocus.
+//
+// Validate. A control that calls ValidateBeforeLeaving() raises Validate in the validation step
+// (see Validation.h), before the focus moves to a control that asks for validation: a handler
+// that sets Cancel refuses the move, so the focus never leaves (no leave, no new entry, the
+// edit and the changed flag stay as they are). Moves the step does not see (the program's own
+// setFocus) raise Validate once the focus has left; a Cancel then puts the focus back as a
+// return, not as a new entry. A move to a control that does not ask for validation raises no
+// Validate. Controls that do not call it raise Validate after every leave, Cancel likewise
+// putting the focus back as a return.
+//
+// Keys of further widgets. HookKeys(w) passes the key events of another widget of the control
+// (the open list of a combo, which takes the keyboard while it is shown) through the same hooks;
+// an unchanged key then goes on to that widget.
 //
 // Design-time properties are Qt properties named as the original's (AutoTab, FocusEffect,
 // FocusEffectParam, ...); windows set them in code right after creating the control.
 // Colours are the original's 32-bit values (red + 256*green + 65536*blue, top bit set for a
 // system colour); VbColor() turns them into a QColor.
 #include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -182,6 +196,10 @@ class ControlBase : public QWidget {
     // Routes the key, input-method and focus events of inner through the hooks below and makes
     // it the control's focus proxy. Call once, from the constructor.
     void HookInner(QWidget* inner);
+    // Routes the key presses and releases of another widget of the control through the hooks.
+    void HookKeys(QWidget* w);
+    // Raises Validate in the validation step, before the focus moves (see the notes above).
+    void ValidateBeforeLeaving();
 
     // Hooks; the defaults only raise the events.
     virtual void OnKeyDown(int& KeyCode, int Shift) { RaiseKeyDown(KeyCode, Shift); }
@@ -194,6 +212,13 @@ class ControlBase : public QWidget {
         (void)pending;
         return true;
     }
+    // A character key that passed the hooks unchanged on its way to a widget given to HookKeys;
+    // true when the control has handled it for that widget (which then does not see it).
+    virtual bool KeyToWidget(QWidget* w, QKeyEvent* e) {
+        (void)w;
+        (void)e;
+        return false;
+    }
     virtual void OnEnter(Qt::FocusReason reason);
     // Runs when the focus has really left; the default raises Validate and LostFocus.
     virtual void OnLeave(Qt::FocusReason reason);
@@ -201,7 +226,9 @@ class ControlBase : public QWidget {
     void RaiseKeyDown(int& KeyCode, int Shift) { emit KeyDown(KeyCode, Shift); }
     void RaiseKeyPress(int& KeyAscii) { emit KeyPress(KeyAscii); }
     void RaiseKeyUp(int& KeyCode, int Shift) { emit KeyUp(KeyCode, Shift); }
-    // Raises Validate; true when a handler cancelled the leave (the focus is then taken back).
+    // Raises Validate for a leave that has happened, unless the validation step already did or
+    // the focus went to a control that does not ask for validation; true when a handler
+    // cancelled the leave (the focus is then put back, which counts as no entry).
     bool RaiseValidate();
 
     // Hands an event to the inner widget without passing the hooks.
@@ -212,11 +239,17 @@ class ControlBase : public QWidget {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    bool HandleKeyPress(QKeyEvent* e);
+    bool HandleKeyPress(QKeyEvent* e, QWidget* target);
     bool HandleKeyRelease(QKeyEvent* e);
     bool HandleInputMethod(QInputMethodEvent* e);
+    bool DeliverTo(QObject* target, QEvent* e);
+    // The check the validation step runs for this control.
+    bool ValidateStep();
 
     QPointer<QWidget> inner_;
+    QList<QPointer<QWidget>> keyWidgets_;
+    bool validatedLeave_ = false;  // the validation step raised Validate for the coming leave
+    bool returning_ = false;       // the focus is being put back after a cancelled Validate
     bool autoTab_ = true;
     bool focusEffect_ = false;
     int focusEffectParam_ = DefaultFocusColor;

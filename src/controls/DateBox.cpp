@@ -238,9 +238,10 @@ void DateBoxBase::OnEnter(Qt::FocusReason reason) {
     ControlBase::OnEnter(reason);
 }
 
-void DateBoxBase::OnLeave(Qt::FocusReason reason) {
+void DateBoxBase::OnLeave(Qt::FocusReason) {
+    if (RaiseValidate()) return;  // the window keeps the focus in the box
     if (FocusEffect()) SetBackground(meDate_, Qt::white);
-    ControlBase::OnLeave(reason);
+    emit LostFocus();
     // The check after the focus has left runs once the focus move is complete.
     if (moment_ != CheckMoment::ValidationStep)
         QTimer::singleShot(0, this, &DateBoxBase::AfterLeaveCheck);

@@ -1,6 +1,7 @@
 #include "controls/YQCombo.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -19,6 +20,9 @@ YQCombo::YQCombo(QWidget* parent) : ControlBase(parent), cmbMain_(new QComboBox(
     cmbMain_->setEditable(false);
     cmbMain_->setInsertPolicy(QComboBox::NoInsert);
     HookInner(cmbMain_);
+    // The open list takes the keyboard; its keys pass the same rules (KeyDown, AutoTab).
+    listView_ = cmbMain_->view();
+    HookKeys(listView_);
     connect(cmbMain_, &QComboBox::currentIndexChanged, this,
             [this](int i) { SelectionChanged(i); });
     resize(platform::TwipsToPixelsX(1515), platform::TwipsToPixelsY(315));
@@ -169,13 +173,43 @@ int YQCombo::FindCODE(const QString& code, bool bMoveListidx) {
 void YQCombo::OnKeyDown(int& KeyCode, int Shift) {
     RaiseKeyDown(KeyCode, Shift);
     if (!AutoTab()) return;
-    if (KeyCode == vbKeyReturn || KeyCode == vbKeyRight) {
-        KeyCode = 0;
-        PostTab(false);
-    } else if (KeyCode == vbKeyLeft) {
-        KeyCode = 0;
-        PostTab(true);
+    const bool next = KeyCode == vbKeyReturn || KeyCode == vbKeyRight;
+    if (!next && KeyCode != vbKeyLeft) return;
+    KeyCode = 0;
+    CloseList();
+    PostTab(!next);
+}
+
+bool YQCombo::KeyToWidget(QWidget* w, QKeyEvent* e) {
+    // Enter that goes on to the open list: the list's own Enter, after the window's handlers.
+    if (w != listView_ || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)) return false;
+    CloseList();
+    return true;
+}
+
+bool YQCombo::eventFilter(QObject* watched, QEvent* e) {
+    // The open list takes Enter already when the toolkit asks which widget wants the key, before
+    // the key press; it is kept for the key press, so that KeyDown and AutoTab come first.
+    if (watched == listView_ && e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            e->accept();
+            return true;
+        }
     }
+    return ControlBase::eventFilter(watched, e);
+}
+
+void YQCombo::CloseList() {
+    QAbstractItemView* view = listView_;
+    if (!view || !view->isVisible()) return;
+    // The item highlighted in the open list is the choice, as when the list takes Enter itself.
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid() && (current.flags() & Qt::ItemIsEnabled) &&
+        current.row() != cmbMain_->currentIndex())
+        cmbMain_->setCurrentIndex(current.row());
+    // Closing gives the focus back to the combo, where the posted Tab then starts.
+    cmbMain_->hidePopup();
 }
 
 void YQCombo::OnEnter(Qt::FocusReason reason) {
@@ -184,9 +218,10 @@ void YQCombo::OnEnter(Qt::FocusReason reason) {
     ControlBase::OnEnter(reason);
 }
 
-void YQCombo::OnLeave(Qt::FocusReason reason) {
+void YQCombo::OnLeave(Qt::FocusReason) {
+    if (RaiseValidate()) return;  // the window keeps the focus in the combo
     if (FocusEffect()) ApplyBackground(vbWhite);
-    ControlBase::OnLeave(reason);
+    emit LostFocus();
 }
 
 void YQCombo::setBackColor(int v) {

@@ -6,8 +6,12 @@
 //
 // Adding items selects nothing and raises no Click; Click comes after every selection change,
 // once the hidden code has followed. KeyDown is raised before the control's own key rules, which
-// act on the key as the handler left it.
+// act on the key as the handler left it. This holds for keys typed into the dropped list too
+// (which takes the keyboard while it is open): there an AutoTab move first takes the highlighted
+// item as the choice and closes the list.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QPointer>
 #include <QStringList>
 
 #include "controls/ControlBase.h"
@@ -83,6 +87,8 @@ class YQCombo : public ControlBase {
 
   protected:
     void OnKeyDown(int& KeyCode, int Shift) override;
+    bool KeyToWidget(QWidget* w, QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void OnEnter(Qt::FocusReason reason) override;
     void OnLeave(Qt::FocusReason reason) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -90,11 +96,14 @@ class YQCombo : public ControlBase {
 
   private:
     void SelectionChanged(int index);
+    // Closes a dropped list, its highlighted item becoming the selection.
+    void CloseList();
     void CheckIndex(int index, long error) const;
     void FitHeight();
     void ApplyBackground(int colour);
 
     QComboBox* cmbMain_;
+    QPointer<QAbstractItemView> listView_;  // the list that drops down
     QStringList codes_;  // the hidden code list, one code per item at the same index
     int codeIndex_ = -1;
     QString codeText_;

@@ -30,6 +30,9 @@ YQText::YQText(QWidget* parent) : ControlBase(parent), txtBox_(new QLineEdit(thi
     ApplyInnerBackground(backColor_);
     SetOwnBackground(vbWhite);
     HookInner(txtBox_);
+    // A window's Validate comes before the focus moves: cancelled, the box keeps the focus and
+    // the edit, as if the move had never been asked for.
+    ValidateBeforeLeaving();
     connect(txtBox_, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
 
     // The platform versions below 80 had no per-window input mode worth remembering.

@@ -20,6 +20,13 @@ class TestYQCombo : public QObject {
     controls::YQText* after = nullptr;
     int clicks = 0;
 
+    // Where a key goes: into the dropped list while it is open, else to the focus widget.
+    static QWidget* KeyTarget() {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    }
+
     void Fill() {
         cbo->AddItem("[전체 사업장]");
         cbo->AddItem("본사", -1, "00123");
@@ -34,8 +41,7 @@ class TestYQCombo : public QObject {
         win = new QWidget;
         auto* lay = new QVBoxLayout(win);
         before = new controls::YQText(win);
-        cbo = new YQCombo(win);
-        cbo->setAutoShowItem(false);
+        cbo = new YQCombo(win);  // AutoShowItem on, as the report windows have it
         after = new controls::YQText(win);
         lay->addWidget(before);
         lay->addWidget(cbo);
@@ -142,39 +148,75 @@ class TestYQCombo : public QObject {
         QCOMPARE(cbo->Text2(), cbo->List2(cbo->ListIndex()));
     }
 
+    // The keys reach KeyDown and the AutoTab rules where the keyboard is: in the list that
+    // dropped down on entry (AutoShowItem, the default), or in the closed combo. Down first
+    // moves to the item after the selected one; an AutoTab move takes it as the choice.
     void autoTabKeys_data() {
+        QTest::addColumn<bool>("autoShow");
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("autoTab");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << true << false << "after";
-        QTest::newRow("Right") << int(Qt::Key_Right) << true << false << "after";
-        QTest::newRow("Left") << int(Qt::Key_Left) << true << false << "before";
-        QTest::newRow("Enter, no AutoTab") << int(Qt::Key_Return) << false << false << "combo";
-        QTest::newRow("Right, no AutoTab") << int(Qt::Key_Right) << false << false << "combo";
-        QTest::newRow("Enter cancelled by the window")
-            << int(Qt::Key_Return) << true << true << "combo";
+        QTest::addColumn<int>("index");  // ListIndex afterwards
+        QTest::addColumn<bool>("open");  // the list still dropped down
+        const int enter = Qt::Key_Return, right = Qt::Key_Right, left = Qt::Key_Left;
+        QTest::newRow("open list, Enter") << true << enter << true << false << "after" << 2 << false;
+        QTest::newRow("open list, Right") << true << right << true << false << "after" << 2 << false;
+        QTest::newRow("open list, Left") << true << left << true << false << "before" << 2 << false;
+        QTest::newRow("open list, Enter, no AutoTab")
+            << true << enter << false << false << "combo" << 2 << false;
+        QTest::newRow("open list, Enter cancelled by the window")
+            << true << enter << true << true << "combo" << 1 << true;
+        QTest::newRow("open list, Escape")
+            << true << int(Qt::Key_Escape) << true << false << "combo" << 1 << false;
+        QTest::newRow("closed, Enter") << false << enter << true << false << "after" << 2 << false;
+        QTest::newRow("closed, Left") << false << left << true << false << "before" << 2 << false;
+        QTest::newRow("closed, Right, no AutoTab")
+            << false << right << false << false << "combo" << 2 << false;
+        QTest::newRow("closed, Enter cancelled by the window")
+            << false << enter << true << true << "combo" << 2 << false;
     }
     void autoTabKeys() {
+        QFETCH(bool, autoShow);
         QFETCH(int, key);
         QFETCH(bool, autoTab);
         QFETCH(bool, cancel);
         QFETCH(QString, focus);
+        QFETCH(int, index);
+        QFETCH(bool, open);
+        Fill();
+        cbo->setListIndex(1);
+        cbo->setAutoShowItem(autoShow);
         cbo->setAutoTab(autoTab);
-        int downs = 0;
+        QList<int> downs;
         connect(cbo, &YQCombo::KeyDown, this, [&](int& code, int) {
-            ++downs;
-            if (cancel) code = 0;
+            downs << code;
+            if (cancel && code == controls::vbKeyReturn) code = 0;
         });
         cbo->setFocus(Qt::TabFocusReason);
-        QVERIFY(cbo->cmbMain()->hasFocus());
-        QTest::keyClick(cbo->cmbMain(), Qt::Key(key));
+        QAbstractItemView* list = cbo->cmbMain()->view();
+        QTRY_COMPARE(list->isVisible(), autoShow);
+        QTest::qWait(20);  // the window system's events of the opening
+        QTest::keyClick(KeyTarget(), Qt::Key_Down);
+        QTest::keyClick(KeyTarget(), Qt::Key(key));
         QTest::qWait(20);
-        QCOMPARE(downs, 1);
+        const int code = key == Qt::Key_Return   ? controls::vbKeyReturn
+                         : key == Qt::Key_Right  ? controls::vbKeyRight
+                         : key == Qt::Key_Escape ? controls::vbKeyEscape
+                                                 : controls::vbKeyLeft;
+        QCOMPARE(downs, (QList<int>{controls::vbKeyDown, code}));
         QWidget* expected = focus == "after"    ? after->txtBox()
                             : focus == "before" ? before->txtBox()
                                                 : static_cast<QWidget*>(cbo->cmbMain());
-        QTRY_COMPARE(QApplication::focusWidget(), expected);
+        if (open) {
+            QVERIFY(list->isVisible());
+            QCOMPARE(KeyTarget()->window(), list->window());  // the list keeps the keyboard
+        } else {
+            QTRY_COMPARE(QApplication::focusWidget(), expected);
+            QVERIFY(!list->isVisible());
+        }
+        QCOMPARE(cbo->ListIndex(), index);
+        QCOMPARE(cbo->Text2(), cbo->List2(index));
     }
 
     void focusColourAndHeight() {
@@ -201,7 +243,6 @@ class TestYQCombo : public QObject {
 
     void autoShowItemDropsTheList() {
         Fill();
-        cbo->setAutoShowItem(true);
         cbo->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(cbo->cmbMain()->view()->isVisible());
         cbo->cmbMain()->hidePopup();

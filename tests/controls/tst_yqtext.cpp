@@ -1,9 +1,12 @@
 // The typed text box driven by key, input-method and focus events, as a user would.
+// Clicks go through the window, as the desktop delivers them, so the validation step sees them.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "controls/Validation.h"
 #include "controls/YQText.h"
 #include "support/TestSupport.h"
 
@@ -59,6 +62,7 @@ class TestYQText : public QObject {
         lay->addWidget(box);
         lay->addWidget(next);
         lay->addWidget(third);
+        win->resize(300, 120);  // the boxes have no size of their own
         win->show();
         QApplication::setActiveWindow(win);
         QVERIFY(QTest::qWaitForWindowActive(win));
@@ -354,6 +358,74 @@ class TestYQText : public QObject {
         Leave();
         QCOMPARE(lost, 1);
         QCOMPARE(in()->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+
+    // A window's Validate that cancels keeps the focus in the box before it moves: the box
+    // neither leaves nor enters again, so the changed flag and the edit stay and typing goes on
+    // where it was.
+    void validateCancelKeepsTheEdit_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("tab") << "tab";
+        QTest::newRow("shift+tab") << "backtab";
+        QTest::newRow("enter (AutoTab)") << "enter";
+        QTest::newRow("down arrow (AutoTab)") << "down";
+        QTest::newRow("click on another box") << "click";
+        QTest::newRow("program focus move") << "setFocus";
+    }
+    void validateCancelKeepsTheEdit() {
+        QFETCH(QString, how);
+        Enter();
+        int validates = 0, gots = 0, losts = 0;
+        connect(box, &YQText::Validate, this, [&validates](bool& Cancel) {
+            ++validates;
+            Cancel = true;
+        });
+        connect(box, &YQText::GotFocus, this, [&gots] { ++gots; });
+        connect(box, &YQText::LostFocus, this, [&losts] { ++losts; });
+        Type(in(), "abc");
+        QVERIFY(box->bChanged());
+        if (how == "tab")
+            QTest::keyClick(in(), Qt::Key_Tab);
+        else if (how == "backtab")
+            QTest::keyClick(in(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (how == "enter")
+            QTest::keyClick(in(), Qt::Key_Return);
+        else if (how == "down")
+            QTest::keyClick(in(), Qt::Key_Down);
+        else if (how == "click")
+            QTest::mouseClick(third->txtBox(), Qt::LeftButton);
+        else
+            next->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(50);
+        QTRY_VERIFY(in()->hasFocus());
+        QCOMPARE(validates, 1);
+        QCOMPARE(gots, 0);
+        QCOMPARE(losts, 0);
+        QVERIFY(box->bChanged());
+        QVERIFY(!in()->hasSelectedText());
+        Type(in(), "d");
+        QCOMPARE(in()->text(), QString("abcd"));
+    }
+
+    // Validate comes once per leave, before the move; a control that does not ask for validation
+    // raises none.
+    void validateOncePerLeave() {
+        int validates = 0, losts = 0;
+        Enter();
+        connect(box, &YQText::Validate, this, [&validates](bool&) { ++validates; });
+        connect(box, &YQText::LostFocus, this, [&losts] { ++losts; });
+        QTest::keyClick(in(), Qt::Key_Tab);
+        QTRY_VERIFY(next->txtBox()->hasFocus());
+        QTest::qWait(20);
+        QCOMPARE(validates, 1);
+        QCOMPARE(losts, 1);
+        controls::SetCausesValidation(third, false);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(third->txtBox(), Qt::LeftButton);
+        QTRY_VERIFY(third->txtBox()->hasFocus());
+        QTest::qWait(20);
+        QCOMPARE(validates, 1);
+        QCOMPARE(losts, 2);
     }
 
     void inputModeMemory() {
