@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QValidator>
 
 #include "controls/DateRules.h"
 
@@ -27,6 +28,28 @@ bool FitsMask(const QString& t) {
     return true;
 }
 
+// Refuses every text that breaks the mask. The line edit checks each of its own edits with it
+// (deleting, cutting, pasting, inserting, undo and redo, whatever key or call asked for them)
+// and takes a refused edit back before the text is shown or textChanged is raised.
+class MaskValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return FitsMask(input) ? Acceptable : Invalid;
+    }
+};
+
+// The line edit's own deleting bindings (on a desktop Ctrl+K, Ctrl+U, Ctrl+D, Ctrl+H and the
+// word deletes besides the keys the box handles itself). None of them fits the mask, and some
+// would copy the text to the clipboard before deleting.
+bool IsLineEditDelete(const QKeyEvent* e) {
+    for (auto k : {QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteEndOfLine,
+                   QKeySequence::DeleteCompleteLine, QKeySequence::DeleteStartOfWord,
+                   QKeySequence::DeleteEndOfWord})
+        if (e->matches(k)) return true;
+    return false;
+}
+
 }  // namespace
 
 DateMaskEdit::DateMaskEdit(QWidget* parent) : QLineEdit(parent) {
@@ -35,9 +58,16 @@ DateMaskEdit::DateMaskEdit(QWidget* parent) : QLineEdit(parent) {
     setAcceptDrops(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     setText(EmptyDateText());
+    setValidator(new MaskValidator(this));
     last_ = text();
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (text() == last_) return;
+        if (!FitsMask(text())) {
+            // A text put in from outside the box's own paths (a direct setText): the box keeps
+            // the shown text, and no Change sees the broken one.
+            setText(last_);
+            return;
+        }
         last_ = text();
         emit ShownChanged();
     });
@@ -128,17 +158,14 @@ void DateMaskEdit::keyPressEvent(QKeyEvent* e) {
         Overwrite(p, typed.at(0), next);
         return;
     }
-    if (plain && !typed.isEmpty() && typed.at(0).isPrint()) return;  // the mask refuses it
+    // Any other character, also with Alt or AltGr, the mask refuses.
+    if (!typed.isEmpty() && typed.at(0).isPrint()) return;
+    if (IsLineEditDelete(e)) return;
 
-    // Navigation, selection, copy, Enter: as any line edit. Whatever would break the mask is
-    // undone.
+    // Navigation, selection, copy, Enter: as any line edit; the validator takes back whatever
+    // would still break the mask.
     e->ignore();
-    const QString before = text();
     QLineEdit::keyPressEvent(e);
-    if (!FitsMask(text())) {
-        setText(before);
-        setCursorPosition(selFrom);
-    }
 }
 
 void DateMaskEdit::inputMethodEvent(QInputMethodEvent* e) {

@@ -3,6 +3,9 @@
 // place not yet filled, the dashes fixed. A typed digit replaces the character at the caret
 // (over a dash it goes to the next digit place) and the caret moves on; Backspace and Delete put
 // "_" back into a place; other characters are refused. Pasting fills digit places from the caret.
+// The line edit's own editing (its desktop key bindings such as Ctrl+K, Ctrl+U and Ctrl+D, undo,
+// redo, cut, paste, or a direct call) never shows a text that breaks the mask: such an edit is
+// taken back before it is shown or raises ShownChanged.
 #include <QLineEdit>
 
 namespace controls {

@@ -4,6 +4,7 @@
 // Clicks go through the window, as the desktop delivers them, so the validation step sees them.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -201,6 +202,133 @@ class TestDateBox : public QObject {
         QTest::keyClick(c->meDate(), Qt::Key_Return);
         QTRY_VERIFY(win.other->hasFocus());
         QCOMPARE(Boxes(), 0);
+    }
+
+    // The editing keys of the line edit (undo, redo, cut, paste, the word and line deletes, keys
+    // with Alt) never put a text into the box that breaks the mask, not even for a moment: a
+    // Change sees only a masked text, and a key that would break it changes nothing. (On a
+    // desktop Ctrl+K, Ctrl+U and Ctrl+D are deletes of the line edit; the next test runs them.)
+    void editingKeysKeepTheMask_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("after");
+        const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        const QString kept = QStringLiteral("2024-03-15");
+        QTest::newRow("Ctrl+K, delete to the end") << int(Qt::Key_K) << ctrl << "" << kept;
+        QTest::newRow("Ctrl+U, delete the line") << int(Qt::Key_U) << ctrl << "" << kept;
+        QTest::newRow("Ctrl+D, delete a character") << int(Qt::Key_D) << ctrl << "" << kept;
+        QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << "" << kept;
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << ctrl << "" << kept;
+        QTest::newRow("Ctrl+Backspace, delete a word") << int(Qt::Key_Backspace) << ctrl << ""
+                                                       << kept;
+        QTest::newRow("Ctrl+Delete, delete a word") << int(Qt::Key_Delete) << ctrl << "" << kept;
+        QTest::newRow("Ctrl+Z, undo") << int(Qt::Key_Z) << ctrl << "" << kept;
+        QTest::newRow("Ctrl+Y, redo") << int(Qt::Key_Y) << ctrl << "" << kept;
+        QTest::newRow("Ctrl+Shift+Z, redo") << int(Qt::Key_Z) << (ctrl | shift) << "" << kept;
+        QTest::newRow("Ctrl+X, cut the selection")
+            << int(Qt::Key_X) << ctrl << "" << QStringLiteral("2024-__-15");
+        QTest::newRow("Shift+Delete, cut the selection")
+            << int(Qt::Key_Delete) << shift << "" << QStringLiteral("2024-__-15");
+        QTest::newRow("Ctrl+V, digits fill the places")
+            << int(Qt::Key_V) << ctrl << "1231" << QStringLiteral("2024-12-31");
+        QTest::newRow("Ctrl+V, no digits") << int(Qt::Key_V) << ctrl << "abc" << kept;
+        QTest::newRow("Shift+Insert, paste")
+            << int(Qt::Key_Insert) << shift << "07" << QStringLiteral("2024-07-15");
+        QTest::newRow("Alt+5 over the month") << int(Qt::Key_5) << int(Qt::AltModifier) << ""
+                                              << kept;
+    }
+    void editingKeysKeepTheMask() {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, after);
+        auto* c = new YQDat1;
+        c->setText(QStringLiteral("2024-03-15"));
+        datekit::Window win(c);
+        QVERIFY(win.Show());
+        c->meDate()->setFocus();
+        QApplication::clipboard()->setText(clipboard.isEmpty() ? QStringLiteral("x") : clipboard);
+        // An edit first, so that undo has something to go back to.
+        c->meDate()->setCursorPosition(8);
+        QTest::keyClicks(c->meDate(), QStringLiteral("15"));
+        c->meDate()->setSelection(5, 2);  // the month, caret in front of it
+        QStringList changes;
+        connect(c, &ControlBase::Change, c, [&] { changes << c->ShownText(); });
+        QTest::keyClick(c->meDate(), Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QCOMPARE(c->ShownText(), after);
+        QCOMPARE(changes, after == QLatin1String("2024-03-15") ? QStringList()
+                                                               : QStringList{after});
+    }
+
+    // What the desktop's editing shortcuts run inside the line edit, applied to the box's own
+    // line edit: each would leave a broken date ("2024-", "" or "2024-3-15" for Ctrl+K, Ctrl+U
+    // and Ctrl+D on 2024-03-15 with the caret behind the first dash). The box shows none of them
+    // and raises no Change.
+    void lineEditShortcutsKeepTheMask_data() {
+        QTest::addColumn<int>("op");
+        QTest::newRow("Ctrl+K, delete to the end") << 0;
+        QTest::newRow("Ctrl+U, delete the line") << 1;
+        QTest::newRow("Ctrl+D, delete a character") << 2;
+        QTest::newRow("Ctrl+H, delete the character before") << 3;
+        QTest::newRow("Ctrl+W, delete the word before") << 4;
+        QTest::newRow("Ctrl+Delete, delete the word after") << 5;
+        QTest::newRow("Ctrl+X, cut") << 6;
+        QTest::newRow("Ctrl+V, paste letters") << 7;
+        QTest::newRow("clear") << 8;
+    }
+    void lineEditShortcutsKeepTheMask() {
+        QFETCH(int, op);
+        auto* c = new YQDat1;
+        c->setText(QStringLiteral("2024-03-15"));
+        datekit::Window win(c);
+        QVERIFY(win.Show());
+        QLineEdit* e = c->meDate();
+        e->setFocus();
+        e->setCursorPosition(5);
+        QStringList changes;
+        connect(c, &ControlBase::Change, c, [&] { changes << c->ShownText(); });
+        switch (op) {
+            case 0:
+                e->end(true);
+                e->del();
+                break;
+            case 1:
+                e->selectAll();
+                e->del();
+                break;
+            case 2:
+                e->del();
+                break;
+            case 3:
+                e->setCursorPosition(6);
+                e->backspace();
+                break;
+            case 4:
+                e->setCursorPosition(7);
+                e->cursorWordBackward(true);
+                e->del();
+                break;
+            case 5:
+                e->cursorWordForward(true);
+                e->del();
+                break;
+            case 6:
+                e->setSelection(5, 2);
+                e->cut();
+                break;
+            case 7:
+                QApplication::clipboard()->setText(QStringLiteral("ab"));
+                e->setSelection(5, 2);
+                e->paste();
+                break;
+            default:
+                e->clear();
+                break;
+        }
+        QCOMPARE(c->ShownText(), QStringLiteral("2024-03-15"));
+        QCOMPARE(changes, QStringList());
+        QCOMPARE(e->text(), QStringLiteral("2024-03-15"));
     }
 
     // YQDat1 leaves a control that does not ask for validation without any check.
