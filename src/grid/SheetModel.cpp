@@ -1,5 +1,6 @@
 #include "grid/SheetModel.h"
 
+#include <QMetaMethod>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,7 @@ struct SheetModel::FormulaIndex {
     std::vector<CellFormula> cellFormulas;
     std::vector<int> rowFormulaRows;
     std::vector<int> order;  // columns in evaluation order
+    bool cyclic = false;     // some columns read each other
 };
 
 struct SheetModel::MergeCache {
@@ -1529,8 +1531,16 @@ void SheetModel::rebuildFormulaIndex() const {
         for (int u : users[size_t(k)])
             if (--indeg[size_t(u)] == 0) queue.push_back(u);
     }
+    fi.cyclic = false;
     for (int k = 0; k <= cols_; ++k)
-        if (!done[size_t(k)]) fi.order.push_back(k);
+        if (!done[size_t(k)]) {
+            fi.order.push_back(k);
+            fi.cyclic = true;
+        }
+    // A cell formula read by formulas of its own column needs the second pass as well.
+    for (const auto& cf : fi.cellFormulas)
+        for (int c : reads[size_t(cf.col)])
+            if (c == cf.col) fi.cyclic = true;
     formulaIndexDirty_ = false;
 }
 
@@ -1560,9 +1570,10 @@ void SheetModel::recalcAll() {
     if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
     const FormulaIndex& fi = *findex_;
     std::vector<std::pair<int, int>> changed;
-    // Two passes settle formulas that read formulas of a later column in a cycle-free order and
-    // catch the rare ones the column order cannot (a cell formula read by its own column).
-    for (int pass = 0; pass < 2; ++pass) {
+    // Columns are evaluated after the columns they read; a second pass settles what that order
+    // cannot (columns reading each other, a cell formula read by its own column).
+    const int passes = fi.cyclic ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
         bool any = false;
         for (int k : fi.order) {
             const Column& cc = column(k);
@@ -1601,10 +1612,31 @@ void SheetModel::recalcAll() {
     invalidateMerges();
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    for (const auto& [c, r] : changed) {
-        emitCell(c, r);
-        emit FormulaValueChanged(c, r);
+    announce(changed);
+}
+
+// One change signal per column for the changed formula cells, and the formula-value signal for
+// each of them.
+void SheetModel::announce(const std::vector<std::pair<int, int>>& changed) {
+    if (!batch_) {
+        size_t i = 0;
+        while (i < changed.size()) {
+            const int c = changed[i].first;
+            int lo = changed[i].second, hi = lo;
+            while (i < changed.size() && changed[i].first == c) {
+                lo = std::min(lo, changed[i].second);
+                hi = std::max(hi, changed[i].second);
+                ++i;
+            }
+            if (c == 0) {
+                emit headerDataChanged(Qt::Vertical, lo - 1, hi - 1);
+            } else {
+                emit dataChanged(index(lo - 1, c - 1), index(hi - 1, c - 1));
+            }
+        }
     }
+    if (isSignalConnected(QMetaMethod::fromSignal(&SheetModel::FormulaValueChanged)))
+        for (const auto& [c, r] : changed) emit FormulaValueChanged(c, r);
 }
 
 void SheetModel::propagate(int col, int row) {
@@ -1669,10 +1701,9 @@ void SheetModel::propagate(int col, int row) {
     recalculating_ = false;
     if (changed.empty()) return;
     invalidateMerges();
-    for (const auto& [c, r] : changed) {
-        emitCell(c, r);
-        emit FormulaValueChanged(c, r);
-    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    announce(changed);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -281,6 +281,7 @@ class SheetModel : public QAbstractTableModel {
     bool evalCell(int col, int row);
     double operandValue(int col, int row, int depth) const;
     void rebuildFormulaIndex() const;
+    void announce(const std::vector<std::pair<int, int>>& changed);
 
     // merges
     void invalidateMerges() const;

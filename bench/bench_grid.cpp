@@ -1,0 +1,184 @@
+// The grid's data model against Qt's general item model: filling 100,000 rows x 31 columns
+// (16 columns of Hangul text, 15 of numbers) from a Recordset, time and heap taken, the two
+// taking turns in each round; and the full recalculation of a column formula at several row
+// counts, with its complexity. Run: build/bin/bench_grid (a Release build).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "db/Recordset.h"
+#include "grid/SheetModel.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kCols = 31;
+constexpr int kTextCols = 16;  // columns 1..16 text, 17..31 numbers
+constexpr int kRounds = 5;
+
+db::Recordset& Source() {
+    static db::RecordsetPtr rs = [] {
+        auto holder = std::make_unique<db::Recordset>();
+        db::Recordset& r = *holder;
+        for (int c = 0; c < kCols; ++c) r.AppendField(QStringLiteral("f%1").arg(c), 40);
+        r.Open();
+        r.Reserve(kRows, qsizetype(kRows) * kCols * 8);
+        const QStringList names{"상품", "거래처", "규격", "비고", "창고", "단위"};
+        std::vector<QString> row(kCols);
+        for (int i = 0; i < kRows; ++i) {
+            for (int c = 0; c < kTextCols; ++c)
+                row[size_t(c)] = names[(i + c) % names.size()] + QStringLiteral(" %1 한글%2").arg(i % 997).arg(c);
+            for (int c = kTextCols; c < kCols; ++c)
+                row[size_t(c)] = QString::number((i * 37 + c * 11) % 100000) + (c % 2 ? QStringLiteral(".5") : QString());
+            r.AddRow(row);
+        }
+        r.Commit();
+        return holder;
+    }();
+    return *rs;
+}
+
+// Heap in use, large blocks the allocator maps on their own included.
+size_t HeapInUse() {
+    const struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+struct Sample {
+    double ms;
+    double mib;
+};
+std::vector<Sample> sheetSamples, itemSamples;
+
+void BM_FillSheetModel(benchmark::State& state) {
+    db::Recordset& rs = Source();
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t before = HeapInUse();
+        const auto t0 = std::chrono::steady_clock::now();
+        auto* m = new grid::SheetModel;
+        m->SetMaxCols(kCols);
+        for (int c = kTextCols + 1; c <= kCols; ++c) m->SetAttr(c, -1, grid::Attr::CellType, grid::kCellTypeNumber);
+        m->SetBatch(true);  // the grid's ReDraw off while it is filled
+        m->SetMaxRows(rs.RecordCount());
+        int r = 1;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext(), ++r)
+            for (int c = 0; c < kCols; ++c) m->SetText(c + 1, r, rs[c]);
+        m->SetBatch(false);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double mib = double(HeapInUse() - before) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(m->Text(kCols, kRows));
+        state.PauseTiming();
+        delete m;
+        state.ResumeTiming();
+        sheetSamples.push_back({ms, mib});
+        state.counters["heap_MiB"] = mib;
+    }
+}
+
+void BM_FillStandardItemModel(benchmark::State& state) {
+    db::Recordset& rs = Source();
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t before = HeapInUse();
+        const auto t0 = std::chrono::steady_clock::now();
+        auto* m = new QStandardItemModel;
+        m->setColumnCount(kCols);
+        m->setRowCount(rs.RecordCount());
+        int r = 0;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext(), ++r) {
+            for (int c = 0; c < kTextCols; ++c) m->setItem(r, c, new QStandardItem(rs[c]));
+            for (int c = kTextCols; c < kCols; ++c) {
+                auto* item = new QStandardItem;
+                item->setData(rs[c].toDouble(), Qt::EditRole);
+                m->setItem(r, c, item);
+            }
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double mib = double(HeapInUse() - before) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(m->item(kRows - 1, kCols - 1));
+        state.PauseTiming();
+        delete m;
+        state.ResumeTiming();
+        itemSamples.push_back({ms, mib});
+        state.counters["heap_MiB"] = mib;
+    }
+}
+
+// Full recalculation of a column formula (set anew each time) over N rows.
+void BM_RecalcColumnFormula(benchmark::State& state) {
+    const int n = int(state.range(0));
+    grid::SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(4);
+    m.SetAttr(3, -1, grid::Attr::CellType, grid::kCellTypeNumber);
+    m.SetMaxRows(n);
+    for (int r = 1; r <= n; ++r) {
+        m.SetText(1, r, QString::number(r % 100));
+        m.SetText(2, r, QString::number(r % 7) + QStringLiteral(".5"));
+    }
+    m.SetFormula(4, 1, QStringLiteral("SUM(R1C3:R%1C3)").arg(n));  // a total over the column
+    bool flip = false;
+    for (auto _ : state) {
+        m.SetFormula(3, -1, flip ? QStringLiteral("RC1*RC2") : QStringLiteral("RC1+RC2"));
+        flip = !flip;
+        benchmark::DoNotOptimize(m.Text(4, 1));
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_RecalcColumnFormula)
+    ->RangeMultiplier(2)
+    ->Range(2500, 40000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t k = v.size() / 2;
+    return v.size() % 2 ? v[k] : (v[k - 1] + v[k]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Source();
+    // The two fills take turns within each round.
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("BM_FillSheetModel", BM_FillSheetModel)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_FillStandardItemModel", BM_FillStandardItemModel)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto col = [](const std::vector<Sample>& s, bool time) {
+        std::vector<double> v;
+        for (const Sample& x : s) v.push_back(time ? x.ms : x.mib);
+        return Median(v);
+    };
+    if (!sheetSamples.empty() && !itemSamples.empty()) {
+        const double st = col(sheetSamples, true), it = col(itemSamples, true);
+        const double sm = col(sheetSamples, false), im = col(itemSamples, false);
+        std::printf("\nFill of %d x %d cells, medians of %zu rounds:\n", kRows, kCols, sheetSamples.size());
+        std::printf("  SheetModel          %9.1f ms  %8.1f MiB heap\n", st, sm);
+        std::printf("  QStandardItemModel  %9.1f ms  %8.1f MiB heap\n", it, im);
+        std::printf("  ratio               %9.2f     %8.2f\n", st / it, sm / im);
+    }
+    return 0;
+}
