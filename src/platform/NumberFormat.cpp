@@ -1,6 +1,9 @@
 #include "platform/NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/AppError.h"
 
@@ -11,41 +14,78 @@ bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// 10 to a whole power, exact for the powers a rounding uses.
-double Pow10(int n) {
-    double p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-}
+// A non-negative finite value as decimal digits: value = digits x 10^exp. The text has 15
+// significant digits, the precision the roundings work at (it drops the representation error
+// of a computed value: 1.15 * 1000, stored as 1149.9999999999998, reads 1150), and never fewer
+// than the digits of the whole part, so a whole number keeps every digit.
+struct DecimalDigits {
+    std::string digits;
+    int exp = 0;
+};
 
-// The value after a round trip through its decimal text of 15 significant digits: the binary
-// representation error below that precision is gone.
-double Decimal15(double x) {
-    return QByteArray::number(x, 'g', 15).toDouble();
-}
-
-double Round(double value, double digits, double offset) {
-    const bool whole = std::trunc(digits) == digits && std::fabs(digits) < 300;
-    const int d = whole ? int(digits) : 0;
-    double x;
-    if (!whole) {
-        x = value * std::pow(10.0, digits);
-    } else if (d >= 0) {
-        x = value * Pow10(d);
-    } else {
-        x = value / Pow10(-d);
+DecimalDigits ToDecimal(double a) {
+    char buf[64];
+    auto scientific = [&](int precision) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific,
+                                     precision);
+        return std::string(buf, r.ptr);  // d.ddd...e+XX
+    };
+    std::string t = scientific(14);
+    int e10 = std::stoi(t.substr(t.find('e') + 1));
+    if (e10 >= 15) {
+        t = scientific(std::min(e10, 40));
+        e10 = std::stoi(t.substr(t.find('e') + 1));
     }
+    const std::string::size_type ePos = t.find('e');
+    DecimalDigits d;
+    d.digits = t.substr(0, 1) + t.substr(2, ePos - 2);
+    d.exp = e10 - int(d.digits.size()) + 1;
+    return d;
+}
+
+// value rounded at `digits` decimals by truncating |value| x 10^digits + offsetTenths / 10 toward
+// zero, worked out on the decimal digits, so no step loses a digit to binary arithmetic.
+double RoundDecimal(double value, int digits, int offsetTenths) {
+    if (value == 0 || !std::isfinite(value)) return value + 0.0;
+    DecimalDigits d = ToDecimal(std::fabs(value));
+    // |value| x 10^digits = d.digits x 10^scaledExp
+    const int scaledExp = d.exp + digits;
+    std::string whole;  // digits of the truncated, offset, scaled value
+    if (scaledExp >= 0) {
+        // A whole number already; the offset (below 1) adds nothing after truncation.
+        whole = d.digits + std::string(std::size_t(scaledExp), '0');
+    } else {
+        const std::size_t fraction = std::size_t(-scaledExp);
+        if (d.digits.size() < fraction + 1)
+            d.digits.insert(0, fraction + 1 - d.digits.size(), '0');
+        whole = d.digits.substr(0, d.digits.size() - fraction);
+        // Fraction + offset/10 reaches 1 exactly when the first fraction digit reaches
+        // 10 - offset (the further digits are below one tenth).
+        const int first = d.digits[whole.size()] - '0';
+        if (offsetTenths > 0 && first >= 10 - offsetTenths) {
+            int i = int(whole.size()) - 1;
+            while (i >= 0 && whole[std::size_t(i)] == '9') whole[std::size_t(i--)] = '0';
+            if (i >= 0)
+                ++whole[std::size_t(i)];
+            else
+                whole.insert(0, 1, '1');
+        }
+    }
+    if (whole.find_first_not_of('0') == std::string::npos) return 0.0;
+    const std::string text =
+        (value < 0 ? "-" : "") + whole + "e" + std::to_string(-digits);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+double Round(double value, double digits, double offset, int offsetTenths) {
+    if (std::trunc(digits) == digits && std::fabs(digits) <= 400)
+        return RoundDecimal(value, int(digits), offsetTenths);
+    // A fractional number of decimals scales by a power of ten that is no decimal shift.
+    const double scale = std::pow(10.0, digits);
+    double x = value * scale;
     x += value >= 0 ? offset : -offset;
-    const double t = std::trunc(Decimal15(x));
-    double r;
-    if (!whole) {
-        r = t / std::pow(10.0, digits);
-    } else if (d >= 0) {
-        r = t / Pow10(d);
-    } else {
-        r = t * Pow10(-d);
-    }
-    return r + 0.0;  // -0 reads and prints as 0
+    const double t = std::trunc(QByteArray::number(x, 'g', 15).toDouble());
+    return t / scale + 0.0;  // -0 reads and prints as 0
 }
 
 // The decimal digits of |value| rounded half away from zero to `places` decimals, starting from
@@ -216,13 +256,13 @@ QString FormatMask(double value, const QString& mask) {
 }
 
 double RoundOff(double value, double digits) {
-    return Round(value, digits, 0.5);
+    return Round(value, digits, 0.5, 5);
 }
 double RoundUp(double value, double digits) {
-    return Round(value, digits, 0.9);
+    return Round(value, digits, 0.9, 9);
 }
 double RoundDown(double value, double digits) {
-    return Round(value, digits, 0);
+    return Round(value, digits, 0, 0);
 }
 
 }  // namespace platform

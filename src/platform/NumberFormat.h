@@ -31,8 +31,10 @@ QString FormatNum(double value, int decimals, bool useComma, bool showZero);
 QString FormatMask(double value, const QString& mask);
 
 // Decimal roundings at `digits` decimals (negative digits round to tens, hundreds, ...). Each
-// works on the decimal text of the scaled value (15 significant digits), so that 2.675 rounds to
-// 2.68 although its binary value lies just below.
+// works on the decimal digits of the value (15 significant digits, and every digit of a whole
+// number beyond that): 2.675 rounds to 2.68 although its binary value lies just below, a value
+// computed as 1149.9999999999998 counts as 1150, and every value of that text rounds exactly at
+// any magnitude (484622849481 stays 484622849481 at 3 decimals).
 // Half away from zero.
 double RoundOff(double value, double digits);
 // Away from zero, dropping a remainder below 0.1 of the last kept unit (1.01 -> 1.1, 1.001 -> 1).

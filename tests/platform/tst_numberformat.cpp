@@ -1,4 +1,6 @@
+#include <QRandomGenerator>
 #include <cmath>
+#include <string>
 
 #include "platform/AppError.h"
 #include "platform/NumberFormat.h"
@@ -143,6 +145,23 @@ class TestNumberFormat : public QObject {
         QTest::newRow("down 0.29") << "down" << 0.29 << 2.0 << 0.29;
         QTest::newRow("down -1.29") << "down" << -1.29 << 1.0 << -1.2;
         QTest::newRow("down tens") << "down" << 12345.0 << -1.0 << 12340.0;
+        // Large values: the scaled value passes 1e14, where a rounding on the binary value
+        // changed whole numbers.
+        QTest::newRow("off whole number at 3") << "off" << 484622849481.0 << 3.0 << 484622849481.0;
+        QTest::newRow("up negative whole number at 3")
+            << "up" << -574702586223.0 << 3.0 << -574702586223.0;
+        QTest::newRow("off 123456789012.3456 at 3")
+            << "off" << 123456789012.3456 << 3.0 << 123456789012.346;
+        QTest::newRow("down whole number of 16 digits")
+            << "down" << 1234567890123456.0 << 2.0 << 1234567890123456.0;
+        QTest::newRow("off 2^53 + 2") << "off" << 9007199254740994.0 << 0.0 << 9007199254740994.0;
+        QTest::newRow("off 1e20 at 5") << "off" << 1e20 << 5.0 << 1e20;
+        // Carries through nines, and a value computed with a representation error below its
+        // 15 digits (1.15 * 1000 is 1149.9999999999998).
+        QTest::newRow("off carry") << "off" << 999.95 << 1.0 << 1000.0;
+        QTest::newRow("up carry") << "up" << -9.99 << 1.0 << -10.0;
+        QTest::newRow("down computed price") << "down" << 1.15 * 1000 << 0.0 << 1150.0;
+        QTest::newRow("off tiny") << "off" << 1e-20 << 2.0 << 0.0;
     }
     void rounding() {
         QFETCH(QString, fn);
@@ -154,6 +173,61 @@ class TestNumberFormat : public QObject {
         if (fn == "up") got = RoundUp(value, digits);
         if (fn == "down") got = RoundDown(value, digits);
         QCOMPARE(got, expected);
+    }
+
+    // 20,000 values n / 10^k (n up to 15 digits) at -4 to 8 decimals against an oracle that
+    // works in whole numbers: every value a 15-digit decimal text holds rounds exactly.
+    void roundingMatchesDecimalOracle() {
+        using Int = __int128;
+        auto pow10 = [](int n) {
+            Int p = 1;
+            while (n-- > 0) p *= 10;
+            return p;
+        };
+        auto text = [](Int v) {
+            std::string t;
+            do {
+                t.insert(t.begin(), char('0' + int(v % 10)));
+                v /= 10;
+            } while (v > 0);
+            return t;
+        };
+        QRandomGenerator rng(20240315);
+        const char* const names[] = {"RoundOff", "RoundUp", "RoundDown"};
+        const int offsets[] = {5, 9, 0};  // tenths of the last kept unit
+        for (int i = 0; i < 20000; ++i) {
+            const int width = 1 + int(rng.bounded(15));
+            const qint64 n = qint64(rng.bounded(quint64(pow10(width))));
+            const bool negative = rng.bounded(2) == 1;
+            const int k = int(rng.bounded(9));
+            const int d = int(rng.bounded(13)) - 4;
+            const int fn = int(rng.bounded(3));
+            const double value =
+                QByteArray::fromStdString((negative ? "-" : "") + text(n) + "e-" + std::to_string(k))
+                    .toDouble();
+            Int whole;
+            if (d >= k) {
+                whole = Int(n) * pow10(d - k);
+            } else {
+                const Int p = pow10(k - d);
+                whole = Int(n) / p + ((Int(n) % p) * 10 + offsets[fn] * p >= 10 * p ? 1 : 0);
+            }
+            const double expected =
+                whole == 0 ? 0.0
+                           : QByteArray::fromStdString((negative ? "-" : "") + text(whole) +
+                                                       "e" + std::to_string(-d))
+                                 .toDouble();
+            const double got = fn == 0   ? RoundOff(value, d)
+                               : fn == 1 ? RoundUp(value, d)
+                                         : RoundDown(value, d);
+            if (got != expected || std::signbit(got) != std::signbit(expected))
+                QFAIL(qPrintable(QStringLiteral("%1(%2, %3) gave %4, expected %5")
+                                     .arg(QLatin1String(names[fn]))
+                                     .arg(value, 0, 'g', 17)
+                                     .arg(d)
+                                     .arg(got, 0, 'g', 17)
+                                     .arg(expected, 0, 'g', 17)));
+        }
     }
 
     // A negative value that rounds to nothing is 0, not -0 (which would print as "-0").
