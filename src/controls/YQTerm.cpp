@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "controls/DateBox.h"
 #include "controls/DateMaskEdit.h"
@@ -142,21 +143,33 @@ void YQTerm::ShowEasyDate() {
     QPointer<FrmEasyDate> f = new FrmEasyDate(window());
     f->setText1(boxes_[0]->ShownText());
     f->setText2(boxes_[1]->ShownText());
+    // The picker's edges are those of its window with the frame, which is also what move() sets.
     const QPoint p = mapToGlobal(QPoint(0, 0));
-    const int extra = f->width() - width();
-    switch (easyDateShowPos_) {
-        case 0:
-            f->move(p);
-            break;
-        case 1:
-            f->move(p.x() - extra, p.y());
-            break;
-        case 2:
-            f->move(p.x() - extra / 2, p.y());
-            break;
-        default:
-            break;  // where the system puts a new window
-    }
+    const int pos = easyDateShowPos_;
+    const auto place = [f, p, pos, w = width()] {
+        if (!f) return;
+        const int extra = f->frameGeometry().width() - w;
+        switch (pos) {
+            case 0:
+                f->move(p);
+                break;
+            case 1:
+                f->move(p.x() - extra, p.y());
+                break;
+            case 2:
+                f->move(p.x() - extra / 2, p.y());
+                break;
+            default:
+                break;  // where the system puts a new window
+        }
+    };
+    f->winId();  // the window exists, so the platform can tell its frame before it is shown
+    place();
+    // A window manager may add the frame only once the window is shown: placed again then.
+    const int placedWidth = f->frameGeometry().width();
+    QTimer::singleShot(0, f, [f, place, placedWidth] {
+        if (f && f->frameGeometry().width() != placedWidth) place();
+    });
     f->exec();
     if (!self) {
         delete f.data();

@@ -46,20 +46,41 @@ class TestComboFill : public QObject {
         db::giOCode = 0;
     }
 
-    // Choosing a large class narrows the middle list to its classes.
+    // The three class lists, each narrowed by the class chosen in the list above it: shown
+    // texts, codes and prefixes as literal values.
     void classCombos() {
         REQUIRE_SERVER();
-        QVERIFY(TestServer::Exec(
-            QStringLiteral("INSERT INTO tallyn_hanbit.pclass (code, name, fullpath, plevel) VALUES "
-                           "('H9C1', '공구', '91000000', 0), ('H9C2', '전기', '92000000', 0), "
-                           "('H9C3', '수공구', '91100000', 1), ('H9C4', '전선', '92100000', 1)")));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.pclass (code, name, fullpath, plevel) VALUES "
+            "('H9C1', '공구', '91000000', 0), ('H9C2', '전기', '92000000', 0), "
+            "('H9C3', '수공구', '91100000', 1), ('H9C4', '전선', '92100000', 1), "
+            "('H9C5', '펜치', '91100001', 2), ('H9C6', '케이블', '92100001', 2)")));
         QVERIFY(TestServer::ConnectSession());
-        YQCombo big, middle;
-        controls::FillPClassCombos(big, middle, nullptr, true, 0);
+        YQCombo big, middle, small;
+        // Index 1 chooses the first class of each list: 공구, then its 수공구, then its 펜치.
+        controls::FillPClassCombos(big, middle, &small, true, 1);
+        QCOMPARE(big.List(0), QStringLiteral("[대분류]"));
+        QCOMPARE(big.Text(), QStringLiteral("9100 공구"));
+        QCOMPARE(big.Text2(), QStringLiteral("H9C1"));
+        QCOMPARE(middle.ListCount(), 2);
+        QCOMPARE(middle.List(0), QStringLiteral("[중분류]"));
+        QCOMPARE(middle.Text(), QStringLiteral("9110 수공구"));
+        QCOMPARE(middle.Text2(), QStringLiteral("H9C3"));
+        QCOMPARE(small.ListCount(), 2);
+        QCOMPARE(small.List(0), QStringLiteral("[소분류]"));
+        QCOMPARE(small.Text(), QStringLiteral("0001 펜치"));  // characters 5 to 8 of the path
+        QCOMPARE(small.Text2(), QStringLiteral("H9C5"));
+
+        // Index 0, the bracketed items: nothing narrows the lists below.
+        controls::FillPClassCombos(big, middle, &small, true, 0);
+        QCOMPARE(big.Text(), QStringLiteral("[대분류]"));
         QVERIFY(middle.FindCODE(QStringLiteral("H9C3")) > 0);
         QVERIFY(middle.FindCODE(QStringLiteral("H9C4")) > 0);
-        QVERIFY(big.FindCODE(QStringLiteral("H9C2"), true) > 0);
-        controls::FillPClassCombo(middle, true, 0, 1, big.Text().left(2));
+        QVERIFY(small.FindCODE(QStringLiteral("H9C5")) > 0);
+        QVERIFY(small.FindCODE(QStringLiteral("H9C6")) > 0);
+
+        // One list by a path prefix.
+        controls::FillPClassCombo(middle, true, 0, 1, QStringLiteral("92"));
         QCOMPARE(middle.ListCount(), 2);
         QCOMPARE(middle.List(1), QStringLiteral("9210 전선"));
         QCOMPARE(middle.List2(1), QStringLiteral("H9C4"));

@@ -276,8 +276,9 @@ class TestTerm : public QObject {
         QCOMPARE(clicks.count(), 0);
     }
 
-    // The quick period picker: placed by EasyDateShowPos, its period taken only when accepted,
-    // and the focus in the start box afterwards.
+    // The quick period picker: placed by EasyDateShowPos (its window's left edges, right edges or
+    // centres lined up with the control's on the screen, its top edge at the control's top), its
+    // period taken only when accepted, and the focus in the start box afterwards.
     void quickPicker_data() {
         QTest::addColumn<int>("showPos");
         QTest::addColumn<bool>("accept");
@@ -298,10 +299,10 @@ class TestTerm : public QObject {
         win.other->setFocus();
         QSignalSpy change(t, &YQTerm::Change);
         QSignalSpy clicks(t, &YQTerm::DateClick);
-        QPoint at;
+        QRect frame;
         QString proposed1, proposed2;
         datekit::OnModal<FrmEasyDate>([&](FrmEasyDate* f) {
-            at = f->pos();
+            frame = f->frameGeometry();
             proposed1 = f->meDate(0)->ShownText();
             proposed2 = f->meDate(1)->ShownText();
             if (accept)
@@ -312,12 +313,20 @@ class TestTerm : public QObject {
         QTest::mouseClick(t->cmdAdvn(), Qt::LeftButton);
         QCOMPARE(proposed1, QStringLiteral("2024-02-01"));
         QCOMPARE(proposed2, QStringLiteral("2024-02-10"));
-        const QPoint p = t->mapToGlobal(QPoint(0, 0));
-        const int pickerWidth = FrmEasyDate().width();
-        const int expectedX = showPos == 0   ? p.x()
-                              : showPos == 1 ? p.x() - (pickerWidth - t->width())
-                                             : p.x() - (pickerWidth - t->width()) / 2;
-        QCOMPARE(at, QPoint(expectedX, p.y()));
+        // Where the window is on the screen, against the control's own rectangle there; the
+        // two differ in width, so the three placements differ.
+        const QRect control(t->mapToGlobal(QPoint(0, 0)), t->size());
+        QVERIFY(qAbs(frame.width() - control.width()) > 20);
+        QCOMPARE(frame.top(), control.top());
+        if (showPos == 0)
+            QCOMPARE(frame.left(), control.left());
+        else if (showPos == 1)
+            QCOMPARE(frame.right(), control.right());
+        else
+            QVERIFY2(qAbs(frame.center().x() - control.center().x()) <= 1,
+                     qPrintable(QStringLiteral("centres %1 and %2")
+                                    .arg(frame.center().x())
+                                    .arg(control.center().x())));
         QCOMPARE(t->Text1(), accept ? QStringLiteral("2024-03-01") : QStringLiteral("2024-02-01"));
         QCOMPARE(t->Text2(), accept ? QStringLiteral("2024-03-31") : QStringLiteral("2024-02-10"));
         QCOMPARE(change.count(), accept ? 2 : 0);
