@@ -1,10 +1,12 @@
 // Cost of the SQL statement log: ExecSQL of a single-row UPDATE on the test server with log level
 // 1 (every executed statement written to the daily log) against level 0 (slow statements only),
 // on a MEMORY table and on an InnoDB table with autocommit, and the log line written alone.
-// The logged and unlogged runs alternate within each round, all in one process; the summary
-// gives the medians over the rounds. Needs the server of scripts/devdb:
+// Logged and unlogged statements alternate one by one on the same connection, so that both see
+// the same server and machine; each run gives the mean time of either kind, and the summary the
+// medians over the runs. Needs the server of scripts/devdb:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_sqllog
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -21,28 +23,49 @@ using testing::TestServer;
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRuns = 5;
 const char* const kTables[] = {"h3_bench_memory", "h3_bench_innodb"};
 const char* const kEngines[] = {"MEMORY", "InnoDB"};
-
 
 QString update(int table) {
     return QStringLiteral("UPDATE %1 SET n = n + 1 WHERE id = 1")
         .arg(QLatin1String(kTables[table]));
 }
 
+double nowUs(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
 void BM_ExecSQL(benchmark::State& state) {
     const int table = int(state.range(0));
-    const int logged = int(state.range(1));
     const QString sql = update(table);
     if (!db::DBInit(TestServer::Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
-                    QStringLiteral("ordavo_scratch"), QString(), logged ? 1 : 0,
-                    QStringLiteral("euckr"))) {
+                    QStringLiteral("ordavo_scratch"), QString(), 1, QStringLiteral("euckr"))) {
         state.SkipWithError("cannot connect");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(db::ExecSQL(sql));
+    double wall[2] = {0, 0}, cpu[2] = {0, 0};
+    int64_t n = 0;
+    for (auto _ : state) {
+        // Each iteration runs one statement of either kind, in alternating order.
+        for (int k = 0; k < 2; ++k) {
+            const int logged = (k + int(n)) % 2;
+            db::giSQLLogLevel = logged;
+            const double w0 = nowUs(CLOCK_MONOTONIC), c0 = nowUs(CLOCK_THREAD_CPUTIME_ID);
+            benchmark::DoNotOptimize(db::ExecSQL(sql));
+            cpu[logged] += nowUs(CLOCK_THREAD_CPUTIME_ID) - c0;
+            wall[logged] += nowUs(CLOCK_MONOTONIC) - w0;
+        }
+        ++n;
+    }
     db::DBClose();
+    if (n == 0) return;
+    for (int logged = 0; logged < 2; ++logged) {
+        state.counters[logged ? "logged_us" : "unlogged_us"] = wall[logged] / double(n);
+        state.counters[logged ? "logged_cpu_us" : "unlogged_cpu_us"] = cpu[logged] / double(n);
+    }
 }
 
 // The log line alone: build, encode and append to the daily file.
@@ -55,38 +78,39 @@ void BM_WriteSQLLog(benchmark::State& state) {
     db::DBClose();
 }
 
-// Each round runs, per table, the unlogged and the logged statement back to back, then the line
-// alone.
-void Rounds(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"innodb", "logged"});
-    for (int table = 0; table < 2; ++table)
-        for (int logged = 0; logged < 2; ++logged) b->Args({table, logged});
-}
-
-// Wall and processor microseconds per iteration of every run, by benchmark and arguments.
-class RoundReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            auto& s = byName[r.run_name.function_name + "/" + r.run_name.args];
-            s.wall.push_back(r.GetAdjustedRealTime());
-            s.cpu.push_back(r.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    struct Series {
-        std::vector<double> wall, cpu;
-    };
-    std::map<std::string, Series> byName;
-};
-
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
+
+// Collects the figures of every reported run: per statement of either kind and table
+// ([table][logged], wall and processor), and per line written alone.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_name.function_name == "BM_WriteSQLLog") {
+                lineWall.push_back(r.GetAdjustedRealTime());
+                lineCpu.push_back(r.GetAdjustedCPUTime());
+                continue;
+            }
+            const int t = r.run_name.args == "innodb:1" ? 1 : 0;
+            const auto value = [&](const char* name) {
+                const auto it = r.counters.find(name);
+                return it == r.counters.end() ? 0.0 : double(it->second.value);
+            };
+            wall[t][0].push_back(value("unlogged_us"));
+            wall[t][1].push_back(value("logged_us"));
+            cpu[t][0].push_back(value("unlogged_cpu_us"));
+            cpu[t][1].push_back(value("logged_cpu_us"));
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::vector<double> wall[2][2], cpu[2][2], lineWall, lineCpu;
+};
 
 }  // namespace
 
@@ -106,46 +130,44 @@ int main(int argc, char** argv) {
         TestServer::Exec(QStringLiteral("INSERT INTO %1 VALUES (1, 0)").arg(table));
     }
 
-    for (int round = 0; round < kRounds; ++round) {
-        benchmark::RegisterBenchmark("BM_ExecSQL", BM_ExecSQL)
-            ->Apply(Rounds)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime()
-            ->MinTime(0.5);
+    for (int run = 0; run < kRuns; ++run) {
+        for (int table = 0; table < 2; ++table)
+            benchmark::RegisterBenchmark("BM_ExecSQL", BM_ExecSQL)
+                ->Arg(table)
+                ->ArgName("innodb")
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime()
+                ->MinTime(table ? 2.0 : 1.0);
         benchmark::RegisterBenchmark("BM_WriteSQLLog", BM_WriteSQLLog)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
             ->MinTime(0.5);
     }
     benchmark::Initialize(&argc, argv);
-    RoundReporter reporter;
+    Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nMedians over %d rounds (logged and unlogged runs interleaved), microseconds:\n",
-                kRounds);
+    std::printf("\nMedians over %d runs (logged and unlogged statements alternating), us:\n",
+                kRuns);
     for (int t = 0; t < 2; ++t) {
         TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.") +
                          QLatin1String(kTables[t]));
-        const auto off = reporter.byName[std::string("BM_ExecSQL/innodb:") + char('0' + t) +
-                                         "/logged:0"];
-        const auto on = reporter.byName[std::string("BM_ExecSQL/innodb:") + char('0' + t) +
-                                        "/logged:1"];
-        if (off.wall.empty() || off.wall.size() != on.wall.size()) continue;
-        // The log's cost per statement: the difference of each round's adjacent runs.
-        std::vector<double> wall, cpu;
-        for (size_t i = 0; i < off.wall.size(); ++i) {
-            wall.push_back(on.wall[i] - off.wall[i]);
-            cpu.push_back(on.cpu[i] - off.cpu[i]);
+        const auto& off = reporter.wall[t][0];
+        const auto& on = reporter.wall[t][1];
+        if (off.empty()) continue;
+        std::vector<double> added, addedCpu;
+        for (size_t i = 0; i < off.size(); ++i) {
+            added.push_back(on[i] - off[i]);
+            addedCpu.push_back(reporter.cpu[t][1][i] - reporter.cpu[t][0][i]);
         }
         std::printf(
-            "ExecSQL, %-6s table: unlogged %.1f wall / %.1f processor, logged %.1f / %.1f; "
-            "the log adds %.1f wall (%+.1f%%) / %.1f processor per statement\n",
-            kEngines[t], median(off.wall), median(off.cpu), median(on.wall), median(on.cpu),
-            median(wall), median(wall) / median(off.wall) * 100, median(cpu));
+            "ExecSQL, %-6s table: unlogged %.1f, logged %.1f per statement; the log adds %.1f "
+            "(%+.1f%%), processor %.1f\n",
+            kEngines[t], median(off), median(on), median(added),
+            median(added) / median(off) * 100, median(addedCpu));
     }
-    const auto line = reporter.byName["BM_WriteSQLLog/"];
-    std::printf("One log line written alone: %.2f wall / %.2f processor\n", median(line.wall),
-                median(line.cpu));
+    std::printf("One log line written alone: %.2f (processor %.2f)\n", median(reporter.lineWall),
+                median(reporter.lineCpu));
     return 0;
 }

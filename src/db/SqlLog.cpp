@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <atomic>
+#include <charconv>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -157,7 +157,11 @@ QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& resu
     const bool secretish = sql.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
     const QString statement = secretish ? RedactSecrets(sql) : sql;
     const QString shown = secretish ? RedactResult(sql, result) : result;
-    const QString secs = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
+    // The seconds in their shortest decimal form with "." as the point (0, 0.016, 3.5).
+    char secsText[64];
+    const auto secsEnd = std::to_chars(secsText, secsText + sizeof secsText, seconds,
+                                       std::chars_format::fixed);
+    const QLatin1String secs(secsText, secsEnd.ec == std::errc() ? secsEnd.ptr : secsText);
     static const QString arrow = QStringLiteral(" -> ");
     const qsizetype units =
         12 + 1 + secs.size() + 1 + statement.size() + 2 + arrow.size() + shown.size();
@@ -166,7 +170,7 @@ QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& resu
     std::memcpy(out, stamp.encoded, sizeof stamp.encoded);
     out += sizeof stamp.encoded;
     out = putSingle(out, '\t');
-    out = encodeInto(out, secs);
+    for (const char c : secs) out = putSingle(out, (unsigned char)c);
     out = putSingle(out, '\t');
     out = encodeInto(out, statement);
     out = putSingle(out, ';');
