@@ -172,7 +172,8 @@ class TestNumberFormat : public QObject {
         if (fn == "off") got = RoundOff(value, digits);
         if (fn == "up") got = RoundUp(value, digits);
         if (fn == "down") got = RoundDown(value, digits);
-        QCOMPARE(got, expected);
+        // Exactly: QCOMPARE would take doubles equal within 12 significant digits.
+        QVERIFY2(got == expected, qPrintable(QString::number(got, 'g', 17)));
     }
 
     // 20,000 values n / 10^k (n up to 15 digits) at -4 to 8 decimals against an oracle that
