@@ -1,5 +1,6 @@
 #include "platform/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,8 +17,9 @@ bool IsBlank(QChar c) {
 
 // A non-negative finite value as decimal digits: value = digits x 10^exp. The text has 15
 // significant digits, the precision the roundings work at (it drops the representation error
-// of a computed value: 1.15 * 1000, stored as 1149.9999999999998, reads 1150), and never fewer
-// than the digits of the whole part, so a whole number keeps every digit.
+// of a computed value: 0.58 * 100, stored as 57.99999999999999, reads 58), and never fewer than
+// the digits of the whole part (up to 41, more than a double tells apart), so a whole number
+// keeps every digit.
 struct DecimalDigits {
     std::string digits;
     int exp = 0;
@@ -78,8 +80,9 @@ double RoundDecimal(double value, int digits, int offsetTenths) {
 }
 
 double Round(double value, double digits, double offset, int offsetTenths) {
-    if (std::trunc(digits) == digits && std::fabs(digits) <= 400)
-        return RoundDecimal(value, int(digits), offsetTenths);
+    // Beyond 400 decimals either way the result no longer changes (a double has fewer).
+    if (std::trunc(digits) == digits)
+        return RoundDecimal(value, int(std::clamp(digits, -400.0, 400.0)), offsetTenths);
     // A fractional number of decimals scales by a power of ten that is no decimal shift.
     const double scale = std::pow(10.0, digits);
     double x = value * scale;

@@ -32,8 +32,8 @@ QString FormatMask(double value, const QString& mask);
 
 // Decimal roundings at `digits` decimals (negative digits round to tens, hundreds, ...). Each
 // works on the decimal digits of the value (15 significant digits, and every digit of a whole
-// number beyond that): 2.675 rounds to 2.68 although its binary value lies just below, a value
-// computed as 1149.9999999999998 counts as 1150, and every value of that text rounds exactly at
+// number beyond that): 2.675 rounds to 2.68 although its binary value lies just below, 0.58 * 100
+// (computed as 57.99999999999999) counts as 58, and every value of that text rounds exactly at
 // any magnitude (484622849481 stays 484622849481 at 3 decimals).
 // Half away from zero.
 double RoundOff(double value, double digits);

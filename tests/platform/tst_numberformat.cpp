@@ -157,10 +157,10 @@ class TestNumberFormat : public QObject {
         QTest::newRow("off 2^53 + 2") << "off" << 9007199254740994.0 << 0.0 << 9007199254740994.0;
         QTest::newRow("off 1e20 at 5") << "off" << 1e20 << 5.0 << 1e20;
         // Carries through nines, and a value computed with a representation error below its
-        // 15 digits (1.15 * 1000 is 1149.9999999999998).
+        // 15 digits (0.58 * 100 is 57.99999999999999).
         QTest::newRow("off carry") << "off" << 999.95 << 1.0 << 1000.0;
         QTest::newRow("up carry") << "up" << -9.99 << 1.0 << -10.0;
-        QTest::newRow("down computed price") << "down" << 1.15 * 1000 << 0.0 << 1150.0;
+        QTest::newRow("down computed price") << "down" << 0.58 * 100 << 0.0 << 58.0;
         QTest::newRow("off tiny") << "off" << 1e-20 << 2.0 << 0.0;
     }
     void rounding() {
