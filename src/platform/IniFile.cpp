@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include "platform/Cp949.h"
 
 namespace platform {
 namespace {
@@ -9,7 +12,13 @@ namespace {
 QStringList readLines(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
+    // Profile files are CP949, as other programs of the platform write them. A file that is
+    // valid UTF-8 as a whole (an older copy of ours, or one edited in a UTF-8 editor) is read as
+    // UTF-8: CP949 Hangul practically never forms valid UTF-8, and plain ASCII reads the same.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = FromAnsi(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -24,7 +33,7 @@ bool writeLines(const QString& file, const QStringList& lines) {
     // an older copy of the file was readable by others.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray out;
-    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    for (const QString& l : lines) out += ToAnsi(l) + "\r\n";
     f.write(out);
     return f.commit();
 }

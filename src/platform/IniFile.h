@@ -1,7 +1,8 @@
 #pragma once
 // INI profile files (config.ini, LimitRec.INI, the window layout files): sections of key=value
 // lines. Reading and writing keep the other lines, comments and order of the file as they are.
-// Files are read and written as UTF-8; section and key names compare without regard to case.
+// Files are written in CP949 and read as CP949 (or as UTF-8 when the whole file is valid UTF-8);
+// section and key names compare without regard to case.
 // Every file written here is the user's alone (0600).
 #include <QHash>
 #include <QString>

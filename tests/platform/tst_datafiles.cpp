@@ -244,6 +244,21 @@ class TestDataFiles : public QObject {
         QCOMPARE(IniDocument::Read(file).Value(section, key, QStringLiteral("(none)")), value);
     }
 
+    // Profile files are CP949 on disk: a file another program wrote reads with its Hangul
+    // names and values (갂 is a syllable only the extended code page has), and what the
+    // program writes goes out in CP949 too.
+    void iniIsCp949() {
+        const QString file = root_->path() + QStringLiteral("/cp949.ini");
+        Write(file, "[\xC7\xD1\xB1\xDB]\r\n\xC5\xB0=\xB0\xAA\x81\x41\r\n", 0600);
+        QCOMPARE(GetIniString(file, QStringLiteral("한글"), QStringLiteral("키")),
+                 QStringLiteral("값갂"));
+        QVERIFY(WriteIniString(file, QStringLiteral("한글"), QStringLiteral("둘"), QStringLiteral("값")));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[\xC7\xD1\xB1\xDB]\r\n\xC5\xB0=\xB0\xAA\x81\x41\r\n"
+                                         "\xB5\xD1=\xB0\xAA\r\n"));
+    }
+
     // An entry that would not read back as that one entry of that section is refused and the
     // file stays as it was: a value with a line break would add sections and keys.
     void iniRefusesWhatBreaksTheEntry_data() {
