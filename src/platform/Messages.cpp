@@ -37,6 +37,17 @@ int MsgYesNo(const QString& prompt, const QString& title, bool defaultYes) {
     return MsgBox(prompt, style, title) == vbYes ? vbYes : vbNo;
 }
 
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    QString answer;
+    {
+        OverrideCursorPause pause;
+        answer = Messages().InputBox(prompt, title.isEmpty() ? gsAppTitle : title, defaultText);
+    }
+    if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
+    return answer;
+}
+
 void MsgError(const QString& text) {
     const AppError* e = CurrentError();
     const QString body = text + QStringLiteral("\r\n오류번호 : ") + QString::number(e ? e->Number() : 0) +

@@ -22,6 +22,8 @@ void MsgInfo(const QString& prompt, const QString& title = QString());
 void MsgWarn(const QString& prompt, const QString& title = QString());
 // Answers vbYes (6) or vbNo (7); No is the default button unless defaultYes.
 int MsgYesNo(const QString& prompt, const QString& title = QString(), bool defaultYes = false);
+// The input box (prompt, title, default answer); an empty title shows gsAppTitle. Cancel gives "".
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
 // The error report of the current error (see ErrScope) under the title "오류".
 void MsgError(const QString& text);
 

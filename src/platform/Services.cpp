@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -20,6 +21,13 @@ int DefaultAnswer(int style) {
     if (buttons > 5) buttons = 0;
     int def = (style & 0x300) >> 8;
     return answers[buttons][def > 2 ? 0 : def];
+}
+
+QString MessageService::InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? answer : QString();
 }
 
 namespace {

@@ -44,6 +44,9 @@ public:
         (void)msg;
         return false;
     }
+    // The input box: a prompt, a title and a default answer. Returns the answer, "" when the user
+    // cancelled.
+    virtual QString InputBox(const QString& prompt, const QString& title, const QString& defaultText);
 };
 
 class Sleeper {

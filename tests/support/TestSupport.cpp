@@ -20,6 +20,15 @@ int ScriptedMessages::Show(const QString& text, const QString& title, int style)
     return a;
 }
 
+QString ScriptedMessages::InputBox(const QString& prompt, const QString& title,
+                                   const QString& defaultText) {
+    prompts.append(Prompt{prompt, title, defaultText});
+    if (inputs.empty()) return QString();
+    const QString a = inputs.front();
+    inputs.pop_front();
+    return a;
+}
+
 bool ScriptedMessages::FloatMsg(const QString& msg) {
     floats << msg;
     return !showFloats;

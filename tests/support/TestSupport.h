@@ -27,14 +27,22 @@ struct Box {
     int defaultButton() const { return (style & 0x300) >> 8; }
 };
 
-// Answers boxes from a queue (the default button when the queue is empty) and records every box
-// and every floating message.
+// One input box as the program asked for it.
+struct Prompt {
+    QString prompt, title, defaultText;
+};
+
+// Answers boxes from a queue (the default button when the queue is empty) and input boxes from
+// another (cancelled when it is empty), and records every box, input box and floating message.
 class ScriptedMessages : public platform::MessageService {
   public:
     int Show(const QString& text, const QString& title, int style) override;
     bool FloatMsg(const QString& msg) override;
+    QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::deque<int> answers;
     QList<Box> boxes;
+    std::deque<QString> inputs;
+    QList<Prompt> prompts;
     QStringList floats;
     bool showFloats = false;  // let floating messages open their real window
 };
