@@ -74,4 +74,9 @@ inline int giMultyPriceBase = 0;
 inline bool gbBuyPriceHide = false;
 inline bool gbOtherOfficeBuyPriceHide = false;
 
+// ---- reports ----
+// 1 while the customer ledger's box "한 건일 경우도 소계 표시" is ticked: subtotal rows then follow
+// runs of a single row too, in every list. 0 from start-up until that box is clicked.
+inline int giLedgerOneRowSubTot = 0;
+
 }  // namespace db
