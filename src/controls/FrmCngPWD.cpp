@@ -91,13 +91,13 @@ void ShowSaveFailed() {
 void FrmCngPWD::Save() {
     const QString oldPwd = htField[0]->Text();
     const QString newPwd = htField[1]->Text();
-    const QString customer = db::SQLStr(db::gsCustCode);
+    const QString customer = db::SQLQuote(db::gsCustCode);
 
     QString count;
     try {
-        count = db::GetScalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = '") +
-                              customer + QStringLiteral("' AND loginpwd = '") +
-                              db::SQLStr(oldPwd) + QStringLiteral("'"));
+        count = db::GetScalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") +
+                              customer + QStringLiteral(" AND loginpwd = ") +
+                              db::SQLQuote(oldPwd));
     } catch (const platform::AppError&) {
         // The check's statement failed (the query layer has reported it): nothing is changed,
         // as after a failed update, and the window stays.
@@ -122,8 +122,8 @@ void FrmCngPWD::Save() {
 
     // The statement keeps the form loginpwd = '...', which the SQL logs mask.
     const long rows =
-        db::ExecSQL(QStringLiteral("UPDATE customer SET loginpwd = '") + db::SQLStr(newPwd) +
-                        QStringLiteral("' WHERE code = '") + customer + QStringLiteral("'"),
+        db::ExecSQL(QStringLiteral("UPDATE customer SET loginpwd = ") + db::SQLQuote(newPwd) +
+                        QStringLiteral(" WHERE code = ") + customer,
                     false, false);
     if (rows > 0) {
         platform::ShowFloatMsg(QStringLiteral("암호가 변경되었습니다."), 500, 1, 0xFFFF00);

@@ -11,8 +11,8 @@ using platform::AppError;
 QString GetOption(const QString& optName, const QString& defaultValue) {
     RecordsetPtr rs;
     try {
-        OpenRS(rs, QStringLiteral("SELECT optvalue FROM options WHERE optname = '") +
-                       SQLStr(optName) + QStringLiteral("'"));
+        OpenRS(rs, QStringLiteral("SELECT optvalue FROM options WHERE optname = ") +
+                       SQLQuote(optName));
         // A failed statement has been reported by the query layer and leaves no result set.
         if (!rs)
             throw AppError(91, QStringLiteral("GetOption"),
@@ -23,9 +23,9 @@ QString GetOption(const QString& optName, const QString& defaultValue) {
             return value;
         }
         // A failed insert is reported by the query layer; the next read tries again.
-        ExecSQL(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES ('") +
-                    SQLStr(optName) + QStringLiteral("','") + SQLStr(defaultValue) +
-                    QStringLiteral("')"),
+        ExecSQL(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES (") +
+                    SQLQuote(optName) + QLatin1Char(',') + SQLQuote(defaultValue) +
+                    QLatin1Char(')'),
                 false, false);
         CloseRS(rs);
         return defaultValue;

@@ -1,6 +1,5 @@
 #include "shell/MembLookup.h"
 
-#include <QDir>
 #include <QStringList>
 
 #include "db/Options.h"
@@ -96,7 +95,7 @@ QString MembLookup::GetMembInfo(const QString& typedId) {
             QStringLiteral("SELECT u.user_name, p.app_dbip, p.app_dbname, a.app_name") +
             QStringLiteral(" FROM app_user AS u, app_priv AS p, app AS a") +
             QStringLiteral(" WHERE u.user_id = p.user_id AND p.app_id = a.app_id") +
-            QStringLiteral(" AND u.user_id = '") + SQLStr(membId) + QStringLiteral("'") +
+            QStringLiteral(" AND u.user_id = ") + SQLQuote(membId) +
             QStringLiteral(" ORDER BY p.app_id");
         // A failed query (already reported) is treated like one without rows.
         if (OpenRS(rs, sql) <= 0) {
@@ -160,7 +159,7 @@ void MembLookup::ReadSessionSettings() {
     giOnClassDc = OptionInt(opt::OnClassDc);
     gbProdPhotoShare = true;
     gsProdImageDir = platform::DataPath(QStringLiteral("상품이미지")) + QLatin1Char('/');
-    QDir().mkpath(gsProdImageDir);
+    platform::MakePrivateFolder(gsProdImageDir);
     gbBoxOnlyOrdCol =
         ColumnExists(gsDBName, QStringLiteral("product_m"), QStringLiteral("is_box_only_ord"));
 }

@@ -31,9 +31,9 @@ LoginCheck CustLogin(const QString& userId, const QString& password, const QStri
                             "curn_baln_sale, limitbaln, "
                             "salestop, multypriceno, sale_dc") +
                         QStringLiteral(", charge ") + QStringLiteral(" FROM customer") +
-                        QStringLiteral(" WHERE UCASE(loginid) = '") + SQLStr(userId.toUpper()) +
-                        QStringLiteral("'") + QStringLiteral(" AND (loginpwd = '") +
-                        SQLStr(password) + QStringLiteral("'") + QStringLiteral(")");
+                        QStringLiteral(" WHERE UCASE(loginid) = ") + SQLQuote(userId.toUpper()) +
+                        QStringLiteral(" AND (loginpwd = ") + SQLQuote(password) +
+                        QStringLiteral(")");
     RecordsetPtr rs;
     const long n = OpenRS(rs, sql);
     if (n < 0) return LoginCheck::Failed;
@@ -71,16 +71,16 @@ LoginCheck CustLogin(const QString& userId, const QString& password, const QStri
 LoginCheck StaffLogin(const QString& userId, const QString& password) {
     using namespace db;
     platform::WaitCursor wait;
-    const QString escaped = SQLStr(password);
-    const QString hash = cSHAAlgorithm().SHA256FromString(escaped);
+    // The stored hash is that of the escaped text.
+    const QString hash = cSHAAlgorithm().SHA256FromString(SQLStr(password));
     // The plain-text column counts only where it holds a password: a user whose password is kept
     // as a hash alone has an empty loginpwd, which an empty typed password must not match.
     const QString sql = QStringLiteral("SELECT code, loginid, name, ocode FROM local_user") +
-                        QStringLiteral(" WHERE UCASE(loginid) = '") + SQLStr(userId.toUpper()) +
-                        QStringLiteral("'") +
-                        QStringLiteral(" AND ( (loginpwd <> '' AND loginpwd = '") + escaped +
-                        QStringLiteral("')") + QStringLiteral(" OR loginpwd2 = '") + hash +
-                        QStringLiteral("' ) ") + QStringLiteral(" AND hidden = 0");
+                        QStringLiteral(" WHERE UCASE(loginid) = ") + SQLQuote(userId.toUpper()) +
+                        QStringLiteral(" AND ( (loginpwd <> '' AND loginpwd = ") +
+                        SQLQuote(password) + QStringLiteral(")") +
+                        QStringLiteral(" OR loginpwd2 = ") + SQLQuote(hash) +
+                        QStringLiteral(" ) ") + QStringLiteral(" AND hidden = 0");
     RecordsetPtr rs;
     const long n = OpenRS(rs, sql);
     if (n < 0) return LoginCheck::Failed;

@@ -158,7 +158,7 @@ bool GoReInst(const QString& sDBFoldName, const QString& sFileURL, bool bMsgSkip
     }
 
     const QString folder = ReinstallFolder();
-    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+    if (!platform::MakePrivateFolder(folder))
         StepFailed(75, QStringLiteral("Path/File access error"));
     const QString manager = folder + u'/' + managerName;
     CopyReplacing(programFolder + u'/' + managerName, manager);
