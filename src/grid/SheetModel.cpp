@@ -1152,6 +1152,65 @@ void SheetModel::InsertRows(int row, int count) {
     emit LayoutSettingsChanged();
 }
 
+void SheetModel::InsertRowsBefore(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 1 || r > rows_ + 1; }),
+               rows.end());
+    if (rows.empty()) return;
+    const int oldRows = rows_;
+    const int k = int(rows.size());
+    // The new rows first appear at the end, then the layout change moves them into place.
+    beginInsertRows(QModelIndex(), rows_, rows_ + k - 1);
+    rows_ += k;
+    rowRecs_.resize(size_t(rows_));
+    endInsertRows();
+    emit layoutAboutToBeChanged();
+    // Old row i (0-based) moves down by the number of inserts before or at it.
+    for (auto& cp : columns_) {
+        Column& col = *cp;
+        const size_t n = col.cells.size();
+        if (n == 0 || size_t(rows.front() - 1) >= n) continue;
+        const size_t before = size_t(std::lower_bound(rows.begin(), rows.end(), int(n) + 1) - rows.begin());
+        std::vector<Cell> fresh;
+        fresh.reserve(n + before);
+        size_t next = 0;
+        for (size_t i = 0; i < n; ++i) {
+            while (next < rows.size() && size_t(rows[next] - 1) == i) {
+                fresh.emplace_back();
+                ++next;
+            }
+            fresh.push_back(col.cells[i]);
+        }
+        col.cells.swap(fresh);
+    }
+    {
+        std::vector<RowRec> fresh;
+        fresh.reserve(size_t(rows_));
+        size_t next = 0;
+        for (int i = 0; i < oldRows; ++i) {
+            while (next < rows.size() && rows[next] - 1 == i) {
+                fresh.emplace_back();
+                ++next;
+            }
+            fresh.push_back(rowRecs_[size_t(i)]);
+        }
+        while (fresh.size() < size_t(rows_)) fresh.emplace_back();
+        rowRecs_.swap(fresh);
+    }
+    for (Span& s : spans_)
+        if (s.row >= 1) s.row += int(std::upper_bound(rows.begin(), rows.end(), s.row) - rows.begin());
+    structureChanged();
+    emit layoutChanged();
+    if (formulaCount_) recalcAll();
+    emit LayoutSettingsChanged();
+}
+
+void SheetModel::SetAutoCalc(bool on) {
+    if (on == autoCalc_) return;
+    autoCalc_ = on;
+    if (on && formulaCount_) recalcAll();
+}
+
 void SheetModel::DeleteRows(int row, int count) {
     if (row < 1 || row > rows_ || count < 1) return;
     count = std::min(count, rows_ - row + 1);
@@ -1565,7 +1624,7 @@ bool SheetModel::evalCell(int col, int row) {
 }
 
 void SheetModel::recalcAll() {
-    if (!formulaCount_ || recalculating_) return;
+    if (!formulaCount_ || recalculating_ || !autoCalc_) return;
     recalculating_ = true;
     if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
     const FormulaIndex& fi = *findex_;
@@ -1640,7 +1699,7 @@ void SheetModel::announce(const std::vector<std::pair<int, int>>& changed) {
 }
 
 void SheetModel::propagate(int col, int row) {
-    if (!formulaCount_ || recalculating_) return;
+    if (!formulaCount_ || recalculating_ || !autoCalc_) return;
     if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
     recalculating_ = true;
     const FormulaIndex& fi = *findex_;

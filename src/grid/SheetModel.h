@@ -217,6 +217,17 @@ class SheetModel : public QAbstractTableModel {
     void SetBatch(bool on);
     bool InBatch() const { return batch_; }
 
+    // Automatic recalculation (on by default). While it is off, writes and structure changes leave
+    // formula results as they were; switching it on recalculates every formula once. For routines
+    // that change many cells and rows in one go.
+    bool AutoCalc() const { return autoCalc_; }
+    void SetAutoCalc(bool on);
+
+    // Inserts one empty row before each of the given rows, numbered as they stand before the call
+    // (ascending; MaxRows + 1 appends at the end), and grows MaxRows by their count: many inserts
+    // in one pass over the sheet. Rows move with everything they carry, as with InsertRows.
+    void InsertRowsBefore(std::vector<int> rows);
+
     // ---- QAbstractTableModel ----
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -304,6 +315,7 @@ class SheetModel : public QAbstractTableModel {
     int hiddenRows_ = 0;
     double sheetRowHeight_ = kDefaultRowHeight;
     bool batch_ = false;
+    bool autoCalc_ = true;
     int rowStyleCount_ = 0;  // rows carrying a style (fast path when 0)
     size_t cellStyleCount_ = 0;
 

@@ -135,6 +135,11 @@ void SpreadGrid::InsertRows(int row, int count) {
     model_->InsertRows(row, count);
     MoveActive(activeCol_, activeRow_);
 }
+void SpreadGrid::InsertRowsBefore(const std::vector<int>& rows) {
+    if (editor_) CommitEditor(true);
+    model_->InsertRowsBefore(rows);
+    MoveActive(activeCol_, activeRow_);
+}
 void SpreadGrid::DeleteRows(int row, int count) {
     if (editor_) CommitEditor(true);
     model_->DeleteRows(row, count);

@@ -104,6 +104,9 @@ class SpreadGrid : public QTableView {
     void setValue(const QString& v) { setText(v); }
     QString Formula() const;
     void setFormula(const QString& v);
+    // Automatic recalculation of formulas; switching it on recalculates them all.
+    bool AutoCalc() const { return model_->AutoCalc(); }
+    void setAutoCalc(bool on) { model_->SetAutoCalc(on); }
     int GetRefStyle() const { return model_->RefStyle(); }
     void SetRefStyle(int style) { model_->SetRefStyle(style); }
 
@@ -179,6 +182,9 @@ class SpreadGrid : public QTableView {
     void InsertCols(int col, int count);
     void DeleteCols(int col, int count);
     void MoveColRange(int first, int last, int dest);
+    // Inserts one empty row before each of the given rows, numbered as before the call, and grows
+    // MaxRows by their count, in one pass (SheetModel::InsertRowsBefore).
+    void InsertRowsBefore(const std::vector<int>& rows);
     void AddCellSpan(int col, int row, int numCols, int numRows) { model_->AddCellSpan(col, row, numCols, numRows); }
     void RemoveCellSpan(int col, int row) { model_->RemoveCellSpan(col, row); }
     int SearchRow(int row, int startCol, int endCol, const QString& text, int flags) const {

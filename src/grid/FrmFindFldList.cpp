@@ -1,0 +1,176 @@
+#include "grid/FrmFindFldList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "grid/modDBMS_comn.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+
+namespace grid {
+namespace {
+
+const QString kSection = QStringLiteral("Config");
+
+QString Setting(const QString& key) { return platform::GetSetting(platform::gsAppTitle, kSection, key); }
+
+}  // namespace
+
+FrmFindFldList::FrmFindFldList(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("FrmFindFldList"));
+    setWindowTitle(QStringLiteral("검색범위 선택"));
+    for (int i = 0; i < 3; ++i) {
+        lists_[i] = new QListWidget(this);
+        lists_[i]->setObjectName(QStringLiteral("lstFindFld"));
+        lists_[i]->setProperty("Index", i);
+        if (i > 0) lists_[i]->hide();
+    }
+    all_ = new QCheckBox(QStringLiteral("전체(&A)"), this);
+    all_->setObjectName(QStringLiteral("chkAll"));
+    op_ = new QComboBox(this);
+    op_->setObjectName(QStringLiteral("cmbFindOP"));
+    op_->setToolTip(QStringLiteral("검색연산(Ctrl+F3)"));
+    close_ = new QPushButton(QStringLiteral("닫기 &C"), this);
+    close_->setObjectName(QStringLiteral("btnClose"));
+    close_->setAutoDefault(false);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(all_);
+    bottom->addStretch();
+    bottom->addWidget(close_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(op_);
+    layout->addWidget(lists_[0]);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // What loading does: empty lists, no owner yet, the operators with the first one selected.
+    parent_.clear();
+    busy_ = true;
+    InitFindOPCombo(op_, 0);
+    busy_ = false;
+
+    connect(lists_[0], &QListWidget::itemChanged, this, &FrmFindFldList::OnItemChanged);
+    connect(lists_[0], &QListWidget::itemClicked, this, [this] {
+        if (isVisible()) ShowCurrentOp();
+    });
+    connect(lists_[0], &QListWidget::currentRowChanged, this, [this] {
+        if (isVisible()) ShowCurrentOp();
+    });
+    connect(all_, &QCheckBox::clicked, this, [this](bool on) {
+        if (!isVisible()) return;
+        for (int i = 0; i < lists_[0]->count(); ++i) lists_[0]->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(op_, &QComboBox::activated, this, &FrmFindFldList::OnOpChosen);
+    connect(close_, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+QString FrmFindFldList::Key(int i) const { return parent_ + QLatin1Char('_') + QString::number(i); }
+
+bool FrmFindFldList::Ticked(int i) const {
+    const QListWidgetItem* item = lists_[0]->item(i);
+    return item && item->checkState() == Qt::Checked;
+}
+
+QString FrmFindFldList::OpCode(int i) const {
+    const QListWidgetItem* item = lists_[2]->item(i);
+    return item ? item->text() : QString();
+}
+
+void FrmFindFldList::AddFItem(const QString& caption, const QString& FieldName, const QString& opsql) {
+    auto* item = new QListWidgetItem(caption);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    lists_[0]->addItem(item);
+    lists_[1]->addItem(FieldName);
+    lists_[2]->addItem(opsql);
+}
+
+void FrmFindFldList::SelDefFItem(short Index) {
+    QListWidgetItem* item = lists_[0]->item(Index);
+    if (item && Setting(Key(Index)).isEmpty()) item->setCheckState(Qt::Checked);
+}
+
+void FrmFindFldList::ReadSetting() {
+    const int n = lists_[0]->count();
+    bool every = n > 0;
+    for (int i = 0; i < n; ++i) {
+        if (Setting(Key(i)) == QLatin1String("1")) lists_[0]->item(i)->setCheckState(Qt::Checked);
+        const QString op = Setting(Key(i) + QStringLiteral("_OP"));
+        if (!op.isEmpty()) lists_[2]->item(i)->setText(op);
+        if (!Ticked(i)) every = false;
+    }
+    all_->setChecked(every);
+}
+
+short FrmFindFldList::SelCount() const {
+    short n = 0;
+    for (int i = 0; i < lists_[0]->count(); ++i)
+        if (Ticked(i)) ++n;
+    return n;
+}
+
+QString FrmFindFldList::GetSQL(const QString& sFindWd, bool bSpacing) const {
+    QString result;
+    for (int i = 0; i < lists_[0]->count(); ++i) {
+        if (!Ticked(i)) continue;
+        if (!result.isEmpty()) result += QStringLiteral(" OR ");
+        const QString field = lists_[1]->item(i)->text();
+        QString word = sFindWd;
+        const QString lower = field.toLower();
+        if ((lower.contains(QLatin1String("hpno")) || lower.contains(QLatin1String("telno"))) && sFindWd.size() >= 5) {
+            const QString hyphenated = HyphenTelNoHook(sFindWd);
+            if (hyphenated.size() >= 5) word = hyphenated;
+        }
+        result += GetFindCondSQL(field, word, OpCode(i), bSpacing);
+    }
+    return result;
+}
+
+void FrmFindFldList::ShowCurrentOp() {
+    const int i = lists_[0]->currentRow();
+    if (i < 0) return;
+    const QString code = OpCode(i);
+    busy_ = true;
+    for (int k = 0; k < op_->count(); ++k)
+        if (op_->itemText(k).left(3).trimmed() == code) {
+            op_->setCurrentIndex(k);
+            break;
+        }
+    busy_ = false;
+}
+
+void FrmFindFldList::OnItemChanged(QListWidgetItem* item) {
+    if (!isVisible() || !item) return;
+    const int i = lists_[0]->row(item);
+    platform::SaveSetting(platform::gsAppTitle, kSection, Key(i),
+                          item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void FrmFindFldList::OnOpChosen(int index) {
+    if (busy_ || !isVisible() || index < 0) return;
+    // With no field current the choice has nothing to apply to.
+    const int i = lists_[0]->currentRow();
+    if (i < 0) return;
+    const QString code = op_->itemText(index).left(3).trimmed();
+    lists_[2]->item(i)->setText(code);
+    platform::SaveSetting(platform::gsAppTitle, kSection, Key(i) + QStringLiteral("_OP"), code);
+}
+
+void FrmFindFldList::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    ShowCurrentOp();
+}
+
+bool FrmFindFldList::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) ShowCurrentOp();
+    return QDialog::event(e);
+}
+
+}  // namespace grid

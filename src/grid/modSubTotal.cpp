@@ -1,0 +1,176 @@
+#include "grid/modSubTotal.h"
+
+#include <functional>
+
+#include "db/SessionState.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "platform/AppError.h"
+#include "platform/NumberFormat.h"
+
+namespace grid {
+namespace {
+
+const QString kWhere = QStringLiteral("InsertSubTotal of Module modMain");
+const QString kCarriedForward = QStringLiteral("[전기이월]");
+
+// Runs one step; an error is reported in the routine's box and the routine goes on.
+void Step(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const platform::AppError& e) {
+        platform::ErrBox(e, kWhere);
+    } catch (const std::exception& e) {
+        platform::ErrBox(platform::AppError(5, QStringLiteral("SpreadGrid"), QString::fromLocal8Bit(e.what())), kWhere);
+    }
+}
+
+QString RowTag(SpreadGrid* sp, int row) {
+    sp->setCol(0);
+    sp->setRow(row);
+    return sp->CellTag();
+}
+
+// Steps 3 to 6 of a new subtotal row.
+void MarkSubTotalRow(SpreadGrid* sp, int row, double height) {
+    sp->setCol(0);
+    sp->setRow(row);
+    sp->setCellTag(kTagSubTotal);
+    SetRowLock(sp, row, true, true);
+    sp->setCol(-1);
+    sp->setRow(row);
+    sp->setFontBold(true);
+    if (sp->RowHeadersShow()) {
+        sp->setCol(0);
+        sp->setFontBold(false);
+    }
+    sp->SetRowHeight(row, height);
+    // Set on the row, the colour covers columns 1 to MaxCols; the row-header cell keeps its own.
+    sp->setCol(-1);
+    sp->setRow(row);
+    sp->setBackColor(kSubTotalBackColor);
+}
+
+// Writes one cell of a subtotal row; a formula the cell has (of its column) would hide the value.
+void Put(SpreadGrid* sp, long col, int row, const QVariant& value) {
+    if (col < 1 || col > sp->MaxCols()) return;
+    sp->setCol(int(col));
+    sp->setRow(row);
+    if (!sp->Formula().isEmpty()) sp->setFormula(QString());
+    sp->SetText(int(col), row, value);
+}
+
+// A subtotal row found by the walk: it goes before the row `before` (numbered as before any
+// insert) and closes the run with this key and these sums.
+struct Pending {
+    int before;
+    QString key;
+    std::vector<double> sums;
+    double height;
+};
+
+// Drawing and recalculation stay off while the rows go in, and come back as they were.
+class Quiet {
+  public:
+    explicit Quiet(SpreadGrid* sp) : sp_(sp), redraw_(sp->ReDraw()), calc_(sp->AutoCalc()) {
+        if (redraw_) sp_->setReDraw(false);
+        if (calc_) sp_->setAutoCalc(false);
+    }
+    ~Quiet() {
+        if (calc_) sp_->setAutoCalc(true);
+        if (redraw_) sp_->setReDraw(true);
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+  private:
+    SpreadGrid* sp_;
+    bool redraw_, calc_;
+};
+
+}  // namespace
+
+void AddSubTotalRows(SpreadGrid* sp, long row) {
+    const double h = sp->RowHeight(int(std::min<long>(row, sp->MaxRows())));
+    sp->setMaxRows(sp->MaxRows() + 1);
+    sp->InsertRows(int(row), 1);
+    MarkSubTotalRow(sp, int(row), h);
+}
+
+bool IsSubTotalRow(SpreadGrid* sp, long row) { return RowTag(sp, int(row)) == kTagSubTotal; }
+
+void InsertSubTotal(SpreadGrid* sp, long keyCol, const std::vector<long>& sumCols, int maxIdx, long labelCol,
+                    long carriedCol, bool echoKey, long firstCopyCol, long lastCopyCol, const QVariant& label) {
+    Step([&] {
+        sp->setCol(-1);
+        sp->setRow(sp->MaxRows());
+        sp->setFormula(QString());
+    });
+    if (sp->DataRowCnt() < 3) return;
+    const int limit = db::giLedgerOneRowSubTot == 1 ? 0 : 1;
+    std::vector<int> cols;
+    for (int i = 0; i <= maxIdx && i < int(sumCols.size()); ++i)
+        if (sumCols[size_t(i)] > 0) cols.push_back(int(sumCols[size_t(i)]));
+
+    // The walk reads every key and summed cell once. Inserting a subtotal row moves only the rows
+    // below it, so the walk runs on the rows as they stand and the rows go in afterwards, at once.
+    const int end = sp->MaxRows();  // the grand-total row
+    std::vector<Pending> pending;
+    Step([&] {
+        QString current = GetCellText(sp, keyCol, 1);
+        std::vector<double> sums(cols.size(), 0.0);
+        int groupRows = 0, keyChanges = 0;
+        bool latestIsSub = false;
+        for (int r = 1;;) {
+            QString key;
+            if (r < end) {
+                key = GetCellText(sp, keyCol, r);
+            } else {
+                if (keyChanges == 0 || groupRows <= limit) break;
+                key = current + QLatin1Char(' ');  // closes the last run at the grand-total row
+            }
+            if (key != current) {
+                if (groupRows > limit && !current.contains(kCarriedForward) && !latestIsSub)
+                    pending.push_back({r, current, sums, sp->RowHeight(r)});
+                std::fill(sums.begin(), sums.end(), 0.0);
+                ++keyChanges;
+                current = key;
+                groupRows = 0;
+            }
+            if (r >= end) break;
+            if (RowTag(sp, r) != kTagSubTotal) {
+                for (size_t j = 0; j < cols.size(); ++j) sums[j] += platform::Val(GetCellText(sp, cols[j], r));
+                latestIsSub = false;
+            } else {
+                latestIsSub = true;
+            }
+            ++groupRows;
+            ++r;
+        }
+    });
+    if (pending.empty()) return;
+
+    Quiet quiet(sp);
+    std::vector<int> before;
+    before.reserve(pending.size());
+    for (const Pending& p : pending) before.push_back(p.before);
+    Step([&] { sp->InsertRowsBefore(before); });
+    const long lastCopy = lastCopyCol > 0 ? lastCopyCol : firstCopyCol;
+    for (size_t j = 0; j < pending.size(); ++j) {
+        const Pending& p = pending[j];
+        const int r = p.before + int(j);  // the rows inserted above it moved it down
+        Step([&] {
+            MarkSubTotalRow(sp, r, p.height);
+            if (echoKey) {
+                Put(sp, keyCol, r, p.key);
+                if (firstCopyCol > 0)
+                    for (long c = firstCopyCol; c <= lastCopy; ++c) Put(sp, c, r, GetCellText(sp, c, r - 1));
+            }
+            Put(sp, labelCol, r, label.toString());
+            for (size_t k = 0; k < cols.size(); ++k) Put(sp, cols[k], r, p.sums[k]);
+            if (carriedCol > 0) Put(sp, carriedCol, r, GetCellText(sp, carriedCol, r - 1));
+        });
+    }
+}
+
+}  // namespace grid
