@@ -61,16 +61,21 @@ db_restart() {
 
 db_sql() { mariadb --no-defaults --socket="$DB_SOCKET" -uroot --default-character-set=utf8mb4 "$@"; }
 
-# Subscriber databases of the test and demo set: member id -> database tallyn_<id>.
-DB_SUBSCRIBERS=(hanbit daon)
+# Subscriber databases of the test and demo set, one per edition the client tells apart: the
+# usual tallyn_<member id>, a plain name, tolmprovx_ (order-line numbers given by the database:
+# tests/fixtures/edition-tolmprovx/ is loaded after the common tables) and tolmvx_.
+DB_SUBSCRIBER_DBS=(tallyn_hanbit tallyn_daon mirae tolmprovx_provx tolmvx_vxone)
 
 db_load_fixtures() {
-    local fx=$ORDAVO_ROOT/tests/fixtures f id
+    local fx=$ORDAVO_ROOT/tests/fixtures f db
     db_sql <"$fx/00-databases.sql"
     for f in "$fx"/admin/*.sql; do [ -e "$f" ] && db_sql app_admin <"$f"; done
     for f in "$fx"/monitor/*.sql; do [ -e "$f" ] && db_sql app_monitor <"$f"; done
-    for id in "${DB_SUBSCRIBERS[@]}"; do
-        for f in "$fx"/subscriber/*.sql; do [ -e "$f" ] && db_sql "tallyn_$id" <"$f"; done
+    for db in "${DB_SUBSCRIBER_DBS[@]}"; do
+        for f in "$fx"/subscriber/*.sql; do [ -e "$f" ] && db_sql "$db" <"$f"; done
+        case $db in
+            tolmprovx_*) for f in "$fx"/edition-tolmprovx/*.sql; do [ -e "$f" ] && db_sql "$db" <"$f"; done ;;
+        esac
     done
     for f in "$fx"/seed/*.sql; do [ -e "$f" ] && db_sql <"$f"; done
     return 0

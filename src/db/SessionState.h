@@ -79,4 +79,22 @@ inline bool gbOtherOfficeBuyPriceHide = false;
 // runs of a single row too, in every list. 0 from start-up until that box is clicked.
 inline int giLedgerOneRowSubTot = 0;
 
+// ---- set by the order entry window at its start-up, read by the selection and report windows ----
+inline int giOnAmtHide = 0;          // 1: prices and amounts hidden
+inline int giOnNoticeAlert = 1;      // 1: new notices pop up
+inline int giOnBoxMode = 0;          // 1: quantities also in boxes and pieces
+inline int giOnDeliveryInfo = 0;     // 1: the delivery information of purchase orders is kept
+inline int giOrdLimitHide = 0;       // 1: the remaining credit is not shown
+inline bool gbOnSetProdQuery = false;
+inline int giProdSearchFilter[2] = {7, 7};  // product-type bits offered, by order kind
+inline int giHideRawMat = 0;
+inline bool gbOn1BoxProc = true;
+inline bool gbOnNoMinusQty = false;
+inline bool gbOnDefaultQty0 = false;
+inline bool gbLensOrder = false;     // lens ordering
+inline bool gbSetManage = false;     // set-product management
+inline int giSpecialIndustry = 0;    // 0, or the special-industry layout 17 or 29
+inline QString gsUserOfficeName;     // office name of a staff user
+inline int giBoxDirectInput = 0;
+
 }  // namespace db
