@@ -120,7 +120,7 @@ void SpreadDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionVie
 
 bool SpreadDelegate::eventFilter(QObject* obj, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(obj);
-    if (!editor || editor != grid_->Editor()) return false;
+    if (!grid_ || !editor || editor != grid_->Editor()) return false;
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

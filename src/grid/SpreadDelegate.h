@@ -13,6 +13,9 @@ class SpreadDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     explicit SpreadDelegate(SpreadGrid* grid);
+    // Called when the grid is being destroyed: an open editor can still see focus and key events
+    // while the widget base class hides it, and those must not reach the half-destroyed grid.
+    void Detach() { grid_ = nullptr; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

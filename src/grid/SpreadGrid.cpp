@@ -91,7 +91,9 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new SheetMo
     SyncLayout();
 }
 
-SpreadGrid::~SpreadGrid() = default;
+SpreadGrid::~SpreadGrid() {
+    delegate_->Detach();
+}
 
 // ---------------------------------------------------------------------------------------------
 // units
