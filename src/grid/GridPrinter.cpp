@@ -1,0 +1,572 @@
+#include "grid/GridPrinter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "grid/SpreadGrid.h"
+
+namespace grid {
+
+namespace {
+
+// Keeps a grid's print settings as a child of the grid, so they live and die with it.
+class PrintSettingsHolder : public QObject {
+  public:
+    explicit PrintSettingsHolder(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("printSettings")); }
+    GridPrintSettings settings;
+};
+
+constexpr double kLineFactor = 1.25;  // line height of header and footer lines, per point of font size
+constexpr double kGap = 4;            // points between the header, the grid and the footer
+constexpr double kPad = 2;            // points of padding left and right in a cell
+
+QColor Gray(const QColor& c) {
+    const int g = qGray(c.rgb());
+    return QColor(g, g, g);
+}
+
+double TotalHeight(const std::vector<PrintLine>& lines) {
+    double h = 0;
+    for (const PrintLine& l : lines) h += l.size * kLineFactor;
+    return h;
+}
+
+QFont MakeFont(const PrintFont& f) {
+    QFont font(f.name.isEmpty() ? DefaultPrintFont().name : f.name);
+    font.setPointSizeF(f.size > 0 ? f.size : 10);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strike);
+    return font;
+}
+
+}  // namespace
+
+GridPrintSettings& PrintSettings(SpreadGrid* grid) {
+    auto* h = grid->findChild<PrintSettingsHolder*>(QStringLiteral("printSettings"), Qt::FindDirectChildrenOnly);
+    if (!h) h = new PrintSettingsHolder(grid);
+    return h->settings;
+}
+
+void SetupPrintFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QFont::insertSubstitution(QStringLiteral("굴림체"), QStringLiteral("NanumGothic"));
+    QFont::insertSubstitution(QStringLiteral("굴림"), QStringLiteral("NanumGothic"));
+    QFont::insertSubstitution(QStringLiteral("Gulim"), QStringLiteral("NanumGothic"));
+    QFont::insertSubstitution(QStringLiteral("GulimChe"), QStringLiteral("NanumGothicCoding"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// layout
+
+GridPrinter::GridPrinter(SpreadGrid* grid) : grid_(grid), model_(grid->Model()), s_(PrintSettings(grid)) {
+    SetupPrintFonts();
+    Layout();
+}
+
+GridPrinter::~GridPrinter() = default;
+
+double GridPrinter::ColWidthPt(int col) const {
+    const int dpi = grid_->logicalDpiX() > 0 ? grid_->logicalDpiX() : 96;
+    return grid_->ColWidthToPixels(model_->ColWidth(col)) * 72.0 / dpi;
+}
+
+void GridPrinter::Layout() {
+    const int maxCols = model_->MaxCols(), maxRows = model_->MaxRows();
+    int c1 = 1, c2 = maxCols, r1 = 1, r2 = maxRows;
+    if (s_.printType == kPrintCellRange) {
+        c1 = std::max(1, std::min(s_.blockCol, s_.blockCol2));
+        c2 = std::min(maxCols, std::max(s_.blockCol, s_.blockCol2));
+        r1 = std::max(1, std::min(s_.blockRow, s_.blockRow2));
+        r2 = std::min(maxRows, std::max(s_.blockRow, s_.blockRow2));
+    }
+    for (int c = c1; c <= c2; ++c) {
+        if (model_->ColHidden(c)) continue;
+        cols_.push_back(c);
+        colW_.push_back(ColWidthPt(c));
+    }
+    rows_.reserve(size_t(std::max(0, r2 - r1 + 1)));
+    rowH_.reserve(rows_.capacity());
+    const bool anyHidden = model_->HiddenRowCount() > 0;
+    const bool anyHeight = model_->CustomRowHeightCount() > 0;
+    const double defH = model_->DefaultRowHeight();
+    for (int r = r1; r <= r2; ++r) {
+        if (anyHidden && model_->RowHidden(r)) continue;
+        rows_.push_back(r);
+        rowH_.push_back(anyHeight ? model_->RowHeight(r) : defH);
+    }
+    rowHdrW_ = s_.rowHeaders ? ColWidthPt(0) : 0;
+    if (s_.colHeaders) {
+        for (int h = 0; h < model_->ColHeaderRows(); ++h) {
+            const int addr = h == 0 ? 0 : kHeaderRow + h;
+            headRows_.push_back(addr);
+            headH_.push_back(model_->RowHeight(addr));
+            headTotal_ += headH_.back();
+        }
+    }
+
+    const PrintFont start = DefaultPrintFont();
+    header_ = ParsePrintCodes(s_.header, start);
+    footer_ = ParsePrintCodes(s_.footer, start);
+    headerH_ = TotalHeight(header_);
+    footerH_ = TotalHeight(footer_);
+
+    // Paper and orientation. Fitting to the page shrinks the columns to the page width, in the
+    // orientation that needs less shrinking.
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    mLeft_ = s_.marginLeft / 20.0;
+    mRight_ = s_.marginRight / 20.0;
+    mTop_ = s_.marginTop / 20.0;
+    mBottom_ = s_.marginBottom / 20.0;
+    double total = rowHdrW_;
+    for (double w : colW_) total += w;
+    orientation_ = s_.orientation == kPrintLandscape ? kPrintLandscape : kPrintPortrait;
+    scale_ = 1;
+    auto widthOf = [&](int o) { return (o == kPrintLandscape ? a4.height() : a4.width()) - mLeft_ - mRight_; };
+    if (s_.scalingMethod == 1 && total > 0) {
+        auto scaleOf = [&](int o) { return std::clamp(widthOf(o) / total, 0.01, 1.0); };
+        const int other = orientation_ == kPrintLandscape ? kPrintPortrait : kPrintLandscape;
+        if (scaleOf(other) > scaleOf(orientation_)) orientation_ = other;
+        scale_ = scaleOf(orientation_);
+    }
+    paperW_ = orientation_ == kPrintLandscape ? a4.height() : a4.width();
+    paperH_ = orientation_ == kPrintLandscape ? a4.width() : a4.height();
+
+    // Column bands across.
+    const double availW = std::max(1.0, widthOf(orientation_) / scale_ - rowHdrW_);
+    for (size_t i = 0; i < cols_.size();) {
+        size_t j = i;
+        double w = colW_[i];
+        while (j + 1 < cols_.size() && w + colW_[j + 1] <= availW + 1e-6) w += colW_[++j];
+        bands_.emplace_back(int(i), int(j));
+        i = j + 1;
+    }
+    if (bands_.empty()) bands_.emplace_back(0, -1);
+
+    // Row pages down.
+    const double printableH = paperH_ - mTop_ - mBottom_;
+    const double gaps = (header_.empty() ? 0 : kGap) + (footer_.empty() ? 0 : kGap);
+    const double availH = std::max(1.0, (printableH - headerH_ - footerH_ - gaps) / scale_ - headTotal_);
+    size_t first = 0;
+    double acc = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (i > first && acc + rowH_[i] > availH + 1e-6) {
+            rowPages_.emplace_back(int(first), int(i) - 1);
+            first = i;
+            acc = 0;
+        }
+        acc += rowH_[i];
+    }
+    rowPages_.emplace_back(int(first), int(rows_.size()) - 1);
+}
+
+int GridPrinter::PageCount() const { return int(bands_.size() * rowPages_.size()); }
+
+std::vector<int> GridPrinter::PageBreakRows() const {
+    std::vector<int> breaks;
+    for (size_t i = 1; i < rowPages_.size(); ++i) breaks.push_back(rows_[size_t(rowPages_[i].first)]);
+    return breaks;
+}
+
+QPageLayout GridPrinter::PageLayout() const {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       orientation_ == kPrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(mLeft_, mTop_, mRight_, mBottom_), QPageLayout::Point);
+}
+
+void GridPrinter::JobPages(int* first, int* last) const {
+    const int n = PageCount();
+    switch (s_.printType) {
+    case kPrintCurrentPage:
+        *first = *last = std::clamp(s_.currentPage, 1, n);
+        break;
+    case kPrintPageRange:
+        *first = std::max(1, s_.pageStart);
+        *last = std::min(n, s_.pageEnd);
+        break;
+    default:
+        *first = 1;
+        *last = n;
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// painting
+
+struct GridPrinter::Ctx {
+    QPainter* p;
+    double k;  // device pixels per point
+    int page, pages;
+    QList<QLineF> lines;
+    struct FontEntry {
+        QString name;
+        double size;
+        bool bold, italic, underline, strike;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::vector<FontEntry> fonts;
+    const FontEntry* current = nullptr;
+    QColor pen;
+    bool penSet = false;
+
+    void SetPen(const QColor& c) {
+        if (penSet && c == pen) return;
+        pen = c;
+        penSet = true;
+        p->setPen(c);
+    }
+};
+
+QFont GridPrinter::CellFont(Ctx& c, const CellLook& look) const {
+    const QFont base = grid_->CellFont(look);
+    double size = base.pointSizeF();
+    if (size <= 0) {
+        const int dpi = grid_->logicalDpiY() > 0 ? grid_->logicalDpiY() : 96;
+        size = base.pixelSize() * 72.0 / dpi;
+    }
+    QFont f = base;
+    f.setPointSizeF(size * scale_);
+    (void)c;
+    return f;
+}
+
+void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double top, int page) const {
+    QPainter* p = c.p;
+    const double width = (paperW_ - mLeft_ - mRight_) * c.k;
+    double y = top;
+    for (const PrintLine& line : lines) {
+        const double h = line.size * kLineFactor * c.k;
+        const double baseline = y + h * 0.8;
+        for (int place = 0; place < 3; ++place) {
+            const auto& runs = line.place[place];
+            if (runs.empty()) continue;
+            struct Piece {
+                QFont font;
+                QString text;
+                double w;
+            };
+            std::vector<Piece> pieces;
+            double total = 0;
+            for (const PrintRun& r : runs) {
+                Piece pc{MakeFont(r.font), QString(), 0};
+                switch (r.kind) {
+                case PrintRun::Text:
+                    pc.text = r.text;
+                    break;
+                case PrintRun::PageNumber:
+                    pc.text = QString::number(page);
+                    break;
+                case PrintRun::PageCount:
+                    pc.text = QString::number(c.pages);
+                    break;
+                }
+                pc.w = QFontMetricsF(pc.font, p->device()).horizontalAdvance(pc.text);
+                total += pc.w;
+                pieces.push_back(std::move(pc));
+            }
+            double x = place == 0 ? 0 : place == 1 ? (width - total) / 2 : width - total;
+            for (const Piece& pc : pieces) {
+                p->setFont(pc.font);
+                c.SetPen(Qt::black);
+                p->drawText(QPointF(x, baseline), pc.text);
+                x += pc.w;
+            }
+        }
+        y += h;
+    }
+    c.current = nullptr;
+}
+
+void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading) const {
+    QPainter* p = c.p;
+    if (heading) {
+        if (s_.shadows) {
+            QColor bg = ToQColor(look.hasBackColor ? look.backColor : grid_->ShadowColor());
+            p->fillRect(r, s_.colour ? bg : Gray(bg));
+        }
+    } else if (s_.colour && look.hasBackColor && look.backColor != 0xFFFFFF) {
+        p->fillRect(r, ToQColor(look.backColor));
+    }
+    QString text = look.display;
+    if (look.cellType == kCellTypeCheckBox) {
+        const double side = std::min(r.height(), r.width()) * 0.55;
+        const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+        c.SetPen(Qt::black);
+        p->drawRect(box);
+        if (look.checked) {
+            p->drawLine(QPointF(box.left() + side * 0.2, box.top() + side * 0.5),
+                        QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2));
+            p->drawLine(QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2),
+                        QPointF(box.right() - side * 0.15, box.top() + side * 0.2));
+        }
+        return;
+    }
+    if (text.isEmpty()) return;
+
+    // The font: looked up among the fonts this page has used.
+    const QFont base = grid_->CellFont(look);
+    const Ctx::FontEntry* fe = nullptr;
+    for (const Ctx::FontEntry& e : c.fonts) {
+        if (e.name == base.family() && e.bold == look.bold && e.italic == look.italic &&
+            e.underline == look.underline && e.strike == look.strike &&
+            e.size == (base.pointSizeF() > 0 ? base.pointSizeF() : -double(base.pixelSize()))) {
+            fe = &e;
+            break;
+        }
+    }
+    if (!fe) {
+        const QFont f = CellFont(c, look);
+        c.fonts.push_back({base.family(), base.pointSizeF() > 0 ? base.pointSizeF() : -double(base.pixelSize()),
+                           look.bold, look.italic, look.underline, look.strike, f, QFontMetricsF(f, p->device())});
+        fe = &c.fonts.back();
+        c.current = nullptr;
+    }
+    if (fe != c.current) {
+        p->setFont(fe->font);
+        c.current = fe;
+    }
+    QColor fg = ToQColor(look.cellType == kCellTypeButton ? look.buttonTextColor : look.foreColor);
+    if (!s_.colour) fg = Qt::black;
+    c.SetPen(fg);
+
+    const double pad = kPad * c.k * scale_;
+    const QRectF inner = r.adjusted(pad, 0, -pad, 0);
+    const double w = fe->metrics.horizontalAdvance(text);
+    int h = look.hAlign;
+    if (look.cellType == kCellTypeButton) h = kHAlignCenter;
+    double x = h == kHAlignRight ? inner.right() - w : h == kHAlignCenter ? inner.center().x() - w / 2 : inner.left();
+    const double asc = fe->metrics.ascent(), desc = fe->metrics.descent();
+    double y;
+    if (look.vAlign == kVAlignTop) {
+        y = r.top() + pad + asc;
+    } else if (look.vAlign == kVAlignBottom) {
+        y = r.bottom() - pad - desc;
+    } else {
+        y = r.top() + (r.height() - asc - desc) / 2 + asc;
+    }
+    if (w > inner.width()) {
+        // Text wider than its cell is cut at the cell's edges.
+        if (h == kHAlignLeft || h == kHAlignCenter) x = inner.left();
+        p->save();
+        p->setClipRect(r);
+        p->drawText(QPointF(x, y), text);
+        p->restore();
+        c.current = nullptr;
+        c.penSet = false;
+        c.SetPen(fg);
+    } else {
+        p->drawText(QPointF(x, y), text);
+    }
+}
+
+void GridPrinter::PaintHeadings(Ctx& c, int band, double top) const {
+    if (headRows_.empty()) return;
+    const auto [b1, b2] = bands_[size_t(band)];
+    const double k = c.k * scale_;
+    // x positions of the row header and the band's columns
+    std::vector<double> xs;
+    double x = 0;
+    xs.push_back(x);
+    x += rowHdrW_ * k;
+    for (int i = b1; i <= b2; ++i) {
+        xs.push_back(x);
+        x += colW_[size_t(i)] * k;
+    }
+    xs.push_back(x);
+    std::vector<double> ys(headRows_.size() + 1, top);
+    for (size_t h = 0; h < headRows_.size(); ++h) ys[h + 1] = ys[h] + headH_[h] * k;
+    auto hIndex = [&](int addr) { return addr == 0 ? 0 : addr - kHeaderRow; };
+    // The corner above the row headings.
+    if (rowHdrW_ > 0) {
+        const QRectF r(xs[0], ys[0], xs[1] - xs[0], ys.back() - ys[0]);
+        CellLook look = model_->Look(0, 0);
+        look.display = model_->Text(0, 0);
+        PaintCell(c, r, look, true);
+        if (s_.gridLines) c.lines << QLineF(r.topRight(), r.bottomRight()) << QLineF(r.bottomLeft(), r.bottomRight());
+    }
+    for (size_t h = 0; h < headRows_.size(); ++h) {
+        const int addr = headRows_[h];
+        for (int i = b1; i <= b2; ++i) {
+            const int col = cols_[size_t(i)];
+            int ac, ar, nc, nr;
+            int cellCol = col, cellRow = addr;
+            size_t xi1 = size_t(i - b1) + 1, xi2 = xi1 + 1;
+            size_t yi1 = h, yi2 = h + 1;
+            if (model_->SpanAt(col, addr, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) {
+                // A spanned heading cell prints once, from its first printed column in the band.
+                const int ah = hIndex(ar);
+                if (int(h) != ah) continue;
+                if (i > b1 && cols_[size_t(i - 1)] >= ac) continue;
+                int j = i;
+                while (j + 1 <= b2 && cols_[size_t(j + 1)] < ac + nc) ++j;
+                xi2 = size_t(j - b1) + 2;
+                yi2 = std::min(headRows_.size(), size_t(ah + nr));
+                cellCol = ac;
+                cellRow = ar;
+            }
+            const QRectF r(xs[xi1], ys[yi1], xs[xi2] - xs[xi1], ys[yi2] - ys[yi1]);
+            CellLook look = model_->Look(cellCol, cellRow);
+            if (look.display.isEmpty() && cellRow == 0) look.display = ColumnLetters(cellCol);
+            PaintCell(c, r, look, true);
+            if (s_.gridLines) c.lines << QLineF(r.topRight(), r.bottomRight()) << QLineF(r.bottomLeft(), r.bottomRight());
+        }
+    }
+}
+
+void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
+    const auto [b1, b2] = bands_[size_t(band)];
+    const auto [r1, r2] = rowPages_[size_t(rowPage)];
+    if (r2 < r1) return;
+    const double k = c.k * scale_;
+    std::vector<double> xs;
+    double x = 0;
+    xs.push_back(x);
+    x += rowHdrW_ * k;
+    for (int i = b1; i <= b2; ++i) {
+        xs.push_back(x);
+        x += colW_[size_t(i)] * k;
+    }
+    xs.push_back(x);
+    const size_t n = size_t(r2 - r1 + 1);
+    std::vector<double> ys(n + 1, top);
+    for (size_t i = 0; i < n; ++i) ys[i + 1] = ys[i] + rowH_[size_t(r1) + i] * k;
+    const int firstRow = rows_[size_t(r1)], lastRow = rows_[size_t(r2)];
+    // The index on this page of a grid row at or after firstRow (rows are in ascending order).
+    auto indexOf = [&](int row) -> size_t {
+        auto it = std::lower_bound(rows_.begin() + r1, rows_.begin() + r2 + 1, row);
+        return size_t(it - (rows_.begin() + r1));
+    };
+    const bool lines = s_.gridLines;
+
+    for (size_t i = 0; i < n; ++i) {
+        const int row = rows_[size_t(r1) + i];
+        if (rowHdrW_ > 0) {
+            const QRectF r(xs[0], ys[i], xs[1] - xs[0], ys[i + 1] - ys[i]);
+            CellLook look = model_->Look(0, row);
+            if (look.display.isEmpty()) look.display = QString::number(row);
+            PaintCell(c, r, look, true);
+            if (lines) c.lines << QLineF(r.topRight(), r.bottomRight()) << QLineF(r.bottomLeft(), r.bottomRight());
+        }
+        for (int ci = b1; ci <= b2; ++ci) {
+            const int col = cols_[size_t(ci)];
+            const size_t xi = size_t(ci - b1) + 1;
+            QRectF r(xs[xi], ys[i], xs[xi + 1] - xs[xi], ys[i + 1] - ys[i]);
+            int lookCol = col, lookRow = row;
+            bool joinsBelow = false, joinsRight = false;
+            int first = row, last = row;
+            model_->MergeRun(col, row, &first, &last);
+            int ac, ar, nc, nr;
+            if (first != last) {
+                // A merged run prints once per page: from its first row on this page.
+                const int from = std::max(first, firstRow);
+                const int to = std::min(last, lastRow);
+                joinsBelow = row < to;
+                if (row == from) {
+                    const size_t endIdx = std::min(indexOf(to), n - 1);
+                    r.setBottom(ys[endIdx + 1]);
+                    lookRow = first;
+                } else {
+                    if (lines) {
+                        if (!joinsBelow) c.lines << QLineF(r.bottomLeft(), r.bottomRight());
+                        c.lines << QLineF(r.topRight(), r.bottomRight());
+                    }
+                    continue;
+                }
+            } else if (model_->SpanAt(col, row, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) {
+                const int lastSpanRow = ar + nr - 1, lastSpanCol = ac + nc - 1;
+                joinsBelow = row < std::min(lastSpanRow, lastRow);
+                joinsRight = ci < b2 && cols_[size_t(ci + 1)] <= lastSpanCol;
+                const bool firstOnPage = i == 0 || rows_[size_t(r1) + i - 1] < ar;
+                const bool firstInBand = ci == b1 || cols_[size_t(ci - 1)] < ac;
+                if (firstOnPage && firstInBand) {
+                    size_t endIdx = std::min(indexOf(std::min(lastSpanRow, lastRow) + 1), n) - 1;
+                    int cj = ci;
+                    while (cj + 1 <= b2 && cols_[size_t(cj + 1)] <= lastSpanCol) ++cj;
+                    r = QRectF(xs[xi], ys[i], xs[size_t(cj - b1) + 2] - xs[xi], ys[endIdx + 1] - ys[i]);
+                    lookCol = ac;
+                    lookRow = ar;
+                    PaintCell(c, r, model_->Look(lookCol, lookRow), false);
+                }
+                if (lines) {
+                    const QRectF own(xs[xi], ys[i], xs[xi + 1] - xs[xi], ys[i + 1] - ys[i]);
+                    if (!joinsRight) c.lines << QLineF(own.topRight(), own.bottomRight());
+                    if (!joinsBelow) c.lines << QLineF(own.bottomLeft(), own.bottomRight());
+                }
+                continue;
+            }
+            PaintCell(c, r, model_->Look(lookCol, lookRow), false);
+            if (lines) {
+                const QRectF own(xs[xi], ys[i], xs[xi + 1] - xs[xi], ys[i + 1] - ys[i]);
+                if (!joinsRight) c.lines << QLineF(own.topRight(), own.bottomRight());
+                if (!joinsBelow) c.lines << QLineF(own.bottomLeft(), own.bottomRight());
+            }
+        }
+    }
+}
+
+void GridPrinter::PaintPage(QPainter* p, int page) const {
+    const int pages = PageCount();
+    if (page < 1 || page > pages) return;
+    Ctx c{p, p->device()->logicalDpiY() / 72.0, page, pages, {}, {}, nullptr, QColor(), false};
+    c.fonts.reserve(16);  // entries are pointed to while the page paints
+    const int band = (page - 1) / int(rowPages_.size());
+    const int rowPage = (page - 1) % int(rowPages_.size());
+    const double printableH = (paperH_ - mTop_ - mBottom_) * c.k;
+
+    p->save();
+    PaintLines(c, header_, 0, page);
+    const double gridTop = header_.empty() ? 0 : (headerH_ + kGap) * c.k;
+    const auto [b1, b2] = bands_[size_t(band)];
+    double gridW = rowHdrW_;
+    for (int i = b1; i <= b2; ++i) gridW += colW_[size_t(i)];
+    gridW *= c.k * scale_;
+    PaintHeadings(c, band, gridTop);
+    const double rowsTop = gridTop + headTotal_ * c.k * scale_;
+    PaintRows(c, band, rowPage, rowsTop);
+    double gridBottom = rowsTop;
+    const auto [r1, r2] = rowPages_[size_t(rowPage)];
+    for (int i = r1; i <= r2; ++i) gridBottom += rowH_[size_t(i)] * c.k * scale_;
+    if (!c.lines.isEmpty()) {
+        QPen pen(ToQColor(s_.gridColour));
+        pen.setWidthF(0.5 * c.k);
+        p->setPen(pen);
+        p->drawLines(c.lines);
+        c.penSet = false;
+    }
+    if (s_.border && gridBottom > gridTop && gridW > 0) {
+        QPen pen(Qt::black);
+        pen.setWidthF(1.0 * c.k);
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(0, gridTop, gridW, gridBottom - gridTop));
+        c.penSet = false;
+    }
+    PaintLines(c, footer_, printableH - footerH_ * c.k, page);
+    p->restore();
+}
+
+bool GridPrinter::Print(QPagedPaintDevice* device, int first, int last) const {
+    device->setPageLayout(PageLayout());
+    QPainter p;
+    if (!p.begin(device)) return false;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !device->newPage()) {
+            p.end();
+            return false;
+        }
+        PaintPage(&p, page);
+    }
+    return p.end();
+}
+
+}  // namespace grid

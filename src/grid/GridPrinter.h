@@ -1,0 +1,120 @@
+#pragma once
+// The grid's print engine: the print settings every grid carries (margins, orientation, header
+// and footer in the code language of PrintCodes.h, what to print and how) and the painter that
+// lays a grid out on pages and draws them onto any paged device (a printer, a PDF file) or into
+// the preview's page pictures.
+//
+// Layout: A4 paper, the margins and orientation of the settings. Each page carries the header at
+// the top of the printable area and the footer at its bottom; between them the column headings
+// (every heading row, with their spans) when they are printed, and as many rows as fit. Columns
+// that do not fit across one page go to further pages; pages run down the rows first, then
+// across. Every print covers the grid's whole row and column range (hidden rows and columns are
+// left out), or the cell block of the settings for print type 1. Cells that merge with their
+// neighbours print their text once per run and page, so a run that crosses a page break starts
+// again on the new page. With fitting to the page (scaling method 1) the columns are shrunk to
+// the page width, in the orientation that needs less shrinking; rows still run on over pages.
+//
+// Sizes follow the screen: column widths as the grid shows them, row heights in points.
+#include <QPageLayout>
+#include <QString>
+#include <vector>
+
+#include "grid/PrintCodes.h"
+
+class QPainter;
+class QPagedPaintDevice;
+class QFont;
+
+namespace grid {
+
+class SpreadGrid;
+class SheetModel;
+struct CellLook;
+
+enum PrintTypeCode : int { kPrintAll = 0, kPrintCellRange = 1, kPrintCurrentPage = 2, kPrintPageRange = 3 };
+enum PrintOrientationCode : int { kPrintPortrait = 1, kPrintLandscape = 2 };
+
+// The print settings of one grid; every grid has its own set, changed in place by the print
+// service and the print windows.
+struct GridPrintSettings {
+    // Margins in twips (1440 per inch).
+    double marginTop = 720, marginBottom = 720, marginLeft = 360, marginRight = 360;
+    int orientation = kPrintPortrait;
+    QString header, footer;
+    int printType = kPrintAll;
+    // The cell block of print type 1 (columns and rows, inclusive).
+    int blockCol = 1, blockRow = 1, blockCol2 = 1, blockRow2 = 1;
+    // The pages of print type 3.
+    int pageStart = 1, pageEnd = 1;
+    // The page print type 2 prints: the page the preview shows.
+    int currentPage = 1;
+    bool colHeaders = true, rowHeaders = true, gridLines = true, border = true, colour = true, shadows = true;
+    bool useDataMax = false;  // kept off: prints cover the whole range
+    int scalingMethod = 0;    // 0 none, 1 fit to the page
+    int gridColour = 192 + 256 * 192 + 65536 * 192;
+};
+
+// The print settings of a grid (created with the defaults on first use; they live as long as the
+// grid).
+GridPrintSettings& PrintSettings(SpreadGrid* grid);
+
+// Makes the fonts the program's prints name ("굴림체", "굴림") print in a Nanum font.
+void SetupPrintFonts();
+
+class GridPrinter {
+  public:
+    // Lays the grid out with its current print settings.
+    explicit GridPrinter(SpreadGrid* grid);
+    ~GridPrinter();
+    GridPrinter(const GridPrinter&) = delete;
+    GridPrinter& operator=(const GridPrinter&) = delete;
+
+    int PageCount() const;
+    // The grid row each printed page after the first starts with, in page order of the rows.
+    std::vector<int> PageBreakRows() const;
+    // Paper, orientation and margins (points) of the print.
+    QPageLayout PageLayout() const;
+    int Orientation() const { return orientation_; }
+    double Scale() const { return scale_; }
+    // The pages a print job covers under the settings' print type; first > last when none.
+    void JobPages(int* first, int* last) const;
+
+    // Paints page (1-based) with the painter's origin at the top left of the printable area,
+    // sized by the painter's device resolution.
+    void PaintPage(QPainter* p, int page) const;
+    // Prints the pages first..last onto the device, one device page each. False when the device
+    // cannot be painted on.
+    bool Print(QPagedPaintDevice* device, int first, int last) const;
+
+  private:
+    struct Ctx;
+    void Layout();
+    void PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double top, int page) const;
+    void PaintHeadings(Ctx& c, int band, double top) const;
+    void PaintRows(Ctx& c, int band, int rowPage, double top) const;
+    void PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading) const;
+    QFont CellFont(Ctx& c, const CellLook& look) const;
+    double ColWidthPt(int col) const;
+
+    SpreadGrid* grid_;
+    const SheetModel* model_;
+    GridPrintSettings s_;
+    int orientation_ = kPrintPortrait;
+    double scale_ = 1;
+    double paperW_ = 0, paperH_ = 0;  // points, in the orientation
+    double mLeft_ = 0, mTop_ = 0, mRight_ = 0, mBottom_ = 0;
+    std::vector<PrintLine> header_, footer_;
+    double headerH_ = 0, footerH_ = 0;
+    std::vector<int> cols_;      // printed columns
+    std::vector<double> colW_;   // their widths, points (unscaled)
+    double rowHdrW_ = 0;         // the row-header column, 0 when not printed
+    std::vector<int> headRows_;  // heading rows printed (addresses)
+    std::vector<double> headH_;
+    double headTotal_ = 0;
+    std::vector<int> rows_;      // printed rows
+    std::vector<double> rowH_;
+    std::vector<std::pair<int, int>> bands_;     // column index ranges of cols_, inclusive
+    std::vector<std::pair<int, int>> rowPages_;  // row index ranges of rows_, inclusive (may be empty)
+};
+
+}  // namespace grid

@@ -1,0 +1,377 @@
+// The grid's print engine: the header and footer code language, the header and footer the print
+// service builds, the stored print set-up it applies, and printed PDF files read back.
+#include <QPdfWriter>
+#include <QtTest>
+
+#include "PrintTestKit.h"
+#include "grid/GridPrinter.h"
+#include "grid/PrintCodes.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "grid/modSpreadPrint.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+using namespace grid;
+
+namespace {
+
+// Lines of a parsed text as "left|centre|right", joined by new lines, for page 3 of 7.
+QString Render(const QString& codes) {
+    QStringList out;
+    for (const PrintLine& l : ParsePrintCodes(codes, DefaultPrintFont()))
+        out << PlaceText(l, 0, 3, 7) + QLatin1Char('|') + PlaceText(l, 1, 3, 7) + QLatin1Char('|') + PlaceText(l, 2, 3, 7);
+    return out.join(QLatin1Char('\n'));
+}
+
+// A list: branch, product, quantity, amount; the branch runs "서울지점" for the first half and
+// "부산지점" for the rest.
+void FillList(SpreadGrid& sp, int rows) {
+    sp.setMaxCols(4);
+    sp.setMaxRows(rows);
+    sp.SetText(1, 0, QStringLiteral("지점"));
+    sp.SetText(2, 0, QStringLiteral("품명"));
+    sp.SetText(3, 0, QStringLiteral("수량"));
+    sp.SetText(4, 0, QStringLiteral("금액"));
+    SetNumberCell(&sp, 3, 0);
+    SetNumberCell(&sp, 4, 0);
+    for (int r = 1; r <= rows; ++r) {
+        sp.SetText(1, r, r <= rows / 2 ? QStringLiteral("서울지점") : QStringLiteral("부산지점"));
+        sp.SetText(2, r, QStringLiteral("상품%1").arg(r));
+        sp.SetText(3, r, r);
+        sp.SetText(4, r, r * 1000);
+    }
+}
+
+QString PrintToPdf(SpreadGrid& sp, const QString& path, int* pages = nullptr) {
+    GridPrinter gp(&sp);
+    QPdfWriter w(path);
+    w.setResolution(300);
+    if (!gp.Print(&w, 1, gp.PageCount())) return QString();
+    if (pages) *pages = gp.PageCount();
+    return path;
+}
+
+}  // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        testing::ResetEnvironment();
+        gsPrintAppName = QStringLiteral("주문");
+        gsPrintSection = QStringLiteral("FrmTest");
+        giPrintScaling = 1;
+    }
+    void codes_data();
+    void codes();
+    void codeFonts();
+    void footer_data();
+    void footer();
+    void storedSetup_data();
+    void storedSetup();
+    void options();
+    void pdfPagesAndFooters();
+    void pdfOrientationAndKorean();
+    void pdfMergedRunOncePerPage();
+    void pdfHeadingRowsHiddenAndBands();
+    void fitToPage();
+};
+
+void TestPrint::codes_data() {
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("plain text, left") << "abc" << "abc||";
+    QTest::newRow("three places") << "/lA/cB/rC" << "A|B|C";
+    QTest::newRow("page of pages") << "/lPage: /p///pc" << "Page: 3/7||";
+    QTest::newRow("double slash") << "a//b" << "a/b||";
+    QTest::newRow("new lines") << "A/nB" << "A||\nB||";
+    QTest::newRow("empty lines keep their place") << "/n/nA" << "||\n||\nA||";
+    QTest::newRow("closing new line adds no line") << "A/n" << "A||";
+    QTest::newRow("page count before text") << "/pcx" << "7x||";
+    QTest::newRow("font codes print nothing") << "/fn\"굴림\"/fz\"12\"/fb1/fi1/fu1/fk1/fs3/f3ok" << "ok||";
+    QTest::newRow("unknown code prints as written") << "a/xb" << "a/xb||";
+    QTest::newRow("unknown font code prints as written") << "/fq1" << "/fq1||";
+    QTest::newRow("flag without 0 or 1 prints as written") << "/fb2x" << "/fb2x||";
+    QTest::newRow("font name without closing quote") << "/fn\"Arial" << "/fn\"Arial||";
+    QTest::newRow("font size that is no number") << "/fz\"big\"x" << "/fz\"big\"x||";
+    QTest::newRow("stored font without digit") << "/fsx" << "/fsx||";
+    QTest::newRow("slash at the end") << "50%/" << "50%/||";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("service header, slash in title")
+        << BuildPrintHeader(QStringLiteral("주문서/발주"), QStringLiteral("거래처: 한빛"), QStringLiteral("2026-12"), 16)
+        << "|주문서/발주|\n||\n거래처: 한빛|2026-12|";
+    QTest::newRow("sub-headings take codes") << BuildPrintHeader(QStringLiteral("T"), QStringLiteral("L/rR"), QString(), 16)
+                                             << "|T|\n||\nL||R";
+}
+
+void TestPrint::codes() {
+    QFETCH(QString, codes);
+    QFETCH(QString, printed);
+    QCOMPARE(Render(codes), printed);
+}
+
+void TestPrint::codeFonts() {
+    // The service's header: the title in font 1 (bold, the title size), the left sub-heading in
+    // font 2 and the centre one in font 4; every font "굴림체".
+    const auto header = ParsePrintCodes(BuildPrintHeader(QStringLiteral("제목"), QStringLiteral("왼"), QStringLiteral("가"), 18),
+                                        DefaultPrintFont());
+    QCOMPARE(int(header.size()), 3);
+    const PrintFont& title = header[0].place[1].at(0).font;
+    QCOMPARE(title.name, QStringLiteral("굴림체"));
+    QCOMPARE(title.size, 18.0);
+    QVERIFY(title.bold);
+    QCOMPARE(header[0].size, 18.0);
+    QCOMPARE(header[1].size, 18.0);  // the empty line in the font then in force
+    const PrintFont& left = header[2].place[0].at(0).font;
+    QCOMPARE(left.size, 10.0);
+    QVERIFY(left.bold);
+    QVERIFY(header[2].place[1].at(0).font.bold);
+
+    // The footer: "Page:" in font 3 (10, regular), the date in font 5 (9, regular).
+    testing::Env().clock->now = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5));
+    const auto footer = ParsePrintCodes(BuildPrintFooter(true, QString(), 16, true, true), DefaultPrintFont());
+    QCOMPARE(int(footer.size()), 2);
+    QCOMPARE(footer[1].place[0].at(0).font.size, 10.0);
+    QVERIFY(!footer[1].place[0].at(0).font.bold);
+    QCOMPARE(footer[1].place[1].at(0).font.size, 9.0);
+    QCOMPARE(footer[1].place[1].at(0).text, QStringLiteral("출력일:2026-12-14 09:30:05"));
+
+    // A stored font comes back whole; italic and strikethrough are kept as set.
+    const auto l = ParsePrintCodes(QStringLiteral("/fn\"A\"/fz\"20\"/fi1/fs7/fn\"B\"/fz\"8\"/fi0x/f7y"), DefaultPrintFont());
+    QCOMPARE(l[0].place[0].at(0).font.name, QStringLiteral("B"));
+    QCOMPARE(l[0].place[0].at(1).font.name, QStringLiteral("A"));
+    QCOMPARE(l[0].place[0].at(1).font.size, 20.0);
+    QVERIFY(l[0].place[0].at(1).font.italic);
+}
+
+void TestPrint::footer_data() {
+    QTest::addColumn<bool>("printFoot");
+    QTest::addColumn<QString>("footText");
+    QTest::addColumn<bool>("pageView");
+    QTest::addColumn<bool>("dateView");
+    QTest::addColumn<QString>("printed");
+    const QString date = QStringLiteral("출력일:2026-12-14 09:30:00");
+    QTest::newRow("defaults") << true << QString() << true << true << "||\nPage: 3/7|" + date + "|";
+    QTest::newRow("no page numbers") << true << QString() << false << true << "||\n|" + date + "|";
+    QTest::newRow("no date") << true << QString() << true << false << "||\nPage: 3/7||";
+    QTest::newRow("foot text with line break")
+        << true << QStringLiteral("인수자:\r\n확인자:") << true << true
+        << "||\n||\n인수자:||\n확인자:||\nPage: 3/7|" + date + "|";
+    QTest::newRow("no page line, foot text alone") << false << QStringLiteral("비고") << true << true << "||\n||\n비고||";
+    QTest::newRow("no page line, no foot text") << false << QString() << true << true << "";
+}
+
+void TestPrint::footer() {
+    QFETCH(bool, printFoot);
+    QFETCH(QString, footText);
+    QFETCH(bool, pageView);
+    QFETCH(bool, dateView);
+    QFETCH(QString, printed);
+    QCOMPARE(Render(BuildPrintFooter(printFoot, footText, 16, pageView, dateView)), printed);
+}
+
+void TestPrint::storedSetup_data() {
+    QTest::addColumn<QStringList>("stored");  // key=value pairs in section gsPrintSection
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("first print: the caller's values") << QStringList() << 0.75 * 1440 << 0.3 * 1440 << 2;
+    QTest::newRow("stored values win") << QStringList{"PrintMarginTop=1", "PrintMarginLeft=0.5", "PrintOrientation=1"}
+                                       << 1440.0 << 720.0 << 1;
+    QTest::newRow("values that are no number") << QStringList{"PrintMarginTop=abc", "PrintMarginLeft=", "PrintOrientation=x"}
+                                               << 0.75 * 1440 << 0.3 * 1440 << 2;
+}
+
+void TestPrint::storedSetup() {
+    QFETCH(QStringList, stored);
+    QFETCH(double, top);
+    QFETCH(double, left);
+    QFETCH(int, orientation);
+    for (const QString& kv : stored) SavePrintSetting(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    SpreadGrid sp;
+    ApplyPrintSettings(&sp, QStringLiteral("T"), QString(), QString(), 2, 0.3, 0.25, 0.75, 0.5, true, QString(), 16, true,
+                       true);
+    const GridPrintSettings& s = PrintSettings(&sp);
+    QCOMPARE(s.marginTop, top);
+    QCOMPARE(s.marginLeft, left);
+    QCOMPARE(s.marginRight, 0.25 * 1440);
+    QCOMPARE(s.marginBottom, 0.5 * 1440);
+    QCOMPARE(s.orientation, orientation);
+    // The store is under the program's title with "_PritSetUp".
+    QCOMPARE(PrintSetupApp(), QStringLiteral("주문_PritSetUp"));
+}
+
+void TestPrint::options() {
+    SpreadGrid sp;
+    auto apply = [&] {
+        ApplyPrintSettings(&sp, QStringLiteral("T"), QString(), QString(), 1, 0.25, 0.25, 0.5, 0.5, true, QString(), 16,
+                           true, true);
+    };
+    // Nothing stored: every option on except fitting to the page.
+    apply();
+    GridPrintSettings& s = PrintSettings(&sp);
+    QVERIFY(s.colHeaders && s.rowHeaders && s.gridLines && s.border && s.colour && s.shadows);
+    QCOMPARE(s.scalingMethod, 0);
+    QVERIFY(!s.footer.isEmpty());
+    QCOMPARE(s.printType, int(kPrintAll));
+
+    // Stored choices; option 8 off empties the footer but keeps the built one for the dialog.
+    for (int i : {0, 2, 5, 8}) SavePrintSetting(kKeyCheckBox + QString::number(i), QStringLiteral("0"));
+    SavePrintSetting(QStringLiteral("CheckBox_7"), QStringLiteral("1"));
+    SavePrintSetting(QStringLiteral("CheckBox_1"), QStringLiteral("junk"));  // no number: the default
+    apply();
+    QVERIFY(!s.colHeaders && s.rowHeaders && !s.gridLines && s.border && !s.colour && s.shadows);
+    QCOMPARE(s.scalingMethod, 1);
+    QVERIFY(s.footer.isEmpty());
+    QVERIFY(gsPrintFooter.contains(QStringLiteral("Page: /p///pc/")));
+    SetPrintOption(&sp, 8, true);
+    QCOMPARE(s.footer, gsPrintFooter);
+
+    // A caller without fitting: option 7 is not read and nothing is scaled.
+    giPrintScaling = 0;
+    s.scalingMethod = 0;
+    apply();
+    QCOMPARE(s.scalingMethod, 0);
+}
+
+void TestPrint::pdfPagesAndFooters() {
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
+    SpreadGrid sp;
+    FillList(sp, 150);
+    PrintSettings(&sp).header = BuildPrintHeader(QStringLiteral("거래처 목록"), QStringLiteral("기간: 12월"), QString(), 16);
+    PrintSettings(&sp).footer = BuildPrintFooter(true, QString(), 16, true, true);
+    int pages = 0;
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("list.pdf")), &pages);
+    QVERIFY(!pdf.isEmpty());
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QCOMPARE(printkit::PdfPages(pdf), pages);
+    for (int p = 1; p <= pages; ++p) {
+        const QString text = printkit::PdfWords(pdf, p);
+        QVERIFY2(text.contains(QStringLiteral("거래처목록")), qPrintable(text.left(300)));
+        QVERIFY(text.contains(QStringLiteral("기간:12월")));
+        QVERIFY2(text.contains(QStringLiteral("Page:%1/%2").arg(p).arg(pages)), qPrintable(text.right(300)));
+        QVERIFY(text.contains(QStringLiteral("출력일:2026-12-1409:30:00")));
+        QVERIFY(text.contains(QStringLiteral("품명")));  // the headings on every page
+    }
+    // Every row once, in order across the pages.
+    const QString all = printkit::PdfText(pdf);
+    for (int r : {1, 75, 150}) QCOMPARE(all.count(QRegularExpression(QStringLiteral("상품%1(?!\\d)").arg(r))), 1);
+    QVERIFY(all.indexOf(QStringLiteral("상품1 ")) < all.indexOf(QStringLiteral("상품150")));
+    // The page breaks the preview merges by.
+    GridPrinter gp(&sp);
+    const std::vector<int> breaks = gp.PageBreakRows();
+    QCOMPARE(int(breaks.size()), pages - 1);
+    QVERIFY(printkit::PdfText(pdf, 2).contains(QStringLiteral("상품%1 ").arg(breaks[0])));
+    QVERIFY(!printkit::PdfText(pdf, 1).contains(QStringLiteral("상품%1 ").arg(breaks[0])));
+}
+
+void TestPrint::pdfOrientationAndKorean() {
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
+    SpreadGrid sp;
+    FillList(sp, 20);
+    sp.SetText(2, 5, QStringLiteral("갂뷁 똠방각하"));  // syllables outside the common set too
+    for (int o : {kPrintPortrait, kPrintLandscape}) {
+        PrintSettings(&sp).orientation = o;
+        const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("o%1.pdf").arg(o)));
+        const QString size = printkit::PdfInfo(pdf).value(QStringLiteral("Page size"));
+        const QStringList parts = size.split(QLatin1Char(' '));
+        QVERIFY2(parts.size() >= 3, qPrintable(size));
+        const double w = parts[0].toDouble(), h = parts[2].toDouble();
+        QVERIFY2(o == kPrintLandscape ? w > h : w < h, qPrintable(size));
+        QVERIFY(printkit::PdfWords(pdf).contains(QStringLiteral("갂뷁똠방각하")));
+    }
+}
+
+void TestPrint::pdfMergedRunOncePerPage() {
+    // The branch column merges equal cells; its runs cross page breaks.
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
+    SpreadGrid sp;
+    FillList(sp, 140);
+    sp.setCol(1);
+    sp.setColMerge(kMergeAlways);
+    int pages = 0;
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("merge.pdf")), &pages);
+    QVERIFY(pages >= 3);
+    GridPrinter gp(&sp);
+    const std::vector<int> breaks = gp.PageBreakRows();
+    int firstRowOf = 1;
+    for (int p = 1; p <= pages; ++p) {
+        const int lastRow = p < pages ? breaks[size_t(p - 1)] - 1 : 140;
+        const QString text = printkit::PdfText(pdf, p);
+        const bool seoul = firstRowOf <= 70, busan = lastRow > 70;
+        QCOMPARE(text.count(QStringLiteral("서울지점")), seoul ? 1 : 0);
+        QCOMPARE(text.count(QStringLiteral("부산지점")), busan ? 1 : 0);
+        firstRowOf = lastRow + 1;
+    }
+    // Without merging every row prints its branch.
+    sp.setColMerge(kMergeNone);
+    const QString plain = PrintToPdf(sp, dir.filePath(QStringLiteral("plain.pdf")));
+    QCOMPARE(printkit::PdfText(plain).count(QStringLiteral("서울지점")), 70);
+    QCOMPARE(sp.MaxCols(), 4);
+}
+
+void TestPrint::pdfHeadingRowsHiddenAndBands() {
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
+    SpreadGrid sp;
+    FillList(sp, 10);
+    // Two heading rows, the upper spanning quantity and amount; the product column hidden.
+    sp.setColHeaderRows(2);
+    sp.SetText(3, 0, QStringLiteral("실적"));
+    sp.AddCellSpan(3, 0, 2, 1);
+    sp.SetText(3, kHeaderRow + 1, QStringLiteral("수량계"));
+    sp.SetText(4, kHeaderRow + 1, QStringLiteral("금액계"));
+    sp.setCol(2);
+    sp.setColHidden(true);
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("heads.pdf")));
+    const QString text = printkit::PdfText(pdf);
+    QCOMPARE(text.count(QStringLiteral("실적")), 1);
+    QVERIFY(text.contains(QStringLiteral("수량계")) && text.contains(QStringLiteral("금액계")));
+    QVERIFY(!text.contains(QStringLiteral("상품")));
+    QVERIFY(text.contains(QStringLiteral("10,000")));  // number cells as the grid shows them
+
+    // Columns wider than a page go to further pages, down the rows first.
+    SpreadGrid wide;
+    FillList(wide, 100);
+    wide.setMaxCols(8);
+    for (int c = 5; c <= 8; ++c) {
+        wide.SetColWidth(c, 40);
+        wide.SetText(c, 0, QStringLiteral("추가%1").arg(c));
+    }
+    int pages = 0;
+    const QString widePdf = PrintToPdf(wide, dir.filePath(QStringLiteral("wide.pdf")), &pages);
+    GridPrinter gp(&wide);
+    const int rowPages = int(gp.PageBreakRows().size()) + 1;
+    QVERIFY(pages > rowPages);
+    QCOMPARE(pages % rowPages, 0);
+    QVERIFY(printkit::PdfWords(widePdf, 1).contains(QStringLiteral("품명")));
+    QVERIFY(printkit::PdfWords(widePdf, 1).contains(QStringLiteral("추가5")));
+    QVERIFY(!printkit::PdfWords(widePdf, 1).contains(QStringLiteral("추가6")));
+    const QString across = printkit::PdfWords(widePdf, rowPages + 1);
+    QVERIFY(!across.contains(QStringLiteral("품명")));
+    QVERIFY(across.contains(QStringLiteral("추가6")));
+}
+
+void TestPrint::fitToPage() {
+    SpreadGrid wide;
+    FillList(wide, 30);
+    wide.setMaxCols(10);
+    for (int c = 5; c <= 10; ++c) wide.SetColWidth(c, 30);
+    PrintSettings(&wide).orientation = kPrintPortrait;
+    GridPrinter plain(&wide);
+    QVERIFY(plain.PageCount() > 1);
+    QCOMPARE(plain.Scale(), 1.0);
+    PrintSettings(&wide).scalingMethod = 1;
+    GridPrinter fitted(&wide);
+    QCOMPARE(fitted.PageCount(), 1);
+    QVERIFY(fitted.Scale() < 1);
+    // The wide list shrinks less across the long side of the paper.
+    QCOMPARE(fitted.Orientation(), int(kPrintLandscape));
+}
+
+ORDAVO_TEST_MAIN(TestPrint)
+#include "tst_print.moc"
