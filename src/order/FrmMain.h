@@ -3,10 +3,45 @@
 // once the user is verified; it works on the session state the sign-in filled and on the session
 // connection, which it owns from then on. Closing it (after its question) closes the connection
 // and every other window, which ends the program.
+//
+// Layout (positions in twips, converted at the screen's resolution): the order kind, buttons and
+// header at the top left (pnlTop, the delivery panel pnlTop2 below it when switched on), the line
+// grid spDetail (pnlList) with the totals grid spTotal (pnlBottom) under it, and on the right
+// (pnlRight) the notice list spNotice and the order list spMaster with its filters.
+//
+// The rules live in plain classes: StartupOptions (options and subscriber switches), OrderGrids
+// (the grids' design), LineNavigation (keys and cell moves of the line grid), OrderSql (the
+// statements) and OrderLines (filling the line grid). The window wires them.
+#include <QHash>
 #include <QMainWindow>
+#include <QString>
+#include <array>
+
+#include "order/LineNavigation.h"
+#include "order/OrderLines.h"
+#include "order/StartupOptions.h"
 
 class QAction;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
 class QMenu;
+class QPushButton;
+class QScrollBar;
+
+namespace grid {
+class SpreadGrid;
+}
+namespace shell {
+class SSPanel;
+}
+namespace controls {
+class DateBoxBase;
+class YQText;
+class YQTerm;
+class ucFindBox;
+}  // namespace controls
 
 namespace order {
 
@@ -14,28 +49,266 @@ class FrmMain : public QMainWindow {
     Q_OBJECT
   public:
     explicit FrmMain(QWidget* parent = nullptr);
+    ~FrmMain() override;
 
     // The window's icon, which every window of the program takes when it loads.
     static QIcon MainIcon();
 
+    // ---- controls ----
+    grid::SpreadGrid* spDetail() const { return spDetail_; }
+    grid::SpreadGrid* spMaster() const { return spMaster_; }
+    grid::SpreadGrid* spNotice() const { return spNotice_; }
+    grid::SpreadGrid* spTotal() const { return spTotal_; }
+    QFrame* pnlTop() const { return pnlTop_; }
+    QFrame* pnlTop2() const { return pnlTop2_; }
+    QFrame* pnlList() const { return pnlList_; }
+    QFrame* pnlBottom() const { return pnlBottom_; }
+    QFrame* pnlRight() const { return pnlRight_; }
+    QPushButton* optOrdType(int i) const { return optOrdType_[size_t(i)]; }
+    QPushButton* optState(int i) const { return optState_[size_t(i)]; }
+    QPushButton* btnNew() const { return btnNew_; }
+    QPushButton* btnOrdCopy() const { return btnOrdCopy_; }
+    QPushButton* btnRecDelDetail() const { return btnRecDelDetail_; }
+    QPushButton* btnRecDel() const { return btnRecDel_; }
+    QPushButton* btnSmart() const { return btnSmart_; }
+    QPushButton* btnQuery() const { return btnQuery_; }
+    shell::SSPanel* lblCode() const { return lblCode_; }
+    shell::SSPanel* pnlLabel(int i) const;
+    shell::SSPanel* pnlTot(int i) const { return pnlTot_[size_t(i)]; }
+    shell::SSPanel* pnlTitle() const { return pnlTitle_; }
+    shell::SSPanel* pnlCust() const { return pnlCust_; }
+    shell::SSPanel* pnlInfo(int i) const { return pnlInfo_[size_t(i)]; }
+    shell::SSPanel* lblOrdTime() const { return lblOrdTime_; }
+    controls::DateBoxBase* hdField(int i) const { return hdField_[size_t(i)]; }
+    controls::YQText* htField(int i) const { return htField_[size_t(i)]; }
+    controls::YQTerm* hmDate() const { return hmDate_; }
+    controls::ucFindBox* fbCust() const { return fbCust_; }
+    QComboBox* cmbSort() const { return cmbSort_; }
+    QComboBox* cboDateType() const { return cboDateType_; }
+    QComboBox* cboField1() const { return cboField1_; }
+    QComboBox* cmb_ack_del_type() const { return cmbAckDelType_; }
+    QComboBox* cmb_ack_ship_type() const { return cmbAckShipType_; }
+    QScrollBar* scrSizeControl() const { return scrSizeControl_; }
+
+    QAction* mnuLedger() const { return mnuLedger_; }
     QAction* mnuCngPwd() const { return mnuCngPwd_; }
+    QAction* mnuNewCust() const { return mnuNewCust_; }
+    QAction* mnuHanBreak() const { return mnuHanBreak_; }
+    QAction* mnuHomePage() const { return mnuHomePage_; }
+    QAction* mnuSupport() const { return mnuSupport_; }
     QAction* mnuReInst() const { return mnuReInst_; }
+    QAction* mnuAboutVX() const { return mnuAboutVX_; }
+    QAction* mnuShortageProduct() const { return mnuShortageProduct_; }
+    QAction* mnuOrdRoot() const;
+    QAction* mnuExit() const { return mnuExit_; }
+
+    // ---- window state shared by the parts of the window ----
+    int m_ordPart = 0;
+    bool m_gridExpanded = false;
+    int m_custTaxMode = -1;
+    bool m_isDovraList = false;
+    bool m_lockPastOrders = false;
+    int m_lastModifyMinVer = 0;
+    int m_lastSplitValue = 0;
+    double m_openOrdersAmt = 0;
+    double m_remainCredit = 0;
+    int m_ordRoute = 1;
+    bool m_skipStateClick = false;
+    bool m_settingState = false;
+    bool m_settingCustFromList = false;
+    bool m_changingCust = false;
+    bool m_loadingHeader = false;
+    bool m_inClosingTime = false;
+    long m_smsSentOrdNo = 0;
+    QString m_oldDelDate;
+    WindowOptions m_opt;  // SMS account, time stamping, the slip quantity limit
+    NavKeys m_keys;       // m_enterPressed, m_upFromInputRow
+
+    // The shown order's number: the numeric value of lblCode's caption (0: none).
+    long ShownOrdNo() const;
+    // What the line load and the input row depend on, from the session and the window.
+    LineLoadContext LineContext() const;
+
+    // ---- start-up, grids and layout ----
+    void InitOrderGrids();
+    void GetLoginUserInfo();
+    // The line grid widened over the right-hand panel, or back.
+    void ToggleGridExpanded();
+
+    // ---- order list ----
+    void Refresh_Sheet_mst();
+    void btnQuery_Click();
+    void AddListTotalRow();
+
+    // ---- order header ----
+    void ShowOrder(long ordNo);
+    void DispMaster(long ordNo);
+    void ClearOrderHeader(long ordNo);
+    QString GetServerDate();
+    void btnNew_Click();
+    void input_htField(const QString& ordNo);
+
+    // ---- lines ----
+    void LoadOrderDetail();
+    void AddBlankRow();
+    QString GetDelStateName(int iCode) const;
+    void SetLensButton(int row);
+    int GetRowSeq(int row) const;
+
+    // ---- order kind and state ----
+    void optOrdType_Click(int index);
+    // Selects the order-kind button, which raises its click also when it was selected.
+    void SelectOrdType(int index);
+    bool IsReceiptClosed(int& state);
+
+    // ---- entry points of the parts that build on this window ----
+    // Staff choice of the order customer.
+    void LoadOrderCustomer(const QString& code);
+    void ApplyOrderCustomer();
+    // Persistence.
+    bool UpdateOrderField(const QString& field, const QString& value, bool quoted);
+    bool InsertOrderLine(int& row, int& seq);
+    bool UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& vNewValue, int Row);
+    // Lines from a pick, quantities and prices.
+    bool FillNextLineFromPick(QString& picked, int& row, QString& name);
+    void SplitBoxQuantity(int row, int col);
+    bool CheckAcceptQnt(const QString& code, const QString& qty, int row);
+    void SaveStandardPrice(double& price, QString& code, int& kind);
+    void SaveSpecialPrice(QString& startDate, double& amount, QString& code, QString& customer, int& kind);
+    // Line entry, shipping kind, daycare centre, lens order and totals.
+    void spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade);
+    void spDetail_ButtonClicked(int Col, int Row, int ButtonDown);
+    void spDetail_Change(int Col, int Row);
+    // State workflow.
+    void optState_Click(int index);
+    // Copy and deletion.
+    void btnOrdCopy_Click();
+    void btnRecDelDetail_Click();
+    void btnRecDel_Click();
+    // Printing and the detail view.
+    void btnPrint_Click();
+    void btnShowDetail_Click();
+    // Credit and closing time.
+    void GetOpenOrdersAmount(long& ordNo, double& result);
+    void RefreshCredit(long& ordNo);
+    void CheckOrderClosingTime(bool& bNotice, bool& result);
+    // SMS notice and notices.
+    void SendOrderSMS();
+    void RefreshNotices();
+    void ShowNotice(long& row);
+    // Header fields.
+    void hdField_Change(int index);
+    void htField_LostFocus(int index);
+    void btnZipcode_Click();
+    void fbCust_AfterFind(bool& Succ);
+    // Window keys, menus and launches.
+    void ApplyStaffMenus();
+    void StartProdImageDownload();
+    void ExportDetailToExcel();
+    void ShowSpreadMenu(grid::SpreadGrid* sp);
 
     // Menu entries.
     void OnCngPwd();
     void OnReInst();
+    void mnuLedger_Click();
+    void mnuNewCust_Click();
+    void mnuHanBreak_Click();
+    void mnuHomePage_Click();
+    void mnuSupport_Click();
+    void mnuAboutVX_Click();
+    void mnuShortageProduct_Click();
+    void mnuOrdbook_Click(int index);
+    void btnSmart_Click();
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    void BuildMenus();
+    void BuildControls();
+    void ConnectGrids();
     void Load();
+    void AfterShow();
     void Unload();
+    void ArrangePanels();
+    void ApplySplitter(int value);
+    void OnSplitterChange(int value);
+    void spDetail_KeyDown(int& KeyCode, int Shift);
+    void spDetail_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel);
+    void spDetail_DblClick(int Col, int Row);
+    void spMaster_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel);
+    void lblCode_Change();
+    void SetOrdNo(long ordNo);
 
-    QAction* mnuCngPwd_;
-    QAction* mnuReInst_;
+    // menus
+    QAction* mnuLedger_ = nullptr;
+    QAction* mnuCngPwd_ = nullptr;
+    QAction* mnuNewCust_ = nullptr;
+    QAction* mnuHanBreak_ = nullptr;
+    QAction* mnuHomePage_ = nullptr;
+    QAction* mnuSupport_ = nullptr;
+    QAction* mnuReInst_ = nullptr;
+    QAction* mnuAboutVX_ = nullptr;
+    QAction* mnuShortageProduct_ = nullptr;
+    QMenu* mnuOrdRootMenu_ = nullptr;
+    std::array<QAction*, 2> mnuOrdbook_{};
+    QAction* mnuExit_ = nullptr;
+
+    // panels and controls
+    QFrame* pnlTop_ = nullptr;
+    QFrame* pnlTop2_ = nullptr;
+    QFrame* pnlList_ = nullptr;
+    QFrame* pnlBottom_ = nullptr;
+    QFrame* pnlRight_ = nullptr;
+    QFrame* pnlState_ = nullptr;
+    std::array<QPushButton*, 2> optOrdType_{};
+    QButtonGroup* ordTypeGroup_ = nullptr;
+    std::array<QPushButton*, 5> optState_{};
+    QButtonGroup* stateGroup_ = nullptr;
+    QPushButton* btnSmart_ = nullptr;
+    QPushButton* btnNew_ = nullptr;
+    QPushButton* btnPrint_ = nullptr;
+    QPushButton* btnOrdCopy_ = nullptr;
+    QPushButton* btnRecDelDetail_ = nullptr;
+    QPushButton* btnRecDel_ = nullptr;
+    QPushButton* btnClose_ = nullptr;
+    QPushButton* btnZipcode_ = nullptr;
+    QPushButton* btnShowDetail_ = nullptr;
+    QPushButton* btnQuery_ = nullptr;
+    shell::SSPanel* lblCode_ = nullptr;
+    shell::SSPanel* pnlCust_ = nullptr;
+    std::array<shell::SSPanel*, 2> pnlInfo_{};
+    std::array<shell::SSPanel*, 4> pnlTot_{};
+    shell::SSPanel* pnlTitle_ = nullptr;
+    shell::SSPanel* lblOrdLimit_ = nullptr;
+    shell::SSPanel* lblOrdTime_ = nullptr;
+    QHash<int, shell::SSPanel*> pnlLabel_;
+    std::array<controls::DateBoxBase*, 2> hdField_{};
+    std::array<controls::YQText*, 8> htField_{};
+    controls::YQTerm* hmDate_ = nullptr;
+    controls::ucFindBox* fbCust_ = nullptr;
+    QComboBox* cmbSort_ = nullptr;
+    QComboBox* cboDateType_ = nullptr;
+    QComboBox* cboField1_ = nullptr;
+    QComboBox* cmbAckDelType_ = nullptr;
+    QComboBox* cmbAckShipType_ = nullptr;
+    QScrollBar* scrSizeControl_ = nullptr;
+    QLabel* lblListTitle_ = nullptr;
+    grid::SpreadGrid* spDetail_ = nullptr;
+    grid::SpreadGrid* spMaster_ = nullptr;
+    grid::SpreadGrid* spNotice_ = nullptr;
+    grid::SpreadGrid* spTotal_ = nullptr;
+
     // Closing for a reinstall asks nothing.
     bool m_skipExitAsk = false;
+    bool loaded_ = false;
+    bool shownOnce_ = false;
+    bool arranging_ = false;
+    int m_startLeft = 0, m_startTop = 0, m_startWidth = 0, m_startHeight = 0;
+    int m_saveDetailWidth = 0, m_saveListWidth = 0, m_saveBottomWidth = 0, m_saveTotalWidth = 0;
 };
 
 }  // namespace order

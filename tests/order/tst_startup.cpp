@@ -103,6 +103,10 @@ class TestStartup : public QObject {
         qputenv("ORDAVO_PROGRAM_DIR", programDir_.toLocal8Bit());
         db::gbStarted = false;
         db::gsCustCode.clear();
+        // The computer's date agrees with the server's (a new order's header compares them).
+        Env().clock->now = QDateTime(
+            QDate::fromString(TestServer::Scalar(QStringLiteral("SELECT CURDATE()")), Qt::ISODate),
+            QTime(9, 30));
     }
     void cleanup() {
         // Children of a deleted window may be windows of their own: delete what is still there.

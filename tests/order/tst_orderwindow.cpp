@@ -1,0 +1,413 @@
+// The order entry window from the sign-in on, offscreen against the test server: the customer,
+// staff and supplier logins with their hidden and locked columns and shown totals, the order list
+// showing the latest order's lines, the cursor walking the line grid, and the layout coming back
+// on the next start.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "controls/DateBox.h"
+#include "controls/YQTerm.h"
+#include "controls/YQText.h"
+#include "controls/ucFindBox.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modFormIni.h"
+#include "grid/modSpread60.h"
+#include "order/FrmMain.h"
+#include "order/OrderGrids.h"
+#include "order/OrderWindows.h"
+#include "platform/Config.h"
+#include "platform/IniFile.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "shell/AppWindows.h"
+#include "shell/FrmLogin.h"
+#include "shell/SSPanel.h"
+#include "shell/modFrmCtrl.h"
+#include "shell/modMain.h"
+#include "shell/modMyServerInfo.h"
+#include "support/TestSupport.h"
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+QList<int> ShownColumns(grid::SpreadGrid* sp) {
+    QList<int> l;
+    for (int c = 1; c <= sp->MaxCols(); ++c) {
+        sp->setCol(c);
+        if (!sp->ColHidden()) l << c;
+    }
+    return l;
+}
+
+QList<int> LockedColumns(grid::SpreadGrid* sp, int row, const QList<int>& among) {
+    QList<int> l;
+    for (int c : among) {
+        sp->setCol(c);
+        sp->setRow(row);
+        if (sp->Lock()) l << c;
+    }
+    return l;
+}
+
+QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+class FakeBuyPrice : public BuyPriceDialog {
+  public:
+    explicit FakeBuyPrice(QStringList* codes) : codes_(codes) { w_.setObjectName(QStringLiteral("FrmProdBuyPrice_save")); }
+    QWidget* Widget() override { return &w_; }
+    void SetFormMode(const QString& code) override { *codes_ << code; }
+
+  private:
+    QWidget w_;
+    QStringList* codes_;
+};
+
+}  // namespace
+
+class TestOrderWindow : public QObject {
+    Q_OBJECT
+
+    FrmMain* Main_() { return qobject_cast<FrmMain*>(shell::FindForm(QStringLiteral("FrmMain"))); }
+
+    // The start and the sign-in; staff tick the staff box.
+    FrmMain* SignIn(const QString& user, const QString& pwd, bool staff = false) {
+        if (!shell::Main()) return nullptr;
+        auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
+        if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
+        w->txtMembID()->setFocus(Qt::TabFocusReason);
+        w->txtMembID()->setText(QStringLiteral("hanbit"));
+        w->txtUserID()->setFocus(Qt::TabFocusReason);  // the member lookup
+        if (staff) w->chkCust()->setChecked(true);
+        w->txtUserID()->setText(user);
+        w->txtPWD()->setText(pwd);
+        w->Login();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Main_();
+    }
+
+    // The orders of December 2026 in the list, the latest shown.
+    void QueryDecember(FrmMain* m) {
+        m->hmDate()->setText1(QStringLiteral("2026-12-01"));
+        m->hmDate()->setText2(QStringLiteral("2026-12-31"));
+        m->btnQuery_Click();
+    }
+
+    void CloseAll() {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        db::DBClose();
+        shell::ReleaseInstanceLock();
+    }
+
+  private slots:
+    void initTestCase() {
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.34"));
+        shell::SetMainWindowFactory([] { return new FrmMain; });
+    }
+    void init() {
+        REQUIRE_SERVER();
+        testing::ResetEnvironment();
+        shell::ReleaseInstanceLock();
+        platform::SetConfigValue(QStringLiteral("addressservice"), QStringLiteral("host"), QStringLiteral("127.0.0.1:9"));
+        platform::SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"), TestServer::Host());
+        shell::SaveDBHostName(TestServer::Host());
+        // The computer's date agrees with the server's (a new order's header compares them).
+        Env().clock->now = QDateTime(QDate::fromString(TestServer::Scalar(QStringLiteral("SELECT CURDATE()")),
+                                                       Qt::ISODate),
+                                     QTime(9, 30));
+        db::gbStarted = false;
+        db::gsCustCode.clear();
+        db::gbStaffLogin = false;
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+    }
+    void cleanup() {
+        CloseAll();
+        SetBuyPriceDialogFactory(nullptr);
+        db::gbStaffLogin = false;
+    }
+
+    // Which line columns show and which are locked, and the totals, per login kind.
+    void logins_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("staffLoginList");  // hanbit on the staff-login list
+        QTest::addColumn<int>("ordPart");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QList<int>>("locked");  // among 2, 4, 6, 9, 12, 14, 15 of the first line
+        QTest::addColumn<bool>("pricesShown");
+        QTest::addColumn<bool>("creditShown");
+        QTest::addColumn<long>("ordNo");         // the order shown after the December query
+        QTest::addColumn<QStringList>("lines");  // name|quantity of the grid's rows
+        QTest::addColumn<QString>("total");      // the order total panel
+        QTest::newRow("customer of a staff-login subscriber")
+            << "KANA" << "1234" << false << true << 1 << QList<int>{2, 4, 5, 9, 12, 19}
+            << QList<int>{2, 6, 12, 14, 15} << false << false << 2L << QStringList{"복사용지|4", "|"}
+            << "92,400 ";
+        QTest::newRow("customer") << "KANA" << "1234" << false << false << 1
+                                  << QList<int>{2, 4, 5, 9, 12, 14, 15, 19} << QList<int>{2, 6, 12, 14, 15} << true
+                                  << true << 2L << QStringList{"복사용지|4", "복사용지|2", "|"} << "138,600 ";
+        QTest::newRow("supplier") << "SUPPLY" << "7777" << false << true << 0
+                                  << QList<int>{2, 4, 5, 9, 12, 13, 19} << QList<int>{2, 4, 6, 9, 12, 14, 15}
+                                  << false << false << 3L
+                                  << QStringList{"가나다 볼펜|10", "가나다 볼펜|-6", "O'Neil 노트|10", "가나다 볼펜|4"}
+                                  << "13,420 ";
+        QTest::newRow("staff") << "STAFF1" << "staff1234" << true << true << 0
+                               << QList<int>{2, 4, 5, 9, 12, 13, 14, 15, 19} << QList<int>{2, 4, 6, 9, 12, 14, 15}
+                               << true << false << 2L
+                               << QStringList{"복사용지|4", "복사용지|-2", "복사용지|2"} << "84,000 ";
+    }
+    void logins() {
+        QFETCH(QString, user);
+        QFETCH(QString, pwd);
+        QFETCH(bool, staff);
+        QFETCH(bool, staffLoginList);
+        QFETCH(int, ordPart);
+        QFETCH(bool, pricesShown);
+        QFETCH(bool, creditShown);
+        QFETCH(long, ordNo);
+        QFETCH(QStringList, lines);
+        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
+                                 staffLoginList ? QStringLiteral("hanbit") : QString());
+        FrmMain* m = SignIn(user, pwd, staff);
+        QVERIFY(m && m->isVisible());
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));
+        QCOMPARE(db::gbStaffLogin, staff);
+        QCOMPARE(m->m_ordPart, ordPart);
+        QVERIFY(m->optOrdType(ordPart)->isChecked());
+        QVERIFY(!m->optOrdType(0)->isEnabled() && !m->optOrdType(1)->isEnabled());
+        QCOMPARE(m->m_custTaxMode, staff ? -1 : 2);
+
+        grid::SpreadGrid* d = m->spDetail();
+        QTEST(ShownColumns(d), "shown");
+        QCOMPARE(m->pnlLabel(6)->isVisible(), pricesShown);
+        QCOMPARE(m->pnlTot(0)->isVisible(), pricesShown);
+        QCOMPARE(m->pnlTot(1)->isVisible(), creditShown);
+        m->spMaster()->setCol(6);
+        QCOMPARE(!m->spMaster()->ColHidden(), pricesShown);
+        m->spMaster()->setCol(7);
+        QCOMPARE(!m->spMaster()->ColHidden(), staff);
+        m->spTotal()->setCol(dc::Amount);
+        QCOMPARE(!m->spTotal()->ColHidden(), pricesShown);
+        // Staff and customers: the staff login's box, the customer's receivable.
+        QCOMPARE(m->fbCust()->isVisible(), staff);
+        QCOMPARE(m->pnlTot(2)->isVisible(), !staff);
+        QCOMPARE(m->pnlTitle()->Caption(), staff ? QStringLiteral("거래처선택") : QStringLiteral("미수금"));
+        QCOMPARE(m->mnuCngPwd()->isVisible(), !staff);
+        QCOMPARE(m->mnuLedger()->isVisible(), !staff);
+        QCOMPARE(m->btnSmart()->isVisible(), !staff);
+        QCOMPARE(m->mnuOrdRoot()->isVisible(), staffLoginList && !staff && ordPart == 0);
+        // The supplier view is read-only; purchase orders can be written.
+        QCOMPARE(m->spDetail()->OperationMode(), ordPart == 1 ? int(grid::kOpNormal) : int(grid::kOpRowMode));
+        QCOMPARE(m->btnNew()->isEnabled(), ordPart == 1);
+
+        QueryDecember(m);
+        QCOMPARE(m->ShownOrdNo(), ordNo);
+        QStringList rows;
+        for (int r = 1; r <= d->MaxRows(); ++r) rows << Cell(d, dc::Name, r) + QLatin1Char('|') + Cell(d, dc::Qty, r);
+        // Rows of one line number come in either order.
+        std::sort(rows.begin(), rows.end());
+        std::sort(lines.begin(), lines.end());
+        QCOMPARE(rows, lines);
+        QTEST(LockedColumns(d, 1, {2, 4, 6, 9, 12, 14, 15}), "locked");
+        QTEST(m->pnlTot(0)->Caption(), "total");
+        // The totals grid shows the column sums of the lines.
+        QCOMPARE(Cell(m->spTotal(), dc::Amount, 1), Cell(d, dc::AmountSum, 1));
+        QCOMPARE(Cell(m->spTotal(), dc::Qty, 1), Cell(d, dc::QtySum, 1));
+        if (ordPart == 1) {
+            QCOMPARE(d->ActiveRow(), d->MaxRows());  // the input row's product name
+            QCOMPARE(d->ActiveCol(), int(dc::Name));
+            QCOMPARE(m->hdField(0)->Text(), QStringLiteral("2026-12-10"));
+            QCOMPARE(m->hdField(1)->Text(), QString());
+        }
+        if (creditShown) {
+            // Credit limit 5,000,000 less the receivable 1,250,000 and this order.
+            QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("3,611,400 "));
+        }
+    }
+
+    // The order list: one row per order, the total row last, the latest order shown.
+    void orderList() {
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QueryDecember(m);
+        grid::SpreadGrid* l = m->spMaster();
+        QCOMPARE(l->MaxRows(), 3);
+        QCOMPARE(Cell(l, 2, 1), QStringLiteral("1"));
+        QCOMPARE(Cell(l, 3, 1), QStringLiteral("작성"));
+        QCOMPARE(Cell(l, 4, 2), QStringLiteral("보관중"));
+        QCOMPARE(Cell(l, 1, 3), QStringLiteral("[합 계]"));
+        QCOMPARE(Cell(l, 5, 3), QStringLiteral("5"));  // a line without its product is not counted
+        // Moving to another row shows that order.
+        bool cancel = false;
+        emit l->LeaveCell(1, 2, 1, 1, cancel);
+        QCOMPARE(m->ShownOrdNo(), 1L);
+        QCOMPARE(m->lblOrdTime()->Caption(), QStringLiteral("2026-12-01 09:15"));
+        QCOMPARE(m->htField(5)->Text(), QStringLiteral("첫 주문 '긴급'"));
+        QCOMPARE(m->spDetail()->MaxRows(), 4);
+        // No order shown: an empty line grid and no query.
+        m->ShowOrder(0);
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->spDetail()->MaxRows(), 0);
+    }
+
+    // Enter and the arrows walk the line grid of the window as the cell rules say.
+    void cursorWalk() {
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QueryDecember(m);
+        bool cancel = false;
+        emit m->spMaster()->LeaveCell(1, 2, 1, 1, cancel);  // order 1: three lines and the input row
+        grid::SpreadGrid* d = m->spDetail();
+        QCOMPARE(d->MaxRows(), 4);
+        d->setFocus(Qt::OtherFocusReason);
+        auto press = [&](Qt::Key key) {
+            d->FlushEvents();
+            QWidget* target = d->Editor() ? d->Editor() : static_cast<QWidget*>(d);
+            QTest::keyClick(target, key);
+            d->FlushEvents();
+            return QPoint(d->ActiveCol(), d->ActiveRow());
+        };
+        d->SetActiveCell(dc::Name, 3);
+        QCOMPARE(press(Qt::Key_Return), QPoint(dc::Qty, 3));
+        QCOMPARE(press(Qt::Key_Return), QPoint(dc::Name, 4));
+        QCOMPARE(press(Qt::Key_Up), QPoint(dc::Qty, 3));
+        QCOMPARE(press(Qt::Key_Down), QPoint(dc::Name, 4));  // into the empty input row: its name
+        QCOMPARE(press(Qt::Key_Up), QPoint(dc::Qty, 3));
+        QCOMPARE(press(Qt::Key_Up), QPoint(dc::Qty, 2));
+        QCOMPARE(press(Qt::Key_Return), QPoint(12, 2));  // an earlier line: no jump
+    }
+
+    // A double click on a line of the supplier view opens the purchase-price dialog for customer
+    // logins of staff-login subscribers; elsewhere nothing opens.
+    void buyPriceDialog() {
+        QStringList codes;
+        SetBuyPriceDialogFactory([&codes] { return new FakeBuyPrice(&codes); });
+        FrmMain* m = SignIn(QStringLiteral("SUPPLY"), QStringLiteral("7777"));
+        QVERIFY(m);
+        QueryDecember(m);
+        QTimer::singleShot(0, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        emit m->spDetail()->DblClick(dc::Name, 1);
+        QCOMPARE(codes, QStringList{QStringLiteral("A00001")});
+        emit m->spDetail()->DblClick(dc::Name, 0);
+        QCOMPARE(codes.size(), 1);
+    }
+
+    // The window's size, the line grid's column widths, the widened grid and the splitter come back
+    // on the next start.
+    void layoutRestored() {
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        const int designRight = m->pnlRight()->width();
+        m->resize(1900, 760);
+        QCoreApplication::processEvents();
+        QVERIFY(m->scrSizeControl()->isVisible());  // the lines are wider than 18000 twips
+        const int listBefore = m->pnlList()->width();
+        m->scrSizeControl()->setValue(3000);
+        const int d = platform::TwipsToPixelsX(1000);
+        QCOMPARE(m->pnlRight()->width(), designRight + d);
+        QCOMPARE(m->pnlList()->width(), listBefore - d);
+        // A column widened by the user is written at once.
+        grid::SpreadGrid* sp = m->spDetail();
+        sp->horizontalHeader()->resizeSection(dc::Norm - 1, 200);
+        sp->HeaderResized(dc::Norm - 1, dc::Norm - 1);
+        const double width = sp->ColWidth(dc::Norm);
+        QVERIFY(width > 8.25);
+        const QString ini = grid::FormIniPath(QStringLiteral("FrmMain"));
+        QCOMPARE(platform::IniDocument::Read(ini).Value(QStringLiteral("spDetail_ColsWidth"), QStringLiteral("5")),
+                 QString::number(float(width), 'g', 7));
+        // A heading click widens the line grid; a second one gives the exact widths back.
+        const int detailW = sp->width(), listW = m->pnlList()->width();
+        emit sp->Click(dc::Name, 0);
+        QVERIFY(m->m_gridExpanded);
+        QCOMPARE(sp->width(), detailW + m->pnlRight()->width());
+        emit sp->Click(dc::Name, 0);
+        QCOMPARE(sp->width(), detailW);
+        QCOMPARE(m->pnlList()->width(), listW);
+        emit sp->Click(dc::Name, 0);  // left widened
+        QVERIFY(m->close());           // the exit question's default is Yes
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseAll();
+
+        m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QCOMPARE(m->size(), QSize(1900, 760));
+        QCOMPARE(m->spDetail()->ColWidth(dc::Norm), width);
+        QVERIFY(m->m_gridExpanded);
+        QCOMPARE(m->scrSizeControl()->value(), 3000);
+        QCOMPARE(m->pnlRight()->width(), designRight + d);
+        QCOMPARE(m->spDetail()->width(), m->pnlList()->width() - 2 * m->spDetail()->x());
+    }
+
+    // Hiding prices: always from customers of staff-login subscribers; from everybody else by the
+    // option; the remaining credit by its own option too.
+    void priceHiding_data() {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("amtHide");
+        QTest::addColumn<QString>("limitHide");
+        QTest::addColumn<bool>("prices");
+        QTest::addColumn<bool>("credit");
+        QTest::newRow("listed, options off") << true << "0" << "0" << false << false;
+        QTest::newRow("not listed, options off") << false << "0" << "0" << true << true;
+        QTest::newRow("not listed, amounts hidden") << false << "1" << "0" << false << false;
+        QTest::newRow("not listed, limit hidden") << false << "0" << "1" << true << false;
+    }
+    void priceHiding() {
+        QFETCH(bool, listed);
+        QFETCH(QString, amtHide);
+        QFETCH(QString, limitHide);
+        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
+                                 listed ? QStringLiteral("hanbit") : QString());
+        QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.options VALUES ('ON주문시금액숨김', '%1'), "
+                                                "('주문한도숨김', '%2')")
+                                     .arg(amtHide, limitHide)));
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        m->spDetail()->setCol(dc::Price);
+        QTEST(!m->spDetail()->ColHidden(), "prices");
+        QTEST(m->pnlTot(0)->isVisible(), "prices");
+        QTEST(m->pnlTot(1)->isVisible(), "credit");
+        QTEST(db::giOrdLimitHide == 0, "credit");
+    }
+
+    // Subscriber lists of config.ini: the weight and volume columns, the code columns' option and
+    // the box mode change the design; the quantity column is locked for the column-lock list.
+    void listsAndOptions() {
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_a_accounts"),
+                                 QStringLiteral("other_ord, hanbit_ord"));
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("column_lock_members"),
+                                 QStringLiteral("HANBIT"));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options VALUES ('온주_표시상품코드', '7'), ('ON주문시박스관리', '1')")));
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(db::gbSubscriberFlagA);
+        QCOMPARE(db::giOnBoxMode, 1);
+        QCOMPARE(ShownColumns(m->spDetail()), (QList<int>{1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 19, 27}));
+        QVERIFY(m->pnlTot(3)->isVisible());
+        QCOMPARE(m->pnlLabel(13)->Caption(), QStringLiteral("부피합계"));
+        QueryDecember(m);
+        grid::SpreadGrid* d = m->spDetail();
+        QCOMPARE(LockedColumns(d, 1, {7, 8, 9, 11}), (QList<int>{8, 9, 11}));
+        QCOMPARE(LockedColumns(d, d->MaxRows(), {9}), QList<int>{9});
+    }
+};
+
+ORDAVO_TEST_MAIN(TestOrderWindow)
+#include "tst_orderwindow.moc"
