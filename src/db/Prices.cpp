@@ -194,6 +194,17 @@ double GetProdPriceColumn(const QString& pcode, const QString& column, int offic
     return value;
 }
 
+double DiscountedUnitPrice(double price, const std::function<double()>& classDcRate) {
+    const auto discounted = [](double p, double rate) {
+        return p - platform::RoundOff(rate / 100 * p, 0);
+    };
+    if (gbSkipZeroSpecial) return giOnCustDc == 1 ? discounted(price, gdCustSaleDc) : price;
+    if (price == -1) return 0;
+    if (giOnCustDc == 1) price = discounted(price, gdCustSaleDc);
+    if (gdCustSaleDc == 0 && giOnClassDc == 1) price = discounted(price, classDcRate ? classDcRate() : 0);
+    return price;
+}
+
 double GetClassDcRate(const QString& ccode, const QString& pcode, const QString& classCode) {
     if (GetCount(QStringLiteral("pclsdc")) == 0) return 0;
     QString cls = classCode;

@@ -5,6 +5,7 @@
 // routines read the session values that sign-in and the order entry window took from the options
 // table; they write nothing.
 #include <QString>
+#include <functional>
 
 namespace db {
 
@@ -35,6 +36,16 @@ double GetMultyPrice(long ordType, const QString& ccode, const QString& pcode, d
 // One price column of the product in the office (buyprice, saleprice or baseprice); 0 when there
 // is no row or the read fails.
 double GetProdPriceColumn(const QString& pcode, const QString& column, int office);
+
+// The unit price of a line of a customer's purchase order after the session customer's discounts,
+// the one rule for a typed product, every product of a multi-pick and the prices the product
+// search shows. price is what GetUnitPrice gave (-1: a special price of 0). With zero special
+// prices skipped (gbSkipZeroSpecial) only the customer's own discount applies, and a result of 0
+// tells the caller to keep the product's office sale price. Otherwise -1 gives 0 without any
+// discount; the customer's discount applies when giOnCustDc is 1, and the discount of the
+// product's class when the customer has no rate of its own and giOnClassDc is 1 (classDcRate is
+// asked only then). Each discount is rounded half away from zero to whole units.
+double DiscountedUnitPrice(double price, const std::function<double()>& classDcRate);
 
 // The discount rate in percent of the customer for the product's class (classCode "" = the
 // product's own class); 0 when there is none.

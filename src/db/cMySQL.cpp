@@ -172,6 +172,13 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
                                      s.orNull(), (unsigned long)clientFlags_);
         if (handle_) {
             serverStart_ = readServerStart();
+            // The windows' lists group by their shown columns only (the product search, the
+            // ledger); servers whose default mode has ONLY_FULL_GROUP_BY refuse that, so the
+            // session drops the flag. A server that refuses the statement keeps its mode.
+            static const char kLooseGrouping[] =
+                "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
+                "',ONLY_FULL_GROUP_BY,', ','))";
+            mysql_real_query(record_, kLooseGrouping, (unsigned long)(sizeof kLooseGrouping - 1));
             if (!charSet_.isEmpty()) {
                 QString version;
                 if (RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES LIKE 'version'"))) {
