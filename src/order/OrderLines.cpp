@@ -69,19 +69,22 @@ int OrderedStateColor() { return grid::RGB(0, 80, 250); }
 void FillLineRows(grid::SpreadGrid* sp, db::Recordset& rs, const LineLoadContext& ctx,
                   const std::function<void(int row)>& perRow) {
     const Fields f(rs);
+    grid::SheetModel* model = sp->Model();
+    // Straight into the model: the texts need no conversion on their way.
+    auto put = [model](int col, int row, const QString& text) { model->SetText(col, row, text); };
     const bool supplier = ctx.ordPart == kPartSupplier;
     const bool daycare = ctx.specialIndustry == 29 && !supplier;
     int r = 0;
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
         ++r;
         if (r > sp->MaxRows()) break;
-        sp->SetText(dc::Name, r, Get(rs, f.pname));
-        sp->SetText(dc::Norm, r, Get(rs, f.pnorm));
-        sp->SetText(dc::Qty, r, Get(rs, f.ordqnt));
+        put(dc::Name, r, Get(rs, f.pname));
+        put(dc::Norm, r, Get(rs, f.pnorm));
+        put(dc::Qty, r, Get(rs, f.ordqnt));
         if (supplier) {
             const int ordtype = int(platform::Val(Get(rs, f.ordtype)));
             const int deltype = int(platform::Val(Get(rs, f.deltype)));
-            sp->SetText(dc::State, r, SupplierStateText(deltype, ordtype));
+            put(dc::State, r, SupplierStateText(deltype, ordtype));
             if (deltype == 0 && ordtype == 1) {
                 sp->setCol(dc::State);
                 sp->setRow(r);
@@ -89,33 +92,33 @@ void FillLineRows(grid::SpreadGrid* sp, db::Recordset& rs, const LineLoadContext
             }
         }
         const QString price = Get(rs, f.price);
-        sp->SetText(dc::Price, r, price);
-        sp->SetText(dc::Vat, r,
-                    VatPerUnit(platform::Val(price), ctx.custTaxMode, int(platform::Val(Get(rs, f.taxmode)))));
-        sp->SetText(dc::Unit, r, Get(rs, f.punit));
-        sp->SetText(dc::PCode2, r, Get(rs, f.pcode2));
-        sp->SetText(dc::Barcode, r, Get(rs, f.bcode));
+        put(dc::Price, r, price);
+        const double vat = VatPerUnit(platform::Val(price), ctx.custTaxMode, int(platform::Val(Get(rs, f.taxmode))));
+        put(dc::Vat, r, vat == 0 ? QStringLiteral("0") : grid::PlainNumber(vat));
+        put(dc::Unit, r, Get(rs, f.punit));
+        put(dc::PCode2, r, Get(rs, f.pcode2));
+        put(dc::Barcode, r, Get(rs, f.bcode));
         if (ctx.lensOrder) {
-            sp->SetText(dc::LensData, r, Get(rs, f.bigo));
+            put(dc::LensData, r, Get(rs, f.bigo));
             SetLensButton(sp, r);
         } else {
-            sp->SetText(dc::Remark, r, Get(rs, f.bigo));
+            put(dc::Remark, r, Get(rs, f.bigo));
         }
-        sp->SetText(dc::Seq, r, Get(rs, f.seq));
-        sp->SetText(dc::PCode, r, Get(rs, f.pcode));
+        put(dc::Seq, r, Get(rs, f.seq));
+        put(dc::PCode, r, Get(rs, f.pcode));
         const QString packqnt = Get(rs, f.packqnt);
-        sp->SetText(dc::PackQnt, r, packqnt);
-        if (ctx.dovra) sp->SetText(dc::DovraType, r, Get(rs, f.dovratype));
-        if (ctx.flagA) sp->SetText(dc::Weight, r, Get(rs, f.weight));
+        put(dc::PackQnt, r, packqnt);
+        if (ctx.dovra) put(dc::DovraType, r, Get(rs, f.dovratype));
+        if (ctx.flagA) put(dc::Weight, r, Get(rs, f.weight));
         if (daycare) {
             const QString shipping = WholeNumber(Get(rs, f.shipping));
-            sp->SetText(dc::ShipKind, r, shipping);
-            sp->SetText(dc::NurseryCode, r, WholeNumber(Get(rs, f.nursery)));
-            sp->SetText(dc::Nursery, r, Get(rs, f.nurseryName));
+            put(dc::ShipKind, r, shipping);
+            put(dc::NurseryCode, r, WholeNumber(Get(rs, f.nursery)));
+            put(dc::Nursery, r, Get(rs, f.nurseryName));
             LockCell(sp, dc::Nursery, r, shipping != QLatin1String("1"));
             if (r != 1) LockCell(sp, dc::ShipKind, r, true);
         }
-        if (ctx.boxOnlyOrdCol) sp->SetText(dc::BoxOnly, r, Get(rs, f.boxOnly));
+        if (ctx.boxOnlyOrdCol) put(dc::BoxOnly, r, Get(rs, f.boxOnly));
         if (ctx.columnLock) {
             const bool piecesLocked = ctx.onBoxMode == 1 && platform::Val(packqnt) >= 1;
             LockCell(sp, piecesLocked ? dc::Piece : dc::Box, r, true);
@@ -136,7 +139,11 @@ LineLoadResult LoadLines(grid::SpreadGrid* sp, const LineQueryParams& q, const L
     }
     res.rows = n;
     sp->setMaxRows(int(n));
+    // The formulas of the lines are worked out once after the fill rather than with every write.
+    const bool autoCalc = sp->AutoCalc();
+    sp->setAutoCalc(false);
     FillLineRows(sp, *rs, ctx, perRow);
+    sp->setAutoCalc(autoCalc);
     db::CloseRS(rs);
     LockQuantityColumn(sp, ctx);
     res.lockPastOrders = platform::Val(db::GetOption(db::opt::NoEarlierDateEdit)) == 1;
