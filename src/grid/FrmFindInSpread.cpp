@@ -65,7 +65,8 @@ FrmFindInSpread::FrmFindInSpread(QWidget* parent)
     layout->addLayout(fields, 1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - QPoint(180, 60));
+    adjustSize();
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
 
     word_->setText(g_word);
     dir_->setCurrentIndex(g_dir);

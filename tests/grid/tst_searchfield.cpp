@@ -106,8 +106,10 @@ void TestSearchField::conditions_data() {
     QTest::newRow("blanks of the column ignored") << name << "한빛" << true << false << "p1,p2";
     QTest::newRow("blanks count without spacing") << name << "한빛" << false << false << "p1";
     QTest::newRow("line break of a pasted word dropped") << name << "한빛\r\n" << false << false << "p1";
-    QTest::newRow("telephone columns as one field") << QStringList{"f.telno1,f.hpno:*s"} << "4567" << false << false
-                                                    << "p1";
+    QTest::newRow("telephone columns as one field, a short word as typed")
+        << QStringList{"f.telno1,f.hpno:*s"} << "4567" << false << true << "p1";
+    QTest::newRow("telephone word whose hyphenated form is too short: as typed")
+        << QStringList{"f.telno1,f.hpno:*s"} << "x4567" << false << true << "";
     QTest::newRow("telephone word hyphenated") << QStringList{"f.telno1,f.hpno:*s"} << "01012345678" << false << true
                                                << "p1";
     QTest::newRow("telephone word as typed without the hyphenation")
@@ -124,9 +126,12 @@ void TestSearchField::conditions() {
     QFETCH(bool, hyphenator);
     QFETCH(QString, codes);
     if (hyphenator)
-        SetHyphenTelNo([](const QString& w) {
+        SetHyphenTelNo([](const QString& w) {  // digits only; eleven of them 3-4-4
             gHyphenated << w;
-            return w.size() == 11 ? w.left(3) + '-' + w.mid(3, 4) + '-' + w.mid(7) : w;
+            QString d;
+            for (QChar ch : w)
+                if (ch.isDigit()) d += ch;
+            return d.size() == 11 ? d.left(3) + '-' + d.mid(3, 4) + '-' + d.mid(7) : d;
         });
     if (!db::gConn[0]) QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
     FrmFindFldList chooser;
@@ -143,7 +148,7 @@ void TestSearchField::conditions() {
     QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(cond));
     QCOMPARE(got, codes);
     // The hyphenation sees telephone words of five or more characters only.
-    QCOMPARE(gHyphenated, hyphenator ? QStringList{word} : QStringList());
+    QCOMPARE(gHyphenated, hyphenator && word.size() >= 5 ? QStringList{word} : QStringList());
 }
 
 // Ticks and operators are kept per owner and field at once; the defaults apply only until the
