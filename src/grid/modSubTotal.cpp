@@ -1,5 +1,6 @@
 #include "grid/modSubTotal.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "db/SessionState.h"
