@@ -9,6 +9,7 @@
 #include "order/FrmMain.h"
 #include "platform/Application.h"
 #include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
 #include "shell/AppWindows.h"
 #include "shell/PasswordStore.h"
 #include "shell/modMain.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     shell::SetPasswordStore(std::make_unique<KeychainStore>());
     shell::SetMainWindowFactory([] { return new order::FrmMain; });
     selection::InstallFindBoxFinders();
+    selection::RegisterFrmProdSel();
 
     bool started = false;
     if (!platform::RunGuarded([&] { started = shell::Main(); })) {

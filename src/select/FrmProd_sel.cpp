@@ -1,0 +1,819 @@
+#include "select/FrmProd_sel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "controls/YQCombo.h"
+#include "controls/YQText.h"
+#include "controls/yqlimit.h"
+#include "db/Options.h"
+#include "db/Recordset.h"
+#include "db/SessionState.h"
+#include "db/modListFill.h"
+#include "db/modMySQL_Func.h"
+#include "grid/FrmFindFldList.h"
+#include "grid/FrmFindInSpread.h"
+#include "grid/GridSettingsMenu.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modFormIni.h"
+#include "grid/modSpread60.h"
+#include "platform/Config.h"
+#include "platform/Messages.h"
+#include "platform/NumberFormat.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "select/ProdSearchQuery.h"
+#include "shell/SSPanel.h"
+#include "shell/modFrmCtrl.h"
+
+namespace selection {
+
+using grid::RGB;
+
+namespace {
+
+const QString kFormName = QStringLiteral("FrmProd_sel");
+const QString kCaption = QStringLiteral("상품 검색");
+
+// What the window keeps from one search to the next: the row and class row of the last choice
+// and the chosen entries of the two class combos.
+struct Kept {
+    int lLastRow = 0;
+    int lLastClassRow = 0;
+    int iClassIndex[2] = {0, 0};
+};
+Kept& kept() {
+    static Kept k;
+    return k;
+}
+
+QRect Twips(int left, int top, int width, int height) {
+    return QRect(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
+                 platform::TwipsToPixelsY(height));
+}
+
+QString Setting(const QString& section, const QString& key, const QString& def) {
+    return platform::GetSetting(db::gsAppTitle, section, key, def);
+}
+void SaveSetting(const QString& section, const QString& key, const QString& value) {
+    platform::SaveSetting(db::gsAppTitle, section, key, value);
+}
+const QString kConfig = QStringLiteral("Config");
+
+// Subscribers (member ids in config.ini, section [subscribers]) for whom a rule of the window
+// holds: the quantity column hidden, and the quantity columns locked (the order window's list).
+bool InMemberList(const char* key) {
+    const QString id = db::gsMembID.trimmed();
+    if (id.isEmpty()) return false;
+    for (const QString& s :
+         platform::ConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(key)).split(QLatin1Char(',')))
+        if (s.trimmed().compare(id, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+bool QtyHiddenSubscriber() {
+    return InMemberList("picker_qty_hidden_members");
+}
+bool ColumnLockSubscriber() {
+    return InMemberList("column_lock_members");
+}
+
+constexpr int kFocusSelColour = 0xBAFEFE;  // RGB(254, 254, 186)
+constexpr int kSelColour = 0xE0FFE0;       // RGB(224, 255, 224)
+
+QCheckBox* CheckBox(const QString& text, QWidget* parent, const QRect& r, const char* name) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(r);
+    return c;
+}
+
+QLabel* Label(const QString& text, QWidget* parent, const QRect& r) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+}  // namespace
+
+FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
+    setObjectName(kFormName);
+    setWindowTitle(kCaption);
+    caption_ = kCaption;
+    setWindowFlags((windowFlags() | Qt::Dialog) & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    setFixedSize(Twips(0, 0, 14850, 7710).size());
+
+    // ---- first tool bar ----
+    auto* pnlTop1 = new shell::SSPanel(this);
+    pnlTop1->setObjectName(QStringLiteral("pnlTop1"));
+    pnlTop1->setGeometry(Twips(0, 0, 14805, 480));
+    yqlimit = new controls::yqlimit(pnlTop1);
+    yqlimit->setObjectName(QStringLiteral("yqlimit"));
+    yqlimit->setGeometry(Twips(45, 45, 2600, 390));
+    const QString fieldLabels[3] = {QStringLiteral("규격:"), QStringLiteral("상품명:"), QStringLiteral("비고:")};
+    const QRect fieldPlaces[3] = {Twips(5595, 75, 1005, 315), Twips(3780, 75, 915, 315), Twips(7245, 75, 1005, 315)};
+    const QRect labelPlaces[3] = {Twips(4760, 75, 800, 315), Twips(2900, 75, 850, 315), Twips(6640, 75, 580, 315)};
+    for (int i = 0; i < 3; ++i) {
+        Label(fieldLabels[i], pnlTop1, labelPlaces[i]);
+        htField[i] = new controls::YQText(pnlTop1);
+        htField[i]->setObjectName(QStringLiteral("htField"));
+        htField[i]->setProperty("Index", i);
+        htField[i]->setGeometry(fieldPlaces[i]);
+        connect(htField[i], &controls::ControlBase::KeyPress, this, [this](int& k) { SearchBoxKeyPress(k); });
+    }
+    chkHideImage = CheckBox(QStringLiteral("이미지숨김"), pnlTop1, Twips(8505, 135, 1400, 255), "chkHideImage");
+    chkSetOnly = CheckBox(QStringLiteral("세트만"), pnlTop1, Twips(9945, 135, 1000, 255), "chkSetOnly");
+    chkSetOnly->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    chkSetOnly->hide();
+    chkLastTradeProd = CheckBox(QStringLiteral("최근거래상품"), pnlTop1, Twips(11000, 135, 1450, 255), "chkLastTradeProd");
+    btnSel = new QPushButton(QStringLiteral("선택 &S   "), pnlTop1);
+    btnSel->setObjectName(QStringLiteral("btnSel"));
+    btnSel->setGeometry(Twips(12465, 45, 1125, 375));
+    btnClose = new QPushButton(QStringLiteral("닫기 &C   "), pnlTop1);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setGeometry(Twips(13620, 45, 1125, 375));
+    for (QPushButton* b : {btnSel, btnClose}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    // ---- second tool bar ----
+    auto* pnlTop2 = new shell::SSPanel(this);
+    pnlTop2->setObjectName(QStringLiteral("pnlTop2"));
+    pnlTop2->setGeometry(Twips(0, 495, 14805, 480));
+    cmbOrderBy = new QComboBox(pnlTop2);
+    cmbOrderBy->setObjectName(QStringLiteral("cmbOrderBy"));
+    cmbOrderBy->addItems({QStringLiteral("코드순"), QStringLiteral("이름순"), QStringLiteral("관리코드")});
+    cmbOrderBy->setGeometry(Twips(90, 90, 915, 315));
+    cmbCodeType = new QComboBox(pnlTop2);
+    cmbCodeType->setObjectName(QStringLiteral("cmbCodeType"));
+    cmbCodeType->addItems({QStringLiteral("기본코드"), QStringLiteral("관리코드"), QStringLiteral("바코드")});
+    cmbCodeType->setGeometry(Twips(1035, 90, 1095, 315));
+    chkAllPList = CheckBox(QStringLiteral("모든분류(&L)"), pnlTop2, Twips(3285, 135, 1400, 255), "chkAllPList");
+    Label(QStringLiteral("통합검색:"), pnlTop2, Twips(4700, 75, 860, 315));
+    txtinput = new controls::YQText(pnlTop2);
+    txtinput->setObjectName(QStringLiteral("txtinput"));
+    txtinput->setGeometry(Twips(5595, 75, 2220, 315));
+    txtinput->setToolTip(QStringLiteral("F3"));
+    connect(txtinput, &controls::ControlBase::KeyPress, this, [this](int& k) { SearchBoxKeyPress(k); });
+    connect(txtinput, &controls::ControlBase::GotFocus, this, [] { shell::SelectAllText(); });
+    btnShowFindFld = new QPushButton(QStringLiteral("..."), pnlTop2);
+    btnShowFindFld->setObjectName(QStringLiteral("btnShowFindFld"));
+    btnShowFindFld->setGeometry(Twips(7875, 75, 390, 315));
+    btnShowFindFld->setToolTip(QStringLiteral("단축키: Shift + F3"));
+    btnShowFindFld->setAutoDefault(false);
+    chkAllSel = CheckBox(QStringLiteral("전체선택(&A)"), pnlTop2, Twips(8505, 135, 1500, 255), "chkAllSel");
+    chkOneRowView = CheckBox(QStringLiteral("검색결과가 1건일 경우도 검색창 활성화"), pnlTop2,
+                             Twips(11160, 135, 3600, 255), "chkOneRowView");
+
+    // ---- lists ----
+    pnlList = new shell::SSPanel(this);
+    pnlList->setObjectName(QStringLiteral("pnlList"));
+    pnlList->setGeometry(Twips(0, 990, 14820, 6690));
+    for (int i = 0; i < 2; ++i) {
+        yqClass[i] = new controls::YQCombo(pnlList);
+        yqClass[i]->setObjectName(QStringLiteral("yqClass"));
+        yqClass[i]->setProperty("Index", i);
+        yqClass[i]->setGeometry(Twips(45, i == 0 ? 45 : 390, 3090, 315));
+        connect(yqClass[i], &controls::ControlBase::Click, this, [this, i] { yqClass_Click(i); });
+    }
+    spCList = new grid::SpreadGrid(pnlList);
+    spCList->setObjectName(QStringLiteral("spCList"));
+    spCList->setGeometry(Twips(45, 720, 3090, 5910));
+    spCList->setMaxCols(3);
+    spCList->Model()->SetText(1, 0, QStringLiteral("코드"));
+    spCList->Model()->SetText(2, 0, QStringLiteral("분류명"));
+    spCList->Model()->SetText(3, 0, QStringLiteral("실코드"));
+    spCList->SetColWidth(1, 8);
+    spCList->SetColWidth(2, 16);
+    grid::SetColHidden(spCList, 3, true);
+    spPList = new grid::SpreadGrid(pnlList);
+    spPList->setObjectName(QStringLiteral("spPList"));
+    spPList->setGeometry(Twips(3150, 45, 11595, 4515));
+    DesignProdList(spPList, db::giQtyDec, db::giPriceDec);
+    list_ = ProdPickList(spPList);
+
+    pnlPicture = new shell::SSPanel(pnlList);
+    pnlPicture->setObjectName(QStringLiteral("pnlPicture"));
+    pnlPicture->setGeometry(Twips(3150, 4575, 11595, 2055));
+    auto* picCaption = new shell::SSPanel(QStringLiteral("상\n품\n\n이\n미\n지"), pnlPicture);
+    picCaption->setGeometry(Twips(0, 0, 330, 2055));
+    picCaption->setAlignment(Qt::AlignCenter);
+    const QString heads[6] = {QStringLiteral("(전)"), QStringLiteral("(후)"), QStringLiteral("(좌)"),
+                              QStringLiteral("(우)"), QStringLiteral("(상)"), QStringLiteral("(하)")};
+    for (int i = 0; i < 6; ++i) {
+        auto* head = new QLabel(heads[i], pnlPicture);
+        head->setGeometry(Twips(390 + i * 1860, 20, 1770, 260));
+        head->setAlignment(Qt::AlignCenter);
+        imgPic[i] = new QLabel(pnlPicture);
+        imgPic[i]->setObjectName(QStringLiteral("imgPic"));
+        imgPic[i]->setProperty("Index", i);
+        imgPic[i]->setGeometry(Twips(390 + i * 1860, 290, 1770, 1740));
+        imgPic[i]->setFrameShape(QFrame::Box);
+        imgPic[i]->setScaledContents(true);
+        imgPic[i]->setToolTip(QStringLiteral("확대: 클릭"));
+    }
+
+    // ---- signals ----
+    connect(btnSel, &QPushButton::clicked, this, &FrmProd_sel::btnSel_Click);
+    connect(btnClose, &QPushButton::clicked, this, &FrmProd_sel::btnClose_Click);
+    connect(btnShowFindFld, &QPushButton::clicked, this, &FrmProd_sel::ShowFindFields);
+    connect(chkAllPList, &QCheckBox::toggled, this, [this] { chkAllPList_Click(); });
+    connect(chkHideImage, &QCheckBox::toggled, this, [this] { chkHideImage_Click(); });
+    connect(cmbCodeType, &QComboBox::currentIndexChanged, this, [this] { cmbCodeType_Click(); });
+    connect(cmbOrderBy, &QComboBox::currentIndexChanged, this, [this] {
+        if (!Visible()) return;
+        SaveSetting(QStringLiteral("정렬기준"), QStringLiteral("상품"), QString::number(cmbOrderBy->currentIndex()));
+        ReSearch(false, false);
+    });
+    connect(chkSetOnly, &QCheckBox::toggled, this, [this] {
+        if (!Visible()) return;
+        SaveSetting(kConfig, QStringLiteral("세트만검색"), chkSetOnly->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        ReSearch(false, true);
+    });
+    connect(chkLastTradeProd, &QCheckBox::toggled, this, [this] {
+        if (!Visible()) return;
+        SaveSetting(kConfig, QStringLiteral("온라인주문서_최근거래상품표시"),
+                    chkLastTradeProd->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        ReSearch(true, true);
+    });
+    connect(chkOneRowView, &QCheckBox::toggled, this, [this] {
+        if (!Visible()) return;
+        SaveSetting(kConfig, QStringLiteral("상품검색시1건활성화"),
+                    chkOneRowView->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(chkAllSel, &QCheckBox::clicked, this, [this](bool on) { list_.SelectAll(on); });
+
+    connect(spPList, &grid::SpreadGrid::ButtonClicked, this, &FrmProd_sel::spPList_ButtonClicked);
+    connect(spPList, &grid::SpreadGrid::EditMode, this, &FrmProd_sel::spPList_EditMode);
+    connect(spPList, &grid::SpreadGrid::DblClick, this, &FrmProd_sel::spPList_DblClick);
+    connect(spPList, &grid::SpreadGrid::KeyDown, this, &FrmProd_sel::spPList_KeyDown);
+    connect(spPList, &grid::SpreadGrid::KeyPress, this, &FrmProd_sel::spPList_KeyPress);
+    connect(spPList, &grid::SpreadGrid::BlockSelected, this, [this](int c1, int r1, int c2, int r2) {
+        if (list_.settings.iMultiPick == 0) return;
+        list_.ToggleMarks(r1, r2);
+        spPList->SetActiveCell(std::max(c1, c2), std::max(r1, r2));
+    });
+    connect(spPList, &grid::SpreadGrid::Advance, this, [this](bool next) {
+        const int rows = spPList->MaxRows();
+        if (rows < 2) return;
+        spPList->SetActiveCell(spPList->ActiveCol(), next ? 1 : rows);
+    });
+    connect(spPList, &grid::SpreadGrid::ColWidthChange, this, [this](int c1, int c2) {
+        for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) grid::SaveColWidthIni(this, spPList, c, Suffix());
+    });
+    connect(spPList, &grid::SpreadGrid::MouseDown, this, [this](int button, int, float, float) {
+        if (button == 2) grid::ShowSpreadMenu(this, spPList, false, Suffix());
+    });
+    connect(spCList, &grid::SpreadGrid::LeaveCell, this, [this](int, int row, int, int newRow, bool&) {
+        if (newRow > 0 && newRow != row) Refresh_SheetP(GetClassCode(newRow));
+    });
+    connect(spCList, &grid::SpreadGrid::Advance, this, [this](bool next) {
+        const int rows = spCList->MaxRows();
+        if (rows < 2) return;
+        spCList->SetActiveCell(spCList->ActiveCol(), next ? 1 : rows);
+        Refresh_SheetP(GetClassCode(-2));
+    });
+    connect(spCList, &grid::SpreadGrid::KeyDown, this, &FrmProd_sel::spCList_KeyDown);
+    spCList->installEventFilter(this);
+    spPList->installEventFilter(this);
+
+    // Keys the window takes before its controls.
+    auto shortcut = [this](const QKeySequence& k, std::function<void()> f) {
+        auto* s = new QShortcut(k, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, std::move(f));
+    };
+    shortcut(QKeySequence(Qt::Key_F3), [this] { txtinput->setFocus(Qt::ShortcutFocusReason); });
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { ShowFindFields(); });
+    shortcut(QKeySequence(Qt::Key_F12), [this] { btnSel_Click(); });
+
+    // ---- load ----
+    shell::ApplyFormStyle(this, true);
+    list_.settings = ProdSelSettings();
+    if (db::gbSetManage)
+        chkSetOnly->setChecked(Setting(kConfig, QStringLiteral("세트만검색"), QStringLiteral("0")) == QLatin1String("1"));
+    {
+        const int order = int(platform::Val(Setting(QStringLiteral("정렬기준"), QStringLiteral("상품"), QStringLiteral("1"))));
+        cmbOrderBy->setCurrentIndex(order >= 0 && order < cmbOrderBy->count() ? order : 1);
+    }
+    chkHideImage->setChecked(Setting(kConfig, QStringLiteral("HideProdImg"), QStringLiteral("0")) == QLatin1String("1"));
+    chkOneRowView->setChecked(Setting(kConfig, QStringLiteral("상품검색시1건활성화"), QStringLiteral("0")) == QLatin1String("1"));
+    {
+        const int type = int(platform::Val(Setting(kConfig, QStringLiteral("표시상품코드종류"), QStringLiteral("0"))));
+        cmbCodeType->setCurrentIndex(type >= 0 && type < cmbCodeType->count() ? type : 0);
+        cmbCodeType_Click();
+    }
+    chkLastTradeProd->setChecked(Setting(kConfig, QStringLiteral("온라인주문서_최근거래상품표시"), QStringLiteral("0")) ==
+                                 QLatin1String("1"));
+    showCurStock_ = platform::Val(db::GetOption(db::opt::ShowCurrentStock)) == 1;
+    storeType_ = int(platform::Val(db::GetOption(db::opt::StorehouseType)));
+    timeLimitBasis_ = int(platform::Val(db::GetOption(db::opt::OrderTimeLimitBase)));
+
+    InitProdSpreads();
+    controls::YQComboTarget big(yqClass[0]), middle(yqClass[1]);
+    db::FillPClassCombos(big, middle, nullptr, true, 0);
+    InitFindFields();
+}
+
+FrmProd_sel::~FrmProd_sel() = default;
+
+void FrmProd_sel::InitProdSpreads() {
+    grid::CommonSpreadDesign(spCList, true, true, true, true, true);
+    spCList->setSelBackColor(kSelColour);
+
+    grid::SpreadDesignEditCol(spPList, kColMark, true, true);
+    spPList->setSelBackColor(kSelColour);
+    spPList->setOperationMode(grid::kOpRowMode);
+    if (!IsTallynDb(db::gsDBName)) {
+        grid::SetColHidden(spPList, kColPType, false);
+        spPList->setCol(kColPType);
+        spPList->setColMerge(grid::kMergeAlways);
+        spPList->SetColWidth(kColName, spPList->ColWidth(kColName) - spPList->ColWidth(kColPType));
+    }
+    spPList->SetColWidth(kColName,
+                         spPList->ColWidth(kColName) + spPList->ColWidth(kColMark) + spPList->ColWidth(kColQty));
+    grid::SetColHidden(spPList, kColMark, true);
+    grid::SetColHidden(spPList, kColQty, true);
+    spPList->setCol(kColName);
+    spPList->setColMerge(grid::kMergeAlways);
+
+    if (db::gbStaffLoginAllowed) {
+        grid::SetColHidden(spPList, kColSalePrice, !db::gbStaffLogin);
+        grid::SetColHidden(spPList, kColPrice, true);
+    } else {
+        grid::SetColHidden(spPList, kColSalePrice, true);
+        grid::SetColHidden(spPList, kColPrice, platform::Val(db::GetOption(db::opt::SalePriceHide)) == 1);
+    }
+    if (platform::Val(db::GetOption(db::opt::ProdRemarkHide)) == 1) grid::SetColHidden(spPList, kColMemo, true);
+    if (!showCurStock_) grid::SetColHidden(spPList, kColStock, true);
+    if (db::gbStaffLoginAllowed && !db::gbStaffLogin)
+        for (int c : {kColStock, kColStockBox, kColStockPiece}) grid::SetColHidden(spPList, c, true);
+    if (db::gbSubscriberFlagA) {
+        grid::SetColHidden(spPList, kColVolume, false);
+        grid::SetNumberCell(spPList, kColVolume, 2);
+    }
+    if (QtyHiddenSubscriber()) {
+        grid::SetColHidden(spPList, kColQty, true);
+        spPList->Model()->SetText(kColMemo, 0, QStringLiteral("판매가"));
+    }
+}
+
+void FrmProd_sel::InitFindFields() {
+    for (controls::YQText* t : htField) t->setText(QString());
+    txtinput->setToolTip(QStringLiteral("F3"));
+    findFld = new grid::FrmFindFldList(this);
+    findFld->setParentName(kFormName);
+    findFld->AddFItem(QStringLiteral("코드"), QStringLiteral("p.code"), QStringLiteral("s*"));
+    findFld->AddFItem(QStringLiteral("상품명"), QStringLiteral("p.name"), QStringLiteral("*s*"));
+    findFld->AddFItem(QStringLiteral("규격"), QStringLiteral("norm"), QStringLiteral("*s*"));
+    findFld->AddFItem(QStringLiteral("관리코드"), QStringLiteral("p.code2"), QStringLiteral("s*"));
+    findFld->AddFItem(QStringLiteral("바코드"), QStringLiteral("bcode"), QStringLiteral("="));
+    for (int i = 2; i <= 6; ++i)
+        findFld->AddFItem(QStringLiteral("바코드%1").arg(i), QStringLiteral("bcode%1").arg(i), QStringLiteral("="));
+    findFld->AddFItem(QStringLiteral("메모"), QStringLiteral("bigo"), QStringLiteral("*s*"));
+    for (short i = 0; i <= 9; ++i) findFld->SelDefFItem(i);
+    findFld->ReadSetting();
+}
+
+QString FrmProd_sel::Suffix() const {
+    return list_.settings.iMultiPick != 0 ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString FrmProd_sel::GetPTypeName(int code) const {
+    return selection::GetPTypeName(code);
+}
+
+// ---- the entry ----
+
+long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool) {
+    ProdSelSettings& s = list_.settings;
+    ApplyFindParams(s, param, db::gbSetManage);
+    if (s.showSetOnly) chkSetOnly->show();
+    ApplyCustomerFilters(s,
+                         Setting(kConfig, QStringLiteral("주매입처상품만검색"), QStringLiteral("0")) == QLatin1String("1"),
+                         platform::Val(db::GetOption(db::opt::OnAssignedProd)) == 1,
+                         platform::Val(db::GetOption(db::opt::OnAssignedProdClass)) == 1);
+    if (s.bCustClassOnly) {
+        for (controls::YQCombo* c : yqClass) {
+            if (c->ListCount() > 0) c->setListIndex(0);
+            c->setEnabled(false);
+        }
+    }
+
+    // The session's switches of the list.
+    list_.boxMode = db::giOnBoxMode == 1;
+    list_.defaultQty0 = db::gbOnDefaultQty0;
+    list_.oneBoxProc = db::gbOn1BoxProc;
+    list_.noMinusQty = db::gbOnNoMinusQty;
+    list_.setProdMode = db::giSetProdMode;
+    list_.officeCode = db::giOCode;
+    list_.lockQtyByBox = ColumnLockSubscriber();
+    list_.staffLoginAllowed = db::gbStaffLoginAllowed;
+
+    // Columns of the pick mode.
+    const auto narrow = [this](int col, double by) { spPList->SetColWidth(col, spPList->ColWidth(col) - by); };
+    if (s.iMultiPick != 0) {
+        grid::SetColHidden(spPList, kColMark, false);
+        grid::SetColHidden(spPList, kColQty, false);
+        narrow(kColName, spPList->ColWidth(kColMark) + spPList->ColWidth(kColQty));
+        grid::SetColLock(spPList, kColQty, false, false);
+        if (list_.boxMode) {
+            grid::SetColLock(spPList, kColBox, false, false);
+            grid::SetColLock(spPList, kColPiece, false, false);
+        }
+    } else {
+        chkAllSel->hide();
+        spPList->setSelectBlockOptions(0);
+    }
+    txtinput->setText(sFWord);
+    if (s.iStockView > 0 && (!db::gbStaffLoginAllowed || db::gbStaffLogin)) {
+        narrow(kColName, 4);
+        narrow(kColNorm, 4);
+        grid::SetColHidden(spPList, kColStock, false);
+    }
+    if (list_.boxMode) {
+        narrow(kColName, 4);
+        narrow(kColNorm, 4);
+        grid::SetColHidden(spPList, kColBox, false);
+        grid::SetColHidden(spPList, kColPiece, false);
+        narrow(kColName, 4);
+        narrow(kColNorm, 4);
+    }
+    if (QtyHiddenSubscriber()) grid::SetColHidden(spPList, kColQty, true);
+    grid::LoadFormIni(this, false, Suffix());
+
+    // The class combos at their last entries.
+    for (int i = 0; i < 2; ++i) {
+        const int idx = kept().iClassIndex[i];
+        if (idx > 0 && idx < yqClass[i]->ListCount() && yqClass[i]->ListCount() > 2) yqClass[i]->setListIndex(idx);
+        if (i == 0) {
+            controls::YQComboTarget middle(yqClass[1]);
+            db::FillPClassCombo(middle, true, 0, 1,
+                                yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
+        }
+    }
+    LoadClassList();
+
+    long count;
+    if (!sFWord.isEmpty() || s.bMainSupplierOnly) {
+        chkAllPList->setChecked(true);
+        count = spPList->MaxRows();
+        if (s.bMainSupplierOnly) {
+            if (count == 0) {
+                s.bMainSupplierOnly = false;
+                chkAllPList->setChecked(false);
+                count = spPList->MaxRows();
+            } else {
+                setWindowTitle(caption_ + QStringLiteral(" - 해당 매입처 상품만 보기 설정상태"));
+            }
+        }
+    } else {
+        const int classRow = kept().lLastClassRow;
+        if (classRow > 0 && classRow <= spCList->DataRowCnt()) spCList->SetActiveCell(spCList->ActiveCol(), classRow);
+        Refresh_SheetP(GetClassCode(-2));
+        count = spPList->MaxRows() > 1 ? spPList->MaxRows() : 2;  // browsing always opens the window
+    }
+
+    if (count == 1) {
+        if (!chkOneRowView->isChecked()) {
+            const bool limited = db::gbStaffLoginAllowed && !s.bNoTimeCheck && list_.orderTimeLimited &&
+                                 list_.orderTimeLimited(spPList->Model()->Text(kColCode, 1), true);
+            if (!limited) result_ = GetSelRecord(1);
+        }
+        kept().lLastRow = 1;
+    }
+    return count;
+}
+
+// ---- the list ----
+
+void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
+    const ProdSelSettings& s = list_.settings;
+    ProdSearchParams p;
+    p.custCode = s.sCustCode;
+    p.ordType = s.lOrdType;
+    p.pTypeFilter = s.iPTypeFilter;
+    p.setSearch = s.iSetSearch;
+    p.mainSupplierOnly = s.bMainSupplierOnly;
+    p.custProdOnly = s.bCustProdOnly;
+    p.custClassOnly = s.bCustClassOnly;
+    p.showCurStock = showCurStock_;
+    p.storeType = storeType_;
+    p.classCode = classcode;
+    p.allClasses = chkAllPList->isChecked();
+    p.setOnly = chkSetOnly->isChecked();
+    const QString word = txtinput->Text();
+    if (!word.isEmpty() && findFld->SelCount() > 0) p.findCondition = findFld->GetSQL(word, false);
+    p.normText = htField[0]->Text();
+    p.nameText = htField[1]->Text();
+    p.memoText = htField[2]->Text();
+    p.orderBy = cmbOrderBy->currentIndex();
+    p.limitClause = yqlimit->GetSQL();
+    p.officeCode = db::giOCode;
+    p.custPriceNo = db::giCustPriceNo;
+    p.setManage = db::gbSetManage;
+    p.hideRawMat = db::giHideRawMat;
+    p.dbName = db::gsDBName;
+
+    platform::WaitCursor wait;
+    struct Redraw {
+        grid::SpreadGrid* sp;
+        ~Redraw() { sp->setReDraw(true); }
+    } redraw{spPList};
+    lastStatements_ = 0;
+    ProdSearchQuery q(p);
+    q.Prepare();
+    lastStatements_ += (p.custProdOnly ? 1 : 0) + (p.showCurStock && p.storeType != 0 ? 1 : 0);
+    spPList->setReDraw(false);
+    spPList->setMaxRows(0);
+
+    db::RecordsetPtr rs;
+    ++lastStatements_;
+    db::OpenRS(rs, q.Sql());
+    if (rs) {
+        ProdFillOptions o;
+        o.tallyn = IsTallynDb(db::gsDBName);
+        o.boxMode = list_.boxMode;
+        o.flagA = db::gbSubscriberFlagA;
+        o.priceList = p.custPriceNo != 0;
+        o.multyPriceBase = db::giMultyPriceBase;
+        o.priceDec = db::giPriceDec;
+        o.lockQtyByBox = list_.lockQtyByBox;
+        list_.Fill(*rs, o);
+        db::CloseRS(rs);
+    }
+    const int rows = spPList->MaxRows();
+    if (rows > 0) {
+        const int last = kept().lLastRow;
+        spPList->SetActiveCell(kColCode + cmbCodeType->currentIndex(), last >= 1 && last <= rows ? last : 1);
+        ProdPriceRules r;
+        r.applies = !s.sCustCode.isEmpty() && s.lOrdType == 1 && !spPList->Model()->ColHidden(kColPrice);
+        r.specialPrices = db::giOnSpecialPrice == 1;
+        r.skipZeroSpecial = db::gbSkipZeroSpecial;
+        r.custCode = s.sCustCode;
+        r.today = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
+        lastStatements_ += list_.ApplyShownPrices(r);
+    }
+    spPList->Model()->SetText(kColMark, 0, QStringLiteral("0"));
+}
+
+QString FrmProd_sel::GetClassCode(int row) const {
+    if (spCList->MaxRows() < 1) return QString();
+    const int r = row == -2 ? spCList->ActiveRow() : row;
+    return spCList->Model()->Text(3, r);
+}
+
+void FrmProd_sel::LoadClassList() {
+    platform::WaitCursor wait;
+    spCList->setMaxRows(0);
+    QString prefix;
+    if (yqClass[1]->ListIndex() > 0)
+        prefix = yqClass[1]->Text().left(4);
+    else if (yqClass[0]->ListIndex() > 0)
+        prefix = yqClass[0]->Text().left(2);
+    const bool byName = platform::Val(Setting(QStringLiteral("정렬기준"), QStringLiteral("대분류"), QStringLiteral("0"))) != 0;
+    db::RecordsetPtr rs;
+    db::OpenRS(rs, ClassListSql(list_.settings.bCustClassOnly, list_.settings.sCustCode, list_.settings.lOrdType,
+                                prefix, byName));
+    if (!rs) return;
+    spCList->setMaxRows(rs->RecordCount());
+    int row = 1;
+    for (; !rs->EOF_(); rs->MoveNext(), ++row) {
+        spCList->Model()->SetText(1, row, rs->Fields(QStringLiteral("fullpath")).Value());
+        spCList->Model()->SetText(2, row, rs->Fields(QStringLiteral("name")).Value());
+        spCList->Model()->SetText(3, row, rs->Fields(QStringLiteral("code")).Value());
+    }
+    db::CloseRS(rs);
+    if (spCList->MaxRows() > 0) spCList->SetActiveCell(2, 1);
+}
+
+void FrmProd_sel::ReSearch(bool messageWhenEmpty, bool focusList) {
+    Refresh_SheetP(GetClassCode(-2));
+    if (spPList->MaxRows() == 0) {
+        if (messageWhenEmpty) platform::MsgInfo(QStringLiteral("검색된 자료가 없습니다."));
+    } else if (focusList) {
+        spPList->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FrmProd_sel::SearchBoxKeyPress(int& keyAscii) {
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    ReSearch(true, true);
+}
+
+// ---- controls ----
+
+void FrmProd_sel::yqClass_Click(int index) {
+    if (!Visible()) return;
+    kept().iClassIndex[index] = yqClass[index]->ListIndex();
+    if (index == 0) {
+        controls::YQComboTarget middle(yqClass[1]);
+        db::FillPClassCombo(middle, true, 0, 1, yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
+    } else {
+        LoadClassList();
+        Refresh_SheetP(GetClassCode(-2));
+    }
+}
+
+void FrmProd_sel::chkAllPList_Click() {
+    const bool all = chkAllPList->isChecked();
+    spCList->hide();
+    spPList->hide();
+    const QRect c = spCList->geometry();
+    QRect p = spPList->geometry();
+    if (all) {
+        p.moveLeft(c.left());
+        grid::SetColHidden(spPList, kColClassName, false);
+        for (controls::YQCombo* y : yqClass) y->hide();
+    } else {
+        p.moveLeft(c.right() + 1 + platform::TwipsToPixelsX(30));
+        grid::SetColHidden(spPList, kColClassName, true);
+        spCList->show();
+        for (controls::YQCombo* y : yqClass) y->show();
+    }
+    p.setWidth(pnlList->width() - p.left() - c.left());
+    spPList->setGeometry(p);
+    spPList->show();
+    QRect pic = pnlPicture->geometry();
+    pic.setLeft(p.left());
+    pic.setWidth(p.width());
+    pnlPicture->setGeometry(pic);
+    Refresh_SheetP(GetClassCode(-2));
+    if (Visible() && spPList->MaxRows() > 0) spPList->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmProd_sel::chkHideImage_Click() {
+    QRect p = spPList->geometry();
+    if (chkHideImage->isChecked()) {
+        pnlPicture->hide();
+        p.setHeight(pnlList->height() - 2 * p.top());
+        for (QLabel* l : imgPic) l->clear();
+    } else {
+        p.setHeight(p.height() - (pnlPicture->height() + platform::TwipsToPixelsY(25)));
+        pnlPicture->show();
+    }
+    spPList->setGeometry(p);
+    if (Visible())
+        SaveSetting(kConfig, QStringLiteral("HideProdImg"), chkHideImage->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void FrmProd_sel::cmbCodeType_Click() {
+    const int chosen = cmbCodeType->currentIndex();
+    spPList->setReDraw(false);
+    for (int i = 0; i < 3; ++i) grid::SetColHidden(spPList, kColCode + i, i != chosen);
+    spPList->setReDraw(true);
+    if (Visible()) SaveSetting(kConfig, QStringLiteral("표시상품코드종류"), QString::number(chosen));
+}
+
+void FrmProd_sel::ShowFindFields() {
+    shell::PlacePopupForm(findFld, txtinput, shell::kPopLeft, shell::kPopBelow, 0, 0);
+    shell::ShowModalForm(findFld, this);
+}
+
+// ---- the product list ----
+
+void FrmProd_sel::spPList_ButtonClicked(int col, int row, int down) {
+    if (col != kColMark || row < 1 || list_.WritingMarks()) return;
+    list_.MarkClicked(row, down == 1);
+}
+
+void FrmProd_sel::spPList_EditMode(int col, int row, int mode, bool changeMade) {
+    if (mode != 0 || !changeMade) return;
+    const bool refusedBoxes = col == kColBox && platform::Val(spPList->Model()->Text(kColPackQnt, row)) <= 0;
+    list_.CellEdited(col, row);
+    if (refusedBoxes) spPList->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmProd_sel::spPList_DblClick(int col, int row) {
+    if (row < 1) return;
+    if (col == kColQty || col == kColBox || col == kColPiece) return;
+    grid::SheetModel* m = spPList->Model();
+    if (m->Text(kColMark, row) != QLatin1String("1")) {
+        if (platform::Val(m->Text(kColMark, 0)) != 0) list_.ToggleMark(row);  // not "1": becomes "1"
+        btnSel_Click();
+    } else {
+        list_.ToggleMark(row);  // "1" becomes ""
+    }
+}
+
+void FrmProd_sel::spPList_KeyDown(int& keyCode, int shift) {
+    const int col = spPList->ActiveCol(), row = spPList->ActiveRow();
+    const bool multi = list_.settings.iMultiPick != 0;
+    if (keyCode == controls::vbKeyReturn) {
+        if (row < 1 || spPList->MaxRows() < 1) return;
+        if (multi && (col == kColMark || col == kColQty || col == kColBox || col == kColPiece)) return;
+        keyCode = 0;
+        btnSel_Click();
+    } else if (keyCode == controls::vbKeyLeft) {
+        if (!chkAllPList->isChecked() && (col == kColMark || !multi)) {
+            keyCode = 0;
+            spCList->setFocus(Qt::OtherFocusReason);
+        }
+    } else if (keyCode == 'F' && (shift & 2)) {
+        keyCode = 0;
+        grid::ShowFindInSpread(spPList, -1, -1);
+    }
+}
+
+void FrmProd_sel::spPList_KeyPress(int& keyAscii) {
+    if (keyAscii != ' ') return;
+    const int row = spPList->ActiveRow();
+    if (row < 1 || spPList->ActiveCol() == kColMark) return;
+    keyAscii = 0;
+    list_.ToggleMark(row);
+}
+
+void FrmProd_sel::spCList_KeyDown(int& keyCode, int) {
+    if ((keyCode == controls::vbKeyRight || keyCode == controls::vbKeyReturn) && spPList->MaxRows() > 0) {
+        keyCode = 0;
+        spPList->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- choosing ----
+
+void FrmProd_sel::btnSel_Click() {
+    if (spPList->IsEditing()) {
+        spPList->EndEdit();
+        spPList->FlushEvents();
+    }
+    QString chosen;
+    int last = kept().lLastRow;
+    const ProdPickList::ChooseOutcome outcome = list_.Choose(spPList->ActiveRow(), chosen, last);
+    result_ = chosen;  // a refused choice leaves nothing to hand back
+    if (outcome != ProdPickList::kChosen) return;
+    kept().lLastRow = last;
+    kept().lLastClassRow = spCList->ActiveRow();
+    accept();
+}
+
+void FrmProd_sel::btnClose_Click() {
+    reject();
+}
+
+// Closing without a choice (the close button, Esc, the title bar) hands nothing back.
+void FrmProd_sel::reject() {
+    result_.clear();
+    QDialog::reject();
+}
+
+// ---- window events ----
+
+void FrmProd_sel::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FocusOnActivation();
+}
+
+void FrmProd_sel::FocusOnActivation() {
+    if (spCList->isVisible() && spCList->MaxRows() > 1) {
+        if (yqClass[0]->isVisible() && yqClass[0]->ListCount() > 2 && yqClass[0]->ListIndex() == 0)
+            yqClass[0]->setFocus(Qt::OtherFocusReason);
+        else if (yqClass[1]->isVisible() && yqClass[1]->ListCount() > 2 && yqClass[1]->ListIndex() == 0)
+            yqClass[1]->setFocus(Qt::OtherFocusReason);
+        else
+            spCList->setFocus(Qt::OtherFocusReason);
+    } else {
+        spPList->setFocus(Qt::OtherFocusReason);
+    }
+    spPList->setLeftCol(1);
+}
+
+bool FrmProd_sel::eventFilter(QObject* o, QEvent* e) {
+    const bool in = e->type() == QEvent::FocusIn, out = e->type() == QEvent::FocusOut;
+    // Another window or a pop-up taking the focus for a while, or the grid's own cell editor,
+    // is no change of the focus between the window's controls.
+    const auto* fe = static_cast<QFocusEvent*>(e);
+    const bool between = (in || out) && fe->reason() != Qt::ActiveWindowFocusReason &&
+                         fe->reason() != Qt::PopupFocusReason &&
+                         !(out && o == spPList && spPList->isAncestorOf(QApplication::focusWidget()));
+    if (between) {
+        if (o == spCList) {
+            spCList->setSelBackColor(in ? kFocusSelColour : kSelColour);
+        } else if (o == spPList) {
+            if (list_.settings.iMultiPick != 0)
+                spPList->setOperationMode(in ? grid::kOpNormal : grid::kOpRowMode);
+            else
+                spPList->setSelBackColor(in ? kFocusSelColour : kSelColour);
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void FrmProd_sel::ForgetLastChoice() {
+    kept() = Kept();
+}
+
+void RegisterFrmProdSel() {
+    RegisterSelectionWindow(kFrmProdSel, [] { return std::make_unique<FrmProd_sel>(); });
+}
+
+}  // namespace selection

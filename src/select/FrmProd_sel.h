@@ -1,0 +1,134 @@
+#pragma once
+// The product search window "상품 검색", the selection window of products. The find-and-pick
+// routine loads it (hidden), calls FindRecords with the search word and a parameter list, shows
+// it modally when the search did not settle on one product, reads result and releases it. The
+// user narrows the list by large and middle class and a list of small classes, by a combined
+// search word over the chosen search fields, by name, specification and memo, and picks one
+// product or, in multi-pick mode, several with quantities (boxes and pieces in box mode).
+//
+// One instance is loaded per search; the last chosen row, class row and class combo entries are
+// kept for the next one. The window's layout is kept per pick mode (layout file suffix "0" or
+// "1"), its check boxes and sort order in the per-user settings.
+#include <QDialog>
+#include <QPointer>
+
+#include "select/ProdPickList.h"
+#include "select/SelectionWindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace controls {
+class YQCombo;
+class YQText;
+class yqlimit;
+}  // namespace controls
+namespace grid {
+class FrmFindFldList;
+class SpreadGrid;
+}  // namespace grid
+
+namespace selection {
+
+class FrmProd_sel : public QDialog, public SelectionWindow {
+    Q_OBJECT
+  public:
+    explicit FrmProd_sel(QWidget* parent = nullptr);
+    ~FrmProd_sel() override;
+
+    // ---- the selection window ----
+    QWidget* Form() override { return this; }
+    long FindRecords(const QString& sFWord, const QString& param = QString(), bool bJumunConst = false) override;
+    QString result() const override { return result_; }
+
+    // ---- public members ----
+    // Lists the products of a class ("" or any class while "모든분류" is ticked: all classes).
+    void Refresh_SheetP(const QString& classcode);
+    QString GetPTypeName(int code) const;
+    QString GetSelRecord(int row) { return list_.GetSelRecord(row); }
+    void SplitQtyToBoxes(int row) { list_.SplitQtyToBoxes(row); }
+    // The class code of a class-list row (-2 the active row); "" when the list is empty.
+    QString GetClassCode(int row) const;
+    void LoadClassList();
+
+    // ---- controls ----
+    controls::yqlimit* yqlimit;
+    controls::YQText* htField[3];  // 0 규격, 1 상품명, 2 비고
+    QCheckBox* chkHideImage;
+    QCheckBox* chkSetOnly;
+    QCheckBox* chkLastTradeProd;
+    QPushButton* btnSel;
+    QPushButton* btnClose;
+    QComboBox* cmbOrderBy;
+    QComboBox* cmbCodeType;
+    QCheckBox* chkAllPList;
+    controls::YQText* txtinput;
+    QPushButton* btnShowFindFld;
+    QCheckBox* chkAllSel;
+    QCheckBox* chkOneRowView;
+    controls::YQCombo* yqClass[2];
+    grid::SpreadGrid* spCList;
+    grid::SpreadGrid* spPList;
+    QWidget* pnlList;
+    QWidget* pnlPicture;
+    QLabel* imgPic[6];
+    grid::FrmFindFldList* findFld;
+
+    // The settings of the current search and the list's rules.
+    const ProdSelSettings& Settings() const { return list_.settings; }
+    ProdPickList& List() { return list_; }
+    // Statements the last refresh ran (product list, look-ups, special prices).
+    int LastRefreshStatements() const { return lastStatements_; }
+
+    // Forgets the last chosen row, class row and class combo entries, as a new start of the
+    // program does.
+    static void ForgetLastChoice();
+
+    // The handlers (the controls' signals and keys call them).
+    void btnSel_Click();
+    void btnClose_Click();
+
+    void reject() override;
+
+  protected:
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void InitProdSpreads();
+    void InitFindFields();
+    void SetListWidths(bool multiPick);
+    QString Suffix() const;
+    // A search from the controls: the active class, then the messages and the focus of the box
+    // or check box that asked for it.
+    void ReSearch(bool messageWhenEmpty, bool focusList);
+    void chkAllPList_Click();
+    void chkHideImage_Click();
+    void cmbCodeType_Click();
+    void yqClass_Click(int index);
+    void spPList_ButtonClicked(int col, int row, int down);
+    void spPList_EditMode(int col, int row, int mode, bool changeMade);
+    void spPList_DblClick(int col, int row);
+    void spPList_KeyDown(int& keyCode, int shift);
+    void spPList_KeyPress(int& keyAscii);
+    void spCList_KeyDown(int& keyCode, int shift);
+    void SearchBoxKeyPress(int& keyAscii);
+    void ShowFindFields();
+    void FocusOnActivation();
+    bool Visible() const { return isVisible(); }
+
+    ProdPickList list_;
+    QString result_;
+    bool showCurStock_ = false;
+    int storeType_ = 1;
+    int timeLimitBasis_ = 0;
+    int lastStatements_ = 0;
+    QString caption_;
+};
+
+// Registers the product search window under its name with the selection-window registry.
+void RegisterFrmProdSel();
+
+}  // namespace selection

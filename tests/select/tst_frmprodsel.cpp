@@ -1,0 +1,359 @@
+// The product search window offscreen against the test catalogue: a product find box opening it on
+// Enter and a multi-pick with a ticked row, pieces and a set handed back to the find box and to the
+// order window's kind of caller; a refused or cancelled multi-pick handing nothing back; what the
+// entry answers; the layout kept per pick mode; settings, class navigation and the last choice
+// kept from one search to the next.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+
+#include "controls/FindBoxFinders.h"
+#include "controls/YQCombo.h"
+#include "controls/YQText.h"
+#include "controls/ucFindBox.h"
+#include "db/SessionState.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modFormIni.h"
+#include "platform/IniFile.h"
+#include "platform/Settings.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
+#include "select/ProdFixture.h"
+#include "select/ProdPickRec.h"
+#include "select/modFindPick.h"
+#include "support/TestSupport.h"
+
+using namespace selection;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+const QChar NUL(u'\0');
+
+void Session() {
+    db::giOCode = 1;
+    db::giQtyDec = 0;
+    db::giPriceDec = 0;
+    db::giOnBoxMode = 1;
+    db::gbSetManage = true;
+    db::giSetProdMode = 0;
+    db::gbOnDefaultQty0 = false;
+    db::gbOn1BoxProc = true;
+    db::gbOnNoMinusQty = false;
+    db::gbStaffLoginAllowed = false;
+    db::gbStaffLogin = false;
+    db::giCustPriceNo = 0;
+    db::giOnSpecialPrice = 0;
+    db::giOnCustDc = 0;
+    db::gdCustSaleDc = 0;
+    db::giOnClassDc = 0;
+    db::giHideRawMat = 0;
+    db::gsCustCode = QStringLiteral("QC1");
+}
+
+int RowOf(FrmProd_sel* w, const QString& code) {
+    for (int r = 1; r <= w->spPList->MaxRows(); ++r)
+        if (w->spPList->Model()->Text(kColCode, r) == code) return r;
+    return -1;
+}
+
+// Types text into a cell of the product list as the user does: the cell made active, the
+// characters typed, Enter; then the grid's queued end of the edit.
+void TypeInto(FrmProd_sel* w, int col, int row, const QString& text) {
+    grid::SpreadGrid* sp = w->spPList;
+    sp->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    sp->SetActiveCell(col, row);
+    for (QChar c : text) QTest::keyClicks(sp->IsEditing() ? sp->Editor() : static_cast<QWidget*>(sp), QString(c));
+    QVERIFY(sp->IsEditing());
+    QTest::keyClick(sp->Editor(), Qt::Key_Return);
+    sp->FlushEvents();
+    QApplication::processEvents();
+}
+
+// Ticks a row's check box with Space, as the user does.
+void Tick(FrmProd_sel* w, int row) {
+    grid::SpreadGrid* sp = w->spPList;
+    sp->setFocus(Qt::OtherFocusReason);
+    sp->SetActiveCell(kColMark, row);
+    QTest::keyClick(sp, Qt::Key_Space);
+    QApplication::processEvents();
+}
+
+// Runs f on the product window once it is shown modally; closes whatever modal window is left
+// after a while, so that a failing step never leaves the test waiting.
+void WhenShown(std::function<void(FrmProd_sel*)> f) {
+    QTimer::singleShot(0, [f] {
+        auto* w = qobject_cast<FrmProd_sel*>(QApplication::activeModalWidget());
+        if (!w) {
+            qWarning("the product window is not shown");
+            return;
+        }
+        f(w);
+    });
+    QTimer::singleShot(15000, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+}
+
+// The multi-pick of the tests: QP01 ticked (one box of 12), QP07 given 8 pieces (one box of 6 and
+// 2), the set QP04 given a quantity of 2.
+void MultiPick(FrmProd_sel* w) {
+    QCOMPARE(w->spPList->MaxRows(), 5);
+    QVERIFY(!w->spPList->Model()->ColHidden(kColMark));
+    QVERIFY(!w->spPList->Model()->ColHidden(kColBox));
+    Tick(w, RowOf(w, QStringLiteral("QP01")));
+    TypeInto(w, kColPiece, RowOf(w, QStringLiteral("QP07")), QStringLiteral("8"));
+    TypeInto(w, kColQty, RowOf(w, QStringLiteral("QP04")), QStringLiteral("2"));
+    grid::SheetModel* m = w->spPList->Model();
+    const int r7 = RowOf(w, QStringLiteral("QP07"));
+    QCOMPARE(m->Text(kColQty, r7), QStringLiteral("8"));
+    QCOMPARE(m->Text(kColBox, r7), QStringLiteral("1"));
+    QCOMPARE(m->Text(kColPiece, r7), QStringLiteral("2"));
+    QCOMPARE(m->Text(kColMark, r7), QStringLiteral("1"));
+    QCOMPARE(m->Text(kColQty, RowOf(w, QStringLiteral("QP01"))), QStringLiteral("12"));
+    QTest::mouseClick(w->btnSel, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestFrmProdSel : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        RegisterFrmProdSel();
+        InstallFindBoxFinders();
+        if (TestServer::Promised()) {
+            QVERIFY(prodfixture::Create());
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "INSERT INTO qpick.options (optname, optvalue) VALUES ('ON지정상품분류', '0'), ('ON지정상품', '0')")));
+        }
+    }
+    void cleanupTestCase() {
+        if (TestServer::Promised()) prodfixture::Drop();
+        controls::SetFindBoxFinders(nullptr);
+    }
+    void init() {
+        testing::ResetEnvironment();
+        Session();
+        FrmProd_sel::ForgetLastChoice();
+    }
+    void cleanup() { db::DBClose(); }
+
+    // Enter in a product find box opens the window; the user ticks a row, types pieces into another
+    // and a quantity for a set, and chooses: the box takes the first product's code and name.
+    void findBoxMultiPick() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        QWidget host;
+        auto* box = new controls::ucFindBox(&host);
+        box->setFindType(controls::ucFindBox::FindProductType);
+        box->setFilterVal(OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), true));
+        host.show();
+        box->setText(QStringLiteral("K-"));
+        bool shown = false;
+        WhenShown([&](FrmProd_sel* w) {
+            shown = true;
+            MultiPick(w);
+        });
+        box->ProcFind();
+        QVERIFY(shown);
+        QCOMPARE(box->code(), QStringLiteral("QP01"));
+        QCOMPARE(box->Text(), QStringLiteral("가나 볼펜(0.5mm)"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The order window's kind of caller takes every record: the ticked row, the row with pieces,
+    // and the set's components (2 sets of 3 and 0.5), in list order.
+    void orderWindowTakesEveryRecord() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        WhenShown(MultiPick);
+        QString code;
+        const QString rest = controls::Finders().FindProduct(
+            QStringLiteral("K-"), code, nullptr, 0, false, true,
+            OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), true), nullptr);
+        QStringList got;
+        for (const QStringList& r : SplitProdPicks(code, rest)) got << r[kPickCode] + '=' + r[kPickQty];
+        QCOMPARE(got, (QStringList{"QP01=12", "QP07=8", "QP01=6", "QP02=1"}));
+        const QList<QStringList> recs = SplitProdPicks(code, rest);
+        QCOMPARE(recs[1], (QStringList{"QP07", "맑은 생수", "2L", "8800007", "500", "병", "8", "K-7"}));
+    }
+
+    // A multi-pick refused by a negative quantity keeps the window open with nothing picked; closing
+    // it then hands nothing back, although rows above the refused one had quantities.
+    void refusedThenClosedHandsNothingBack() {
+        REQUIRE_SERVER();
+        db::gbOnNoMinusQty = true;
+        QVERIFY(prodfixture::Connect());
+        bool stayedOpen = false;
+        WhenShown([&](FrmProd_sel* w) {
+            TypeInto(w, kColQty, RowOf(w, QStringLiteral("QP01")), QStringLiteral("2"));
+            TypeInto(w, kColQty, RowOf(w, QStringLiteral("QP02")), QStringLiteral("-1"));
+            QTest::mouseClick(w->btnSel, Qt::LeftButton);
+            stayedOpen = w->isVisible();
+            QCOMPARE(w->result(), QString());
+            QTest::mouseClick(w->btnClose, Qt::LeftButton);
+        });
+        QString code = QStringLiteral("old");
+        const QString rest = FindProduct(QStringLiteral("K-"), code, nullptr, 0, false, true,
+                                         OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false), nullptr);
+        QVERIFY(stayedOpen);
+        QCOMPARE(code, QString());
+        QCOMPARE(rest, QString());
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("수량에 마이너스를 입력할 수 없습니다."));
+    }
+
+    // What the entry answers for a word or for browsing, and the result it sets for one hit.
+    void entry_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("setup");  // onerow, classonly, mainsupplier
+        QTest::addColumn<long>("count");
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("suppliersCaption");
+        const QString cust = QStringList{"", "QC1", "1", "0"}.join(NUL);
+        QTest::newRow("one hit") << "볼펜" << "" << "" << 1L << "QP01" << "QP01" << false;
+        QTest::newRow("one hit, window wanted") << "볼펜" << "" << "onerow" << 1L << "QP01" << "" << false;
+        QTest::newRow("barcode 3") << "7700001" << "" << "" << 1L << "QP01" << "QP01" << false;
+        QTest::newRow("nothing") << "없는상품" << "" << "" << 0L << "" << "" << false;
+        QTest::newRow("browsing a class of two") << "" << "" << "" << 2L << "QP01,QP03" << "" << false;
+        QTest::newRow("browsing one designated product")
+            << "" << cust << "classonly" << 2L << "QP07" << "" << false;
+        QTest::newRow("main supplier's products")
+            << "" << QStringList{"", "QV1", "0", "0"}.join(NUL) << "mainsupplier" << 3L << "QP01,QP07,QP03" << ""
+            << true;
+        QTest::newRow("main supplier without products")
+            << "" << QStringList{"", "QV9", "0", "0"}.join(NUL) << "mainsupplier" << 2L << "QP01,QP03" << "" << false;
+    }
+    void entry() {
+        REQUIRE_SERVER();
+        QFETCH(QString, word);
+        QFETCH(QString, param);
+        QFETCH(QString, setup);
+        QFETCH(long, count);
+        QFETCH(QString, codes);
+        QFETCH(QString, result);
+        QFETCH(bool, suppliersCaption);
+        QVERIFY(prodfixture::Connect());
+        const auto setting = [](const char* key, bool on) {
+            platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"), QString::fromUtf8(key),
+                                  on ? QStringLiteral("1") : QStringLiteral("0"));
+        };
+        setting("상품검색시1건활성화", setup == QLatin1String("onerow"));
+        setting("주매입처상품만검색", setup == QLatin1String("mainsupplier"));
+        TestServer::Exec(QStringLiteral("UPDATE qpick.options SET optvalue = '%1' WHERE optname = 'ON지정상품분류'")
+                             .arg(setup == QLatin1String("classonly") ? 1 : 0));
+        FrmProd_sel w;
+        QCOMPARE(w.FindRecords(word, param), count);
+        QStringList listed;
+        for (int r = 1; r <= w.spPList->MaxRows(); ++r) listed << w.spPList->Model()->Text(kColCode, r);
+        QCOMPARE(listed.join(QLatin1Char(',')), codes);
+        QCOMPARE(w.result().section(NUL, 0, 0), result);
+        QCOMPARE(w.windowTitle().endsWith(QStringLiteral(" - 해당 매입처 상품만 보기 설정상태")), suppliersCaption);
+        QCOMPARE(w.chkAllPList->isChecked(), !word.isEmpty() || suppliersCaption);
+        if (setup == QLatin1String("classonly")) {
+            QVERIFY(!w.yqClass[0]->isEnabled());
+            QCOMPARE(w.spCList->MaxRows(), 1);
+        }
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // Single pick and multi-pick keep their own layout file.
+    void layoutPerPickMode_data() {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<double>("width");
+        QTest::newRow("single pick") << "" << 30.0;
+        QTest::newRow("multi-pick") << OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false) << 18.0;
+    }
+    void layoutPerPickMode() {
+        REQUIRE_SERVER();
+        QFETCH(QString, param);
+        QFETCH(double, width);
+        QDir().mkpath(QFileInfo(grid::FormIniPath(QStringLiteral("FrmProd_sel"), QStringLiteral("0"))).path());
+        QVERIFY(platform::WriteIniString(grid::FormIniPath(QStringLiteral("FrmProd_sel"), QStringLiteral("0")),
+                                         QStringLiteral("spPList_ColsWidth"), QStringLiteral("8"), QStringLiteral("30")));
+        QVERIFY(platform::WriteIniString(grid::FormIniPath(QStringLiteral("FrmProd_sel"), QStringLiteral("1")),
+                                         QStringLiteral("spPList_ColsWidth"), QStringLiteral("8"), QStringLiteral("18")));
+        QVERIFY(prodfixture::Connect());
+        FrmProd_sel w;
+        w.FindRecords(QStringLiteral("K-"), param);
+        QCOMPARE(w.spPList->ColWidth(kColNorm), width);
+    }
+
+    // The check boxes and the sort order are saved when the user changes them and come back with
+    // the next window; the list is searched again in the new order.
+    void settingsKept() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        {
+            FrmProd_sel w;
+            QCOMPARE(w.cmbOrderBy->currentIndex(), 1);  // 이름순 for a new user
+            QVERIFY(!w.chkOneRowView->isChecked());
+            QCOMPARE(w.cmbCodeType->currentIndex(), 0);
+            w.FindRecords(QStringLiteral("K-"));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.chkOneRowView->click();
+            w.cmbOrderBy->setCurrentIndex(2);
+            w.cmbCodeType->setCurrentIndex(2);
+            QVERIFY(w.spPList->Model()->ColHidden(kColCode));
+            QVERIFY(!w.spPList->Model()->ColHidden(kColBarcode));
+            w.chkHideImage->click();
+            QVERIFY(!w.pnlPicture->isVisible());
+        }
+        FrmProd_sel w;
+        QVERIFY(w.chkOneRowView->isChecked());
+        QCOMPARE(w.cmbOrderBy->currentIndex(), 2);
+        QCOMPARE(w.cmbCodeType->currentIndex(), 2);
+        QVERIFY(w.spPList->Model()->ColHidden(kColCode));
+        QVERIFY(w.chkHideImage->isChecked());
+        QCOMPARE(platform::GetSetting(db::gsAppTitle, QStringLiteral("Config"), QStringLiteral("상품검색시1건활성화")),
+                 QStringLiteral("1"));
+    }
+
+    // Choosing a large class narrows the middle classes and the class list, and lists the first
+    // small class; the next window opens at the class row and list row of the last choice.
+    void classNavigationAndLastChoice() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        {
+            FrmProd_sel w;
+            QCOMPARE(w.FindRecords(QString()), 2L);
+            QCOMPARE(w.spCList->MaxRows(), 3);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.yqClass[0]->setListIndex(2);  // 식품
+            QCOMPARE(w.yqClass[1]->ListIndex(), 0);
+            QCOMPARE(w.yqClass[1]->ListCount(), 2);  // [중분류], 2010 음료
+            QCOMPARE(w.spCList->MaxRows(), 1);
+            QCOMPARE(w.GetClassCode(-2), QStringLiteral("QS3"));
+            QCOMPARE(w.spPList->Model()->Text(kColCode, 1), QStringLiteral("QP07"));
+
+            w.yqClass[0]->setListIndex(0);
+            QCOMPARE(w.spCList->MaxRows(), 3);
+            w.spCList->SetActiveCell(2, 1);
+            QTest::keyClick(w.spCList, Qt::Key_Down);  // to 노트류
+            QCOMPARE(w.spPList->Model()->Text(kColCode, 1), QStringLiteral("QP02"));
+            QTest::keyClick(w.spCList, Qt::Key_Up);
+            QCOMPARE(w.spPList->MaxRows(), 2);
+            w.spPList->SetActiveCell(kColCode, 2);
+            w.btnSel_Click();
+            QCOMPARE(w.result().section(NUL, 0, 0), QStringLiteral("QP03"));
+        }
+        FrmProd_sel w;
+        w.FindRecords(QString());
+        QCOMPARE(w.spCList->ActiveRow(), 1);
+        QCOMPARE(w.spPList->ActiveRow(), 2);
+    }
+};
+
+ORDAVO_TEST_MAIN(TestFrmProdSel)
+#include "tst_frmprodsel.moc"
