@@ -243,6 +243,7 @@ void FrmMain::BuildControls() {
     btnRecDel_ = Button(pnlTop_, QStringLiteral("btnRecDel"), QStringLiteral("전체삭제    "), Tw(6945, 45, 960, 450));
     btnClose_ = Button(pnlTop_, QStringLiteral("btnClose"), QStringLiteral("닫기 &C   "), Tw(7965, 45, 1050, 450));
     for (QPushButton* b : {btnNew_, btnOrdCopy_, btnRecDelDetail_, btnRecDel_}) b->setEnabled(false);
+    pnlTop_->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 2px; }"));
     connect(btnSmart_, &QPushButton::clicked, this, [this] { btnSmart_Click(); });
     connect(btnNew_, &QPushButton::clicked, this, [this] { btnNew_Click(); });
     connect(btnPrint_, &QPushButton::clicked, this, [this] { btnPrint_Click(); });
@@ -395,8 +396,10 @@ void FrmMain::BuildControls() {
     // ---- the lines and their totals ----
     pnlList_ = Frame(central, QStringLiteral("pnlList"), Tw(0, 2460, 9150, 7260));
     spDetail_ = Grid(pnlList_, QStringLiteral("spDetail"), Tw(60, 45, 9060, 7200));
-    pnlBottom_ = Frame(central, QStringLiteral("pnlBottom"), Tw(0, 9720, 9120, 435));
-    spTotal_ = Grid(pnlBottom_, QStringLiteral("spTotal"), Tw(45, 45, 9030, 330));
+    // The totals grid is one row without headings, as high as a row of the program's font.
+    pnlBottom_ = Frame(central, QStringLiteral("pnlBottom"), Tw(0, 9660, 9120, 495));
+    spTotal_ = Grid(pnlBottom_, QStringLiteral("spTotal"), Tw(45, 45, 9030, 405));
+    spTotal_->setColHeadersShow(false);
     spTotal_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     spTotal_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -413,10 +416,10 @@ void FrmMain::BuildControls() {
     btnShowDetail_ =
         Button(pnlRight_, QStringLiteral("btnShowDetail"), QStringLiteral("상세내역"), Tw(4800, 1140, 1155, 330));
     cboDateType_ = Combo(pnlRight_, QStringLiteral("cboDateType"), {QStringLiteral("주문일"), QStringLiteral("납품일")},
-                         Tw(45, 1515, 1000, 330));
+                         Tw(45, 1515, 930, 330));
     hmDate_ = new controls::YQTerm(pnlRight_);
     hmDate_->setObjectName(QStringLiteral("hmDate"));
-    hmDate_->setGeometry(Tw(1080, 1515, 3600, 330));
+    hmDate_->setGeometry(Tw(990, 1515, 3780, 330));
     btnQuery_ = Button(pnlRight_, QStringLiteral("btnQuery"), QStringLiteral("조회 F5  "), Tw(4800, 1515, 1155, 600));
     spMaster_ = Grid(pnlRight_, QStringLiteral("spMaster"), Tw(45, 2205, 5910, 7905));
     connect(btnQuery_, &QPushButton::clicked, this, [this] { btnQuery_Click(); });
