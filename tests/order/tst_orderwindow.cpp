@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -82,12 +83,13 @@ class TestOrderWindow : public QObject {
     FrmMain* Main_() { return qobject_cast<FrmMain*>(shell::FindForm(QStringLiteral("FrmMain"))); }
 
     // The start and the sign-in; staff tick the staff box.
-    FrmMain* SignIn(const QString& user, const QString& pwd, bool staff = false) {
+    FrmMain* SignIn(const QString& user, const QString& pwd, bool staff = false,
+                    const QString& member = QStringLiteral("hanbit")) {
         if (!shell::Main()) return nullptr;
         auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
         if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
         w->txtMembID()->setFocus(Qt::TabFocusReason);
-        w->txtMembID()->setText(QStringLiteral("hanbit"));
+        w->txtMembID()->setText(member);
         w->txtUserID()->setFocus(Qt::TabFocusReason);  // the member lookup
         if (staff) w->chkCust()->setChecked(true);
         w->txtUserID()->setText(user);
@@ -132,6 +134,13 @@ class TestOrderWindow : public QObject {
         db::gsCustCode.clear();
         db::gbStaffLogin = false;
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        // The directory entries of the other editions (another test program may have removed them).
+        TestServer::Exec(QStringLiteral("INSERT IGNORE INTO app_admin.app_user VALUES ('mirae', '미래상사'), "
+                                        "('provx', '프로브상사'), ('vxone', '브이엑스원')"));
+        TestServer::Exec(QStringLiteral("INSERT IGNORE INTO app_admin.app_priv VALUES "
+                                        "('mirae', 14, '127.0.0.1', 'mirae'), "
+                                        "('provx', 14, '127.0.0.1', 'tolmprovx_provx'), "
+                                        "('vxone', 14, '127.0.0.1', 'tolmvx_vxone')"));
     }
     void cleanup() {
         CloseAll();
@@ -384,6 +393,89 @@ class TestOrderWindow : public QObject {
         QTEST(m->pnlTot(0)->isVisible(), "prices");
         QTEST(m->pnlTot(1)->isVisible(), "credit");
         QTEST(db::giOrdLimitHide == 0, "credit");
+    }
+
+    // The rights and office of a staff user are read at start-up: the shortage report menu and the
+    // purchase-price hiding follow the user's grants.
+    void staffRightsAndOffice_data() {
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("no grants") << false;
+        QTest::newRow("granted") << true;
+    }
+    void staffRightsAndOffice() {
+        QFETCH(bool, granted);
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.priv_menu WHERE ucode = '01'"));
+        if (granted) {
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "INSERT INTO tallyn_hanbit.app_menu (menuname, bigo) SELECT n, '' FROM (SELECT "
+                "'FRMRPT_SAFEINVN_ORDER' AS n UNION SELECT 'BUYPRICEHIDE') AS x WHERE n NOT IN (SELECT menuname "
+                "FROM tallyn_hanbit.app_menu)")));
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "INSERT INTO tallyn_hanbit.priv_menu (menuid, ucode) SELECT menuid, '01' FROM tallyn_hanbit.app_menu "
+                "WHERE menuname IN ('FRMRPT_SAFEINVN_ORDER', 'BUYPRICEHIDE')")));
+        }
+        db::gbBuyPriceHide = !granted;
+        FrmMain* m = SignIn(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
+        QVERIFY(m);
+        QCOMPARE(m->mnuShortageProduct()->isVisible(), granted);
+        QCOMPARE(db::gbBuyPriceHide, granted);
+        QVERIFY(!db::gbOtherOfficeBuyPriceHide);
+        QCOMPARE(db::gsUserOfficeName, QStringLiteral("부산지점"));
+        QCOMPARE(db::giDefSCode, 1);
+        // Both features are registered for the wholesaler's software, with their descriptions.
+        QCOMPARE(TestServer::Scalar(QStringLiteral(
+                     "SELECT bigo FROM tallyn_hanbit.app_menu WHERE menuname = 'OTHER_OFFICE_BUY_PRICE_HIDE'")),
+                 QStringLiteral("타사업장 매입가 숨김"));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.priv_menu WHERE ucode = '01'"));
+    }
+
+    // A window closed where it started writes no layout.
+    void unmovedWindowWritesNoLayout() {
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(m->close());
+        QVERIFY(!QFile::exists(grid::FormIniPath(QStringLiteral("FrmMain"))));
+    }
+
+    // The delivery panel and the courier choices of the subscribers that use them; for the latter a
+    // new order is started after the list.
+    void deliveryAndCourier() {
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
+                                 QStringLiteral("hanbit_ord"));
+        QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.options VALUES ('온주배송정보사용', '1')")));
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(m->pnlTop2()->isVisible());
+        QVERIFY(m->pnlList()->y() > m->pnlTop2()->geometry().bottom());
+        QCOMPARE(m->pnlList()->geometry().bottom() + 1, m->pnlBottom()->y());
+        QVERIFY(m->cmb_ack_del_type()->isVisible() && m->cmb_ack_ship_type()->isVisible());
+        QCOMPARE(m->cmb_ack_del_type()->currentIndex(), 0);
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->spDetail()->MaxRows(), 1);
+        QCOMPARE(m->hdField(0)->Text(), platform::Today().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    // The editions of the subscriber database: the window reads the edition's line numbers and
+    // knows from which schema version its lines carry lastmodify.
+    void editions_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<int>("minVer");
+        QTest::addColumn<QStringList>("seqs");
+        QTest::newRow("tolmprovx_") << "provx" << 57 << QStringList{"102", ""};
+        QTest::newRow("tolmvx_") << "vxone" << 122 << QStringList{"1", ""};
+        QTest::newRow("plain name") << "mirae" << 126 << QStringList{"1", ""};
+    }
+    void editions() {
+        QFETCH(QString, member);
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"), false, member);
+        QVERIFY(m);
+        QTEST(m->m_lastModifyMinVer, "minVer");
+        QCOMPARE(db::gbAutoSeqDB, member == QLatin1String("provx"));
+        QCOMPARE(db::gbOtherEditionDB, member == QLatin1String("vxone"));
+        QueryDecember(m);
+        QStringList seqs;
+        for (int r = 1; r <= m->spDetail()->MaxRows(); ++r) seqs << Cell(m->spDetail(), dc::Seq, r);
+        QTEST(seqs, "seqs");
     }
 
     // Subscriber lists of config.ini: the weight and volume columns, the code columns' option and
