@@ -1015,8 +1015,16 @@ QString FrmMain::GetServerDate() {
     return db::GetScalar(QStringLiteral("SELECT CURDATE()")).left(10);
 }
 
+void FrmMain::CloseLineEditor() {
+    // An edit open in the line grid belongs to the order shown now: it is written and its end
+    // handled before another order (or a new one) takes the grid.
+    if (spDetail_->IsEditing()) spDetail_->EndEdit();
+    spDetail_->FlushEvents();
+}
+
 void FrmMain::ShowOrder(long ordNo) {
     using namespace db;
+    CloseLineEditor();
     DispMaster(ordNo);
     LoadOrderDetail();
     const QList<QWidget*> editSet = [this] {
@@ -1157,6 +1165,7 @@ void FrmMain::DispMaster(long ordNo) {
 }
 
 void FrmMain::btnNew_Click() {
+    CloseLineEditor();
     ClearOrderHeader(0);
     spDetail_->setMaxRows(0);
     AddBlankRow();

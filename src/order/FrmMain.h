@@ -242,6 +242,7 @@ class FrmMain : public QMainWindow {
     void spMaster_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel);
     void lblCode_Change();
     void SetOrdNo(long ordNo);
+    void CloseLineEditor();
 
     // menus
     QAction* mnuLedger_ = nullptr;

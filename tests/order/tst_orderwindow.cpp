@@ -301,6 +301,38 @@ class TestOrderWindow : public QObject {
         QCOMPARE(press(Qt::Key_Return), QPoint(12, 2));  // an earlier line: no jump
     }
 
+    // An edit open in the line grid ends while its order is still shown, when the user moves to
+    // another order of the list or starts a new one.
+    void openEditEndsWithItsOrder() {
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QueryDecember(m);
+        grid::SpreadGrid* d = m->spDetail();
+        QList<long> endedOn;
+        connect(d, &grid::SpreadGrid::EditMode, m, [&](int, int, int mode, bool) {
+            if (mode == 0) endedOn << m->ShownOrdNo();
+        });
+        for (auto next : {std::function<void()>([&] {
+                              bool cancel = false;
+                              emit m->spMaster()->LeaveCell(1, 2, 1, 1, cancel);
+                          }),
+                          std::function<void()>([&] { m->btnNew_Click(); })}) {
+            const long shown = m->ShownOrdNo();
+            d->setFocus(Qt::OtherFocusReason);
+            d->SetActiveCell(dc::Qty, 1);
+            d->FlushEvents();
+            QVERIFY(d->IsEditing());
+            endedOn.clear();
+            QTest::keyClicks(d->Editor(), QStringLiteral("7"));
+            next();
+            QCOMPARE(endedOn, QList<long>{shown});
+            QVERIFY(m->ShownOrdNo() != shown);
+            QCoreApplication::processEvents();
+            QCOMPARE(endedOn, QList<long>{shown});
+        }
+    }
+
     // A double click on a line of the supplier view opens the purchase-price dialog for customer
     // logins of staff-login subscribers; elsewhere nothing opens.
     void buyPriceDialog() {
