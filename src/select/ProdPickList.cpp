@@ -238,14 +238,16 @@ int ProdPickList::ApplyShownPrices(const ProdPriceRules& r) {
 
     int statements = 0;
     try {
-        // Special prices, many codes per statement; rows come oldest start date first, so the
-        // last one of a product holds.
+        // Special prices: the listed codes, many per statement, or for a long list all of the
+        // customer's in one. Rows come oldest start date first, so the last one of a product holds.
         QHash<QString, double> specials;
         if (special) {
-            const int block = r.blockSize > 0 ? r.blockSize : 50;
+            const bool whole = rows > r.wholeCustomerAbove;
+            const int block = whole ? rows : r.blockSize > 0 ? r.blockSize : 50;
             for (int first = 1; first <= rows; first += block) {
                 QStringList codes;
-                for (int row = first; row < first + block && row <= rows; ++row) codes << text(kColCode, row);
+                if (!whole)
+                    for (int row = first; row < first + block && row <= rows; ++row) codes << text(kColCode, row);
                 db::RecordsetPtr rs;
                 ++statements;
                 if (db::OpenRS(rs, SpecialPriceSql(r.custCode, r.today, codes, r.skipZeroSpecial)) < 0 || !rs)
@@ -265,15 +267,17 @@ int ProdPickList::ApplyShownPrices(const ProdPriceRules& r) {
             }
         }
 
+        grid::SheetModel* m = sp_->Model();
+        static const QString kNoClass;
         for (int row = 1; row <= rows; ++row) {
-            const auto sp = specials.constFind(text(kColCode, row));
+            const auto sp = specials.constFind(m->Text(kColCode, row));
             const bool hasSpecial = sp != specials.constEnd();
             if (!hasSpecial && !custDc && !classDc) continue;
-            const double p = hasSpecial ? (*sp == 0 ? -1 : *sp) : num(kColPrice, row);
-            const QString cls = size_t(row - 1) < classCodes_.size() ? classCodes_[size_t(row - 1)] : QString();
+            const double p = hasSpecial ? (*sp == 0 ? -1 : *sp) : m->Number(kColPrice, row);
+            const QString& cls = size_t(row - 1) < classCodes_.size() ? classCodes_[size_t(row - 1)] : kNoClass;
             double v = db::DiscountedUnitPrice(p, [&] { return classRates.value(cls); });
-            if (db::gbSkipZeroSpecial && v == 0) v = num(kColSalePrice, row);
-            setNum(kColPrice, row, v);
+            if (db::gbSkipZeroSpecial && v == 0) v = m->Number(kColSalePrice, row);
+            if (v != p || hasSpecial) setNum(kColPrice, row, v);
         }
     } catch (const platform::AppError& e) {
         platform::ErrBox(e, QStringLiteral("ViewApplyPrice of Form FrmProd_sel"));

@@ -102,6 +102,9 @@ struct ProdPriceRules {
     QString custCode;
     QString today;                // "yyyy-mm-dd"
     int blockSize = 1000;         // product codes per special-price statement
+    // A list longer than this reads all of the customer's valid special prices in one statement
+    // instead (the rows of products not listed are passed over).
+    int wholeCustomerAbove = 1000;
 };
 
 class ProdPickList {

@@ -177,13 +177,16 @@ QString SpecialPriceSql(const QString& custCode, const QString& today, const QSt
     QString s = QStringLiteral("SELECT pcode, amount FROM special_price") + QStringLiteral(" WHERE ccode = ") +
                 SQLQuote(custCode) + QStringLiteral(" AND part = ") + QStringLiteral("1");
     if (skipZero) s += QStringLiteral(" AND amount <> 0");
-    s += QStringLiteral(" AND (edate >= ") + SQLQuote(today) + QStringLiteral(" OR edate = ''") +
-         QStringLiteral(")") + QStringLiteral(" and pcode in (");
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        if (i) s += QLatin1Char(',');
-        s += SQLQuote(codes[i]);
+    s += QStringLiteral(" AND (edate >= ") + SQLQuote(today) + QStringLiteral(" OR edate = ''") + QStringLiteral(")");
+    if (!codes.isEmpty()) {
+        s += QStringLiteral(" and pcode in (");
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            if (i) s += QLatin1Char(',');
+            s += SQLQuote(codes[i]);
+        }
+        s += QStringLiteral(")");
     }
-    s += QStringLiteral(")") + QStringLiteral(" ORDER BY sdate");
+    s += QStringLiteral(" ORDER BY sdate");
     return s;
 }
 

@@ -72,9 +72,10 @@ class ProdSearchQuery {
     ProdSearchParams p_;
 };
 
-// The valid special prices of a customer's purchase orders for some products, oldest start date
-// first (the last row of a product is the one that holds): "SELECT pcode, amount ...". Rows of
-// amount 0 are left out only when skipZero (a special price of 0 otherwise prices the line at 0).
+// The valid special prices of a customer's purchase orders for some products (no codes: for all
+// products), oldest start date first (the last row of a product is the one that holds):
+// "SELECT pcode, amount ...". Rows of amount 0 are left out only when skipZero (a special price of
+// 0 otherwise prices the line at 0).
 QString SpecialPriceSql(const QString& custCode, const QString& today, const QStringList& codes,
                         bool skipZero);
 // The customer's discount rates per product class.

@@ -396,14 +396,15 @@ class TestProdPick : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
-    // Fewer, larger special-price statements give the same prices as one per product.
+    // Fewer, larger special-price statements, or one for all of the customer's special prices,
+    // give the same prices as one per product.
     void specialPriceBlocks() {
         REQUIRE_SERVER();
         db::giOnSpecialPrice = 1;
         QVERIFY(prodfixture::Connect());
-        QStringList byBlock[2];
-        int counts[2];
-        for (int i = 0; i < 2; ++i) {
+        QStringList byBlock[3];
+        int counts[3];
+        for (int i = 0; i < 3; ++i) {
             ProdPickList list(sp);
             FillFromCatalogue(list, QStringLiteral("set"), {});
             ProdPriceRules r;
@@ -412,12 +413,16 @@ class TestProdPick : public QObject {
             r.custCode = QStringLiteral("QC1");
             r.today = QStringLiteral("2026-12-14");
             r.blockSize = i == 0 ? 1 : 1000;
+            r.wholeCustomerAbove = i == 2 ? 2 : 1000;
             counts[i] = list.ApplyShownPrices(r);
             for (int row = 1; row <= sp->MaxRows(); ++row) byBlock[i] << sp->Model()->Text(kColPrice, row);
         }
         QCOMPARE(counts[0], 5);
         QCOMPARE(counts[1], 1);
+        QCOMPARE(counts[2], 1);
         QCOMPARE(byBlock[0], byBlock[1]);
+        QCOMPARE(byBlock[0], byBlock[2]);
+        QCOMPARE(byBlock[0].value(0), QStringLiteral("1200"));  // QP01's latest special price
     }
 
     // A discount of 10 % on 995 takes 100 (99.5 rounds away from zero).
