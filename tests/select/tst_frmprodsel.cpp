@@ -17,6 +17,7 @@
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
+#include "platform/Config.h"
 #include "platform/IniFile.h"
 #include "platform/Settings.h"
 #include "select/FindBoxFinders.h"
@@ -286,6 +287,30 @@ class TestFrmProdSel : public QObject {
         FrmProd_sel w;
         w.FindRecords(QStringLiteral("K-"), param);
         QCOMPARE(w.spPList->ColWidth(kColNorm), width);
+    }
+
+    // Subscribers of the lists in config.ini: the quantity column hidden (and the memo headed
+    // "판매가"), or the quantities taken only in boxes (pieces without a box size).
+    void subscriberLists() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("picker_qty_hidden_members"),
+                                 QStringLiteral("other, QMEM"));
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("column_lock_members"),
+                                 QStringLiteral("qmem"));
+        db::gsMembID = QStringLiteral("qMem");
+        FrmProd_sel w;
+        w.FindRecords(QStringLiteral("K-"), OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false));
+        db::gsMembID.clear();
+        grid::SheetModel* m = w.spPList->Model();
+        QVERIFY(m->ColHidden(kColQty));
+        QVERIFY(!m->ColHidden(kColMark));
+        QCOMPARE(m->Text(kColMemo, 0), QStringLiteral("판매가"));
+        const int r1 = RowOf(&w, QStringLiteral("QP01")), r3 = RowOf(&w, QStringLiteral("QP03"));
+        QVERIFY(m->GetAttr(kColPiece, r1, grid::Attr::Lock).toBool());  // 12 a box: boxes only
+        QVERIFY(!m->GetAttr(kColBox, r1, grid::Attr::Lock).toBool());
+        QVERIFY(m->GetAttr(kColBox, r3, grid::Attr::Lock).toBool());  // no box size: pieces only
+        QVERIFY(!m->GetAttr(kColPiece, r3, grid::Attr::Lock).toBool());
     }
 
     // The check boxes and the sort order are saved when the user changes them and come back with
