@@ -18,6 +18,7 @@
 #include <QShortcut>
 
 #include "controls/DateBox.h"
+#include "controls/FindBoxFinders.h"
 #include "controls/FrmCngPWD.h"
 #include "controls/YQTerm.h"
 #include "controls/YQText.h"
@@ -31,11 +32,13 @@
 #include "grid/modFormIni.h"
 #include "grid/modSpread60.h"
 #include "grid/modSubTotal.h"
+#include "order/LineEntry.h"
 #include "order/OrderGrids.h"
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
+#include "select/ProdPickRec.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
@@ -1254,9 +1257,213 @@ void FrmMain::spDetail_DblClick(int, int Row) {
     shell::ShowModalForm(dlg->Widget(), this);
 }
 
-void FrmMain::spDetail_EditMode(int, int, int Mode, bool) {
-    // Line entry checks and saves every edit; the Enter key counts only until the next edit begins.
-    if (Mode == 1) m_keys.enterPressed = false;
+void FrmMain::PutCellBack(int col, int row) { spDetail_->SetText(col, row, m_editOldText); }
+
+bool FrmMain::LineEditAllowed() {
+    using namespace db;
+    // A staff user writes orders for the chosen customer only.
+    if (gbStaffLogin && gsCustCode.isEmpty()) {
+        platform::MsgInfo(QStringLiteral("거래처를 먼저 선택하세요."));
+        return false;
+    }
+    if (m_ordRoute == 0) {
+        platform::MsgInfo(QStringLiteral("온라인주문서에서 등록한 건이 아니면 수정을 할 수 없습니다."));
+        return false;
+    }
+    int state = 0;
+    if (ShownOrdNo() != 0 && IsReceiptClosed(state)) {
+        platform::MsgInfo(QStringLiteral("접수마감한 자료는 추가나 수정을 할 수 없습니다."));
+        return false;
+    }
+    bool notice = false, closed = false;
+    CheckOrderClosingTime(notice, closed);
+    if (closed) {
+        platform::MsgInfo(QStringLiteral("주문이 마감되어 자료 추가나 수정을 할 수 없습니다."));
+        return false;
+    }
+    if (m_lockPastOrders && GetServerDate() > hdField_[0]->Text()) {
+        platform::MsgInfo(QStringLiteral("이전 일자 주문은 수정할 수 없습니다."));
+        return false;
+    }
+    if (!gbStaffLogin &&
+        GetCount(QStringLiteral("customer"),
+                 QStringLiteral("code = ") + SQLQuote(gsCustCode) + QStringLiteral(" AND TRIM(loginid) <> ''")) < 1) {
+        platform::MsgInfo(QStringLiteral("해당 업체는 주문ID가 없습니다."));
+        return false;
+    }
+    return true;
+}
+
+void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    if (Mode == 1) {
+        m_editOldText = grid::GetCellText(sp, Col, Row);
+        m_editOrdNo = ShownOrdNo();
+        m_keys.enterPressed = false;
+        return;
+    }
+    QString newText = grid::GetCellText(sp, Col, Row);
+    if (ChangeMade) {
+        if (Col == dc::Norm) {
+            platform::MsgInfo(QStringLiteral("규격은 직접수정 할 수 없습니다. 상품칸의 검색기능을 이용하세요."));
+            PutCellBack(Col, Row);
+            sp->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (Col == dc::Box || Col == dc::Piece || Col == dc::Qty) {
+            const double q = platform::Val(newText);
+            const double limit = m_opt.slipQtyLimit;
+            if (limit > 0 && q > limit) {
+                platform::MsgInfo(QStringLiteral("입력한 수량이 너무 큽니다.\r\n\r\n입력수량: ") +
+                                  platform::FormatNum(q, giQtyDec, true, true) + QStringLiteral("\r\n한계수량: ") +
+                                  platform::FormatNum(limit, giQtyDec, true, true));
+                PutCellBack(Col, Row);
+                sp->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            if (gbOnNoMinusQty && q < 0) {
+                platform::MsgInfo(QStringLiteral("수량에 마이너스를 입력할 수 없습니다."));
+                PutCellBack(Col, Row);
+                sp->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    const bool forced = newText.isEmpty() && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
+    if (!ChangeMade && !forced) return;
+    if (!LineEditAllowed()) {
+        PutCellBack(Col, Row);
+        return;
+    }
+    if (Col == dc::Name) {
+        if (!ProductEntry(Row, newText)) {
+            PutCellBack(Col, Row);
+            return;
+        }
+    }
+    SaveEditedCell(Col, Row, newText);
+}
+
+void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
+    grid::SpreadGrid* sp = spDetail_;
+    if (Row == sp->MaxRows()) {
+        if (Col != dc::Name) {
+            platform::MsgInfo(QStringLiteral("품목을 먼저 입력하세요."));
+            PutCellBack(Col, Row);
+            sp->SetActiveCell(dc::Name, Row);
+            sp->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (grid::GetCellText(sp, dc::PCode, Row).isEmpty()) return;
+        // Each picked product becomes its own line, the first creating the order.
+        QString picked = m_pickRest;
+        m_pickRest.clear();
+        QString name = newText;
+        for (;;) {
+            int seq = -1;
+            if (!InsertOrderLine(Row, seq)) {
+                sp->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            sp->SetText(dc::Seq, Row, QString::number(seq));
+            AddBlankRow();
+            if (!FillNextLineFromPick(picked, Row, name)) break;
+        }
+        sp->SetActiveCell(dc::Name, sp->MaxRows());
+        return;
+    }
+    // A stored line: the order and line the edit began on.
+    if (!UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row)) PutCellBack(Col, Row);
+}
+
+void FrmMain::ClearPickedRow(int row) {
+    for (int c : {dc::Qty, dc::Price, dc::Amount, dc::PCode, dc::Norm, dc::Name, dc::Unit, dc::Vat, dc::PCode2,
+                  dc::Barcode})
+        spDetail_->SetText(c, row, QString());
+}
+
+bool FrmMain::CreditRefused(const QString& what) {
+    using namespace db;
+    // The totals of row 1 follow the row's new amount before the limit is looked at.
+    spDetail_Change(dc::AmountSum, 1);
+    if (!((gdCustLimitBaln > 0 || giPrepayOrdMode == 1) && giCustSaleStop != 2 && m_remainCredit < 0)) return false;
+    if (giPrepayOrdMode != 0)
+        platform::MsgInfo(QStringLiteral("한도가 초과되어 ") + what);
+    else
+        platform::MsgInfo(QStringLiteral("『한도(") + platform::FormatNum(gdCustLimitBaln, 0, true, true) +
+                          QStringLiteral(")』가 초과되어 ") + what);
+    return true;
+}
+
+void FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
+    using namespace db;
+    using namespace selection;
+    grid::SpreadGrid* sp = spDetail_;
+    const QString code = rec.value(kPickCode);
+    sp->SetText(dc::PCode, row, code);
+    sp->SetText(dc::Name, row, rec.value(kPickName));
+    sp->SetText(dc::Norm, row, rec.value(kPickNorm));
+    sp->SetText(dc::PCode2, row, rec.value(kPickCode2));
+    sp->SetText(dc::Barcode, row, rec.value(kPickBarcode));
+    if (inputRow) sp->SetText(dc::Qty, row, rec.value(kPickQty));
+    if (grid::GetCellText(sp, dc::Qty, row).isEmpty() && !gbOnDefaultQty0) sp->SetText(dc::Qty, row, QStringLiteral("1"));
+    SplitBoxQuantity(row, dc::Qty);
+    if (code == QStringLiteral("000000")) return;
+    const double price = LineUnitPrice(code, m_ordPart, gsCustCode, platform::Val(rec.value(kPickSalePrice)));
+    sp->SetText(dc::Unit, row, rec.value(kPickUnit));
+    sp->SetText(dc::Price, row, QString::number(price, 'g', 15));
+    sp->SetText(dc::Vat, row, QString::number(LineVat(code, price, m_custTaxMode), 'g', 15));
+    if (m_isDovraList) sp->SetText(dc::DovraType, row, QStringLiteral("0"));
+    if (gbSubscriberFlagA)
+        sp->SetText(dc::Weight, row,
+                    QString::number(platform::Val(GetScalar(QStringLiteral("SELECT weight FROM product_m WHERE code = ") +
+                                                            SQLQuote(code)))));
+    if (giSpecialIndustry == 29 && row >= 2)
+        for (int c : {dc::ShipKind, dc::NurseryCode, dc::Nursery, dc::Remark})
+            sp->SetText(c, row, grid::GetCellText(sp, c, 1));
+}
+
+bool FrmMain::ProductEntry(int row, QString& newText) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    const bool inputRow = row == sp->MaxRows();
+    struct Old {
+        QString code, norm, price, qty, vat;
+    } old{grid::GetCellText(sp, dc::PCode, row), grid::GetCellText(sp, dc::Norm, row),
+          grid::GetCellText(sp, dc::Price, row), grid::GetCellText(sp, dc::Qty, row), grid::GetCellText(sp, dc::Vat, row)};
+    const QString param = selection::OrderProdSearchParam(
+        gsCustCode, m_ordPart, inputRow,
+        gsDBName.startsWith(QStringLiteral("tallyn_")) ? QString() : QString::number(giProdSearchFilter[m_ordPart ? 1 : 0]),
+        gbOnSetProdQuery);
+    QString code;
+    const QString rest = controls::Finders().FindProduct(newText, code, pnlTop_, 0, false, true, param, this);
+    sp->setFocus(Qt::OtherFocusReason);
+    const QList<QStringList> recs = selection::SplitProdPicks(code, rest);
+    if (recs.isEmpty()) {
+        sp->SetActiveCell(dc::Name, row);
+        return false;
+    }
+    FillRowFromPick(row, recs.first(), inputRow);
+    newText = recs.first().value(selection::kPickName);
+    if (code != QStringLiteral("000000") &&
+        CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다."))) {
+        if (inputRow) {
+            ClearPickedRow(row);
+        } else {
+            sp->SetText(dc::PCode, row, old.code);
+            sp->SetText(dc::Norm, row, old.norm);
+            sp->SetText(dc::Price, row, old.price);
+            sp->SetText(dc::Qty, row, old.qty);
+            sp->SetText(dc::Vat, row, old.vat);
+        }
+        spDetail_Change(dc::AmountSum, 1);
+        sp->SetActiveCell(dc::Name, row);
+        return false;
+    }
+    // The rest of a multi-pick (input row only) waits for the save of this line.
+    m_pickRest = inputRow && recs.size() > 1 ? code + QChar(u'\0') + rest : QString();
+    return true;
 }
 
 void FrmMain::spDetail_Change(int Col, int Row) {
@@ -1292,9 +1499,97 @@ void FrmMain::input_htField(const QString&) {}
 void FrmMain::LoadOrderCustomer(const QString&) {}
 void FrmMain::ApplyOrderCustomer() {}
 bool FrmMain::UpdateOrderField(const QString&, const QString&, bool) { return false; }
-bool FrmMain::InsertOrderLine(int&, int&) { return false; }
+bool FrmMain::InsertOrderLine(int& row, int& seq) {
+    using namespace db;
+    seq = -1;
+    grid::SpreadGrid* sp = spDetail_;
+    std::optional<HeaderInsert> header;
+    // A header is written only when no order is shown; an emptied order keeps its number.
+    if (ShownOrdNo() == 0) {
+        HeaderInsert h;
+        h.part = m_ordPart;
+        h.ordState = 0;  // a new order starts as 작성; submitting goes through the state buttons
+        h.ordDate = hdField_[0]->Text();
+        h.delDate = hdField_[1]->Text();
+        h.ordTime = platform::Now().toString(QStringLiteral("yyMMddHHmm"));
+        h.oCode = giOCode;
+        h.custCode = gsCustCode;
+        h.memo = htField_[5]->Text();
+        h.receiverGroup = m_ordPart == 1 && giOnDeliveryInfo == 1;
+        h.receiverName = htField_[7]->Text();
+        h.receiverPhone1 = htField_[0]->Text();
+        h.receiverPhone2 = htField_[4]->Text();
+        h.receiverZip = htField_[1]->Text();
+        h.receiverAddress = htField_[2]->Text();
+        h.shopMemo = htField_[3]->Text();
+        h.shopPhone2 = htField_[6]->Text();
+        h.custCharge = gsCustCharge;
+        h.staff = gbStaffLogin;
+        h.regUCode = gsUCode;
+        h.askTypes = gbSubscriberFlagB;
+        h.askDeliveryType = cmbAckDelType_->currentIndex();
+        h.askShippingType = cmbAckShipType_->currentIndex();
+        header = h;
+    }
+    LineInsert l;
+    l.ordNo = ShownOrdNo();
+    l.autoSeq = gbAutoSeqDB;
+    l.qty = platform::Val(grid::GetCellText(sp, dc::Qty, row));
+    l.price = platform::Val(grid::GetCellText(sp, dc::Price, row));
+    l.remark = grid::GetCellText(sp, dc::Remark, row);
+    l.pcode = grid::GetCellText(sp, dc::PCode, row);
+    l.pname = grid::GetCellText(sp, dc::Name, row);
+    l.pnorm = grid::GetCellText(sp, dc::Norm, row);
+    l.dovra = m_isDovraList;
+    l.dovraType = int(platform::Val(grid::GetCellText(sp, dc::DovraType, row)));
+    l.lastModify = giDBVersion >= m_lastModifyMinVer;
+    l.daycare = row > 1 && giSpecialIndustry == 29;
+    l.shipKind = int(platform::Val(grid::GetCellText(sp, dc::ShipKind, row)));
+    l.nurseryCode = int(platform::Val(grid::GetCellText(sp, dc::NurseryCode, row)));
+    const LineSaveOutcome out = SaveNewLine(header, l);
+    switch (out.result) {
+    case LineSaveResult::Saved:
+        if (header) SetOrdNo(out.ordNo);
+        seq = int(out.seq);
+        return true;
+    case LineSaveResult::HeaderFailed:
+        platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
+        return false;
+    case LineSaveResult::LineFailed:
+        platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다.") +
+                          QStringLiteral("\r\n\r\n이 품목은 저장되지 않았습니다."));
+        return false;
+    case LineSaveResult::Unknown:
+        platform::MsgWarn(QStringLiteral("자료 저장중 서버와의 연결이 끊어졌습니다.\r\n\r\n") +
+                          QStringLiteral("이 품목의 저장 여부를 확인할 수 없습니다. 주문내역을 다시 조회하여 주십시오."));
+        return false;
+    }
+    return false;
+}
+
 bool FrmMain::UpdateDetail(long, long, int, const QString&, int) { return false; }
-bool FrmMain::FillNextLineFromPick(QString&, int&, QString&) { return false; }
+
+bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
+    const QString sep = selection::ProdPickSeparator();
+    const int at = picked.indexOf(sep);
+    if (picked.isEmpty() || at < 0) return false;
+    picked = picked.mid(at + sep.size());
+    const int next = picked.indexOf(sep);
+    QStringList rec = (next < 0 ? picked : picked.left(next)).split(QChar(u'\0'));
+    while (rec.size() < selection::kPickFieldCount) rec << QString();
+    ++row;
+    // Every picked line is priced and filled like the first one.
+    FillRowFromPick(row, rec, true);
+    if (rec.value(selection::kPickCode) != QStringLiteral("000000") &&
+        CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다."))) {
+        ClearPickedRow(row);
+        spDetail_Change(dc::AmountSum, 1);
+        spDetail_->SetActiveCell(dc::Name, row);
+        return false;
+    }
+    name = rec.value(selection::kPickName);
+    return true;
+}
 void FrmMain::SplitBoxQuantity(int, int) {}
 bool FrmMain::CheckAcceptQnt(const QString&, const QString&, int) { return true; }
 void FrmMain::SaveStandardPrice(double&, QString&, int&) {}

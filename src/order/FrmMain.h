@@ -243,6 +243,15 @@ class FrmMain : public QMainWindow {
     void lblCode_Change();
     void SetOrdNo(long ordNo);
     void CloseLineEditor();
+    // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
+    // picked record, priced as every picked line is; the refusals that end an edit.
+    void PutCellBack(int col, int row);
+    bool ProductEntry(int row, QString& newText);
+    void FillRowFromPick(int row, const QStringList& rec, bool inputRow);
+    bool CreditRefused(const QString& what);
+    void ClearPickedRow(int row);
+    bool LineEditAllowed();
+    void SaveEditedCell(int col, int row, const QString& newText);
 
     // menus
     QAction* mnuLedger_ = nullptr;
@@ -302,6 +311,12 @@ class FrmMain : public QMainWindow {
     grid::SpreadGrid* spMaster_ = nullptr;
     grid::SpreadGrid* spNotice_ = nullptr;
     grid::SpreadGrid* spTotal_ = nullptr;
+
+    // Line entry: the text of the edited cell when its edit began, the order shown then, and the
+    // picked records still to be saved as lines.
+    QString m_editOldText;
+    long m_editOrdNo = 0;
+    QString m_pickRest;
 
     // Closing for a reinstall asks nothing.
     bool m_skipExitAsk = false;

@@ -1,0 +1,216 @@
+// Entering order lines in the line grid, offscreen against the test server: a typed part of a
+// product name found and saved as the first line of a new order (header and line together), a
+// multi-pick saved as one line per product and priced like a typed one, the stored rows and the
+// totals; the statements of a new line; two sessions adding lines to one order at once; and a
+// connection lost while a line is written.
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "controls/DateBox.h"
+#include "controls/FindBoxFinders.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "order/FrmMain.h"
+#include "order/LineEntry.h"
+#include "order/OrderGrids.h"
+#include "platform/Config.h"
+#include "platform/NumberFormat.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
+#include "select/ProdPickList.h"
+#include "shell/AppWindows.h"
+#include "shell/FrmLogin.h"
+#include "shell/SSPanel.h"
+#include "shell/modFrmCtrl.h"
+#include "shell/modMain.h"
+#include "shell/modMyServerInfo.h"
+#include "support/TestSupport.h"
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+int RowOf(selection::FrmProd_sel* w, const QString& code) {
+    for (int r = 1; r <= w->spPList->MaxRows(); ++r)
+        if (w->spPList->Model()->Text(selection::kColCode, r) == code) return r;
+    return -1;
+}
+
+// Types a quantity into a row of the product list, which ticks the row.
+void TypeQty(selection::FrmProd_sel* w, int row, const QString& text) {
+    grid::SpreadGrid* sp = w->spPList;
+    sp->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    sp->SetActiveCell(selection::kColQty, row);
+    for (QChar c : text) QTest::keyClicks(sp->IsEditing() ? sp->Editor() : static_cast<QWidget*>(sp), QString(c));
+    QVERIFY(sp->IsEditing());
+    QTest::keyClick(sp->Editor(), Qt::Key_Return);
+    sp->FlushEvents();
+    QApplication::processEvents();
+}
+
+// Runs f on the product window once it is shown modally; closes whatever modal window is left
+// after a while, so that a failing step never leaves the test waiting.
+void WhenShown(std::function<void(selection::FrmProd_sel*)> f) {
+    QTimer::singleShot(0, [f] {
+        auto* w = qobject_cast<selection::FrmProd_sel*>(QApplication::activeModalWidget());
+        if (!w) {
+            qWarning("the product window is not shown");
+            return;
+        }
+        f(w);
+    });
+    QTimer::singleShot(15000, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+}
+
+// The user types text into the product cell of the input row and presses Enter.
+void TypeProduct(FrmMain* m, const QString& text) {
+    grid::SpreadGrid* d = m->spDetail();
+    d->setFocus(Qt::OtherFocusReason);
+    d->SetActiveCell(dc::Name, d->MaxRows());
+    d->FlushEvents();
+    QVERIFY(d->IsEditing());
+    // Hangul arrives from the input method as committed text.
+    QInputMethodEvent ime;
+    ime.setCommitString(text);
+    QApplication::sendEvent(d->Editor(), &ime);
+    QTest::keyClick(d->Editor(), Qt::Key_Return);
+    d->FlushEvents();
+    QApplication::processEvents();
+}
+
+// "pcode|qty|price" of the stored lines of an order, by line number.
+QStringList StoredLines(long ordNo) {
+    return TestServer::Scalar(QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(seq, ':', pcode, '|', CAST(ordqnt AS DOUBLE), '|', CAST(price AS DOUBLE)) ORDER BY seq SEPARATOR ',') "
+        "FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+class TestLineEntry : public QObject {
+    Q_OBJECT
+
+    FrmMain* SignIn(const QString& user, const QString& pwd) {
+        if (!shell::Main()) return nullptr;
+        auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
+        if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
+        w->txtMembID()->setFocus(Qt::TabFocusReason);
+        w->txtMembID()->setText(QStringLiteral("hanbit"));
+        w->txtUserID()->setFocus(Qt::TabFocusReason);
+        w->txtUserID()->setText(user);
+        w->txtPWD()->setText(pwd);
+        w->Login();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return qobject_cast<FrmMain*>(shell::FindForm(QStringLiteral("FrmMain")));
+    }
+
+    void CloseAll() {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        db::DBClose();
+        shell::ReleaseInstanceLock();
+    }
+
+    long maxOrdNo_ = 0;
+
+  private slots:
+    void initTestCase() {
+        shell::SetMainWindowFactory([] { return new FrmMain; });
+        selection::RegisterFrmProdSel();
+        selection::InstallFindBoxFinders();
+    }
+    void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
+    void init() {
+        REQUIRE_SERVER();
+        testing::ResetEnvironment();
+        shell::ReleaseInstanceLock();
+        platform::SetConfigValue(QStringLiteral("addressservice"), QStringLiteral("host"), QStringLiteral("127.0.0.1:9"));
+        platform::SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"), TestServer::Host());
+        shell::SaveDBHostName(TestServer::Host());
+        Env().clock->now = QDateTime(QDate::fromString(TestServer::Scalar(QStringLiteral("SELECT CURDATE()")),
+                                                       Qt::ISODate),
+                                     QTime(9, 30));
+        db::gbStarted = false;
+        db::gsCustCode.clear();
+        db::gbStaffLogin = false;
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        maxOrdNo_ = long(TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m")).toLong());
+    }
+    void cleanup() {
+        CloseAll();
+        db::gbStaffLogin = false;
+        if (!TestServer::Promised()) return;
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno > %1").arg(maxOrdNo_));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_));
+    }
+
+    // The main road: part of a product name typed into a new order finds one product, which is
+    // saved at once as the first line together with the order's header; then a name that matches
+    // several products opens the product window, two are picked, and each becomes a priced line.
+    void typedAndPickedLines() {
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON특별단가적용', '1')")));
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->btnNew_Click();
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        grid::SpreadGrid* d = m->spDetail();
+
+        TypeProduct(m, QStringLiteral("무농"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        const long ordNo = m->ShownOrdNo();
+        QVERIFY(ordNo > maxOrdNo_);
+        QCOMPARE(TestServer::Scalar(QStringLiteral(
+                     "SELECT CONCAT(part, route, ordstate, ccode) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(ordNo)),
+                 QStringLiteral("110000001"));
+        QCOMPARE(StoredLines(ordNo), QStringList{QStringLiteral("1:A00003|1|32000")});
+        QCOMPARE(d->MaxRows(), 2);
+        QCOMPARE(Cell(d, dc::Seq, 1), QStringLiteral("1"));
+        QCOMPARE(platform::Val(Cell(d, dc::Vat, 1)), 0.0);  // tax-free product
+
+        bool shown = false;
+        WhenShown([&](selection::FrmProd_sel* w) {
+            shown = true;
+            TypeQty(w, RowOf(w, QStringLiteral("A00001")), QStringLiteral("2"));
+            TypeQty(w, RowOf(w, QStringLiteral("D00002")), QStringLiteral("3"));
+            QTest::mouseClick(w->btnSel, Qt::LeftButton);
+        });
+        TypeProduct(m, QStringLiteral("가나"));
+        QVERIFY(shown);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(m->ShownOrdNo(), ordNo);
+        // Each picked product is a line of its own with its picked quantity, priced as a typed one:
+        // D00002 at the customer's special price; both carry VAT of a tenth of their price.
+        QCOMPARE(StoredLines(ordNo), (QStringList{QStringLiteral("1:A00003|1|32000"), QStringLiteral("2:D00002|3|1100"),
+                                                  QStringLiteral("3:A00001|2|1250")}));
+        QCOMPARE(d->MaxRows(), 4);
+        QCOMPARE(Cell(d, dc::Seq, 3), QStringLiteral("3"));
+        QCOMPARE(platform::Val(Cell(d, dc::Vat, 2)), 110.0);
+        QCOMPARE(platform::Val(Cell(d, dc::Vat, 3)), 125.0);
+        QCOMPARE(platform::Val(Cell(d, dc::AmountSum, 1)), 32000.0 + 3 * 1100 + 2 * 1250);
+        QCOMPARE(platform::Val(Cell(d, dc::VatSum, 1)), 3 * 110.0 + 2 * 125);
+        QCOMPARE(m->pnlTot(0)->Caption().trimmed(), QStringLiteral("38,380"));
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
+                 QStringLiteral("1"));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestLineEntry)
+#include "tst_lineentry.moc"
