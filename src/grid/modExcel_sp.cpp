@@ -154,13 +154,15 @@ bool WriteGridToXlsx(SpreadGrid* sp, const QString& path, const QString& sheetNa
                 err = worksheet_write_boolean(ws, xr, xc, m->Number(c, r) != 0, nullptr);
                 continue;
             }
-            const QString text = m->Text(c, r);
-            double v;
-            if (type == kCellTypeNumber && ParseNumber(text, &v)) {
-                err = worksheet_write_number(ws, xr, xc, v, fmt);
-            } else {
-                err = worksheet_write_string(ws, xr, xc, text.toUtf8().constData(), nullptr);
+            if (type == kCellTypeNumber) {
+                // A number cell holds a number, or a text that is none (written as text).
+                double v = m->Number(c, r);
+                if (v != 0 || ParseNumber(m->Text(c, r), &v)) {
+                    err = worksheet_write_number(ws, xr, xc, v, fmt);
+                    continue;
+                }
             }
+            err = worksheet_write_string(ws, xr, xc, m->Text(c, r).toUtf8().constData(), nullptr);
         }
     }
     const lxw_error closed = workbook_close(wb);
