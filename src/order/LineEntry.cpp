@@ -91,6 +91,11 @@ QString LineInsertSql(const LineInsert& l) {
            v.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
+QString OrderLockSql(long ordNo) {
+    return QStringLiteral("SELECT ordno FROM ordbook_m WHERE ordno = ") + QString::number(ordNo) +
+           QStringLiteral(" FOR UPDATE");
+}
+
 QString NextSeqLockSql(long ordNo) {
     return QStringLiteral("SELECT IFNULL(MAX(seq), 0) + 1 FROM ordbook_d WHERE ordno = ") + QString::number(ordNo) +
            QStringLiteral(" FOR UPDATE");
@@ -112,7 +117,17 @@ LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInser
         line.ordNo = db::GetInsertID();
     }
     if (!line.autoSeq) {
-        // Read on the main connection, inside the transaction: the lock holds until the commit.
+        // Read on the main connection, inside the transaction: the locks hold until the commit. A
+        // header written just now is locked already.
+        if (!header) {
+            db::RecordsetPtr lock = db::gConn[0]->query(OrderLockSql(line.ordNo));
+            const bool ok = db::gConn[0]->affected_rows() >= 0;
+            if (lock) lock->Close();
+            if (!ok) {
+                Rollback();
+                return out;
+            }
+        }
         db::RecordsetPtr rs = db::gConn[0]->query(NextSeqLockSql(line.ordNo));
         if (!rs || db::gConn[0]->affected_rows() < 0) {
             Rollback();

@@ -49,7 +49,10 @@ struct LineInsert {
     int shipKind = 0, nurseryCode = 0;
 };
 QString LineInsertSql(const LineInsert& l);
-// The highest line number of an order, locking the order's lines until the transaction ends.
+// The order's header row, locked until the transaction ends: sessions adding lines to one order
+// take their turns here (locking only the lines' range lets two of them deadlock at the insert).
+QString OrderLockSql(long ordNo);
+// The next line number of an order, read under a lock until the transaction ends.
 QString NextSeqLockSql(long ordNo);
 
 // What a line insert did.
@@ -66,7 +69,7 @@ struct LineSaveOutcome {
 };
 // Writes a new line, and first the header when header is given (the shown order has no number
 // yet). One transaction on the session's main connection; the next line number is read in it with
-// NextSeqLockSql. After a lost connection at the commit the line is looked for again, so that the
+// OrderLockSql and NextSeqLockSql. After a lost connection at the commit the line is looked for again, so that the
 // caller can say whether it was saved.
 LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInsert line);
 

@@ -105,13 +105,14 @@ QStringList StoredLines(long ordNo) {
 class TestLineEntry : public QObject {
     Q_OBJECT
 
-    FrmMain* SignIn(const QString& user, const QString& pwd) {
+    FrmMain* SignIn(const QString& user, const QString& pwd, bool staff = false) {
         if (!shell::Main()) return nullptr;
         auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
         if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
         w->txtMembID()->setFocus(Qt::TabFocusReason);
         w->txtMembID()->setText(QStringLiteral("hanbit"));
         w->txtUserID()->setFocus(Qt::TabFocusReason);
+        if (staff) w->chkCust()->setChecked(true);
         w->txtUserID()->setText(user);
         w->txtPWD()->setText(pwd);
         w->Login();
@@ -209,6 +210,30 @@ class TestLineEntry : public QObject {
         QCOMPARE(m->pnlTot(0)->Caption().trimmed(), QStringLiteral("38,380"));
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
                  QStringLiteral("1"));
+    }
+
+    // A staff user who has not chosen a customer cannot enter lines: an edit that reaches the
+    // line entry (the grid keeps its cells locked until a customer is chosen) searches and writes
+    // nothing, and the cell is put back.
+    void staffWithoutCustomer() {
+        FrmMain* m = SignIn(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QVERIFY(db::gbStaffLogin);
+        QVERIFY(db::gsCustCode.isEmpty());
+        m->btnNew_Click();
+        grid::SpreadGrid* d = m->spDetail();
+        const int row = d->MaxRows();
+        const QString before = Cell(d, dc::Name, row);
+        m->spDetail_EditMode(dc::Name, row, 1, false);
+        d->SetText(dc::Name, row, QStringLiteral("무농"));
+        m->spDetail_EditMode(dc::Name, row, 0, true);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("거래처를 먼저 선택하세요."));
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(Cell(d, dc::Name, row), before);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
+                 QStringLiteral("0"));
     }
 };
 
