@@ -15,6 +15,8 @@
 #include "db/Recordset.h"
 #include "grid/SheetModel.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kRows = 100000;
@@ -140,12 +142,7 @@ BENCHMARK(BM_RecalcColumnFormula)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t k = v.size() / 2;
-    return v.size() % 2 ? v[k] : (v[k - 1] + v[k]) / 2;
-}
+using bench::Median;
 
 }  // namespace
 

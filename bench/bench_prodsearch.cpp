@@ -34,6 +34,8 @@
 #include "select/ProdSearchQuery.h"
 #include "support/TestSupport.h"
 
+#include "BenchSupport.h"
+
 using testing::TestServer;
 using namespace selection;
 
@@ -221,12 +223,7 @@ class RoundReporter : public benchmark::ConsoleReporter {
     std::map<std::string, std::vector<double>> byName;
 };
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
+using bench::Median;
 
 constexpr int kRounds = 5;
 

@@ -17,6 +17,8 @@
 #include "grid/modSpread60.h"
 #include "grid/modSubTotal.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int kRunLength = 50;
@@ -69,12 +71,7 @@ void BM_InsertSubTotal(benchmark::State& state) {
     }
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t k = v.size() / 2;
-    return v.size() % 2 ? v[k] : (v[k - 1] + v[k]) / 2;
-}
+using bench::Median;
 
 }  // namespace
 

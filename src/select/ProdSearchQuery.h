@@ -37,7 +37,7 @@ struct ProdSearchParams {
     bool allClasses = false;         // "모든분류"
     bool setOnly = false;            // "세트만"
     QString findCondition;           // the search-field chooser's conditions for the word
-    QString normText, nameText, memoText;  // the specification, name and memo boxes
+    QString normText, nameText, memoText;  // the standard (norm), name and memo boxes
     int orderBy = 1;                 // 0 code, 1 name, 2 management code
     QString limitClause;             // the record-limit box's clause (" LIMIT 0, n" or "")
     // ---- the session ----
