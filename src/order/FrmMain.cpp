@@ -33,6 +33,7 @@
 #include "grid/modSpread60.h"
 #include "grid/modSubTotal.h"
 #include "order/LineEntry.h"
+#include "order/LineRules.h"
 #include "order/OrderGrids.h"
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
@@ -1261,37 +1262,28 @@ void FrmMain::PutCellBack(int col, int row) { spDetail_->SetText(col, row, m_edi
 
 bool FrmMain::LineEditAllowed() {
     using namespace db;
+    LineGuardInputs in;
+    in.staffLogin = gbStaffLogin;
     // A staff user writes orders for the chosen customer only.
-    if (gbStaffLogin && gsCustCode.isEmpty()) {
-        platform::MsgInfo(QStringLiteral("거래처를 먼저 선택하세요."));
-        return false;
+    in.customerChosen = !gsCustCode.isEmpty();
+    in.ordRoute = m_ordRoute;
+    QString refusal = LineGuardRefusal(in);
+    if (refusal.isEmpty()) {
+        int state = 0;
+        in.receiptClosed = ShownOrdNo() != 0 && IsReceiptClosed(state);
+        bool notice = false, closed = false;
+        if (!in.receiptClosed) CheckOrderClosingTime(notice, closed);
+        in.orderingClosed = closed;
+        in.pastOrderLocked = !in.receiptClosed && !closed && m_lockPastOrders && GetServerDate() > hdField_[0]->Text();
+        if (!gbStaffLogin && !in.receiptClosed && !closed && !in.pastOrderLocked)
+            in.customerHasLogin = GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
+                                                                           QStringLiteral(" AND TRIM(loginid) <> ''")) >= 1;
+        refusal = LineGuardRefusal(in);
     }
-    if (m_ordRoute == 0) {
-        platform::MsgInfo(QStringLiteral("온라인주문서에서 등록한 건이 아니면 수정을 할 수 없습니다."));
-        return false;
-    }
-    int state = 0;
-    if (ShownOrdNo() != 0 && IsReceiptClosed(state)) {
-        platform::MsgInfo(QStringLiteral("접수마감한 자료는 추가나 수정을 할 수 없습니다."));
-        return false;
-    }
-    bool notice = false, closed = false;
-    CheckOrderClosingTime(notice, closed);
-    if (closed) {
-        platform::MsgInfo(QStringLiteral("주문이 마감되어 자료 추가나 수정을 할 수 없습니다."));
-        return false;
-    }
-    if (m_lockPastOrders && GetServerDate() > hdField_[0]->Text()) {
-        platform::MsgInfo(QStringLiteral("이전 일자 주문은 수정할 수 없습니다."));
-        return false;
-    }
-    if (!gbStaffLogin &&
-        GetCount(QStringLiteral("customer"),
-                 QStringLiteral("code = ") + SQLQuote(gsCustCode) + QStringLiteral(" AND TRIM(loginid) <> ''")) < 1) {
-        platform::MsgInfo(QStringLiteral("해당 업체는 주문ID가 없습니다."));
-        return false;
-    }
-    return true;
+    if (refusal.isEmpty()) return true;
+    platform::MsgInfo(refusal);
+    if (in.customerChosen && (in.ordRoute == 0 || in.receiptClosed)) spDetail_->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
@@ -1299,6 +1291,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     grid::SpreadGrid* sp = spDetail_;
     if (Mode == 1) {
         m_editOldText = grid::GetCellText(sp, Col, Row);
+        m_editOldQty = grid::GetCellText(sp, dc::Qty, Row);
         m_editOrdNo = ShownOrdNo();
         m_keys.enterPressed = false;
         return;
@@ -1341,6 +1334,12 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
             PutCellBack(Col, Row);
             return;
         }
+    } else if (Col == dc::Box || Col == dc::Piece || Col == dc::Qty) {
+        const int typedCol = Col;
+        if (!QuantityEntry(Col, Row, newText)) {
+            PutCellBack(typedCol, Row);
+            return;
+        }
     }
     SaveEditedCell(Col, Row, newText);
 }
@@ -1374,7 +1373,15 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         return;
     }
     // A stored line: the order and line the edit began on.
-    if (!UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row)) PutCellBack(Col, Row);
+    if (UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row)) return;
+    if (Col == dc::Qty) {
+        // The line keeps its stored quantity, in boxes and pieces too.
+        sp->SetText(dc::Qty, Row, m_editOldQty);
+        SplitBoxQuantity(Row, dc::Qty);
+        spDetail_Change(dc::AmountSum, 1);
+    } else {
+        PutCellBack(Col, Row);
+    }
 }
 
 void FrmMain::ClearPickedRow(int row) {
@@ -1387,16 +1394,36 @@ bool FrmMain::CreditRefused(const QString& what) {
     using namespace db;
     // The totals of row 1 follow the row's new amount before the limit is looked at.
     spDetail_Change(dc::AmountSum, 1);
-    if (!((gdCustLimitBaln > 0 || giPrepayOrdMode == 1) && giCustSaleStop != 2 && m_remainCredit < 0)) return false;
-    if (giPrepayOrdMode != 0)
-        platform::MsgInfo(QStringLiteral("한도가 초과되어 ") + what);
-    else
-        platform::MsgInfo(QStringLiteral("『한도(") + platform::FormatNum(gdCustLimitBaln, 0, true, true) +
-                          QStringLiteral(")』가 초과되어 ") + what);
+    if (!CreditExceeded(gdCustLimitBaln, giPrepayOrdMode, giCustSaleStop, m_remainCredit)) return false;
+    platform::MsgInfo(CreditMessage(gdCustLimitBaln, giPrepayOrdMode, what));
     return true;
 }
 
-void FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
+bool FrmMain::QuantityEntry(int& col, int row, QString& newText) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    const QString code = grid::GetCellText(sp, dc::PCode, row);
+    const double perBox = platform::Val(grid::GetCellText(sp, dc::PackQnt, row));
+    if (gbStaffLoginAllowed && !gbStaffSpecial && !code.isEmpty()) {
+        const double total = col == dc::Qty ? platform::Val(newText)
+                                            : BoxEditTotal(platform::Val(grid::GetCellText(sp, dc::Box, row)),
+                                                           platform::Val(grid::GetCellText(sp, dc::Piece, row)), perBox);
+        if (!CheckAcceptQnt(code, QString::number(total, 'g', 15), row)) return false;
+    }
+    if (giOnBoxMode == 1 && gbBoxOnlyOrdCol &&
+        BoxOnlyRefused(col, platform::Val(grid::GetCellText(sp, dc::Qty, row)),
+                       platform::Val(grid::GetCellText(sp, dc::Piece, row)), perBox,
+                       Whole(platform::Val(grid::GetCellText(sp, dc::BoxOnly, row))) == 1)) {
+        platform::MsgBox(QStringLiteral("박스 단위로만 주문가능한 상품입니다."), 0, QString());
+        return false;
+    }
+    SplitBoxQuantity(row, col);
+    col = dc::Qty;
+    newText = grid::GetCellText(sp, dc::Qty, row);
+    return true;
+}
+
+bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
     using namespace db;
     using namespace selection;
     grid::SpreadGrid* sp = spDetail_;
@@ -1408,8 +1435,29 @@ void FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
     sp->SetText(dc::Barcode, row, rec.value(kPickBarcode));
     if (inputRow) sp->SetText(dc::Qty, row, rec.value(kPickQty));
     if (grid::GetCellText(sp, dc::Qty, row).isEmpty() && !gbOnDefaultQty0) sp->SetText(dc::Qty, row, QStringLiteral("1"));
+    const auto productNumber = [&](const char* column) {
+        return platform::Val(GetScalar(QStringLiteral("SELECT ") + QLatin1String(column) +
+                                       QStringLiteral(" FROM product_m WHERE code = ") + SQLQuote(code)));
+    };
+    if (giOnBoxMode == 1) {
+        const double perBox = productNumber("packqnt");
+        sp->SetText(dc::PackQnt, row, QString::number(perBox, 'g', 15));
+        if (gbBoxOnlyOrdCol) {
+            const double boxOnly = productNumber("is_box_only_ord");
+            sp->SetText(dc::BoxOnly, row, QString::number(boxOnly, 'g', 15));
+            if (boxOnly == 1)
+                sp->SetText(dc::Qty, row, QString::number(BoxOnlyQty(platform::Val(grid::GetCellText(sp, dc::Qty, row)), perBox,
+                                                                     true), 'g', 15));
+        }
+    } else if (giOnBoxMode != 0) {
+        sp->SetText(dc::PackQnt, row, QString::number(productNumber("packqnt"), 'g', 15));
+    }
+    if (gbStaffLoginAllowed && !gbStaffSpecial &&
+        !CheckAcceptQnt(code, QString::number(platform::Val(grid::GetCellText(sp, dc::Qty, row)), 'g', 15), row))
+        return false;
     SplitBoxQuantity(row, dc::Qty);
-    if (code == QStringLiteral("000000")) return;
+    sp->SetText(dc::Amount, row, QStringLiteral("0"));
+    if (code == QStringLiteral("000000")) return true;
     const double price = LineUnitPrice(code, m_ordPart, gsCustCode, platform::Val(rec.value(kPickSalePrice)));
     sp->SetText(dc::Unit, row, rec.value(kPickUnit));
     sp->SetText(dc::Price, row, QString::number(price, 'g', 15));
@@ -1422,6 +1470,7 @@ void FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
     if (giSpecialIndustry == 29 && row >= 2)
         for (int c : {dc::ShipKind, dc::NurseryCode, dc::Nursery, dc::Remark})
             sp->SetText(c, row, grid::GetCellText(sp, c, 1));
+    return true;
 }
 
 bool FrmMain::ProductEntry(int row, QString& newText) {
@@ -1444,10 +1493,10 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         sp->SetActiveCell(dc::Name, row);
         return false;
     }
-    FillRowFromPick(row, recs.first(), inputRow);
+    const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
     newText = recs.first().value(selection::kPickName);
-    if (code != QStringLiteral("000000") &&
-        CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다."))) {
+    if (!accepted || (code != QStringLiteral("000000") &&
+                      CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다.")))) {
         if (inputRow) {
             ClearPickedRow(row);
         } else {
@@ -1498,7 +1547,23 @@ void FrmMain::spDetail_Change(int Col, int Row) {
 void FrmMain::input_htField(const QString&) {}
 void FrmMain::LoadOrderCustomer(const QString&) {}
 void FrmMain::ApplyOrderCustomer() {}
-bool FrmMain::UpdateOrderField(const QString&, const QString&, bool) { return false; }
+bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool quoted) {
+    bool notice = false, closed = false;
+    CheckOrderClosingTime(notice, closed);
+    if (closed) {
+        platform::MsgInfo(QStringLiteral("주문이 마감되어 자료정보를 변경할 수 없습니다."));
+        return false;
+    }
+    const long ordNo = ShownOrdNo();
+    if (ordNo == 0) {
+        platform::MsgWarn(QStringLiteral("전표코드 정의 오류입니다."));
+        return false;
+    }
+    db::ExecSQL(QStringLiteral("UPDATE ordbook_m SET ") + field +
+                (quoted ? QStringLiteral(" = ") + db::SQLQuote(value) : QStringLiteral(" = ") + value) +
+                QStringLiteral(" WHERE ordno = ") + QString::number(ordNo));
+    return true;
+}
 bool FrmMain::InsertOrderLine(int& row, int& seq) {
     using namespace db;
     seq = -1;
@@ -1567,7 +1632,61 @@ bool FrmMain::InsertOrderLine(int& row, int& seq) {
     return false;
 }
 
-bool FrmMain::UpdateDetail(long, long, int, const QString&, int) { return false; }
+bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& vNewValue, int Row) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    if (nBillSEQ == -1) {
+        platform::MsgWarn(QStringLiteral("내역순번 정의 오류입니다."));
+        return false;
+    }
+    bool notice = false, closed = false;
+    CheckOrderClosingTime(notice, closed);
+    if (closed) {
+        platform::MsgInfo(QStringLiteral("주문이 마감되어 수정 할 수 없습니다."));
+        return false;
+    }
+    if (!gbStaffLogin && GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
+                                                                  QStringLiteral(" AND TRIM(loginid) <> ''")) < 1) {
+        platform::MsgInfo(QStringLiteral("해당 업체는 주문ID가 없습니다."));
+        return false;
+    }
+    const auto num = [](const QString& t) { return QString::number(platform::Val(t), 'g', 15); };
+    const auto cell = [&](int c) { return grid::GetCellText(sp, c, Row); };
+    QStringList set;
+    switch (Col) {
+    case dc::Name:
+        set << QStringLiteral("price = ") + SQLQuote(num(cell(dc::Price))) << QStringLiteral("pname = ") + SQLQuote(vNewValue)
+            << QStringLiteral("pcode = ") + SQLQuote(cell(dc::PCode)) << QStringLiteral("pnorm = ") + SQLQuote(cell(dc::Norm));
+        if (m_isDovraList) set << QStringLiteral("dovratype = ") + SQLQuote(num(cell(dc::DovraType)));
+        break;
+    case dc::Qty: set << QStringLiteral("ordqnt = ") + num(vNewValue); break;
+    case dc::Price: set << QStringLiteral("price = ") + num(vNewValue); break;
+    case dc::ShipKind: set << QStringLiteral("shipping_gubun = ") + num(vNewValue); break;
+    case dc::Nursery:
+        set << QStringLiteral("nursery_code = ") + num(cell(dc::NurseryCode)) << QStringLiteral("bigo = ") + SQLQuote(cell(dc::Remark));
+        break;
+    case dc::Remark:
+    case dc::LensData: set << QStringLiteral("bigo = ") + SQLQuote(vNewValue); break;
+    default: return false;
+    }
+    if ((Col == dc::Name || Col == dc::Qty) &&
+        CreditRefused(QStringLiteral("수량을 수정할 수 없습니다."))) {
+        sp->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (giDBVersion >= m_lastModifyMinVer) set << QStringLiteral("lastmodify = NOW()");
+    const QString head = QStringLiteral("UPDATE ordbook_d SET ") + set.join(QStringLiteral(", "));
+    const auto where = [&](long seq) {
+        return gbAutoSeqDB ? QStringLiteral(" WHERE seq = ") + QString::number(seq)
+                           : QStringLiteral(" WHERE ordno = ") + QString::number(nBillNo) + QStringLiteral(" and seq = ") +
+                                 QString::number(seq);
+    };
+    const long changed = ExecSQL(head + where(nBillSEQ));
+    if (changed >= 1 && giSpecialIndustry == 29 && m_ordPart != 0 && (Col == dc::ShipKind || Col == dc::Nursery) &&
+        sp->MaxRows() > 2)
+        for (int i = 2; i <= sp->MaxRows() - 1; ++i) ExecSQL(head + where(GetRowSeq(i)));
+    return true;
+}
 
 bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
     const QString sep = selection::ProdPickSeparator();
@@ -1579,9 +1698,8 @@ bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
     while (rec.size() < selection::kPickFieldCount) rec << QString();
     ++row;
     // Every picked line is priced and filled like the first one.
-    FillRowFromPick(row, rec, true);
-    if (rec.value(selection::kPickCode) != QStringLiteral("000000") &&
-        CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다."))) {
+    if (!FillRowFromPick(row, rec, true) || (rec.value(selection::kPickCode) != QStringLiteral("000000") &&
+                                              CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다.")))) {
         ClearPickedRow(row);
         spDetail_Change(dc::AmountSum, 1);
         spDetail_->SetActiveCell(dc::Name, row);
@@ -1590,8 +1708,37 @@ bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
     name = rec.value(selection::kPickName);
     return true;
 }
-void FrmMain::SplitBoxQuantity(int, int) {}
-bool FrmMain::CheckAcceptQnt(const QString&, const QString&, int) { return true; }
+void FrmMain::SplitBoxQuantity(int row, int col) {
+    using namespace db;
+    if (giOnBoxMode == 0) return;
+    grid::SpreadGrid* sp = spDetail_;
+    const auto val = [&](int c) { return platform::Val(grid::GetCellText(sp, c, row)); };
+    const double perBox = val(dc::PackQnt);
+    int mode = int(Whole(val(dc::DovraType)));
+    if (mode < 0 || mode > 2) mode = 0;
+    const BoxSplit s = SplitBox(BoxSplit{val(dc::Box), val(dc::Piece), val(dc::Qty)}, perBox, col, m_isDovraList, mode);
+    const auto text = [](double v) { return QString::number(v, 'g', 15); };
+    sp->SetText(dc::Qty, row, text(s.qty));
+    sp->SetText(dc::Box, row, text(s.boxes));
+    sp->SetText(dc::Piece, row, text(s.pieces));
+}
+
+bool FrmMain::CheckAcceptQnt(const QString& code, const QString& qty, int row) {
+    using namespace db;
+    if (code.isEmpty() || code == QStringLiteral("000000") || m_ordPart != 1) return true;
+    const double allowance = platform::Val(GetScalar(
+        QStringLiteral("SELECT a.acceptqnt FROM product_m AS a Where a.code = ") + SQLQuote(code)));
+    if (allowance <= 0) return true;
+    grid::SpreadGrid* sp = spDetail_;
+    double others = 0;
+    for (int r = 1; r <= sp->MaxRows() - 1; ++r)
+        if (r != row && grid::GetCellText(sp, dc::PCode, r) == code) others += platform::Val(grid::GetCellText(sp, dc::Qty, r));
+    if (WithinAllowance(allowance, others, platform::Val(qty))) return true;
+    platform::MsgInfo(QStringLiteral("상품명 [") + grid::GetCellText(sp, dc::Name, row) + QStringLiteral("] : 발주허용수량[") +
+                          QString::number(allowance, 'g', 15) + QStringLiteral("]을 초과하였습니다.\r\n확인 후 다시 입력하여 주십시오."),
+                      QStringLiteral("확인"));
+    return false;
+}
 void FrmMain::SaveStandardPrice(double&, QString&, int&) {}
 void FrmMain::SaveSpecialPrice(QString&, double&, QString&, QString&, int&) {}
 void FrmMain::spDetail_ButtonClicked(int, int, int) {}

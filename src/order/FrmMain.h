@@ -247,7 +247,8 @@ class FrmMain : public QMainWindow {
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);
     bool ProductEntry(int row, QString& newText);
-    void FillRowFromPick(int row, const QStringList& rec, bool inputRow);
+    bool FillRowFromPick(int row, const QStringList& rec, bool inputRow);
+    bool QuantityEntry(int& col, int row, QString& newText);
     bool CreditRefused(const QString& what);
     void ClearPickedRow(int row);
     bool LineEditAllowed();
@@ -315,6 +316,7 @@ class FrmMain : public QMainWindow {
     // Line entry: the text of the edited cell when its edit began, the order shown then, and the
     // picked records still to be saved as lines.
     QString m_editOldText;
+    QString m_editOldQty;
     long m_editOrdNo = 0;
     QString m_pickRest;
 

@@ -77,6 +77,22 @@ void WhenShown(std::function<void(selection::FrmProd_sel*)> f) {
     });
 }
 
+// The user types a quantity into a stored line and presses Enter.
+void TypeQty(FrmMain* m, int row, const QString& text) {
+    grid::SpreadGrid* d = m->spDetail();
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    d->setFocus(Qt::OtherFocusReason);
+    d->SetActiveCell(dc::Qty, row);
+    d->FlushEvents();
+    QVERIFY(d->IsEditing());
+    QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->Editor(), text);
+    QTest::keyClick(d->Editor(), Qt::Key_Return);
+    d->FlushEvents();
+    QApplication::processEvents();
+}
+
 // The user types text into the product cell of the input row and presses Enter.
 void TypeProduct(FrmMain* m, const QString& text) {
     grid::SpreadGrid* d = m->spDetail();
@@ -210,6 +226,17 @@ class TestLineEntry : public QObject {
         QCOMPARE(m->pnlTot(0)->Caption().trimmed(), QStringLiteral("38,380"));
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
                  QStringLiteral("1"));
+
+        // A changed quantity is saved at once; one beyond the customer's credit limit is refused
+        // and the line keeps its stored quantity.
+        TypeQty(m, 1, QStringLiteral("3"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(StoredLines(ordNo).value(0), QStringLiteral("1:A00003|3|32000"));
+        TypeQty(m, 1, QStringLiteral("1000"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("『한도(5,000,000)』가 초과되어 수량을 수정할 수 없습니다."));
+        QCOMPARE(StoredLines(ordNo).value(0), QStringLiteral("1:A00003|3|32000"));
+        QCOMPARE(platform::Val(Cell(d, dc::Qty, 1)), 3.0);
     }
 
     // A staff user who has not chosen a customer cannot enter lines: an edit that reaches the

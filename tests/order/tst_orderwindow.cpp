@@ -319,6 +319,9 @@ class TestOrderWindow : public QObject {
                           }),
                           std::function<void()>([&] { m->btnNew_Click(); })}) {
             const long shown = m->ShownOrdNo();
+            const QString seq = Cell(d, dc::Seq, 1);
+            const QString lineWhere = QStringLiteral(" FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = %2").arg(shown).arg(seq);
+            const QString before = TestServer::Scalar(QStringLiteral("SELECT ordqnt") + lineWhere);
             d->setFocus(Qt::OtherFocusReason);
             d->SetActiveCell(dc::Qty, 1);
             d->FlushEvents();
@@ -330,6 +333,10 @@ class TestOrderWindow : public QObject {
             QVERIFY(m->ShownOrdNo() != shown);
             QCoreApplication::processEvents();
             QCOMPARE(endedOn, QList<long>{shown});
+            // The quantity went to the line the edit began on.
+            QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE)") + lineWhere), QStringLiteral("7"));
+            QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET ordqnt = %1 WHERE ordno = %2 AND seq = %3")
+                                         .arg(before).arg(shown).arg(seq)));
         }
     }
 
