@@ -1373,7 +1373,9 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         return;
     }
     // A stored line: the order and line the edit began on.
-    if (UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row)) return;
+    const bool saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
+    if (db::gbStaffLogin && Col == dc::Price) PriceFollowUps(Row, newText);
+    if (saved) return;
     if (Col == dc::Qty) {
         // The line keeps its stored quantity, in boxes and pieces too.
         sp->SetText(dc::Qty, Row, m_editOldQty);
@@ -1739,8 +1741,55 @@ bool FrmMain::CheckAcceptQnt(const QString& code, const QString& qty, int row) {
                       QStringLiteral("확인"));
     return false;
 }
-void FrmMain::SaveStandardPrice(double&, QString&, int&) {}
-void FrmMain::SaveSpecialPrice(QString&, double&, QString&, QString&, int&) {}
+void FrmMain::SaveStandardPrice(double& price, QString& code, int& kind) {
+    using namespace db;
+    const QString num = QString::number(price, 'g', 15);
+    if (ExecSQL(QStringLiteral("UPDATE product_d SET") + (kind != 0 ? QStringLiteral(" saleprice = ") : QStringLiteral(" buyprice = ")) +
+                num + QStringLiteral(" WHERE pcode = ") + SQLQuote(code) + QStringLiteral(" AND ocode = ") +
+                QString::number(giOCode)) < 1)
+        return;
+    ExecSQL(QStringLiteral("UPDATE product_m SET lastmodify = ") +
+            SQLQuote(platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(", lastucode = ") +
+            SQLQuote(gsUCode) + QStringLiteral(" WHERE code = ") + SQLQuote(code));
+}
+
+void FrmMain::SaveSpecialPrice(QString& startDate, double& amount, QString& code, QString& customer, int& kind) {
+    using namespace db;
+    const QString now = SQLQuote(platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString num = QString::number(amount, 'g', 15);
+    const QString cond = QStringLiteral("pcode = ") + SQLQuote(code) + QStringLiteral(" AND ccode = ") + SQLQuote(customer) +
+                         QStringLiteral(" AND part = ") + QString::number(kind);
+    if (GetCount(QStringLiteral("special_price"), cond) != 0)
+        ExecSQL(QStringLiteral("UPDATE special_price SET sdate = ") + SQLQuote(startDate) + QStringLiteral(",amount = ") + num +
+                QStringLiteral(",lastmodify = ") + now + QStringLiteral(" WHERE ") + cond);
+    else
+        ExecSQL(QStringLiteral("INSERT INTO special_price(sdate, amount, pcode, ccode, part,lastmodify) VALUES ( ") +
+                SQLQuote(startDate) + QStringLiteral(", ") + num + QStringLiteral(",") + SQLQuote(code) + QStringLiteral(",") +
+                SQLQuote(customer) + QStringLiteral(", ") + QString::number(kind) + QStringLiteral(",") + now + QStringLiteral(")"));
+}
+
+void FrmMain::PriceFollowUps(int row, const QString& newText) {
+    using namespace db;
+    QString code = grid::GetCellText(spDetail_, dc::PCode, row);
+    if (code == QStringLiteral("000000")) return;
+    double price = platform::Val(newText);
+    int kind = m_ordPart;
+    if (platform::Val(GetOption(QStringLiteral("기초단가변경_수발주") + QString::number(m_ordPart), QStringLiteral("0"))) == 1 &&
+        price != 0)
+        SaveStandardPrice(price, code, kind);
+    if (platform::Val(GetOption(QStringLiteral("특별단가사용"), QStringLiteral("1"))) == 1) {
+        const int answer = platform::MsgYesNo(
+            QStringLiteral("입력하신 단가를 특별단가로 관리하겠습니까?\r\n\r\n특별단가로 관리할 경우, 앞으로 해당 거래처와 상품에 대해\r\n"
+                           "입력된 단가가 자동으로 입력됩니다."),
+            QStringLiteral("특별단가"), true);
+        if (answer == platform::vbYes) {
+            QString startDate = hdField_[0]->Text();
+            QString customer = gsCustCode;
+            SaveSpecialPrice(startDate, price, code, customer, kind);
+        }
+        spDetail_->setFocus(Qt::OtherFocusReason);
+    }
+}
 void FrmMain::spDetail_ButtonClicked(int, int, int) {}
 void FrmMain::optState_Click(int) {}
 void FrmMain::btnOrdCopy_Click() {}

@@ -253,6 +253,8 @@ class FrmMain : public QMainWindow {
     void ClearPickedRow(int row);
     bool LineEditAllowed();
     void SaveEditedCell(int col, int row, const QString& newText);
+    // A staff user's new unit price kept as the standard or the customer's special price.
+    void PriceFollowUps(int row, const QString& newText);
 
     // menus
     QAction* mnuLedger_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -261,6 +262,62 @@ class TestLineEntry : public QObject {
         QCOMPARE(Cell(d, dc::Name, row), before);
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
                  QStringLiteral("0"));
+    }
+
+    // A staff user's price kept as the office's standard price (stamped in product_m only when the
+    // price changed) and as the customer's special price (a second time updates the same row).
+    void standardAndSpecialPrice() {
+        const QString keepSale = TestServer::Scalar(QStringLiteral(
+            "SELECT saleprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1"));
+        const QString keepBuy = TestServer::Scalar(QStringLiteral(
+            "SELECT buyprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1"));
+        const auto restore = qScopeGuard([&] {
+            TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.product_d SET saleprice = %1, buyprice = %2 "
+                                            "WHERE pcode = 'A00001' AND ocode = 1").arg(keepSale, keepBuy));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.special_price WHERE pcode = 'A00001' AND ccode = '000001'"));
+        });
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        db::giOCode = 1;
+        db::gsUCode = QStringLiteral("S01");
+        QString code = QStringLiteral("A00001");
+        const auto stamp = [] {
+            return TestServer::Scalar(QStringLiteral(
+                "SELECT CONCAT(IFNULL(lastmodify, '-'), '/', IFNULL(lastucode, '-')) FROM tallyn_hanbit.product_m WHERE code = 'A00001'"));
+        };
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.product_m SET lastmodify = NULL, lastucode = NULL WHERE code = 'A00001'")));
+        double price = 1500;
+        int kind = 1;
+        m->SaveStandardPrice(price, code, kind);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CONCAT(CAST(saleprice AS DOUBLE), '/', CAST(buyprice AS DOUBLE)) "
+                                                   "FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1")),
+                 QStringLiteral("1500/") + QString::number(keepBuy.toDouble()));
+        const QString clientNow = Env().clock->now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(stamp(), clientNow + QStringLiteral("/S01"));
+        // The same price again changes no row: no new stamp.
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.product_m SET lastucode = 'X' WHERE code = 'A00001'")));
+        m->SaveStandardPrice(price, code, kind);
+        QVERIFY(stamp().endsWith(QStringLiteral("/X")));
+        kind = 0;
+        price = 700;
+        m->SaveStandardPrice(price, code, kind);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(buyprice AS DOUBLE) FROM tallyn_hanbit.product_d "
+                                                   "WHERE pcode = 'A00001' AND ocode = 1")),
+                 QStringLiteral("700"));
+
+        QString customer = QStringLiteral("000001");
+        QString start = QStringLiteral("2026-12-14");
+        kind = 1;
+        double amount = 1180;
+        m->SaveSpecialPrice(start, amount, code, customer, kind);
+        start = QStringLiteral("2026-12-20");
+        amount = 0;  // a special price of 0 is a price
+        m->SaveSpecialPrice(start, amount, code, customer, kind);
+        const QString rows = TestServer::Scalar(QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT(sdate, '/', CAST(amount AS DOUBLE))) FROM tallyn_hanbit.special_price "
+            "WHERE pcode = 'A00001' AND ccode = '000001' AND part = 1"));
+        QCOMPARE(rows, QStringLiteral("2026-12-20/0"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
     }
 };
 
