@@ -240,6 +240,31 @@ class TestLineEntry : public QObject {
         QCOMPARE(platform::Val(Cell(d, dc::Qty, 1)), 3.0);
     }
 
+    // An order shown with no lines left (its lines were deleted) takes the next line itself: no
+    // second header is written.
+    void emptiedOrderKeepsItsNumber() {
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = 9302")));
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = 9302")));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, orddate, ocode, ccode) VALUES (9302, 1, 1, CURDATE(), 1, '000001')")));
+        const auto drop = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = 9302"));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = 9302"));
+        });
+        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->ShowOrder(9302);
+        QCOMPARE(m->ShownOrdNo(), 9302L);
+        QCOMPARE(m->spDetail()->MaxRows(), 1);
+        const QString headers = TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m"));
+        TypeProduct(m, QStringLiteral("무농"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(m->ShownOrdNo(), 9302L);
+        QCOMPARE(StoredLines(9302), QStringList{QStringLiteral("1:A00003|1|32000")});
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m")), headers);
+    }
+
     // A staff user who has not chosen a customer cannot enter lines: an edit that reaches the
     // line entry (the grid keeps its cells locked until a customer is chosen) searches and writes
     // nothing, and the cell is put back.
