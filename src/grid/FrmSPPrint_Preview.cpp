@@ -267,8 +267,6 @@ void FrmSPPrint_Preview::showEvent(QShowEvent* e) {
     }
 }
 
-void FrmSPPrint_Preview::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }
-
 void FrmSPPrint_Preview::done(int r) {
     Unload();
     QDialog::done(r);

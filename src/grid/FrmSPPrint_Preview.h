@@ -52,7 +52,6 @@ class FrmSPPrint_Preview : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
 
   private:

@@ -197,9 +197,7 @@ void FrmSPPrint_PrintDlg::PrintSpread(const QString& printer) {
     bool ok;
     {
         platform::WaitCursor wait;
-        double v;
-        const int copies = ParseNumber(txtCopies->text(), &v) ? WholeNumber(txtCopies->text(), 1) : 1;
-        ok = PrintGridJobs(grid, printer, copies);
+        ok = PrintGridJobs(grid, printer, WholeNumber(txtCopies->text(), 1));
     }
     // A print that failed has been reported and does not count as printed.
     if (ok && gPrintPreview) gPrintPreview->m_bPrintedOK = true;

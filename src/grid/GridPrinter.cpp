@@ -227,7 +227,7 @@ struct GridPrinter::Ctx {
     }
 };
 
-QFont GridPrinter::CellFont(Ctx& c, const CellLook& look) const {
+QFont GridPrinter::CellFont(const CellLook& look) const {
     const QFont base = grid_->CellFont(look);
     double size = base.pointSizeF();
     if (size <= 0) {
@@ -236,7 +236,6 @@ QFont GridPrinter::CellFont(Ctx& c, const CellLook& look) const {
     }
     QFont f = base;
     f.setPointSizeF(size * scale_);
-    (void)c;
     return f;
 }
 
@@ -325,7 +324,7 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
         }
     }
     if (!fe) {
-        const QFont f = CellFont(c, look);
+        const QFont f = CellFont(look);
         c.fonts.push_back({base.family(), base.pointSizeF() > 0 ? base.pointSizeF() : -double(base.pixelSize()),
                            look.bold, look.italic, look.underline, look.strike, f, QFontMetricsF(f, p->device())});
         fe = &c.fonts.back();

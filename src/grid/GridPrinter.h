@@ -93,7 +93,8 @@ class GridPrinter {
     void PaintHeadings(Ctx& c, int band, double top) const;
     void PaintRows(Ctx& c, int band, int rowPage, double top) const;
     void PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading) const;
-    QFont CellFont(Ctx& c, const CellLook& look) const;
+    // A cell's font at the print's scale.
+    QFont CellFont(const CellLook& look) const;
     double ColWidthPt(int col) const;
 
     SpreadGrid* grid_;

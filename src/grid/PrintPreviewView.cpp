@@ -116,8 +116,8 @@ double PrintPreviewView::PageScale() const {
     case kPercentage:
         s = percent_ / 100.0;
         break;
-    case kPageWidth:
-        s = byWidth;
+    case kPageWidth:  // the page runs below the view: leave room for the scroll bar
+        s = (vw - 2 * kDesk - verticalScrollBar()->sizeHint().width()) / page.width();
         break;
     case kPageHeight:
         s = byHeight;
@@ -140,11 +140,7 @@ void PrintPreviewView::Relayout() {
     if (viewType_ == kPercentage) {
         content = QSize(int(page.width()) + 2 * kDesk, int(page.height()) + 2 * kDesk);
     } else if (viewType_ == kPageWidth) {
-        content = QSize(vp.width(), int(page.height()) + 2 * kDesk);
-    }
-    if (content.width() > vp.width() || content.height() > vp.height()) {
-        // Scroll bars take room: fill what is left.
-        content = content.expandedTo(viewport()->size());
+        content = QSize(vp.width() - verticalScrollBar()->sizeHint().width(), int(page.height()) + 2 * kDesk);
     }
     canvas_->resize(content.expandedTo(viewport()->size()));
     canvas_->update();

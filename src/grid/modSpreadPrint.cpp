@@ -1,6 +1,5 @@
 #include "grid/modSpreadPrint.h"
 
-#include <QApplication>
 #include <cmath>
 
 #include "grid/FrmSPPrint_Preview.h"

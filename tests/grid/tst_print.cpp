@@ -9,7 +9,6 @@
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
-#include "platform/Settings.h"
 #include "support/TestSupport.h"
 
 using namespace grid;
@@ -237,7 +236,6 @@ void TestPrint::options() {
 
 void TestPrint::pdfPagesAndFooters() {
     QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
     SpreadGrid sp;
     FillList(sp, 150);
     PrintSettings(&sp).header = BuildPrintHeader(QStringLiteral("거래처 목록"), QStringLiteral("기간: 12월"), QString(), 16);
@@ -269,7 +267,6 @@ void TestPrint::pdfPagesAndFooters() {
 
 void TestPrint::pdfOrientationAndKorean() {
     QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
     SpreadGrid sp;
     FillList(sp, 20);
     sp.SetText(2, 5, QStringLiteral("갂뷁 똠방각하"));  // syllables outside the common set too
@@ -288,7 +285,6 @@ void TestPrint::pdfOrientationAndKorean() {
 void TestPrint::pdfMergedRunOncePerPage() {
     // The branch column merges equal cells; its runs cross page breaks.
     QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
     SpreadGrid sp;
     FillList(sp, 140);
     sp.setCol(1);
@@ -316,7 +312,6 @@ void TestPrint::pdfMergedRunOncePerPage() {
 
 void TestPrint::pdfHeadingRowsHiddenAndBands() {
     QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
     SpreadGrid sp;
     FillList(sp, 10);
     // Two heading rows, the upper spanning quantity and amount; the product column hidden.
