@@ -66,7 +66,7 @@ FrmSPPrint_HeaderFooter::FrmSPPrint_HeaderFooter(QWidget* parent) : QDialog(pare
 
     spHF = new SpreadGrid(this);
     spHF->setObjectName(QStringLiteral("spHF"));
-    spHF->setMinimumSize(520, 200);
+    spHF->setMinimumSize(640, 230);
     main->addWidget(spHF, 1);
     main->addWidget(new QLabel(QStringLiteral("To Insert Page Numbers:"), this));
     main->addWidget(new QLabel(QStringLiteral("Right click the mouse to insert/remove page numbering to the highlighted cell"), this));
@@ -117,7 +117,7 @@ void FrmSPPrint_HeaderFooter::InitSpread() {
         g->SetColWidth(text, 20);
         g->SetColWidth(button, 3);
         g->SetText(text, 0, QString::fromLatin1(heads[i]));
-        g->SetText(button, 0, QString());
+        g->SetText(button, 0, QStringLiteral(" "));  // no heading (an empty one shows the column letter)
         g->setCol(button);
         g->setRow(-1);
         g->setCellType(kCellTypeButton);

@@ -46,10 +46,12 @@ FrmSPPrint_Preview::FrmSPPrint_Preview(QWidget* parent) : QDialog(parent) {
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     pal.setColor(QPalette::WindowText, Qt::black);
     pal.setColor(QPalette::ButtonText, Qt::black);
-    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     strip_->setPalette(pal);
     strip_->setStyleSheet(QStringLiteral("QToolTip { font-family: 'MS Sans Serif'; font-size: 8pt; font-weight: normal;"
-                                         " font-style: normal; background-color: rgb(255,255,192); color: black; }"));
+                                         " font-style: normal; background-color: rgb(255,255,192); color: black; }"
+                                         " QToolButton { color: black; } QToolButton:disabled { color: rgb(128,128,128); }"));
     view_ = new PrintPreviewView(this);
     view_->setObjectName(QStringLiteral("fpSpreadPreview1"));
     layout->addWidget(strip_);
