@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "grid/GridPrinter.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
@@ -214,13 +215,6 @@ void BM_XlsxLibraryAlone(benchmark::State& state) {
     }
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t k = v.size() / 2;
-    return v.size() % 2 ? v[k] : (v[k - 1] + v[k]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,7 +253,7 @@ int main(int argc, char** argv) {
             rate.push_back(x.perSecond);
             peak.push_back(x.peakMiB);
         }
-        std::printf("  %-42s %9.1f  (%8.1f ms, peak +%6.1f MiB)\n", name.c_str(), Median(rate), Median(ms), Median(peak));
+        std::printf("  %-42s %9.1f  (%8.1f ms, peak +%6.1f MiB)\n", name.c_str(), bench::Median(rate), bench::Median(ms), bench::Median(peak));
     }
     return 0;
 }
