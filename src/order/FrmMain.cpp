@@ -29,12 +29,15 @@
 #include "db/modMySQL_Func.h"
 #include "grid/GridSettingsMenu.h"
 #include "grid/SpreadGrid.h"
+#include "grid/modExcel_sp.h"
 #include "grid/modFormIni.h"
+#include "grid/modSpreadPrint.h"
 #include "grid/modSpread60.h"
 #include "grid/modSubTotal.h"
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
 #include "order/OrderGrids.h"
+#include "order/OrderPrint.h"
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
@@ -164,6 +167,8 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(MainIcon());
+    gFpPreview = std::make_unique<grid::cFpPreview>();
+    gFpPreview->SetAppName(platform::gsAppTitle);
     BuildMenus();
     BuildControls();
     ConnectGrids();
@@ -1795,7 +1800,16 @@ void FrmMain::optState_Click(int) {}
 void FrmMain::btnOrdCopy_Click() {}
 void FrmMain::btnRecDelDetail_Click() {}
 void FrmMain::btnRecDel_Click() {}
-void FrmMain::btnPrint_Click() {}
+// Prints the line grid as an order form through the preview, with the order's dates, memo and
+// (where amounts may be shown) total in the page header.
+void FrmMain::btnPrint_Click() {
+    const bool showAmount =
+        OrderPrintShowsAmount(db::gbStaffLoginAllowed, db::gbStaffLogin, db::giOnAmtHide);
+    const QString head = OrderPrintHeader(hdField(0)->Text(), hdField(1)->Text(),
+                                          htField(5)->Text(), pnlTot(0)->Caption(), showAmount);
+    gFpPreview->SpreadPreview(spDetail_, objectName(), OrderPrintTitle(m_ordPart), db::gsOfficeName,
+                              head, 1, 0.8, 0.8, 0.5, 0.5, true, 1, QString(), false, 16, true, true);
+}
 void FrmMain::btnShowDetail_Click() {}
 void FrmMain::GetOpenOrdersAmount(long&, double& result) { result = 0; }
 void FrmMain::RefreshCredit(long&) {}
@@ -1808,7 +1822,9 @@ void FrmMain::htField_LostFocus(int) {}
 void FrmMain::btnZipcode_Click() {}
 void FrmMain::fbCust_AfterFind(bool&) {}
 void FrmMain::StartProdImageDownload() {}
-void FrmMain::ExportDetailToExcel() {}
+void FrmMain::ExportDetailToExcel() {
+    grid::ExportToExcelFile(spDetail_, QStringLiteral("Sheet1"));
+}
 void FrmMain::mnuLedger_Click() {}
 void FrmMain::mnuNewCust_Click() {}
 void FrmMain::mnuHomePage_Click() {}

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <memory>
 
 #include "order/LineNavigation.h"
 #include "order/OrderLines.h"
@@ -32,6 +33,7 @@ class QScrollBar;
 
 namespace grid {
 class SpreadGrid;
+class cFpPreview;
 }
 namespace shell {
 class SSPanel;
@@ -325,6 +327,8 @@ class FrmMain : public QMainWindow {
     // Closing for a reinstall asks nothing.
     bool m_skipExitAsk = false;
     bool loaded_ = false;
+    // The print service of the window's prints, made at start-up.
+    std::unique_ptr<grid::cFpPreview> gFpPreview;
     bool shownOnce_ = false;
     bool arranging_ = false;
     int m_startLeft = 0, m_startTop = 0, m_startWidth = 0, m_startHeight = 0;
