@@ -29,6 +29,8 @@
 #include "shell/SSPanel.h"
 #include "support/TestSupport.h"
 
+#include "BenchSupport.h"
+
 using testing::TestServer;
 
 namespace {
@@ -116,13 +118,7 @@ std::vector<QString> CatchStatements(int s) {
     return sent;
 }
 
-long ServerQuestions() {
-    db::RecordsetPtr rs;
-    db::OpenRS(rs, QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
-    const long n = rs && !rs->EOF_() ? rs->Fields(1).Value().toLong() : 0;
-    db::CloseRS(rs);
-    return n;
-}
+using bench::ServerQuestions;
 
 void BM_Window(benchmark::State& state) {
     const int s = int(state.range(0));
@@ -151,15 +147,7 @@ void BM_BareStatements(benchmark::State& state) {
     }
 }
 
-class RoundReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) byName[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> byName;
-};
+using bench::RoundReporter;
 
 constexpr int kRounds = 3;
 

@@ -25,6 +25,8 @@
 #include "shell/SSPanel.h"
 #include "support/TestSupport.h"
 
+#include "BenchSupport.h"
+
 using testing::TestServer;
 
 namespace {
@@ -78,14 +80,7 @@ std::vector<QString> CatchStatements(int part) {
     return sent;
 }
 
-// The statements the server has been sent on the session's connection (the asking one included).
-long ServerQuestions() {
-    db::RecordsetPtr rs;
-    db::OpenRS(rs, QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
-    const long n = rs && !rs->EOF_() ? rs->Fields(1).Value().toLong() : 0;
-    db::CloseRS(rs);
-    return n;
-}
+using bench::ServerQuestions;
 
 void BM_WindowLoad(benchmark::State& state) {
     const int part = int(state.range(0));
@@ -108,22 +103,8 @@ void BM_BareStatements(benchmark::State& state) {
     benchmark::DoNotOptimize(rows);
 }
 
-class RoundReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) byName[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> byName;
-};
+using bench::RoundReporter;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
 
 constexpr int kRounds = 5;
 
@@ -195,9 +176,9 @@ int main(int argc, char** argv) {
 
     std::printf("\nMedians over %d rounds, ms per load (wall):\n", kRounds);
     for (int part : {1, 0}) {
-        const double load = median(reporter.byName["BM_WindowLoad/" + std::to_string(part) + "/min_time:1.000/real_time"]);
+        const double load = bench::Median(reporter.byName["BM_WindowLoad/" + std::to_string(part) + "/min_time:1.000/real_time"]);
         const double bare =
-            median(reporter.byName["BM_BareStatements/" + std::to_string(part) + "/min_time:1.000/real_time"]);
+            bench::Median(reporter.byName["BM_BareStatements/" + std::to_string(part) + "/min_time:1.000/real_time"]);
         if (load <= 0) continue;
         std::printf("  %-20s load %8.2f   statements alone %8.2f   client's share %4.0f%% (aim: at most 50%%)\n",
                     views[part], load, bare, 100.0 * (load - bare) / load);
