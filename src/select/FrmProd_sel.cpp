@@ -791,8 +791,8 @@ bool FrmProd_sel::eventFilter(QObject* o, QEvent* e) {
     const bool in = e->type() == QEvent::FocusIn, out = e->type() == QEvent::FocusOut;
     // Another window or a pop-up taking the focus for a while, or the grid's own cell editor,
     // is no change of the focus between the window's controls.
-    const auto* fe = static_cast<QFocusEvent*>(e);
-    const bool between = (in || out) && fe->reason() != Qt::ActiveWindowFocusReason &&
+    const auto* fe = (in || out) ? static_cast<QFocusEvent*>(e) : nullptr;
+    const bool between = fe && fe->reason() != Qt::ActiveWindowFocusReason &&
                          fe->reason() != Qt::PopupFocusReason &&
                          !(out && o == spPList && spPList->isAncestorOf(QApplication::focusWidget()));
     if (between) {
