@@ -368,11 +368,9 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
     }
 }
 
-void GridPrinter::PaintHeadings(Ctx& c, int band, double top) const {
-    if (headRows_.empty()) return;
+// x positions of the row header and the band's columns, and the band's right edge, at scale k.
+std::vector<double> GridPrinter::BandXs(int band, double k) const {
     const auto [b1, b2] = bands_[size_t(band)];
-    const double k = c.k * scale_;
-    // x positions of the row header and the band's columns
     std::vector<double> xs;
     double x = 0;
     xs.push_back(x);
@@ -382,6 +380,14 @@ void GridPrinter::PaintHeadings(Ctx& c, int band, double top) const {
         x += colW_[size_t(i)] * k;
     }
     xs.push_back(x);
+    return xs;
+}
+
+void GridPrinter::PaintHeadings(Ctx& c, int band, double top) const {
+    if (headRows_.empty()) return;
+    const auto [b1, b2] = bands_[size_t(band)];
+    const double k = c.k * scale_;
+    const std::vector<double> xs = BandXs(band, k);
     std::vector<double> ys(headRows_.size() + 1, top);
     for (size_t h = 0; h < headRows_.size(); ++h) ys[h + 1] = ys[h] + headH_[h] * k;
     auto hIndex = [&](int addr) { return addr == 0 ? 0 : addr - kHeaderRow; };
@@ -427,15 +433,7 @@ void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
     const auto [r1, r2] = rowPages_[size_t(rowPage)];
     if (r2 < r1) return;
     const double k = c.k * scale_;
-    std::vector<double> xs;
-    double x = 0;
-    xs.push_back(x);
-    x += rowHdrW_ * k;
-    for (int i = b1; i <= b2; ++i) {
-        xs.push_back(x);
-        x += colW_[size_t(i)] * k;
-    }
-    xs.push_back(x);
+    const std::vector<double> xs = BandXs(band, k);
     const size_t n = size_t(r2 - r1 + 1);
     std::vector<double> ys(n + 1, top);
     for (size_t i = 0; i < n; ++i) ys[i + 1] = ys[i] + rowH_[size_t(r1) + i] * k;

@@ -90,6 +90,7 @@ class GridPrinter {
     struct Ctx;
     void Layout();
     void PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double top, int page) const;
+    std::vector<double> BandXs(int band, double k) const;
     void PaintHeadings(Ctx& c, int band, double top) const;
     void PaintRows(Ctx& c, int band, int rowPage, double top) const;
     void PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading) const;
