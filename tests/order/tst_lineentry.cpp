@@ -34,6 +34,7 @@
 #include "shell/modMain.h"
 #include "shell/modMyServerInfo.h"
 #include "support/TestSupport.h"
+#include "OrderRunKit.h"
 
 using namespace order;
 using testing::Env;
@@ -156,18 +157,7 @@ class TestLineEntry : public QObject {
     void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
     void init() {
         REQUIRE_SERVER();
-        testing::ResetEnvironment();
-        shell::ReleaseInstanceLock();
-        platform::SetConfigValue(QStringLiteral("addressservice"), QStringLiteral("host"), QStringLiteral("127.0.0.1:9"));
-        platform::SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"), TestServer::Host());
-        shell::SaveDBHostName(TestServer::Host());
-        Env().clock->now = QDateTime(QDate::fromString(TestServer::Scalar(QStringLiteral("SELECT CURDATE()")),
-                                                       Qt::ISODate),
-                                     QTime(9, 30));
-        db::gbStarted = false;
-        db::gsCustCode.clear();
-        db::gbStaffLogin = false;
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        testing::PrepareOrderWindowRun();
         maxOrdNo_ = long(TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m")).toLong());
     }
     void cleanup() {

@@ -36,6 +36,7 @@
 #include "shell/modMain.h"
 #include "shell/modMyServerInfo.h"
 #include "support/TestSupport.h"
+#include "OrderRunKit.h"
 
 using namespace order;
 using testing::Env;
@@ -121,19 +122,7 @@ class TestOrderWindow : public QObject {
     }
     void init() {
         REQUIRE_SERVER();
-        testing::ResetEnvironment();
-        shell::ReleaseInstanceLock();
-        platform::SetConfigValue(QStringLiteral("addressservice"), QStringLiteral("host"), QStringLiteral("127.0.0.1:9"));
-        platform::SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"), TestServer::Host());
-        shell::SaveDBHostName(TestServer::Host());
-        // The computer's date agrees with the server's (a new order's header compares them).
-        Env().clock->now = QDateTime(QDate::fromString(TestServer::Scalar(QStringLiteral("SELECT CURDATE()")),
-                                                       Qt::ISODate),
-                                     QTime(9, 30));
-        db::gbStarted = false;
-        db::gsCustCode.clear();
-        db::gbStaffLogin = false;
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        testing::PrepareOrderWindowRun();
         // The directory entries of the other editions (another test program may have removed them).
         TestServer::Exec(QStringLiteral("INSERT IGNORE INTO app_admin.app_user VALUES ('mirae', '미래상사'), "
                                         "('provx', '프로브상사'), ('vxone', '브이엑스원')"));
