@@ -1,0 +1,675 @@
+// The order entry window: loading, entering, checking and saving order lines.
+#include "order/FrmMain.h"
+#include "order/FrmMainSupport.h"
+
+#include <QApplication>
+#include <QHash>
+#include <cmath>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+
+#include "controls/DateBox.h"
+#include "controls/FindBoxFinders.h"
+#include "controls/FrmCngPWD.h"
+#include "controls/YQTerm.h"
+#include "controls/YQText.h"
+#include "controls/ucFindBox.h"
+#include "db/Options.h"
+#include "db/SessionState.h"
+#include "db/modMenuPriv.h"
+#include "db/modMySQL_Func.h"
+#include "grid/GridSettingsMenu.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modExcel_sp.h"
+#include "grid/modFormIni.h"
+#include "grid/modSpreadPrint.h"
+#include "grid/modSpread60.h"
+#include "grid/modSubTotal.h"
+#include "order/LineEntry.h"
+#include "order/LineRules.h"
+#include "order/OrderGrids.h"
+#include "order/OrderPrint.h"
+#include "order/OrderSql.h"
+#include "order/OrderWindows.h"
+#include "order/SubscriberLists.h"
+#include "platform/AppError.h"
+#include "select/ProdPickRec.h"
+#include "platform/Config.h"
+#include "platform/Messages.h"
+#include "platform/NumberFormat.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "shell/SSPanel.h"
+#include "shell/modFrmCtrl.h"
+#include "shell/modReInst.h"
+
+namespace order {
+
+using detail::WholeVal;
+using detail::Buttons;
+using detail::OrdTimeCaption;
+
+// ---------------------------------------------------------------------------------------------
+// lines
+
+LineLoadContext FrmMain::LineContext() const {
+    using namespace db;
+    LineLoadContext ctx;
+    ctx.ordPart = m_ordPart;
+    ctx.custTaxMode = m_custTaxMode;
+    ctx.lensOrder = gbLensOrder;
+    ctx.dovra = m_isDovraList;
+    ctx.flagA = gbSubscriberFlagA;
+    ctx.specialIndustry = giSpecialIndustry;
+    ctx.boxOnlyOrdCol = gbBoxOnlyOrdCol;
+    ctx.columnLock = InSubscriberList(lists::kColumnLock, gsMembID);
+    ctx.onBoxMode = giOnBoxMode;
+    return ctx;
+}
+
+void FrmMain::LoadOrderDetail() {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    sp->setMaxRows(0);
+    const long ordNo = ShownOrdNo();
+    if (ordNo == 0) return;
+    sp->setReDraw(false);
+    LineQueryParams p;
+    p.ordNo = ordNo;
+    p.ordPart = m_ordPart;
+    p.sort = cmbSort_->currentIndex();
+    p.specialIndustry = giSpecialIndustry;
+    p.boxOnlyOrdCol = gbBoxOnlyOrdCol;
+    p.onBoxMode = giOnBoxMode;
+    p.staffLoginAllowed = gbStaffLoginAllowed;
+    p.staffSpecial = gbStaffSpecial;
+    p.dovra = m_isDovraList;
+    const LineLoadResult res = LoadLines(sp, p, LineContext(), [this](int row) { SplitBoxQuantity(row, dc::Qty); });
+    if (res.rows > 0) {
+        m_lockPastOrders = res.lockPastOrders;
+    } else if (isVisible()) {
+        platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
+    }
+    AddBlankRow();
+    sp->setReDraw(true);
+    sp->SetActiveCell(dc::Name, sp->MaxRows());
+}
+
+void FrmMain::AddBlankRow() { order::AddBlankRow(spDetail_, LineContext()); }
+
+QString FrmMain::GetDelStateName(int iCode) const { return order::GetDelStateName(iCode); }
+
+void FrmMain::SetLensButton(int row) { order::SetLensButton(spDetail_, row); }
+
+int FrmMain::GetRowSeq(int row) const { return int(WholeVal(grid::GetCellText(spDetail_, dc::Seq, row))); }
+
+void FrmMain::spDetail_KeyDown(int& KeyCode, int) {
+    if (LineKeyDown(m_keys, KeyCode, spDetail_->ActiveCol(), spDetail_->ActiveRow(), spDetail_->MaxRows()))
+        btnRecDelDetail_Click();
+}
+
+void FrmMain::spDetail_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel) {
+    NavContext ctx;
+    ctx.rowCount = spDetail_->MaxRows();
+    ctx.staffLogin = db::gbStaffLogin;
+    ctx.lensOrder = db::gbLensOrder;
+    ctx.cellText = [this](int c, int r) { return grid::GetCellText(spDetail_, c, r); };
+    const NavResult res = LineLeaveCell(m_keys, ctx, Col, Row, NewCol, NewRow);
+    if (!res.cancel) return;
+    Cancel = true;
+    spDetail_->SetActiveCell(res.col, res.row);
+}
+
+void FrmMain::spDetail_DblClick(int, int Row) {
+    using namespace db;
+    if (gbStaffLogin || !gbStaffLoginAllowed || m_ordPart != kPartSupplier || Row <= 0) return;
+    std::unique_ptr<BuyPriceDialog> dlg(NewBuyPriceDialog());
+    if (!dlg) return;
+    dlg->SetFormMode(grid::GetCellText(spDetail_, dc::PCode, Row));
+    shell::ShowModalForm(dlg->Widget(), this);
+}
+
+void FrmMain::PutCellBack(int col, int row) { spDetail_->SetText(col, row, m_editOldText); }
+
+bool FrmMain::LineEditAllowed() {
+    using namespace db;
+    LineGuardInputs in;
+    in.staffLogin = gbStaffLogin;
+    // A staff user writes orders for the chosen customer only.
+    in.customerChosen = !gsCustCode.isEmpty();
+    in.ordRoute = m_ordRoute;
+    QString refusal = LineGuardRefusal(in);
+    if (refusal.isEmpty()) {
+        int state = 0;
+        in.receiptClosed = ShownOrdNo() != 0 && IsReceiptClosed(state);
+        bool notice = false, closed = false;
+        if (!in.receiptClosed) CheckOrderClosingTime(notice, closed);
+        in.orderingClosed = closed;
+        in.pastOrderLocked = !in.receiptClosed && !closed && m_lockPastOrders && GetServerDate() > hdField_[0]->Text();
+        if (!gbStaffLogin && !in.receiptClosed && !closed && !in.pastOrderLocked)
+            in.customerHasLogin = GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
+                                                                           QStringLiteral(" AND TRIM(loginid) <> ''")) >= 1;
+        refusal = LineGuardRefusal(in);
+    }
+    if (refusal.isEmpty()) return true;
+    platform::MsgInfo(refusal);
+    if (in.customerChosen && (in.ordRoute == 0 || in.receiptClosed)) spDetail_->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    if (Mode == 1) {
+        m_editOldText = grid::GetCellText(sp, Col, Row);
+        m_editOldQty = grid::GetCellText(sp, dc::Qty, Row);
+        m_editOrdNo = ShownOrdNo();
+        m_keys.enterPressed = false;
+        return;
+    }
+    QString newText = grid::GetCellText(sp, Col, Row);
+    if (ChangeMade) {
+        if (Col == dc::Norm) {
+            platform::MsgInfo(QStringLiteral("규격은 직접수정 할 수 없습니다. 상품칸의 검색기능을 이용하세요."));
+            PutCellBack(Col, Row);
+            sp->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (Col == dc::Box || Col == dc::Piece || Col == dc::Qty) {
+            const double q = platform::Val(newText);
+            const double limit = m_opt.slipQtyLimit;
+            if (limit > 0 && q > limit) {
+                platform::MsgInfo(QStringLiteral("입력한 수량이 너무 큽니다.\r\n\r\n입력수량: ") +
+                                  platform::FormatNum(q, giQtyDec, true, true) + QStringLiteral("\r\n한계수량: ") +
+                                  platform::FormatNum(limit, giQtyDec, true, true));
+                PutCellBack(Col, Row);
+                sp->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            if (gbOnNoMinusQty && q < 0) {
+                platform::MsgInfo(QStringLiteral("수량에 마이너스를 입력할 수 없습니다."));
+                PutCellBack(Col, Row);
+                sp->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    const bool forced = newText.isEmpty() && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
+    if (!ChangeMade && !forced) return;
+    if (!LineEditAllowed()) {
+        PutCellBack(Col, Row);
+        return;
+    }
+    if (Col == dc::Name) {
+        if (!ProductEntry(Row, newText)) {
+            PutCellBack(Col, Row);
+            return;
+        }
+    } else if (Col == dc::Box || Col == dc::Piece || Col == dc::Qty) {
+        const int typedCol = Col;
+        if (!QuantityEntry(Col, Row, newText)) {
+            PutCellBack(typedCol, Row);
+            return;
+        }
+    }
+    SaveEditedCell(Col, Row, newText);
+}
+
+void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
+    grid::SpreadGrid* sp = spDetail_;
+    if (Row == sp->MaxRows()) {
+        if (Col != dc::Name) {
+            platform::MsgInfo(QStringLiteral("품목을 먼저 입력하세요."));
+            PutCellBack(Col, Row);
+            sp->SetActiveCell(dc::Name, Row);
+            sp->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (grid::GetCellText(sp, dc::PCode, Row).isEmpty()) return;
+        // Each picked product becomes its own line, the first creating the order.
+        QString picked = m_pickRest;
+        m_pickRest.clear();
+        QString name = newText;
+        for (;;) {
+            int seq = -1;
+            if (!InsertOrderLine(Row, seq)) {
+                sp->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            sp->SetText(dc::Seq, Row, QString::number(seq));
+            AddBlankRow();
+            if (!FillNextLineFromPick(picked, Row, name)) break;
+        }
+        sp->SetActiveCell(dc::Name, sp->MaxRows());
+        return;
+    }
+    // A stored line: the order and line the edit began on.
+    const bool saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
+    if (db::gbStaffLogin && Col == dc::Price) PriceFollowUps(Row, newText);
+    if (saved) return;
+    if (Col == dc::Qty) {
+        // The line keeps its stored quantity, in boxes and pieces too.
+        sp->SetText(dc::Qty, Row, m_editOldQty);
+        SplitBoxQuantity(Row, dc::Qty);
+        spDetail_Change(dc::AmountSum, 1);
+    } else {
+        PutCellBack(Col, Row);
+    }
+}
+
+void FrmMain::ClearPickedRow(int row) {
+    for (int c : {dc::Qty, dc::Price, dc::Amount, dc::PCode, dc::Norm, dc::Name, dc::Unit, dc::Vat, dc::PCode2,
+                  dc::Barcode})
+        spDetail_->SetText(c, row, QString());
+}
+
+bool FrmMain::CreditRefused(const QString& what) {
+    using namespace db;
+    // The totals of row 1 follow the row's new amount before the limit is looked at.
+    spDetail_Change(dc::AmountSum, 1);
+    if (!CreditExceeded(gdCustLimitBaln, giPrepayOrdMode, giCustSaleStop, m_remainCredit)) return false;
+    platform::MsgInfo(CreditMessage(gdCustLimitBaln, giPrepayOrdMode, what));
+    return true;
+}
+
+bool FrmMain::QuantityEntry(int& col, int row, QString& newText) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    const QString code = grid::GetCellText(sp, dc::PCode, row);
+    const double perBox = platform::Val(grid::GetCellText(sp, dc::PackQnt, row));
+    if (gbStaffLoginAllowed && !gbStaffSpecial && !code.isEmpty()) {
+        const double total = col == dc::Qty ? platform::Val(newText)
+                                            : BoxEditTotal(platform::Val(grid::GetCellText(sp, dc::Box, row)),
+                                                           platform::Val(grid::GetCellText(sp, dc::Piece, row)), perBox);
+        if (!CheckAcceptQnt(code, QString::number(total, 'g', 15), row)) return false;
+    }
+    if (giOnBoxMode == 1 && gbBoxOnlyOrdCol &&
+        BoxOnlyRefused(col, platform::Val(grid::GetCellText(sp, dc::Qty, row)),
+                       platform::Val(grid::GetCellText(sp, dc::Piece, row)), perBox,
+                       Whole(platform::Val(grid::GetCellText(sp, dc::BoxOnly, row))) == 1)) {
+        platform::MsgBox(QStringLiteral("박스 단위로만 주문가능한 상품입니다."), 0, QString());
+        return false;
+    }
+    SplitBoxQuantity(row, col);
+    col = dc::Qty;
+    newText = grid::GetCellText(sp, dc::Qty, row);
+    return true;
+}
+
+bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
+    using namespace db;
+    using namespace selection;
+    grid::SpreadGrid* sp = spDetail_;
+    const QString code = rec.value(kPickCode);
+    sp->SetText(dc::PCode, row, code);
+    sp->SetText(dc::Name, row, rec.value(kPickName));
+    sp->SetText(dc::Norm, row, rec.value(kPickNorm));
+    sp->SetText(dc::PCode2, row, rec.value(kPickCode2));
+    sp->SetText(dc::Barcode, row, rec.value(kPickBarcode));
+    if (inputRow) sp->SetText(dc::Qty, row, rec.value(kPickQty));
+    if (grid::GetCellText(sp, dc::Qty, row).isEmpty() && !gbOnDefaultQty0) sp->SetText(dc::Qty, row, QStringLiteral("1"));
+    const auto productNumber = [&](const char* column) {
+        return platform::Val(GetScalar(QStringLiteral("SELECT ") + QLatin1String(column) +
+                                       QStringLiteral(" FROM product_m WHERE code = ") + SQLQuote(code)));
+    };
+    if (giOnBoxMode == 1) {
+        const double perBox = productNumber("packqnt");
+        sp->SetText(dc::PackQnt, row, QString::number(perBox, 'g', 15));
+        if (gbBoxOnlyOrdCol) {
+            const double boxOnly = productNumber("is_box_only_ord");
+            sp->SetText(dc::BoxOnly, row, QString::number(boxOnly, 'g', 15));
+            if (boxOnly == 1)
+                sp->SetText(dc::Qty, row, QString::number(BoxOnlyQty(platform::Val(grid::GetCellText(sp, dc::Qty, row)), perBox,
+                                                                     true), 'g', 15));
+        }
+    } else if (giOnBoxMode != 0) {
+        sp->SetText(dc::PackQnt, row, QString::number(productNumber("packqnt"), 'g', 15));
+    }
+    if (gbStaffLoginAllowed && !gbStaffSpecial &&
+        !CheckAcceptQnt(code, QString::number(platform::Val(grid::GetCellText(sp, dc::Qty, row)), 'g', 15), row))
+        return false;
+    SplitBoxQuantity(row, dc::Qty);
+    sp->SetText(dc::Amount, row, QStringLiteral("0"));
+    if (code == QStringLiteral("000000")) return true;
+    const double price = LineUnitPrice(code, m_ordPart, gsCustCode, platform::Val(rec.value(kPickSalePrice)));
+    sp->SetText(dc::Unit, row, rec.value(kPickUnit));
+    sp->SetText(dc::Price, row, QString::number(price, 'g', 15));
+    sp->SetText(dc::Vat, row, QString::number(LineVat(code, price, m_custTaxMode), 'g', 15));
+    if (m_isDovraList) sp->SetText(dc::DovraType, row, QStringLiteral("0"));
+    if (gbSubscriberFlagA)
+        sp->SetText(dc::Weight, row,
+                    QString::number(platform::Val(GetScalar(QStringLiteral("SELECT weight FROM product_m WHERE code = ") +
+                                                            SQLQuote(code)))));
+    if (giSpecialIndustry == 29 && row >= 2)
+        for (int c : {dc::ShipKind, dc::NurseryCode, dc::Nursery, dc::Remark})
+            sp->SetText(c, row, grid::GetCellText(sp, c, 1));
+    return true;
+}
+
+bool FrmMain::ProductEntry(int row, QString& newText) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    const bool inputRow = row == sp->MaxRows();
+    struct Old {
+        QString code, norm, price, qty, vat;
+    } old{grid::GetCellText(sp, dc::PCode, row), grid::GetCellText(sp, dc::Norm, row),
+          grid::GetCellText(sp, dc::Price, row), grid::GetCellText(sp, dc::Qty, row), grid::GetCellText(sp, dc::Vat, row)};
+    const QString param = selection::OrderProdSearchParam(
+        gsCustCode, m_ordPart, inputRow,
+        gsDBName.startsWith(QStringLiteral("tallyn_")) ? QString() : QString::number(giProdSearchFilter[m_ordPart ? 1 : 0]),
+        gbOnSetProdQuery);
+    QString code;
+    const QString rest = controls::Finders().FindProduct(newText, code, pnlTop_, 0, false, true, param, this);
+    sp->setFocus(Qt::OtherFocusReason);
+    const QList<QStringList> recs = selection::SplitProdPicks(code, rest);
+    if (recs.isEmpty()) {
+        sp->SetActiveCell(dc::Name, row);
+        return false;
+    }
+    const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
+    newText = recs.first().value(selection::kPickName);
+    if (!accepted || (code != QStringLiteral("000000") &&
+                      CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다.")))) {
+        if (inputRow) {
+            ClearPickedRow(row);
+        } else {
+            sp->SetText(dc::PCode, row, old.code);
+            sp->SetText(dc::Norm, row, old.norm);
+            sp->SetText(dc::Price, row, old.price);
+            sp->SetText(dc::Qty, row, old.qty);
+            sp->SetText(dc::Vat, row, old.vat);
+        }
+        spDetail_Change(dc::AmountSum, 1);
+        sp->SetActiveCell(dc::Name, row);
+        return false;
+    }
+    // The rest of a multi-pick (input row only) waits for the save of this line.
+    m_pickRest = inputRow && recs.size() > 1 ? code + QChar(u'\0') + rest : QString();
+    return true;
+}
+
+void FrmMain::spDetail_Change(int Col, int Row) {
+    using namespace db;
+    // The totals of row 1: the order total, the remaining credit and the totals grid. The
+    // numbers are the cells' plain values, never the panels' formatted captions.
+    if (Row != 1 || Col < dc::AmountSum) return;
+    const double total = platform::Val(grid::GetCellText(spDetail_, dc::VatSum, 1)) +
+                         platform::Val(grid::GetCellText(spDetail_, dc::AmountSum, 1));
+    pnlTot_[0]->setCaption(platform::FormatNum(total, giAmtDec, true, true) + QLatin1Char(' '));
+    if (pnlTot_[1]->property("Tag").toString().isEmpty() && shell::GetSelOptionIdx(Buttons(optState_)) < 2) {
+        const double base = giPrepayOrdMode == 1 ? -gdCustBalnSale : gdCustLimitBaln - gdCustBalnSale;
+        m_remainCredit = base - m_openOrdersAmt - total;
+        pnlTot_[1]->setCaption(platform::FormatNum(m_remainCredit, giAmtDec, true, true) + QLatin1Char(' '));
+    }
+    const QString v = grid::GetCellText(spDetail_, Col, 1);
+    switch (Col) {
+    case dc::AmountSum: spTotal_->SetText(dc::Amount, 1, v); break;
+    case dc::BoxSum: spTotal_->SetText(dc::Box, 1, v); break;
+    case dc::PieceSum: spTotal_->SetText(dc::Piece, 1, v); break;
+    case dc::QtySum: spTotal_->SetText(dc::Qty, 1, v); break;
+    case dc::VolumeSum:
+        if (gbSubscriberFlagA) pnlTot_[3]->setCaption(platform::FormatNum(platform::Val(v), 2, true, true));
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// entry points of the parts that build on this window (not built yet: they do nothing)
+
+bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool quoted) {
+    bool notice = false, closed = false;
+    CheckOrderClosingTime(notice, closed);
+    if (closed) {
+        platform::MsgInfo(QStringLiteral("주문이 마감되어 자료정보를 변경할 수 없습니다."));
+        return false;
+    }
+    const long ordNo = ShownOrdNo();
+    if (ordNo == 0) {
+        platform::MsgWarn(QStringLiteral("전표코드 정의 오류입니다."));
+        return false;
+    }
+    db::ExecSQL(QStringLiteral("UPDATE ordbook_m SET ") + field +
+                (quoted ? QStringLiteral(" = ") + db::SQLQuote(value) : QStringLiteral(" = ") + value) +
+                QStringLiteral(" WHERE ordno = ") + QString::number(ordNo));
+    return true;
+}
+bool FrmMain::InsertOrderLine(int& row, int& seq) {
+    using namespace db;
+    seq = -1;
+    grid::SpreadGrid* sp = spDetail_;
+    std::optional<HeaderInsert> header;
+    // A header is written only when no order is shown; an emptied order keeps its number.
+    if (ShownOrdNo() == 0) {
+        HeaderInsert h;
+        h.part = m_ordPart;
+        h.ordState = 0;  // a new order starts as 작성; submitting goes through the state buttons
+        h.ordDate = hdField_[0]->Text();
+        h.delDate = hdField_[1]->Text();
+        h.ordTime = platform::Now().toString(QStringLiteral("yyMMddHHmm"));
+        h.oCode = giOCode;
+        h.custCode = gsCustCode;
+        h.memo = htField_[5]->Text();
+        h.receiverGroup = m_ordPart == 1 && giOnDeliveryInfo == 1;
+        h.receiverName = htField_[7]->Text();
+        h.receiverPhone1 = htField_[0]->Text();
+        h.receiverPhone2 = htField_[4]->Text();
+        h.receiverZip = htField_[1]->Text();
+        h.receiverAddress = htField_[2]->Text();
+        h.shopMemo = htField_[3]->Text();
+        h.shopPhone2 = htField_[6]->Text();
+        h.custCharge = gsCustCharge;
+        h.staff = gbStaffLogin;
+        h.regUCode = gsUCode;
+        h.askTypes = gbSubscriberFlagB;
+        h.askDeliveryType = cmbAckDelType_->currentIndex();
+        h.askShippingType = cmbAckShipType_->currentIndex();
+        header = h;
+    }
+    LineInsert l;
+    l.ordNo = ShownOrdNo();
+    l.autoSeq = gbAutoSeqDB;
+    l.qty = platform::Val(grid::GetCellText(sp, dc::Qty, row));
+    l.price = platform::Val(grid::GetCellText(sp, dc::Price, row));
+    l.remark = grid::GetCellText(sp, dc::Remark, row);
+    l.pcode = grid::GetCellText(sp, dc::PCode, row);
+    l.pname = grid::GetCellText(sp, dc::Name, row);
+    l.pnorm = grid::GetCellText(sp, dc::Norm, row);
+    l.dovra = m_isDovraList;
+    l.dovraType = int(platform::Val(grid::GetCellText(sp, dc::DovraType, row)));
+    l.lastModify = giDBVersion >= m_lastModifyMinVer;
+    l.daycare = row > 1 && giSpecialIndustry == 29;
+    l.shipKind = int(platform::Val(grid::GetCellText(sp, dc::ShipKind, row)));
+    l.nurseryCode = int(platform::Val(grid::GetCellText(sp, dc::NurseryCode, row)));
+    const LineSaveOutcome out = SaveNewLine(header, l);
+    switch (out.result) {
+    case LineSaveResult::Saved:
+        if (header) SetOrdNo(out.ordNo);
+        seq = int(out.seq);
+        return true;
+    case LineSaveResult::HeaderFailed:
+        platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
+        return false;
+    case LineSaveResult::LineFailed:
+        platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다.") +
+                          QStringLiteral("\r\n\r\n이 품목은 저장되지 않았습니다."));
+        return false;
+    case LineSaveResult::Unknown:
+        platform::MsgWarn(QStringLiteral("자료 저장중 서버와의 연결이 끊어졌습니다.\r\n\r\n") +
+                          QStringLiteral("이 품목의 저장 여부를 확인할 수 없습니다. 주문내역을 다시 조회하여 주십시오."));
+        return false;
+    }
+    return false;
+}
+
+bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& vNewValue, int Row) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    if (nBillSEQ == -1) {
+        platform::MsgWarn(QStringLiteral("내역순번 정의 오류입니다."));
+        return false;
+    }
+    bool notice = false, closed = false;
+    CheckOrderClosingTime(notice, closed);
+    if (closed) {
+        platform::MsgInfo(QStringLiteral("주문이 마감되어 수정 할 수 없습니다."));
+        return false;
+    }
+    if (!gbStaffLogin && GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
+                                                                  QStringLiteral(" AND TRIM(loginid) <> ''")) < 1) {
+        platform::MsgInfo(QStringLiteral("해당 업체는 주문ID가 없습니다."));
+        return false;
+    }
+    const auto num = [](const QString& t) { return QString::number(platform::Val(t), 'g', 15); };
+    const auto cell = [&](int c) { return grid::GetCellText(sp, c, Row); };
+    QStringList set;
+    switch (Col) {
+    case dc::Name:
+        set << QStringLiteral("price = ") + SQLQuote(num(cell(dc::Price))) << QStringLiteral("pname = ") + SQLQuote(vNewValue)
+            << QStringLiteral("pcode = ") + SQLQuote(cell(dc::PCode)) << QStringLiteral("pnorm = ") + SQLQuote(cell(dc::Norm));
+        if (m_isDovraList) set << QStringLiteral("dovratype = ") + SQLQuote(num(cell(dc::DovraType)));
+        break;
+    case dc::Qty: set << QStringLiteral("ordqnt = ") + num(vNewValue); break;
+    case dc::Price: set << QStringLiteral("price = ") + num(vNewValue); break;
+    case dc::ShipKind: set << QStringLiteral("shipping_gubun = ") + num(vNewValue); break;
+    case dc::Nursery:
+        set << QStringLiteral("nursery_code = ") + num(cell(dc::NurseryCode)) << QStringLiteral("bigo = ") + SQLQuote(cell(dc::Remark));
+        break;
+    case dc::Remark:
+    case dc::LensData: set << QStringLiteral("bigo = ") + SQLQuote(vNewValue); break;
+    default: return false;
+    }
+    if ((Col == dc::Name || Col == dc::Qty) &&
+        CreditRefused(QStringLiteral("수량을 수정할 수 없습니다."))) {
+        sp->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (giDBVersion >= m_lastModifyMinVer) set << QStringLiteral("lastmodify = NOW()");
+    const QString head = QStringLiteral("UPDATE ordbook_d SET ") + set.join(QStringLiteral(", "));
+    const auto where = [&](long seq) {
+        return gbAutoSeqDB ? QStringLiteral(" WHERE seq = ") + QString::number(seq)
+                           : QStringLiteral(" WHERE ordno = ") + QString::number(nBillNo) + QStringLiteral(" and seq = ") +
+                                 QString::number(seq);
+    };
+    const long changed = ExecSQL(head + where(nBillSEQ));
+    if (changed >= 1 && giSpecialIndustry == 29 && m_ordPart != 0 && (Col == dc::ShipKind || Col == dc::Nursery) &&
+        sp->MaxRows() > 2)
+        for (int i = 2; i <= sp->MaxRows() - 1; ++i) ExecSQL(head + where(GetRowSeq(i)));
+    return true;
+}
+
+bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
+    const QString sep = selection::ProdPickSeparator();
+    const int at = picked.indexOf(sep);
+    if (picked.isEmpty() || at < 0) return false;
+    picked = picked.mid(at + sep.size());
+    const int next = picked.indexOf(sep);
+    QStringList rec = (next < 0 ? picked : picked.left(next)).split(QChar(u'\0'));
+    while (rec.size() < selection::kPickFieldCount) rec << QString();
+    ++row;
+    // Every picked line is priced and filled like the first one.
+    if (!FillRowFromPick(row, rec, true) || (rec.value(selection::kPickCode) != QStringLiteral("000000") &&
+                                              CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다.")))) {
+        ClearPickedRow(row);
+        spDetail_Change(dc::AmountSum, 1);
+        spDetail_->SetActiveCell(dc::Name, row);
+        return false;
+    }
+    name = rec.value(selection::kPickName);
+    return true;
+}
+void FrmMain::SplitBoxQuantity(int row, int col) {
+    using namespace db;
+    if (giOnBoxMode == 0) return;
+    grid::SpreadGrid* sp = spDetail_;
+    const auto val = [&](int c) { return platform::Val(grid::GetCellText(sp, c, row)); };
+    const double perBox = val(dc::PackQnt);
+    int mode = int(Whole(val(dc::DovraType)));
+    if (mode < 0 || mode > 2) mode = 0;
+    const BoxSplit s = SplitBox(BoxSplit{val(dc::Box), val(dc::Piece), val(dc::Qty)}, perBox, col, m_isDovraList, mode);
+    const auto text = [](double v) { return QString::number(v, 'g', 15); };
+    sp->SetText(dc::Qty, row, text(s.qty));
+    sp->SetText(dc::Box, row, text(s.boxes));
+    sp->SetText(dc::Piece, row, text(s.pieces));
+}
+
+bool FrmMain::CheckAcceptQnt(const QString& code, const QString& qty, int row) {
+    using namespace db;
+    if (code.isEmpty() || code == QStringLiteral("000000") || m_ordPart != 1) return true;
+    const double allowance = platform::Val(GetScalar(
+        QStringLiteral("SELECT a.acceptqnt FROM product_m AS a Where a.code = ") + SQLQuote(code)));
+    if (allowance <= 0) return true;
+    grid::SpreadGrid* sp = spDetail_;
+    double others = 0;
+    for (int r = 1; r <= sp->MaxRows() - 1; ++r)
+        if (r != row && grid::GetCellText(sp, dc::PCode, r) == code) others += platform::Val(grid::GetCellText(sp, dc::Qty, r));
+    if (WithinAllowance(allowance, others, platform::Val(qty))) return true;
+    platform::MsgInfo(QStringLiteral("상품명 [") + grid::GetCellText(sp, dc::Name, row) + QStringLiteral("] : 발주허용수량[") +
+                          QString::number(allowance, 'g', 15) + QStringLiteral("]을 초과하였습니다.\r\n확인 후 다시 입력하여 주십시오."),
+                      QStringLiteral("확인"));
+    return false;
+}
+void FrmMain::SaveStandardPrice(double& price, QString& code, int& kind) {
+    using namespace db;
+    const QString num = QString::number(price, 'g', 15);
+    if (ExecSQL(QStringLiteral("UPDATE product_d SET") + (kind != 0 ? QStringLiteral(" saleprice = ") : QStringLiteral(" buyprice = ")) +
+                num + QStringLiteral(" WHERE pcode = ") + SQLQuote(code) + QStringLiteral(" AND ocode = ") +
+                QString::number(giOCode)) < 1)
+        return;
+    ExecSQL(QStringLiteral("UPDATE product_m SET lastmodify = ") +
+            SQLQuote(platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(", lastucode = ") +
+            SQLQuote(gsUCode) + QStringLiteral(" WHERE code = ") + SQLQuote(code));
+}
+
+void FrmMain::SaveSpecialPrice(QString& startDate, double& amount, QString& code, QString& customer, int& kind) {
+    using namespace db;
+    const QString now = SQLQuote(platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString num = QString::number(amount, 'g', 15);
+    const QString cond = QStringLiteral("pcode = ") + SQLQuote(code) + QStringLiteral(" AND ccode = ") + SQLQuote(customer) +
+                         QStringLiteral(" AND part = ") + QString::number(kind);
+    if (GetCount(QStringLiteral("special_price"), cond) != 0)
+        ExecSQL(QStringLiteral("UPDATE special_price SET sdate = ") + SQLQuote(startDate) + QStringLiteral(",amount = ") + num +
+                QStringLiteral(",lastmodify = ") + now + QStringLiteral(" WHERE ") + cond);
+    else
+        ExecSQL(QStringLiteral("INSERT INTO special_price(sdate, amount, pcode, ccode, part,lastmodify) VALUES ( ") +
+                SQLQuote(startDate) + QStringLiteral(", ") + num + QStringLiteral(",") + SQLQuote(code) + QStringLiteral(",") +
+                SQLQuote(customer) + QStringLiteral(", ") + QString::number(kind) + QStringLiteral(",") + now + QStringLiteral(")"));
+}
+
+void FrmMain::PriceFollowUps(int row, const QString& newText) {
+    using namespace db;
+    QString code = grid::GetCellText(spDetail_, dc::PCode, row);
+    if (code == QStringLiteral("000000")) return;
+    double price = platform::Val(newText);
+    int kind = m_ordPart;
+    if (platform::Val(GetOption(QStringLiteral("기초단가변경_수발주") + QString::number(m_ordPart), QStringLiteral("0"))) == 1 &&
+        price != 0)
+        SaveStandardPrice(price, code, kind);
+    if (platform::Val(GetOption(QStringLiteral("특별단가사용"), QStringLiteral("1"))) == 1) {
+        const int answer = platform::MsgYesNo(
+            QStringLiteral("입력하신 단가를 특별단가로 관리하겠습니까?\r\n\r\n특별단가로 관리할 경우, 앞으로 해당 거래처와 상품에 대해\r\n"
+                           "입력된 단가가 자동으로 입력됩니다."),
+            QStringLiteral("특별단가"), true);
+        if (answer == platform::vbYes) {
+            QString startDate = hdField_[0]->Text();
+            QString customer = gsCustCode;
+            SaveSpecialPrice(startDate, price, code, customer, kind);
+        }
+        spDetail_->setFocus(Qt::OtherFocusReason);
+    }
+}
+void FrmMain::spDetail_ButtonClicked(int, int, int) {}
+
+}  // namespace order

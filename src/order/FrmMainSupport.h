@@ -1,0 +1,40 @@
+#pragma once
+// Small helpers shared by the source files of the order entry window.
+#include <QAbstractButton>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+#include <array>
+#include <cmath>
+
+#include "platform/NumberFormat.h"
+
+namespace order::detail {
+
+// The numeric value of a text, as a whole number.
+inline long WholeVal(const QString& text) {
+    const double v = platform::Val(text);
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
+    return long(std::trunc(v));
+}
+
+inline QList<QAbstractButton*> Buttons(const std::array<QPushButton*, 5>& a) {
+    QList<QAbstractButton*> l;
+    for (QPushButton* b : a) l << b;
+    return l;
+}
+
+// The "yymmddhhmm" registration time as the header shows it.
+inline QString OrdTimeCaption(const QString& ordtime) {
+    const QString t = ordtime.trimmed();
+    if (t.isEmpty()) return QStringLiteral("20");
+    bool digits = !t.isEmpty();
+    for (QChar c : t) digits = digits && c.isDigit();
+    if (!digits) return QStringLiteral("20") + t;
+    const QString d = t.rightJustified(10, QLatin1Char('0'));
+    const qsizetype extra = d.size() - 10;
+    return QStringLiteral("20") + d.left(2 + extra) + QLatin1Char('-') + d.mid(2 + extra, 2) + QLatin1Char('-') +
+           d.mid(4 + extra, 2) + QLatin1Char(' ') + d.mid(6 + extra, 2) + QLatin1Char(':') + d.mid(8 + extra, 2);
+}
+
+}  // namespace order::detail
