@@ -1,0 +1,164 @@
+#include "reports/ReportWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "grid/GridSettingsMenu.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modExcel_sp.h"
+#include "grid/modFormIni.h"
+#include "grid/modSpreadPrint.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/SSPanel.h"
+#include "shell/modFrmCtrl.h"
+
+namespace reports {
+
+namespace {
+
+shell::SSPanel* NewPanel(QWidget* parent, const QString& name) {
+    auto* p = new shell::SSPanel(parent);
+    p->setObjectName(name);
+    p->setBackColor(shell::kDesignMarkerColor);
+    p->setBevelOuter(shell::SSPanel::BevelRaised);
+    return p;
+}
+
+}  // namespace
+
+ReportWindow::ReportWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(platform::TwipsToPixelsX(kMinWidthTw), platform::TwipsToPixelsY(kMinHeightTw));
+
+    panels_ = new QVBoxLayout(this);
+    panels_->setContentsMargins(0, 0, 0, 0);
+    panels_->setSpacing(0);
+
+    pnlTop = NewPanel(this, QStringLiteral("pnlTop"));
+    filters_ = new QHBoxLayout(pnlTop);
+    filters_->setContentsMargins(6, 4, 6, 4);
+    filters_->addStretch(1);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, pnlTop);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        filters_->addWidget(b);
+        return b;
+    };
+    btnQuery = button("btnQuery", QStringLiteral("조회 F5"));
+    btnPrint = button("btnPrint", QStringLiteral("인쇄 F7"));
+    btnExcel = button("btnExcel", QStringLiteral("엑셀 F8"));
+    btnClose = button("btnClose", QStringLiteral("닫기 &C"));
+    panels_->addWidget(pnlTop);
+
+    pnlList = new QFrame(this);
+    pnlList->setObjectName(QStringLiteral("pnlList"));
+    auto* listLayout = new QVBoxLayout(pnlList);
+    listLayout->setContentsMargins(2, 2, 2, 2);
+    spList = new grid::SpreadGrid(pnlList);
+    spList->setObjectName(QStringLiteral("spList"));
+    listLayout->addWidget(spList);
+    panels_->addWidget(pnlList, 1);
+
+    connect(btnQuery, &QPushButton::clicked, this, [this] { QueryReport(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { if (printable_) PrintReport(); });
+    connect(btnExcel, &QPushButton::clicked, this, [this] { if (printable_) ExportReport(); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(spList, &grid::SpreadGrid::ColWidthChange, this, [this](int c1, int c2) {
+        for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) SaveColWidth(c);
+    });
+    connect(spList, &grid::SpreadGrid::MouseDown, this, [this](int button, int, float, float) {
+        if (button == 2) ShowListMenu();
+    });
+
+    // The window sees its function keys before its controls.
+    auto key = [this](Qt::Key k, std::function<void()> f) {
+        auto* s = new QShortcut(QKeySequence(k), this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, std::move(f));
+    };
+    key(Qt::Key_F3, [this] {
+        if (QWidget* w = FirstFilter()) w->setFocus(Qt::ShortcutFocusReason);
+    });
+    key(Qt::Key_F5, [this] { QueryReport(); });
+    key(Qt::Key_F7, [this] { if (printable_) PrintReport(); });
+    key(Qt::Key_F8, [this] { if (printable_) ExportReport(); });
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::PlaceOnMainWindow(int widthTw, int heightTw) {
+    const int w = platform::TwipsToPixelsX(widthTw), h = platform::TwipsToPixelsY(heightTw);
+    int clientWidth = 0;
+    if (QWidget* main = shell::FindForm(QStringLiteral("FrmMain"))) {
+        clientWidth = main->width();
+    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        clientWidth = s->availableGeometry().width();
+    }
+    resize(w, h);
+    move((clientWidth - width()) / 2, 0);
+    shell::ApplyFormStyle(this, true);
+}
+
+void ReportWindow::FinishLoad() {
+    grid::LoadFormIni(this);
+    loaded_ = QRect(pos(), size());
+}
+
+void ReportWindow::AddFilter(QWidget* w, const QString& caption) {
+    const int at = filters_->indexOf(btnQuery) - 1;  // before the stretch
+    if (!caption.isEmpty()) {
+        auto* l = new QLabel(caption, pnlTop);
+        l->setBuddy(w);
+        filters_->insertWidget(at, l);
+        filters_->insertWidget(at + 1, w);
+    } else {
+        filters_->insertWidget(at, w);
+    }
+}
+
+shell::SSPanel* ReportWindow::AddTopPanel(const QString& name) {
+    auto* p = NewPanel(this, name);
+    panels_->insertWidget(panels_->indexOf(pnlList), p);
+    return p;
+}
+
+void ReportWindow::SetPrintable(bool on) {
+    printable_ = on;
+    btnPrint->setVisible(on);
+    btnExcel->setVisible(on);
+}
+
+void ReportWindow::ExportReport() { grid::ExportToExcelFile(spList, QStringLiteral("Sheet1")); }
+
+void ReportWindow::SaveColWidth(int col) { grid::SaveColWidthIni(this, spList, col); }
+
+void ReportWindow::ShowListMenu() { grid::ShowSpreadMenu(this, spList, false, QString(), false, true); }
+
+bool ReportWindow::PrintList(const QString& title, const QString& headLeft, const QString& headCenter,
+                             int orientation, double left, double right, double top, double bottom,
+                             const QString& footText) {
+    if (!preview_) {
+        preview_ = std::make_unique<grid::cFpPreview>();
+        preview_->SetAppName(platform::gsAppTitle);
+    }
+    return preview_->SpreadPreview(spList, objectName(), title, headLeft, headCenter, orientation, left, right, top,
+                                   bottom, true, 1, footText, false, 16, true, true);
+}
+
+void ReportWindow::closeEvent(QCloseEvent* e) {
+    // The layout file is written only when the window was moved or resized since load.
+    if (QRect(pos(), size()) != loaded_) grid::SaveFormIni(this);
+    QWidget::closeEvent(e);
+}
+
+}  // namespace reports

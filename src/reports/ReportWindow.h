@@ -1,0 +1,117 @@
+#pragma once
+// The frame every report window shares: a top panel with the filters and the buttons
+// "조회 F5", "인쇄 F7", "엑셀 F8" and "닫기 &C", a read-only list grid `spList` filling the rest,
+// the function keys (F3 first filter, F5 query, F7 print, F8 export) taken before the controls,
+// a minimum size of 4635 x 5000 twips, the position centred on the order entry window's width
+// at load, the layout file (position, size, column widths) restored at load and the position
+// written back at close only when it changed, and the grid's right-button settings menu.
+//
+// A report builds its controls in its constructor between PlaceOnMainWindow() and FinishLoad():
+//     MyReport() : ReportWindow(QStringLiteral("FrmRPT_x")) {
+//         PlaceOnMainWindow(15300, 9195);
+//         AddFilter(...); ... set up spList ...
+//         FinishLoad();
+//     }
+// and overrides the hooks it needs (QueryReport, PrintReport, FirstFilter, ...).
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QFrame;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace shell {
+class SSPanel;
+}
+namespace grid {
+class SpreadGrid;
+class cFpPreview;
+}  // namespace grid
+
+namespace reports {
+
+class ReportWindow : public QWidget {
+    Q_OBJECT
+  public:
+    ~ReportWindow() override;
+
+    grid::SpreadGrid* List() const { return spList; }
+
+    // The reports' minimum window size in twips.
+    static constexpr int kMinWidthTw = 4635;
+    static constexpr int kMinHeightTw = 5000;
+
+  protected:
+    // name is the window's name: its layout file, its print set-up section, how it is found.
+    explicit ReportWindow(const QString& name);
+
+    // Moves the window to the top of the screen, centred on the order entry window's client
+    // width (on the screen's width when that window is not loaded), with the default size in
+    // twips; gives it the house style and the main window's icon.
+    void PlaceOnMainWindow(int widthTw, int heightTw);
+    // Restores the saved position, size and grid layout and remembers the geometry that results.
+    void FinishLoad();
+
+    // Adds a control (with an optional caption label before it) to the top panel, left of the
+    // buttons.
+    void AddFilter(QWidget* w, const QString& caption = QString());
+    // Adds another panel below the top panel (for a second row of filters); the panel takes the
+    // window's width.
+    shell::SSPanel* AddTopPanel(const QString& name);
+    // Hides the print and export buttons and switches F7 and F8 off.
+    void SetPrintable(bool on);
+    bool Printable() const { return printable_; }
+
+    // ---- hooks ----
+    virtual void QueryReport() {}
+    virtual void PrintReport() {}
+    // Exports spList to a spreadsheet file with the sheet name "Sheet1".
+    virtual void ExportReport();
+    // The control F3 puts the focus into; nothing when nullptr.
+    virtual QWidget* FirstFilter() { return nullptr; }
+    // After the user changed the width of column col: writes it to the layout file.
+    virtual void SaveColWidth(int col);
+    // The right mouse button on the list: the grid settings menu with its subtotal entries.
+    virtual void ShowListMenu();
+
+    // Prints spList through the print service with this window's name as the section of its
+    // print set-up; the margins (inches) and orientation (1 portrait, 2 landscape) are defaults.
+    bool PrintList(const QString& title, const QString& headLeft, const QString& headCenter, int orientation,
+                   double left, double right, double top, double bottom, const QString& footText = QString());
+
+    void closeEvent(QCloseEvent* e) override;
+
+    shell::SSPanel* pnlTop = nullptr;  // raised: takes the order book's colour where a report sets one
+    QFrame* pnlList = nullptr;
+    grid::SpreadGrid* spList = nullptr;
+    QPushButton* btnQuery = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnExcel = nullptr;
+    QPushButton* btnClose = nullptr;
+
+  private:
+    QVBoxLayout* panels_ = nullptr;
+    QHBoxLayout* filters_ = nullptr;
+    std::unique_ptr<grid::cFpPreview> preview_;
+    QRect loaded_;
+    bool printable_ = true;
+};
+
+// Closes the open window of a report kind (its layout is saved as at any close) and loads a new
+// one, so that each opening starts from the window's defaults.
+template <class W, class... Args>
+W* ReopenReport(QPointer<W>& slot, Args&&... args) {
+    if (slot) {
+        W* old = slot.data();
+        old->close();
+        delete old;
+    }
+    slot = new W(std::forward<Args>(args)...);
+    return slot.data();
+}
+
+}  // namespace reports

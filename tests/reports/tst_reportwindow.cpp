@@ -1,0 +1,153 @@
+// The report windows' shared frame: function keys, minimum size, placement on the order entry
+// window, the layout file written only after a change, and column widths saved as they change.
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "grid/SpreadGrid.h"
+#include "grid/modFormIni.h"
+#include "platform/IniFile.h"
+#include "platform/Twips.h"
+#include "reports/ReportWindow.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class TestReport : public reports::ReportWindow {
+  public:
+    explicit TestReport(bool printable = true) : ReportWindow(QStringLiteral("FrmRPT_test")) {
+        PlaceOnMainWindow(15300, 9195);
+        filter = new QLineEdit(this);
+        AddFilter(filter, QStringLiteral("기간:"));
+        spList->setMaxCols(4);
+        SetPrintable(printable);
+        FinishLoad();
+    }
+    QLineEdit* filter;
+    int queries = 0, prints = 0, exports = 0;
+
+  protected:
+    void QueryReport() override { ++queries; }
+    void PrintReport() override { ++prints; }
+    void ExportReport() override { ++exports; }
+    QWidget* FirstFilter() override { return filter; }
+};
+
+QString IniValue(const QString& section, const QString& key) {
+    return platform::IniDocument::Read(grid::FormIniPath(QStringLiteral("FrmRPT_test"))).Value(section, key);
+}
+
+void ShowActive(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+}  // namespace
+
+class TestReportWindow : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { testing::ResetEnvironment(); }
+    void functionKeys_data();
+    void functionKeys();
+    void minimumSize();
+    void centredOnOrderWindow();
+    void layoutSavedOnlyAfterChange();
+    void columnWidthsSaved();
+    void reopenReplacesWindow();
+};
+
+void TestReportWindow::functionKeys_data() {
+    QTest::addColumn<bool>("printable");
+    QTest::newRow("printable") << true;
+    QTest::newRow("neither printed nor exported") << false;
+}
+
+void TestReportWindow::functionKeys() {
+    QFETCH(bool, printable);
+    TestReport w(printable);
+    ShowActive(&w);
+    w.List()->setFocus();
+    QTest::keyClick(&w, Qt::Key_F5);
+    QTest::keyClick(&w, Qt::Key_F7);
+    QTest::keyClick(&w, Qt::Key_F8);
+    QCOMPARE(w.queries, 1);
+    QCOMPARE(w.prints, printable ? 1 : 0);
+    QCOMPARE(w.exports, printable ? 1 : 0);
+    QTest::keyClick(&w, Qt::Key_F3);
+    QCOMPARE(QApplication::focusWidget(), w.filter);
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("btnPrint"))->isVisible(), printable);
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("btnExcel"))->isVisible(), printable);
+    w.findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+    QCOMPARE(w.queries, 2);
+}
+
+void TestReportWindow::minimumSize() {
+    TestReport w;
+    w.show();
+    w.resize(20, 20);
+    QVERIFY(w.width() >= platform::TwipsToPixelsX(4635));
+    QVERIFY(w.height() >= platform::TwipsToPixelsY(5000));
+}
+
+void TestReportWindow::centredOnOrderWindow() {
+    QWidget main;
+    main.setObjectName(QStringLiteral("FrmMain"));
+    main.resize(1500, 700);
+    main.show();
+    TestReport w;
+    QCOMPARE(w.width(), platform::TwipsToPixelsX(15300));
+    QCOMPARE(w.height(), platform::TwipsToPixelsY(9195));
+    QCOMPARE(w.pos(), QPoint((1500 - w.width()) / 2, 0));
+}
+
+void TestReportWindow::layoutSavedOnlyAfterChange() {
+    const QString path = grid::FormIniPath(QStringLiteral("FrmRPT_test"));
+    {
+        auto* w = new TestReport;
+        w->show();
+        w->close();  // deletes itself
+    }
+    QVERIFY(!QFile::exists(path));
+    {
+        auto* w = new TestReport;
+        w->show();
+        w->move(120, 80);
+        w->resize(900, 600);
+        w->close();
+    }
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(IniValue(QStringLiteral("FormPosition"), QStringLiteral("Width")).toDouble(),
+             platform::PixelsToTwipsX(900));
+    // The next opening starts from the saved layout.
+    TestReport again;
+    QCOMPARE(again.size(), QSize(900, 600));
+    QCOMPARE(again.pos(), QPoint(120, 80));
+}
+
+void TestReportWindow::columnWidthsSaved() {
+    TestReport w;
+    w.show();
+    w.List()->SetColWidth(2, 12);
+    w.List()->SetColWidth(3, 7.5);
+    emit w.List()->ColWidthChange(3, 2);
+    QCOMPARE(IniValue(QStringLiteral("spList_ColsWidth"), QStringLiteral("2")).toDouble(), 12.0);
+    QCOMPARE(IniValue(QStringLiteral("spList_ColsWidth"), QStringLiteral("3")).toDouble(), 7.5);
+    QVERIFY(IniValue(QStringLiteral("spList_ColsWidth"), QStringLiteral("1")).isEmpty());
+}
+
+void TestReportWindow::reopenReplacesWindow() {
+    QPointer<TestReport> slot;
+    TestReport* first = reports::ReopenReport(slot);
+    first->show();
+    QPointer<TestReport> firstSeen(first);
+    TestReport* second = reports::ReopenReport(slot);
+    QVERIFY(firstSeen.isNull());
+    QCOMPARE(slot.data(), second);
+    delete second;
+}
+
+ORDAVO_TEST_MAIN(TestReportWindow)
+#include "tst_reportwindow.moc"
