@@ -29,6 +29,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "select/OrderTimeWindow.h"
 #include "select/ProdSearchQuery.h"
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
@@ -316,6 +317,9 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
     showCurStock_ = platform::Val(db::GetOption(db::opt::ShowCurrentStock)) == 1;
     storeType_ = int(platform::Val(db::GetOption(db::opt::StorehouseType)));
     timeLimitBasis_ = int(platform::Val(db::GetOption(db::opt::OrderTimeLimitBase)));
+    list_.orderTimeLimited = [this](const QString& code, bool showMsg) {
+        return CheckOrderTimeLimit(code, showMsg, timeLimitBasis_, list_.settings.bNoTimeCheck);
+    };
 
     InitProdSpreads();
     controls::YQComboTarget big(yqClass[0]), middle(yqClass[1]);

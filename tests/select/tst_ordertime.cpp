@@ -1,0 +1,144 @@
+// Order time windows against the test catalogue at fixed server times: a large class closed from
+// 09:00 to 18:00, another from 22:00 to 06:00 of the next day, a small class from 12:00 to 13:00;
+// the edges, the early hours of an overnight window, the table the option chooses, empty and
+// malformed times, and the product window refusing a one-hit search while the window is open.
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "select/FrmProd_sel.h"
+#include "select/OrderTimeWindow.h"
+#include "select/ProdFixture.h"
+#include "support/TestSupport.h"
+
+using namespace selection;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+// Fixes the session's server clock at 2026-12-14 and the given time of day.
+void ServerTime(const QString& hhmmss) {
+    const QDateTime t(QDate(2026, 12, 14), QTime::fromString(hhmmss, QStringLiteral("HH:mm:ss")), QTimeZone::utc());
+    db::ExecSQL(QStringLiteral("SET time_zone = '+00:00'"));
+    db::ExecSQL(QStringLiteral("SET TIMESTAMP = %1").arg(t.toSecsSinceEpoch()));
+}
+
+const QString kRefusal = QStringLiteral("해당 상품은 수/발주 제한시간에 포함되어 등록 할 수 없습니다.\r\n\r\n제한시간 : ");
+
+}  // namespace
+
+class TestOrderTime : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        RegisterFrmProdSel();
+        if (!TestServer::Promised()) return;
+        QVERIFY(prodfixture::Create());
+        for (const char* t : {"ordertime", "ordertime_l3"})
+            QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE qpick.%1 (clscode VARCHAR(20) NOT NULL PRIMARY KEY, "
+                                                    "ordstime VARCHAR(5) NOT NULL DEFAULT '', ordetime VARCHAR(5) "
+                                                    "NOT NULL DEFAULT '') DEFAULT CHARSET=euckr")
+                                         .arg(QLatin1String(t))));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO qpick.ordertime VALUES ('QL1', '09:00', '18:00'), ('QL2', '22:00', '06:00')")));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO qpick.ordertime_l3 VALUES ('QS3', '12:00', '13:00'), ('QS2', '', '')")));
+    }
+    void cleanupTestCase() {
+        if (TestServer::Promised()) prodfixture::Drop();
+    }
+    void init() {
+        testing::ResetEnvironment();
+        db::giOCode = 1;
+        db::gbStaffLoginAllowed = false;
+    }
+    void cleanup() { db::DBClose(); }
+
+    // QP01 and QP03 are in 볼펜류 under 문구 (QL1), QP07 in 생수류 under 식품 (QL2), QP02 in 노트류.
+    void check_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("basis");
+        QTest::addColumn<QString>("ql1");  // QL1's window, "start-end"
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<bool>("limited");
+        QTest::addColumn<QString>("shown");  // the end of the refusal
+        QTest::newRow("inside") << "QP01" << 0 << "09:00-18:00" << "12:00:00" << true << "09:00 ~ 18:00";
+        QTest::newRow("at the start") << "QP03" << 0 << "09:00-18:00" << "09:00:00" << true << "09:00 ~ 18:00";
+        QTest::newRow("at the end") << "QP01" << 0 << "09:00-18:00" << "18:00:00" << true << "09:00 ~ 18:00";
+        QTest::newRow("before") << "QP01" << 0 << "09:00-18:00" << "08:59:59" << false << "";
+        QTest::newRow("after") << "QP01" << 0 << "09:00-18:00" << "18:00:01" << false << "";
+        QTest::newRow("overnight, evening") << "QP07" << 0 << "" << "23:30:00" << true << "22:00 ~ [명일]06:00";
+        QTest::newRow("overnight, early hours") << "QP07" << 0 << "" << "03:00:00" << true << "22:00 ~ [명일]06:00";
+        QTest::newRow("overnight, at its end") << "QP07" << 0 << "" << "06:00:00" << true << "22:00 ~ [명일]06:00";
+        QTest::newRow("overnight, day") << "QP07" << 0 << "" << "06:00:01" << false << "";
+        QTest::newRow("overnight, before") << "QP07" << 0 << "" << "21:59:59" << false << "";
+        QTest::newRow("small class inside") << "QP07" << 1 << "" << "12:30:00" << true << "12:00 ~ 13:00";
+        QTest::newRow("small class, large window ignored") << "QP07" << 1 << "" << "23:30:00" << false << "";
+        QTest::newRow("small class without a row") << "QP01" << 2 << "09:00-18:00" << "12:00:00" << false << "";
+        QTest::newRow("small class with empty times") << "QP02" << 1 << "" << "12:00:00" << false << "";
+        QTest::newRow("malformed start") << "QP01" << 0 << "9:00-18:00" << "12:00:00" << false << "";
+        QTest::newRow("malformed end") << "QP01" << 0 << "09:00-18시" << "12:00:00" << false << "";
+        QTest::newRow("hour out of range") << "QP01" << 0 << "09:00-24:00" << "12:00:00" << false << "";
+        QTest::newRow("quote in a time") << "QP01" << 0 << "09:00-1'8:0" << "12:00:00" << false << "";
+        QTest::newRow("unknown product") << "NOPE'1" << 0 << "09:00-18:00" << "12:00:00" << false << "";
+    }
+    void check() {
+        REQUIRE_SERVER();
+        QFETCH(QString, code);
+        QFETCH(int, basis);
+        QFETCH(QString, ql1);
+        QFETCH(QString, time);
+        QFETCH(bool, limited);
+        QFETCH(QString, shown);
+        const QStringList w = ql1.isEmpty() ? QStringList{"09:00", "18:00"} : ql1.split(QLatin1Char('-'));
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE qpick.ordertime SET ordstime = '%1', ordetime = '%2' "
+                                                "WHERE clscode = 'QL1'")
+                                     .arg(QString(w[0]).replace("'", "''"), QString(w[1]).replace("'", "''"))));
+        QVERIFY(prodfixture::Connect());
+        ServerTime(time);
+        QCOMPARE(CheckOrderTimeLimit(code, false, basis), limited);
+        QCOMPARE(Env().messages->boxes.size(), 0);  // no message without showMsg
+        QCOMPARE(CheckOrderTimeLimit(code, true, basis), limited);
+        QCOMPARE(Env().messages->boxes.size(), limited ? 1 : 0);
+        if (limited) QCOMPARE(Env().messages->boxes[0].text, kRefusal + shown);
+        // Switched off for the search: never limited.
+        QCOMPARE(CheckOrderTimeLimit(code, true, basis, true), false);
+        QCOMPARE(Env().messages->boxes.size(), limited ? 1 : 0);
+    }
+
+    // A one-hit search of a subscriber with staff sign-in sets no result while the product's window
+    // is open (and tells why); outside it, or with the check switched off by the parameter list,
+    // the product is taken. Other subscribers are never checked.
+    void oneHitSearch_data() {
+        QTest::addColumn<bool>("staffAllowed");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("field8");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("inside") << true << "12:00:00" << "" << "";
+        QTest::newRow("outside") << true << "19:00:00" << "" << "QP01";
+        QTest::newRow("check off") << true << "12:00:00" << "1" << "QP01";
+        QTest::newRow("no staff sign-in offered") << false << "12:00:00" << "" << "QP01";
+    }
+    void oneHitSearch() {
+        REQUIRE_SERVER();
+        QFETCH(bool, staffAllowed);
+        QFETCH(QString, time);
+        QFETCH(QString, field8);
+        QFETCH(QString, result);
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("UPDATE qpick.ordertime SET ordstime = '09:00', ordetime = '18:00' WHERE clscode = 'QL1'")));
+        db::gbStaffLoginAllowed = staffAllowed;
+        QVERIFY(prodfixture::Connect());
+        ServerTime(time);
+        FrmProd_sel w;
+        const QString param = QStringList{"", "", "2", "0", "", "", "", "", field8}.join(QChar(u'\0'));
+        QCOMPARE(w.FindRecords(QStringLiteral("볼펜"), param), 1L);
+        QCOMPARE(w.result().section(QChar(u'\0'), 0, 0), result);
+        QCOMPARE(Env().messages->boxes.size(), result.isEmpty() ? 1 : 0);
+    }
+};
+
+ORDAVO_TEST_MAIN(TestOrderTime)
+#include "tst_ordertime.moc"
