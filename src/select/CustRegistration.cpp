@@ -1,0 +1,144 @@
+#include "select/CustRegistration.h"
+
+#include "db/modMySQL_Func.h"
+#include "db/modProdLookup.h"
+#include "platform/Messages.h"
+#include "select/modVerifyRule.h"
+
+namespace selection {
+namespace {
+
+const QString kFailed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+
+QString Q(const QString& s) { return db::SQLQuote(s); }
+
+// Sends a statement on the main connection; false when the server refused it (the database layer
+// has shown its box) or, with minRows, when it changed fewer rows.
+bool Exec(const QString& sql, long minRows = 0) {
+    const long n = db::ExecSQL(sql);
+    if (!db::gConn[0] || db::gConn[0]->affected_rows() < 0) return false;
+    return n >= minRows;
+}
+
+void Rollback() { db::ExecSQL(QStringLiteral("ROLLBACK"), true); }
+
+bool Duplicate(const QString& column, const QString& value, const QString& condition,
+               const QString& word) {
+    if (!db::CheckDuplicate(QStringLiteral("customer"), column, value, condition, false, QString()))
+        return false;
+    platform::MsgInfo(word + QStringLiteral("『") + value + QStringLiteral("』은(는) 이미 존재합니다."));
+    return true;
+}
+
+}  // namespace
+
+QString AliasFromName(const QString& compname) {
+    const QString stripped = db::StripCorpMark(compname).trimmed();
+    return stripped.isEmpty() ? compname : stripped;
+}
+
+QString CustInsertSql(const NewCustomer& c, const QString& code, const QString& regdate) {
+    return QStringLiteral("INSERT INTO customer") +
+           QStringLiteral(" (code, compname, compalias, ceoname, compsn, telno1, fax, hpno") +
+           QStringLiteral(", status, item, regdate, part, loginid, loginpwd, bigo, email") +
+           QStringLiteral(")") + QStringLiteral(" VALUES") + QStringLiteral(" ( ") +
+           QStringList{Q(code), Q(c.compname), Q(c.compalias), Q(c.ceoname), Q(c.compsn), Q(c.telno1),
+                       Q(c.fax), Q(c.hpno), Q(c.status), Q(c.item), Q(regdate)}
+               .join(QLatin1Char(',')) +
+           QStringLiteral(", 1, ") +
+           QStringList{Q(c.loginid), Q(c.loginpwd), Q(c.bigo), Q(c.email)}.join(QLatin1Char(',')) +
+           QStringLiteral(" )");
+}
+
+QString CustBaseInsertSql(const QString& yyyymm, const QString& code) {
+    return QStringLiteral("INSERT INTO cust_base") + QStringLiteral(" (yyyymm, ccode, baln_buy, baln_sale)") +
+           QStringLiteral(" VALUES (") + QStringLiteral(" ") + Q(yyyymm) + QStringLiteral(",") + Q(code) +
+           QStringLiteral(",0,0)");
+}
+
+QString ClosedMonthsSql() {
+    return QStringLiteral("SELECT yyyymm FROM cust_base") + QStringLiteral(" WHERE yyyymm <> '000000'") +
+           QStringLiteral(" GROUP BY yyyymm") + QStringLiteral(" ORDER BY yyyymm");
+}
+
+CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& today) {
+    CustSaveOutcome out;
+    c.loginid = c.loginid.toUpper();
+    c.loginpwd = c.loginpwd.toUpper();
+
+    // The registration number: fourteen characters are a resident number with its hyphen.
+    if (c.compsn.size() == 14) {
+        if (!IDNo_Check(c.compsn)) {
+            platform::MsgInfo(QStringLiteral("주민등록 번호 형식이 잘못되었습니다."));
+            out.focus = CustBox::CompSn;
+            return out;
+        }
+    } else if (!BizNo_Check(c.compsn)) {
+        platform::MsgInfo(QStringLiteral("사업자등록번호 형식이 잘못되었습니다."));
+        out.focus = CustBox::CompSn;
+        return out;
+    }
+
+    out.code = db::GetNextCode(QStringLiteral("customer"), QStringLiteral("code"), 6, QString());
+    if (out.code.isEmpty()) {
+        out.focus = CustBox::Code;
+        return out;
+    }
+
+    const QString inOffice = QStringLiteral("ocode = ") + QString::number(officeCode);
+    if (Duplicate(QStringLiteral("compname"), c.compname, inOffice, QStringLiteral("상호명"))) {
+        out.focus = CustBox::CompName;
+        return out;
+    }
+    if (Duplicate(QStringLiteral("compalias"), c.compalias, inOffice, QStringLiteral("약칭"))) {
+        out.focus = CustBox::Alias;
+        return out;
+    }
+    // The sign-in finds a customer by its login id in every office and without regard to case,
+    // so an id must be unique in the same way.
+    if (db::CheckDuplicate(QStringLiteral("customer"), QStringLiteral("UPPER(loginid)"), c.loginid,
+                           QString(), false, QString())) {
+        platform::MsgInfo(QStringLiteral("주문ID『") + c.loginid + QStringLiteral("』은(는) 이미 존재합니다."));
+        out.focus = CustBox::LoginId;
+        return out;
+    }
+    if (Duplicate(QStringLiteral("compsn"), c.compsn, inOffice, QStringLiteral("사업자/주민번호"))) {
+        out.focus = CustBox::CompSn;
+        return out;
+    }
+    if (db::GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + Q(out.code)) > 0) {
+        platform::MsgInfo(QStringLiteral("『") + out.code + QStringLiteral("』는 이미 존재하는 코드입니다."));
+        out.focus = CustBox::Code;
+        return out;
+    }
+
+    // The customer row and its opening-balance rows are written together or not at all.
+    if (!db::gConn[0] || !Exec(QStringLiteral("START TRANSACTION"))) {
+        platform::MsgInfo(kFailed);
+        return out;
+    }
+    bool ok = Exec(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))), 1);
+    QStringList months{QStringLiteral("000000")};
+    if (ok) {
+        db::RecordsetPtr rs = db::gConn[0]->query(ClosedMonthsSql());
+        ok = rs && db::gConn[0]->affected_rows() >= 0;
+        if (ok) {
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                const QString m = rs->Fields(0).Value();
+                months << (m.isEmpty() ? today.toString(QStringLiteral("yyyyMM")) : m);
+            }
+            rs->Close();
+        }
+    }
+    for (qsizetype i = 0; ok && i < months.size(); ++i) ok = Exec(CustBaseInsertSql(months[i], out.code), 1);
+    if (ok) ok = Exec(QStringLiteral("COMMIT"));
+    if (!ok) {
+        Rollback();
+        platform::MsgInfo(kFailed);
+        return out;
+    }
+    out.saved = true;
+    return out;
+}
+
+}  // namespace selection

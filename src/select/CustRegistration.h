@@ -1,0 +1,43 @@
+#pragma once
+// Registering a new sales customer: the checks of the registration number, the next free
+// six-digit code, the duplicate checks, and the customer row written together with its zero
+// opening-balance rows (the initial row "000000" and one for every month the business system
+// has closed) in one transaction, so that a failure leaves no customer without its balances.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace selection {
+
+// The values typed into the registration dialog.
+struct NewCustomer {
+    QString compname, compalias, ceoname, loginid, loginpwd, compsn, bigo, status, item, telno1, fax,
+        hpno, email;
+};
+
+// The box a refused save puts the focus into.
+enum class CustBox { None, CompName, Alias, LoginId, CompSn, Code };
+
+struct CustSaveOutcome {
+    bool saved = false;
+    CustBox focus = CustBox::None;
+    QString code;  // the code taken ("" when none could be formed)
+};
+
+// The alias a blank alias becomes: the company name without its company-form marks, or the
+// name itself when nothing else is left.
+QString AliasFromName(const QString& compname);
+
+// The statements of a registration.
+QString CustInsertSql(const NewCustomer& c, const QString& code, const QString& regdate);
+QString CustBaseInsertSql(const QString& yyyymm, const QString& code);
+QString ClosedMonthsSql();
+
+// The steps of a save after the required boxes were checked: the number check, the code, the
+// duplicates (company name, alias and number within the office; the login id in every office,
+// without regard to case), the code check and the writes. Every refusal and failure shows its
+// message; the outcome says which box takes the focus. The login id and password are stored in
+// upper case.
+CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& today);
+
+}  // namespace selection

@@ -1,0 +1,257 @@
+#include "select/FrmConst_save.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "controls/DateBox.h"
+#include "controls/YQText.h"
+#include "controls/ucFindBox.h"
+#include "db/Recordset.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
+#include "platform/Messages.h"
+#include "platform/NumberFormat.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "select/SelectQueries.h"
+#include "shell/SSPanel.h"
+#include "shell/modFrmCtrl.h"
+
+namespace selection {
+namespace {
+
+const QString kContinueKey = QStringLiteral("chkContinueAdd_Const");
+constexpr int kMemoChars = 200;
+
+QRect Twips(int left, int top, int width, int height) {
+    return QRect(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
+                 platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
+}
+
+shell::SSPanel* Label(const QString& text, QWidget* parent, int top) {
+    auto* l = new shell::SSPanel(text, parent);
+    l->setBackColor(shell::kDesignMarkerColor);
+    l->setGeometry(Twips(90, top, 1400, 330));
+    return l;
+}
+
+}  // namespace
+
+FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmConst_save"));
+    setWindowTitle(QStringLiteral("공사 추가, 수정"));
+    setWindowFlags((windowFlags() | Qt::Dialog) & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    setFixedSize(Twips(0, 0, 6200, 5350).size());
+
+    constexpr int boxLeft = 1520, boxWidth = 4500, step = 360;
+    int top = 90;
+    Label(QStringLiteral("*거 래 처"), this, top);
+    fbCust = new controls::ucFindBox(this);
+    fbCust->setObjectName(QStringLiteral("fbCust"));
+    fbCust->setFindType(controls::ucFindBox::FindCustomerType);
+    fbCust->setGeometry(Twips(boxLeft, top, boxWidth, 330));
+    top += step;
+    Label(QStringLiteral("*공 사 명"), this, top);
+    for (int i = 0; i < 5; ++i) {
+        htField[i] = new controls::YQText(this);
+        htField[i]->setObjectName(QStringLiteral("htField"));
+        htField[i]->setProperty("Index", i);
+    }
+    htField[1]->setGeometry(Twips(boxLeft, top, boxWidth, 330));
+    top += step;
+    const QString dateLabels[2] = {QStringLiteral(" 개 시 일"), QStringLiteral(" 완 료 일")};
+    for (int i = 0; i < 2; ++i) {
+        Label(dateLabels[i], this, top);
+        hdField[i] = new controls::yqDate(this);
+        hdField[i]->setObjectName(QStringLiteral("hdField"));
+        hdField[i]->setProperty("Index", i);
+        hdField[i]->setAllowEmpty(true);
+        hdField[i]->setGeometry(Twips(boxLeft, top, 1600, 330));
+        top += step;
+    }
+    Label(QStringLiteral(" 담 당 자"), this, top);
+    fbUser = new controls::ucFindBox(this);
+    fbUser->setObjectName(QStringLiteral("fbUser"));
+    fbUser->setFindType(controls::ucFindBox::FindNone1);
+    fbUser->setCodeShow(false);
+    fbUser->setGeometry(Twips(boxLeft, top, 2000, 330));
+    top += step;
+    const QString labels[3] = {QStringLiteral(" 업체담당자"), QStringLiteral(" 전화번호"), QStringLiteral(" 팩스번호")};
+    for (int i = 2; i <= 4; ++i) {
+        Label(labels[i - 2], this, top);
+        htField[i]->setGeometry(Twips(boxLeft, top, 2400, 330));
+        top += step;
+    }
+    Label(QStringLiteral(" 메    모"), this, top);
+    txtBigo = new QPlainTextEdit(this);
+    txtBigo->setObjectName(QStringLiteral("txtBigo"));
+    txtBigo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtBigo->setTabChangesFocus(true);
+    txtBigo->setGeometry(Twips(boxLeft, top, boxWidth, 900));
+    top += 960;
+
+    // The code box: a locked number box, not shown.
+    htField[0]->setAcceptType(controls::YQText::kNumber);
+    htField[0]->setLocked(true);
+    htField[0]->hide();
+
+    auto* note = new shell::SSPanel(QStringLiteral("『 *는 필수입력』"), this);
+    note->setGeometry(Twips(90, top, 2200, 330));
+    chkContinueAdd = new QCheckBox(QStringLiteral("계속 등록하기(&N)"), this);
+    chkContinueAdd->setObjectName(QStringLiteral("chkContinueAdd"));
+    chkContinueAdd->setGeometry(Twips(90, top + 380, 2400, 300));
+    chkContinueAdd->hide();
+    btnSave = new QPushButton(QStringLiteral("저장 F2  "), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setGeometry(Twips(3560, top + 330, 1200, 390));
+    btnClose = new QPushButton(QStringLiteral("닫기 &C   "), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setGeometry(Twips(4820, top + 330, 1200, 390));
+    for (QPushButton* b : {btnSave, btnClose}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    // The memo holds at most 200 characters.
+    connect(txtBigo, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtBigo->toPlainText();
+        if (t.size() <= kMemoChars) return;
+        txtBigo->setPlainText(t.left(kMemoChars));
+        txtBigo->moveCursor(QTextCursor::End);
+    });
+    connect(btnSave, &QPushButton::clicked, this, &FrmConst_save::btnSave_Click);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chkContinueAdd, &QCheckBox::clicked, this, [this] {
+        if (isVisible())
+            platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"), kContinueKey,
+                                  chkContinueAdd->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(f2, &QShortcut::activated, this, &FrmConst_save::btnSave_Click);
+
+    shell::ApplyFormStyle(this);
+    mode_ = 0;
+    fbCust->setText(QString());
+    fbCust->setFilterVal(QStringLiteral("1"));
+    htField[1]->setMaxLength(50);
+    fbUser->setText(QString());
+    ClearInputs();
+}
+
+void FrmConst_save::ClearInputs() {
+    htField[0]->setText(QStringLiteral("0"));
+    for (int i = 1; i <= 4; ++i) htField[i]->setText(QString());
+    hdField[0]->ToDay();
+    hdField[1]->setText(QString());
+    if (isVisible()) htField[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmConst_save::SetFormMode(int mode, QWidget* frm, const QString& param, const QString& custCode,
+                                const QString& custName) {
+    mode_ = mode;
+    addedRec_.clear();
+    if (frm) caller_ = frm;
+    fbCust->setText(custName);
+    fbCust->setCode(custCode);
+    if (mode == 1) {
+        setWindowTitle(QStringLiteral("공사 - 『신규입력』"));
+        if (!param.isEmpty()) htField[1]->setText(param);
+        chkContinueAdd->setChecked(platform::GetSetting(db::gsAppTitle, QStringLiteral("Config"), kContinueKey,
+                                                        QStringLiteral("1")) == QLatin1String("1"));
+    } else if (mode == 2) {
+        setWindowTitle(QStringLiteral("공사 - 『수정』"));
+        DispRec(param);
+        CheckUsage();
+    }
+}
+
+void FrmConst_save::DispRec(const QString& code) {
+    try {
+        db::RecordsetPtr rs;
+        db::OpenRS(rs, QStringLiteral("SELECT * FROM ") + QStringLiteral("constrt") + QStringLiteral(" WHERE code = ") +
+                           QString::number(long(platform::Val(code))));
+        if (!rs || rs->EOF_()) return;
+        const auto v = [&](const char* name) { return rs->Fields(QLatin1String(name)).Value(); };
+        htField[0]->setText(v("code"));
+        htField[1]->setText(v("constname"));
+        fbCust->FindName(v("ccode"));
+        hdField[0]->setText(v("startdate"));
+        hdField[1]->setText(v("overdate"));
+        htField[2]->setText(v("charge2"));
+        htField[3]->setText(v("con_tel"));
+        htField[4]->setText(v("con_fax"));
+        txtBigo->setPlainText(v("bigo"));
+        fbUser->FindName(v("charge"));
+        db::CloseRS(rs);
+    } catch (const platform::AppError& e) {
+        platform::ErrBox(e, QStringLiteral("DispRec of Form FrmCust_save"));
+    }
+}
+
+// A site already used by a goods slip, estimate, payment, receipt or order keeps its customer.
+void FrmConst_save::CheckUsage() {
+    db::RecordsetPtr rs;
+    const long rows = db::OpenRS(rs, ConstUsageSql(long(platform::Val(htField[0]->Text()))));
+    if (rows > 0) fbCust->setEnabledBox(false);
+    db::CloseRS(rs);
+}
+
+void FrmConst_save::btnSave_Click() {
+    if (shell::CheckRequired(htField[1], QStringLiteral("공사명"))) return;
+    if (fbCust->code().isEmpty()) {
+        platform::MsgInfo(QStringLiteral("거래처가 입력되지 않았습니다.") + QStringLiteral("\r\n") +
+                          QStringLiteral("만약, 거래처명을 입력하였다면 거래처란에서 엔터키를 눌러주세요."));
+        fbCust->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (fbUser->code().isEmpty() && !fbUser->Text().isEmpty()) {
+        platform::MsgInfo(QStringLiteral("담당자 입력후 엔터를 치지 않아 코드를 알 수 없습니다.") + QStringLiteral("\r\n") +
+                          QStringLiteral("담당자에서 엔터를 치세요."));
+        fbUser->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const long code = long(platform::Val(htField[0]->Text()));
+    if (db::CheckDuplicate(QStringLiteral("constrt"), QStringLiteral("constname"), htField[1]->Text(),
+                           mode_ == 2 ? QStringLiteral("code <> ") + QString::number(code) : QString(), true,
+                           QStringLiteral("공사명"))) {
+        htField[1]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    ConstRecord r;
+    r.ccode = fbCust->code();
+    r.constname = htField[1]->Text();
+    r.startdate = hdField[0]->Text();
+    r.overdate = hdField[1]->Text();
+    r.bigo = txtBigo->toPlainText();
+    r.charge = fbUser->code();
+    r.charge2 = htField[2]->Text();
+    r.con_tel = htField[3]->Text();
+    r.con_fax = htField[4]->Text();
+    const QString sql = mode_ == 1 ? ConstInsertSql(db::giOCode, r) : ConstUpdateSql(code, r);
+    if (mode_ != 1 && mode_ != 2) return;
+    if (db::ExecSQL(sql) < 1) {
+        platform::MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        return;
+    }
+    if (mode_ == 1) {
+        const QString newCode = QString::number(db::GetInsertID());
+        htField[0]->setText(newCode);
+        addedRec_ = newCode + QChar(u'\0') + r.constname;
+    }
+    if (auto* list = dynamic_cast<SiteListWindow*>(caller_.data())) list->SyncUpdateConst(this, mode_);
+    platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
+    if (mode_ == 1 && chkContinueAdd->isChecked())
+        ClearInputs();
+    else
+        accept();
+}
+
+void RegisterFrmConstSave() {
+    RegisterSiteRegistrationWindow(kFrmConstSave, [] { return std::make_unique<FrmConst_save>(); });
+}
+
+}  // namespace selection

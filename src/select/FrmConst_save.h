@@ -1,0 +1,71 @@
+#pragma once
+// The dialog "공사 추가, 수정" that adds a construction site for a customer or changes one. The site
+// search window opens it with itself as the caller and is called back after each save; the site
+// finder opens it without a caller and reads AddedRec afterwards. F2 saves.
+#include <QDialog>
+#include <QPointer>
+
+#include "select/SelectionWindow.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace controls {
+class YQText;
+class yqDate;
+class ucFindBox;
+}  // namespace controls
+
+namespace selection {
+
+class FrmConst_save;
+
+// A window that lists sites and keeps its list in step with the dialog's saves.
+class SiteListWindow {
+  public:
+    virtual ~SiteListWindow() = default;
+    // Called after each successful save: eUpdateMode 1 added, 2 changed.
+    virtual void SyncUpdateConst(FrmConst_save* frm, int eUpdateMode) = 0;
+};
+
+class FrmConst_save : public QDialog, public SiteRegistrationWindow {
+    Q_OBJECT
+  public:
+    explicit FrmConst_save(QWidget* parent = nullptr);
+
+    // ---- the registration window ----
+    QWidget* Form() override { return this; }
+    // Mode 1 adds (param: the site name to start with), mode 2 changes the site whose code is
+    // param. frm, when it is a SiteListWindow, is called back after each save.
+    void SetFormMode(int mode, QWidget* frm, const QString& param, const QString& custCode,
+                     const QString& custName) override;
+    QString AddedRec() const override { return addedRec_; }
+
+    int Mode() const { return mode_; }
+    void btnSave_Click();
+
+    // ---- controls ----
+    controls::ucFindBox* fbCust;
+    controls::ucFindBox* fbUser;
+    controls::YQText* htField[5];  // 0 code (hidden, locked), 1 name, 2 contact, 3 telephone, 4 fax
+    controls::yqDate* hdField[2];  // 0 start, 1 completion
+    QPlainTextEdit* txtBigo;
+    QPushButton* btnSave;
+    QPushButton* btnClose;
+    QCheckBox* chkContinueAdd;
+
+  private:
+    void ClearInputs();
+    void DispRec(const QString& code);
+    void CheckUsage();
+
+    int mode_ = 0;
+    QPointer<QWidget> caller_;
+    QString addedRec_;
+};
+
+// Registers the site registration dialog under its name with the registry.
+void RegisterFrmConstSave();
+
+}  // namespace selection
