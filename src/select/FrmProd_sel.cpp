@@ -31,6 +31,7 @@
 #include "platform/WaitCursor.h"
 #include "select/OrderTimeWindow.h"
 #include "select/ProdSearchQuery.h"
+#include "select/RecentTradeMarks.h"
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 
@@ -558,6 +559,8 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
     if (rows > 0) {
         const int last = kept().lLastRow;
         spPList->SetActiveCell(kColCode + cmbCodeType->currentIndex(), last >= 1 && last <= rows ? last : 1);
+        if (chkLastTradeProd->isChecked() && !db::gsCustCode.isEmpty())
+            lastStatements_ += MarkPreProduct(spPList, s.lOrdType, s.sCustCode, word);
         ProdPriceRules r;
         r.applies = !s.sCustCode.isEmpty() && s.lOrdType == 1 && !spPList->Model()->ColHidden(kColPrice);
         r.specialPrices = db::giOnSpecialPrice == 1;
