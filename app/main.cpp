@@ -7,7 +7,9 @@
 
 #include "KeychainStore.h"
 #include "order/FrmMain.h"
+#include "order/OrderWindows.h"
 #include "platform/Application.h"
+#include "select/CustConstWindows.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
 #include "shell/AppWindows.h"
@@ -25,6 +27,7 @@ int main(int argc, char* argv[]) {
     shell::SetMainWindowFactory([] { return new order::FrmMain; });
     selection::InstallFindBoxFinders();
     selection::RegisterFrmProdSel();
+    selection::RegisterCustomerWindows(&order::SetCustSaveOpener);
 
     bool started = false;
     if (!platform::RunGuarded([&] { started = shell::Main(); })) {
