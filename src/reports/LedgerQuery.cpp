@@ -1,0 +1,262 @@
+#include "reports/LedgerQuery.h"
+
+#include "db/CustBalance.h"
+#include "db/Recordset.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "grid/modSubTotal.h"
+#include "platform/NumberFormat.h"
+
+namespace reports {
+
+namespace {
+
+constexpr int kCarriedColour = 0xFA5000;  // RGB(0, 80, 250)
+constexpr int kMoneyColour = 0x0050FA;    // RGB(250, 80, 0)
+constexpr int kTotalBackColour = 14741728;  // RGB(224, 240, 224)
+const QString kMoneyTag = QStringLiteral("R");
+
+int ModeOf(const LedgerParams& p) { return p.mode >= 0 && p.mode <= 3 ? p.mode : 0; }
+
+QString Where(const LedgerParams& p) {
+    return QStringLiteral(" WHERE s.dealdate BETWEEN '") + db::SQLStr(p.from) + QStringLiteral("' AND '") +
+           db::SQLStr(p.to) + QStringLiteral("'") + QStringLiteral(" AND s.ccode = '") + db::SQLStr(p.custCode) +
+           QStringLiteral("'");
+}
+
+double Num(const db::Recordset& rs, int field) { return field < 0 ? 0.0 : platform::Val(rs[field]); }
+QString Text(const db::Recordset& rs, int field) { return field < 0 ? QString() : rs[field]; }
+
+}  // namespace
+
+LedgerKind LedgerKindOf(int busiMode) {
+    LedgerKind k;
+    if (busiMode == 1) {
+        k = {true, QStringLiteral("sale"), QStringLiteral("receive"), QStringLiteral("입금"),
+             QStringLiteral("매출처 원장"), QStringLiteral("입금액")};
+    } else if (busiMode == 0) {
+        k = {true, QStringLiteral("buy"), QStringLiteral("payment"), QStringLiteral("출금"),
+             QStringLiteral("매입처 원장"), QStringLiteral("출금액")};
+    }
+    return k;
+}
+
+QString LedgerGoodsSql(const LedgerParams& p) {
+    const LedgerKind k = LedgerKindOf(p.busiMode);
+    if (!k.valid) return QString();
+    const QString g = QStringLiteral(" FROM ") + k.goodsTable + QStringLiteral(" AS s") +
+                      QStringLiteral(" INNER JOIN product_m AS p ON s.pcode = p.code") + Where(p);
+    const QString s = QStringLiteral(", sum(s.qnt) as qnt, sum(s.amount) as amount") +
+                      QStringLiteral(", sum(s.tax) as tax, sum(s.dc) as dc, sum(s.total) as total");
+    const QString c = QStringLiteral(", p.code2 as pcode2 ") + QStringLiteral(", p.code as pcode, p.bcode as barcode ");
+    const QString r = p.slipRemarks ? QStringLiteral(", s.prnbigo") : QString();
+    switch (ModeOf(p)) {
+        case 1:
+            return QStringLiteral("SELECT s.ccode, s.dealdate, s.pname, s.pnorm, s.price") + s + c + r + g +
+                   QStringLiteral(" GROUP BY s.ccode, s.dealdate, s.pname, s.pnorm, s.price") +
+                   QStringLiteral(" ORDER BY s.ccode, s.dealdate");
+        case 2:
+            return QStringLiteral("SELECT s.ccode, s.dealdate, '전체' as pname, '' as pnorm,  0 as price") + s + c + r +
+                   g + QStringLiteral(" GROUP BY s.ccode, s.dealdate") + QStringLiteral(" ORDER BY s.ccode, s.dealdate");
+        case 3:
+            return QStringLiteral("SELECT s.ccode, DATE_FORMAT(s.dealdate,'%Y-%m') as dealdate , '전체' as pname, '' as "
+                                  "pnorm,  0 as price") +
+                   s + c + r + g + QStringLiteral(" GROUP BY s.ccode, DATE_FORMAT(s.dealdate,'%Y-%m')") +
+                   QStringLiteral(" ORDER BY s.ccode, DATE_FORMAT(s.dealdate,'%Y-%m')");
+        default:
+            return QStringLiteral("SELECT s.ccode, s.dealdate, s.pname, s.pnorm, s.price") +
+                   QStringLiteral(", s.qnt, s.amount, s.tax, s.dc, s.total ") + c + r + QStringLiteral(", s.taxlistno") +
+                   g + QStringLiteral(" ORDER BY s.ccode, s.dealdate, s.code");
+    }
+}
+
+QString LedgerMoneySql(const LedgerParams& p) {
+    const LedgerKind k = LedgerKindOf(p.busiMode);
+    if (!k.valid) return QString();
+    const int mode = ModeOf(p);
+    const QString n = QStringLiteral(" FROM ") + k.moneyTable + QStringLiteral(" AS s") + Where(p);
+    QString remark;
+    if (p.receiptRemarks) remark = mode <= 1 ? QStringLiteral(", s.bigo") : QStringLiteral(", '' as bigo");
+    switch (mode) {
+        case 2:
+            return QStringLiteral("SELECT s.ccode, s.dealdate, s.type, sum(s.dc) as dc, sum(s.amount) as amount") +
+                   remark + n + QStringLiteral(" GROUP BY s.ccode, s.dealdate, s.type") +
+                   QStringLiteral(" ORDER BY s.dealdate, s.type");
+        case 3:
+            return QStringLiteral("SELECT s.ccode, DATE_FORMAT(s.dealdate,'%Y-%m') as dealdate, s.type, sum(s.dc) as "
+                                  "dc, sum(s.amount) as amount") +
+                   remark + n + QStringLiteral(" GROUP BY s.ccode, DATE_FORMAT(s.dealdate,'%Y-%m'), s.type") +
+                   QStringLiteral(" ORDER BY DATE_FORMAT(s.dealdate,'%Y-%m'), s.type");
+        default:
+            return QStringLiteral("SELECT s.ccode, s.dealdate, s.type, s.dc, s.amount") + remark + n +
+                   QStringLiteral(" ORDER BY s.dealdate, s.code");
+    }
+}
+
+QString MoneyRowLabel(const QString& moneyLabel, const QString& type) {
+    const QString head = QStringLiteral("[") + moneyLabel + QStringLiteral("]");
+    if (type == QStringLiteral("0")) return head;
+    static const char* const kNames[] = {"", "현금", "어음", "당좌", "가계", "카드", "통장", "상계"};
+    const int t = int(platform::Val(type));
+    const QString name = t >= 1 && t <= 7 ? QString::fromUtf8(kNames[t]) : QString();
+    return head + QStringLiteral(" - ") + name;
+}
+
+std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p) {
+    std::vector<LedgerRow> out;
+    out.reserve(size_t(rs.RecordCount()));
+    const int fDate = rs.FieldIndex(QStringLiteral("dealdate")), fCode = rs.FieldIndex(QStringLiteral("pcode")),
+              fCode2 = rs.FieldIndex(QStringLiteral("pcode2")), fBar = rs.FieldIndex(QStringLiteral("barcode")),
+              fName = rs.FieldIndex(QStringLiteral("pname")), fNorm = rs.FieldIndex(QStringLiteral("pnorm")),
+              fQnt = rs.FieldIndex(QStringLiteral("qnt")), fPrice = rs.FieldIndex(QStringLiteral("price")),
+              fAmount = rs.FieldIndex(QStringLiteral("amount")), fTax = rs.FieldIndex(QStringLiteral("tax")),
+              fDc = rs.FieldIndex(QStringLiteral("dc")), fTotal = rs.FieldIndex(QStringLiteral("total")),
+              fRemark = p.slipRemarks ? rs.FieldIndex(QStringLiteral("prnbigo")) : -1,
+              fTaxNo = ModeOf(p) == 0 ? rs.FieldIndex(QStringLiteral("taxlistno")) : -1;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        LedgerRow r;
+        r.kind = LedgerRow::Goods;
+        r.date = Text(rs, fDate);
+        r.pcode = Text(rs, fCode);
+        r.pcode2 = Text(rs, fCode2);
+        r.barcode = Text(rs, fBar);
+        r.name = Text(rs, fName);
+        r.norm = Text(rs, fNorm);
+        r.qnt = Num(rs, fQnt);
+        r.price = Num(rs, fPrice);
+        r.amount = Num(rs, fAmount);
+        r.tax = Num(rs, fTax);
+        r.dc = Num(rs, fDc);
+        r.total = Num(rs, fTotal);
+        r.remark = Text(rs, fRemark);
+        if (!Text(rs, fTaxNo).isEmpty()) r.taxMark = QStringLiteral("○");
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p) {
+    std::vector<LedgerRow> out;
+    out.reserve(size_t(rs.RecordCount()));
+    const QString label = LedgerKindOf(p.busiMode).moneyLabel;
+    const int fDate = rs.FieldIndex(QStringLiteral("dealdate")), fType = rs.FieldIndex(QStringLiteral("type")),
+              fDc = rs.FieldIndex(QStringLiteral("dc")), fAmount = rs.FieldIndex(QStringLiteral("amount")),
+              fRemark = p.receiptRemarks ? rs.FieldIndex(QStringLiteral("bigo")) : -1;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        LedgerRow r;
+        r.kind = LedgerRow::Money;
+        r.date = Text(rs, fDate);
+        r.name = MoneyRowLabel(label, Text(rs, fType));
+        r.dc = Num(rs, fDc);
+        r.paid = Num(rs, fAmount);
+        r.remark = Text(rs, fRemark);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::vector<LedgerRow> MergeLedgerRows(double carried, const std::vector<LedgerRow>& goods,
+                                       const std::vector<LedgerRow>& money) {
+    std::vector<LedgerRow> out;
+    out.reserve(goods.size() + money.size() + 1);
+    LedgerRow first;
+    first.kind = LedgerRow::CarriedForward;
+    first.date = QStringLiteral("[전기이월]");
+    first.balance = carried;
+    out.push_back(first);
+
+    double balance = carried;
+    auto take = [&](const LedgerRow& r) {
+        out.push_back(r);
+        LedgerRow& t = out.back();
+        if (t.kind == LedgerRow::Money) {
+            balance = balance - t.paid - t.dc;
+        } else {
+            balance += t.total;
+        }
+        t.balance = balance;
+    };
+    size_t g = 0;
+    for (const LedgerRow& m : money) {
+        // A money row goes below the rows dated up to its own date; an undated goods row stops it.
+        while (g < goods.size() && !goods[g].date.isEmpty() && goods[g].date <= m.date) take(goods[g++]);
+        take(m);
+    }
+    while (g < goods.size()) take(goods[g++]);
+    return out;
+}
+
+LedgerResult QueryLedger(const LedgerParams& p) {
+    LedgerResult res;
+    const LedgerKind k = LedgerKindOf(p.busiMode);
+    if (!k.valid) return res;
+    const double carried = db::GetCustPrev(p.from, p.custCode, p.busiMode);
+    std::vector<LedgerRow> goods, money;
+    db::RecordsetPtr rs;
+    if (db::OpenRS(rs, LedgerGoodsSql(p)) >= 0 && rs) {
+        goods = ReadGoodsRows(*rs, p);
+    } else {
+        res.goodsFailed = true;
+    }
+    db::CloseRS(rs);
+    if (db::OpenRS(rs, LedgerMoneySql(p)) >= 0 && rs) {
+        money = ReadMoneyRows(*rs, p);
+    } else {
+        res.moneyFailed = true;
+    }
+    db::CloseRS(rs);
+    res.rows = MergeLedgerRows(carried, goods, money);
+    return res;
+}
+
+void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
+    const bool redraw = sp->ReDraw();
+    sp->setReDraw(false);
+    sp->setMaxRows(0);
+    sp->setMaxRows(int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LedgerRow& r = rows[i];
+        const int row = int(i) + 1;
+        sp->SetText(kLgDate, row, r.date);
+        sp->SetText(kLgBalance, row, r.balance);
+        if (r.kind == LedgerRow::CarriedForward) {
+            sp->setCol(-1);
+            sp->setRow(row);
+            sp->setForeColor(kCarriedColour);
+            continue;
+        }
+        sp->SetText(kLgName, row, r.name);
+        sp->SetText(kLgDc, row, r.dc);
+        if (!r.remark.isEmpty()) sp->SetText(kLgRemark, row, r.remark);
+        if (r.kind == LedgerRow::Money) {
+            sp->SetText(kLgPaid, row, r.paid);
+            sp->setCol(-1);
+            sp->setRow(row);
+            sp->setForeColor(kMoneyColour);
+            sp->setCol(kLgTotal);
+            sp->setCellTag(kMoneyTag);
+            continue;
+        }
+        sp->SetText(kLgCode, row, r.pcode);
+        sp->SetText(kLgCode2, row, r.pcode2);
+        sp->SetText(kLgBarcode, row, r.barcode);
+        sp->SetText(kLgNorm, row, r.norm);
+        sp->SetText(kLgQnt, row, r.qnt);
+        sp->SetText(kLgPrice, row, r.price);
+        sp->SetText(kLgAmount, row, r.amount);
+        sp->SetText(kLgTax, row, r.tax);
+        sp->SetText(kLgTotal, row, r.total);
+        if (!r.taxMark.isEmpty()) sp->SetText(kLgTaxMark, row, r.taxMark);
+    }
+    if (rows.size() > 1) {
+        grid::InsertTotalRow(sp, kLgDate, true, QStringLiteral("[합 계]"), kTotalBackColour);
+        for (int c = kLgQnt; c <= kLgPaid; ++c) grid::SetColSumFormula(sp, c, true);
+        sp->SetText(kLgBalance, sp->MaxRows(), rows.back().balance);
+        grid::InsertSubTotal(sp, kLgDate, {kLgQnt, kLgAmount, kLgTax, kLgDc, kLgTotal, kLgPaid}, 5, kLgName,
+                             kLgBalance);
+    }
+    sp->setReDraw(redraw);
+}
+
+}  // namespace reports
