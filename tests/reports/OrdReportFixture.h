@@ -4,8 +4,8 @@
 // office 1; the period is December 2026, today 2026-12-14.
 //
 // Classes: 문구 10000000 > 필기구 10100000 > 볼펜류 QS1 10100001, 노트류 QS2 10100002.
-// Products of QV1: RP01 가나 볼펜 (QS1, 12 a box, office 1 at A-1, stock 40, bought at 850 and 870
-//   on 2026-12-10 and at 999 today), RP02 O'Neil 노트 (QS2, no box, office 1 without a place, no
+// Products of QV1: RP01 가나 볼펜 (QS1, 12 a box, office 1 at A-1 buying at 800, office 2 at B-1
+//   buying at 810, stock 40, bought at 850 and 870 on 2026-12-10 and at 999 today), RP02 O'Neil 노트 (QS2, no box, office 1 without a place, no
 //   stock, never bought), RP03 지점 볼펜 (office 2 only), RP04 무지점 노트 (no office data at all).
 //   RP05 남의 볼펜 belongs to supplier QV2.
 // Staff: U1 김담당 (first shipping clerk), U2 이담당 (not). Customers QC1 큐상사 (큐), QC2 둘째상사 (둘째).
@@ -44,7 +44,7 @@ inline QStringList Rows() {
         "('RP04', 'K-4', '무지점 노트', '', '', 0, 'QS2', 'QV1'), "
         "('RP05', 'K-5', '남의 볼펜', '', '', 0, 'QS1', 'QV2')",
         "INSERT INTO product_d (pcode, ocode, buyprice, saleprice, loadplace) VALUES "
-        "('RP01', 1, 800, 1000, 'A-1'), ('RP02', 1, 400, 600, ''), ('RP03', 2, 100, 200, 'Z-9'), "
+        "('RP01', 1, 800, 1000, 'A-1'), ('RP01', 2, 810, 1010, 'B-1'), ('RP02', 1, 400, 600, ''), ('RP03', 2, 100, 200, 'Z-9'), "
         "('RP05', 1, 1, 1, '')",
         "INSERT INTO invn_real (pcode, ocode, scode, qnt) VALUES ('RP01', 1, 1, 40), ('RP01', 1, 2, 99), "
         "('RP02', 2, 1, 50)",

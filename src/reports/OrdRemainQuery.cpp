@@ -1,0 +1,437 @@
+#include "reports/OrdRemainQuery.h"
+
+#include <QSet>
+#include <QStringList>
+#include <cmath>
+#include <vector>
+
+#include "db/Options.h"
+#include "db/Recordset.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "grid/modSubTotal.h"
+#include "platform/NumberFormat.h"
+#include "platform/Settings.h"
+
+namespace reports {
+
+namespace {
+
+const char16_t* const kHeadings[orc::Count] = {
+    u"확인",   u"대분류", u"중분류",   u"소분류", u"상품코드", u"관리코드", u"바코드",     u"상품명",
+    u"규격",   u"적재위치", u"주문일자", u"박스",  u"낱개",     u"잔량",     u"현재고",     u"잔여재고",
+    u"단가",   u"전일단가", u"잔량금액", u"매입처코드", u"거래처코드", u"매입가",
+};
+// Design widths in the grid's character units (0: the grid's standard width).
+const double kWidths[orc::Count] = {3.75, 6, 6, 6, 0, 0, 0, 19, 14.5, 0, 10, 11, 11, 11, 0, 0, 11, 9.83, 12, 8.58, 0, 9.08};
+
+// Keys of the batched lookups: the server compares codes and dates without regard to letter case
+// or trailing blanks, and so do the maps that hand the answers back to the rows.
+QString Key(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    return s.left(n).toCaseFolded();
+}
+
+// Quoted values for an IN list, in chunks small enough for one statement each.
+std::vector<QString> InLists(const QStringList& values, int chunk = 2000) {
+    std::vector<QString> out;
+    for (qsizetype i = 0; i < values.size(); i += chunk) {
+        QString s;
+        for (qsizetype j = i; j < std::min<qsizetype>(values.size(), i + chunk); ++j) {
+            if (j > i) s += QLatin1Char(',');
+            s += db::SQLQuote(values[j]);
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+struct Row {
+    QString pcode, orddate;
+};
+
+// The confirmation state of every listed (product, order date), read in one statement per chunk
+// of products: a pair whose lines are all confirmed maps to 1, a pair with an unconfirmed line to
+// 0, a pair without lines is missing (0 as well).
+QHash<QString, int> BatchedConfirmed(const std::vector<Row>& rows, int busiMode) {
+    QStringList pcodes, dates;
+    QSet<QString> seenP, seenD;
+    for (const Row& r : rows) {
+        if (!seenP.contains(Key(r.pcode))) seenP.insert(Key(r.pcode)), pcodes << r.pcode;
+        if (!seenD.contains(Key(r.orddate))) seenD.insert(Key(r.orddate)), dates << r.orddate;
+    }
+    QHash<QString, int> out;
+    if (pcodes.isEmpty()) return out;
+    const QString dateList = InLists(dates, int(dates.size())).front();
+    for (const QString& list : InLists(pcodes)) {
+        db::RecordsetPtr rs;
+        const QString sql = QStringLiteral("SELECT a.orddate, b.pcode, SUM(IFNULL(b.confirm, 0) = 0) AS open_lines") +
+                            QStringLiteral(" FROM ordbook_m AS a") +
+                            QStringLiteral(" INNER JOIN ordbook_d AS b ON a.ordno = b.ordno") +
+                            QStringLiteral(" WHERE a.part = ") + QString::number(busiMode) +
+                            QStringLiteral(" AND b.deltype <> 2") +
+                            QStringLiteral(" AND (b.seq = b.parentseq OR b.parentseq = 0)") +
+                            QStringLiteral(" AND b.pcode IN (") + list + QStringLiteral(")") +
+                            QStringLiteral(" AND a.orddate IN (") + dateList + QStringLiteral(")") +
+                            QStringLiteral(" GROUP BY a.orddate, b.pcode");
+        if (db::OpenRS(rs, sql) > 0) {
+            for (; !rs->EOF_(); rs->MoveNext())
+                out.insert(Key((*rs)[1]) + QLatin1Char('\x1f') + Key((*rs)[0]), platform::Val((*rs)[2]) == 0 ? 1 : 0);
+        }
+        db::CloseRS(rs);
+    }
+    return out;
+}
+
+// The stock of storehouse 1 of the office for every listed product.
+QHash<QString, double> BatchedStock(const QStringList& pcodes, int officeCode) {
+    QHash<QString, double> out;
+    for (const QString& list : InLists(pcodes)) {
+        db::RecordsetPtr rs;
+        const QString sql = QStringLiteral("SELECT pcode, qnt FROM invn_real") + QStringLiteral(" where ocode=") +
+                            QString::number(officeCode) + QStringLiteral(" and scode=1") +
+                            QStringLiteral(" and pcode IN (") + list + QStringLiteral(")");
+        if (db::OpenRS(rs, sql) > 0) {
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                const QString k = Key((*rs)[0]);
+                if (!out.contains(k)) out.insert(k, platform::Val((*rs)[1]));
+            }
+        }
+        db::CloseRS(rs);
+    }
+    return out;
+}
+
+// The latest purchase price before today of every listed product (any supplier, any office).
+QHash<QString, QString> BatchedPrevPrice(const QStringList& pcodes, const QString& today) {
+    QHash<QString, QString> out;
+    for (const QString& list : InLists(pcodes)) {
+        db::RecordsetPtr rs;
+        const QString sql =
+            QStringLiteral("SELECT t.pcode, t.price FROM (") +
+            QStringLiteral("SELECT a.pcode, a.price, ROW_NUMBER() OVER (PARTITION BY a.pcode") +
+            QStringLiteral(" ORDER BY a.dealdate DESC, a.code DESC) AS rn") + QStringLiteral(" FROM buy AS a") +
+            QStringLiteral(" Where") + QStringLiteral(" a.dealdate < '") + db::SQLStr(today) + QStringLiteral("'") +
+            QStringLiteral(" AND a.pcode IN (") + list + QStringLiteral(")") + QStringLiteral(") AS t WHERE t.rn = 1");
+        if (db::OpenRS(rs, sql) > 0) {
+            for (; !rs->EOF_(); rs->MoveNext()) out.insert(Key((*rs)[0]), (*rs)[1]);
+        }
+        db::CloseRS(rs);
+    }
+    return out;
+}
+
+double RoundHalfEven(double v) { return std::nearbyint(v); }
+
+}  // namespace
+
+QString OrdRemainSql(const OrdRemainFilter& f) {
+    QString s;
+    s.reserve(2048);
+    s += QStringLiteral("SELECT d.pcode, p.code2, p.bcode, d.pname, d.pnorm, pc.fullpath, pd.loadplace");
+    s += QStringLiteral(", m.orddate, SUM(d.ordqnt - d.delqnt) AS sumqnt, AVG(d.price) AS avgprice, p.packqnt");
+    if (f.supplierMode) s += QStringLiteral(", pd.buyprice");
+    s += QStringLiteral(" FROM ordbook_m AS m, ordbook_d AS d, customer AS c, product_m AS p, product_d AS pd, pclass AS pc");
+    s += QStringLiteral(" WHERE m.ccode = c.code AND m.ordno = d.ordno AND d.pcode = p.code AND p.classcode = pc.code");
+    s += QStringLiteral(" AND p.code = pd.pcode AND pd.ocode=") + QString::number(f.officeCode);
+    s += QStringLiteral(" AND (d.seq = d.parentseq OR d.parentseq = 0)");
+    s += QStringLiteral(" AND d.deltype <> 2");
+    s += QStringLiteral(" AND m.part = ") + QString::number(f.busiMode);
+    const QString dateCol = f.dateType == 1 ? QStringLiteral("m.deldate") : QStringLiteral("m.orddate");
+    s += QStringLiteral(" AND (m.deldate = '' OR ") + QStringLiteral(" ") + dateCol + QStringLiteral(" BETWEEN '") +
+         db::SQLStr(f.from) + QStringLiteral("' and '") + db::SQLStr(f.to) + QStringLiteral("'") + QStringLiteral(" )");
+    s += QStringLiteral(" AND p.ccode = '") + db::SQLStr(f.custCode) + QStringLiteral("'");
+    if (f.shippingClerk == 1)
+        s += QStringLiteral(" AND m.ucode IN (SELECT a.code FROM local_user AS a WHERE a.shippingclerk = 1 GROUP BY a.code)");
+    else if (f.shippingClerk == 2)
+        s += QStringLiteral(" AND m.ucode IN (SELECT a.code FROM local_user AS a WHERE a.shippingclerk = 0 GROUP BY a.code)");
+    if (!f.prodCode.isEmpty()) {
+        s += QStringLiteral(" AND d.pcode = '") + db::SQLStr(f.prodCode) + QStringLiteral("'");
+    } else {
+        if (!f.prodText.isEmpty()) s += QStringLiteral(" AND p.name LIKE '") + db::SQLStr(f.prodText) + QStringLiteral("'");
+        if (!f.classPrefix.isEmpty())
+            s += QStringLiteral(" AND pc.fullpath LIKE '") + db::SQLLikeStr(f.classPrefix) + QStringLiteral("%'");
+    }
+    if (!f.sPcl.isEmpty()) s += QStringLiteral(" AND pc.code = '") + db::SQLStr(f.sPcl) + QStringLiteral("'");
+    s += QStringLiteral(" GROUP BY d.pcode, p.code2, p.bcode, d.pname, d.pnorm, m.orddate, pc.fullpath, pd.loadplace, p.packqnt");
+    if (f.supplierMode) s += QStringLiteral(", pd.buyprice");
+    s += QStringLiteral(" HAVING SUM(d.ordqnt - d.delqnt)>0");
+    s += QStringLiteral(" ORDER BY pc.fullpath, d.pcode, m.orddate");
+    return s;
+}
+
+QString IsAllConfirmedSql(const QString& pcode, const QString& orddate, int busiMode) {
+    return QStringLiteral("SELECT a.ccode, b.pcode, b.confirm") + QStringLiteral(" FROM ordbook_m AS a") +
+           QStringLiteral(" INNER JOIN ordbook_d AS b ON a.ordno = b.ordno") + QStringLiteral(" Where") +
+           QStringLiteral(" a.orddate = '") + db::SQLStr(orddate) + QStringLiteral("'") +
+           QStringLiteral(" AND b.pcode = '") + db::SQLStr(pcode) + QStringLiteral("'") +
+           QStringLiteral(" AND a.part = ") + QString::number(busiMode) + QStringLiteral(" AND b.deltype <> 2") +
+           QStringLiteral(" AND (b.seq = b.parentseq OR b.parentseq = 0)") +
+           QStringLiteral(" GROUP BY a.ccode, b.pcode, b.confirm");
+}
+
+QString StockSql(int officeCode, const QString& pcode) {
+    return QStringLiteral("SELECT qnt FROM invn_real") + QStringLiteral(" where ocode=") + QString::number(officeCode) +
+           QStringLiteral(" and scode=1") + QStringLiteral(" and pcode='") + db::SQLStr(pcode) + QStringLiteral("'");
+}
+
+QString PrevPriceSql(const QString& pcode, const QString& today) {
+    return QStringLiteral("SELECT a.price") + QStringLiteral(" FROM buy AS a") + QStringLiteral(" Where") +
+           QStringLiteral(" a.dealdate < '") + db::SQLStr(today) + QStringLiteral("'") +
+           QStringLiteral(" AND a.pcode = '") + db::SQLStr(pcode) + QStringLiteral("'") +
+           QStringLiteral(" ORDER BY a.dealdate DESC, a.code DESC") + QStringLiteral(" limit 1");
+}
+
+BoxSplit SplitBoxes(const QString& sumqnt, const QString& packqnt, bool boxMode) {
+    BoxSplit out;
+    const double q = platform::Val(sumqnt), pack = platform::Val(packqnt);
+    if (!boxMode || pack < 1) {
+        out.pieces = q;
+        return out;
+    }
+    const long long qi = (long long)RoundHalfEven(q), n = (long long)RoundHalfEven(pack);
+    out.boxes = double(qi / n);
+    out.pieces = double(qi % n);
+    return out;
+}
+
+QString MajorClassPath(const QString& fullpath) { return fullpath.left(2) + QStringLiteral("000000"); }
+QString MiddleClassPath(const QString& fullpath) { return fullpath.left(4) + QStringLiteral("0000"); }
+
+void OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion, bool supplierMode, bool boxMode) {
+    using namespace orc;
+    sp->setMaxCols(Count);
+    grid::SpreadDesignEditCol(sp, Confirm, true, true);
+    sp->setCol(Confirm);
+    sp->setRow(-1);
+    sp->setCellType(grid::kCellTypeCheckBox);
+    if (companion) {
+        companion->setMaxCols(Count);
+        grid::CommonSpreadDesign(companion, true, true, true, true, true);
+    }
+    for (grid::SpreadGrid* g : {sp, companion}) {
+        if (!g) continue;
+        for (int c = 1; c <= Count; ++c) {
+            g->SetText(c, 0, QString::fromUtf16(kHeadings[c - 1]));
+            if (kWidths[c - 1] > 0) g->SetColWidth(c, kWidths[c - 1]);
+        }
+        grid::SetNumberCell(g, Remain, db::giQtyDec);
+        grid::SetNumberCell(g, Price, db::giPriceDec);
+        grid::SetNumberCell(g, Amount, db::giAmtDec);
+        grid::SetNumberCell(g, Box, db::giAmtDec);
+        grid::SetNumberCell(g, Piece, db::giAmtDec);
+        g->setCol(Amount);
+        g->setRow(-1);
+        g->setFormula(QStringLiteral("RC14*RC17"));
+        grid::SetNumberCell(g, Stock, db::giQtyDec);
+        grid::SetNumberCell(g, StockLeft, db::giQtyDec);
+        g->setCol(StockLeft);
+        g->setRow(-1);
+        g->setFormula(QStringLiteral("RC15-RC14"));
+    }
+    sp->setCol(ClassL);
+    sp->setColMerge(grid::kMergeAlways);
+    for (int c = ClassM; c <= Name; ++c) {
+        sp->setCol(c);
+        sp->setColMerge(grid::kMergeRestricted);
+    }
+    for (int c : {PCode2, Barcode, PrevPrice, SupplierCode, CustCode, BuyPrice}) grid::SetColHidden(sp, c, true);
+    const int shown = int(platform::Val(platform::GetSetting(db::gsAppTitle, QStringLiteral("Config"),
+                                                             QStringLiteral("전표_표시상품코드"), QStringLiteral("0"))));
+    if (shown & 2) grid::SetColHidden(sp, PCode2, false);
+    grid::SetColHidden(sp, Stock, false);
+    grid::SetColHidden(sp, StockLeft, false);
+    if (db::gbBuyPriceHide) {
+        grid::SetColHidden(sp, Price, true);
+        grid::SetColHidden(sp, Amount, true);
+    }
+    if (!boxMode) {
+        sp->SetColWidth(Name, sp->ColWidth(Name) + sp->ColWidth(Box));
+        sp->SetColWidth(Norm, sp->ColWidth(Norm) + sp->ColWidth(Piece));
+        grid::SetColHidden(sp, Box, true);
+        grid::SetColHidden(sp, Piece, true);
+    }
+    if (supplierMode) {
+        grid::SetNumberCell(sp, BuyPrice, db::giAmtDec);
+        grid::SetColHidden(sp, BuyPrice, false);
+        sp->setOperationMode(grid::kOpNormal);
+        sp->setEditModePermanent(true);
+        sp->setEditModeReplace(true);
+        sp->setCol(-1);
+        sp->setRow(-1);
+        sp->setLock(true);
+        for (int c : {int(Confirm), int(BuyPrice)}) {
+            sp->setCol(c);
+            sp->setRow(-1);
+            sp->setLock(false);
+        }
+        grid::SetNumberCell(sp, PrevPrice, db::giPriceDec);
+        grid::SetColHidden(sp, PrevPrice, false);
+    }
+}
+
+void OrdRemainReport::OpenClassCache() {
+    classNames_.clear();
+    db::RecordsetPtr rs;
+    if (db::OpenRS(rs, QStringLiteral("SELECT fullpath, name FROM pclass")) > 0) {
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const QString path = (*rs)[0];
+            if (!classNames_.contains(path)) classNames_.insert(path, (*rs)[1]);  // the first row of a path wins
+        }
+    }
+    db::CloseRS(rs);
+    cacheOpen_ = true;
+}
+
+void OrdRemainReport::CloseClassCache() {
+    classNames_.clear();
+    cacheOpen_ = false;
+}
+
+QString OrdRemainReport::GetPClassName(const QString& fullpath) const { return classNames_.value(fullpath); }
+
+int OrdRemainReport::IsAllConfirmed(const QString& pcode, const QString& orddate, int busiMode) {
+    db::RecordsetPtr rs;
+    int out = 0;
+    if (db::OpenRS(rs, IsAllConfirmedSql(pcode, orddate, busiMode)) > 0) {
+        out = 1;
+        for (; !rs->EOF_(); rs->MoveNext())
+            if (platform::Val((*rs)[QStringLiteral("confirm")]) == 0) out = 0;
+    }
+    db::CloseRS(rs);
+    return out;
+}
+
+long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, RemainLookup lookup) {
+    using namespace orc;
+    sp->setMaxRows(0);
+    const bool redraw = sp->ReDraw();
+    sp->setReDraw(false);
+    if (!cacheOpen_) OpenClassCache();
+    // The option row is created when it is missing; its value orders nothing in this list.
+    db::GetOption(f.sPcl.isEmpty() ? QStringLiteral("담당자별인쇄ORDERBY_2") : QStringLiteral("소분류별인쇄ORDERBY_2"),
+                  QStringLiteral("0"));
+
+    db::RecordsetPtr rs;
+    const long n = db::OpenRS(rs, OrdRemainSql(f));
+    if (n < 0 || !rs) {
+        db::CloseRS(rs);
+        sp->setReDraw(redraw);
+        return -1;
+    }
+    sp->setMaxRows(int(n));
+    if (n > 0) {
+        const db::Recordset& r = *rs;
+        const int iP = r.FieldIndex(QStringLiteral("pcode")), iC2 = r.FieldIndex(QStringLiteral("code2")),
+                  iB = r.FieldIndex(QStringLiteral("bcode")), iN = r.FieldIndex(QStringLiteral("pname")),
+                  iNorm = r.FieldIndex(QStringLiteral("pnorm")), iPath = r.FieldIndex(QStringLiteral("fullpath")),
+                  iLoad = r.FieldIndex(QStringLiteral("loadplace")), iDate = r.FieldIndex(QStringLiteral("orddate")),
+                  iSum = r.FieldIndex(QStringLiteral("sumqnt")), iAvg = r.FieldIndex(QStringLiteral("avgprice")),
+                  iPack = r.FieldIndex(QStringLiteral("packqnt")), iBuy = r.FieldIndex(QStringLiteral("buyprice"));
+
+        // The batched lookups read what the rows need before the rows are written.
+        QHash<QString, int> confirmed;
+        QHash<QString, double> stock;
+        QHash<QString, QString> prevPrice;
+        if (lookup == RemainLookup::Batched) {
+            std::vector<Row> rows;
+            rows.reserve(size_t(n));
+            QStringList pcodes;
+            QSet<QString> seen;
+            for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+                rows.push_back({r[iP], r[iDate]});
+                if (!seen.contains(Key(rows.back().pcode))) seen.insert(Key(rows.back().pcode)), pcodes << rows.back().pcode;
+            }
+            confirmed = BatchedConfirmed(rows, f.busiMode);
+            stock = BatchedStock(pcodes, f.officeCode);
+            if (f.supplierMode && !f.today.isEmpty()) prevPrice = BatchedPrevPrice(pcodes, f.today);
+        }
+
+        filling_ = true;
+        std::vector<QString> rowCodes;
+        rowCodes.reserve(size_t(n));
+        int row = 0;
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            ++row;
+            const QString pcode = r[iP], orddate = r[iDate], path = r[iPath];
+            rowCodes.push_back(pcode);
+            const int mark = lookup == RemainLookup::Batched
+                                 ? confirmed.value(Key(pcode) + QLatin1Char('\x1f') + Key(orddate), 0)
+                                 : IsAllConfirmed(pcode, orddate, f.busiMode);
+            sp->SetText(Confirm, row, QString::number(mark));
+            sp->SetText(ClassL, row, GetPClassName(MajorClassPath(path)));
+            sp->SetText(ClassM, row, GetPClassName(MiddleClassPath(path)));
+            sp->SetText(ClassS, row, GetPClassName(path));
+            auto orBlank = [](const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
+            sp->SetText(PCode, row, pcode);
+            sp->SetText(PCode2, row, orBlank(r[iC2]));
+            sp->SetText(Barcode, row, orBlank(r[iB]));
+            sp->SetText(Name, row, r[iN]);
+            sp->SetText(Norm, row, orBlank(r[iNorm]));
+            sp->SetText(LoadPlace, row, orBlank(r[iLoad]));
+            sp->SetText(OrdDate, row, orddate);
+            const QString sumqnt = r[iSum];
+            const BoxSplit split = SplitBoxes(sumqnt, r[iPack], f.boxMode);
+            if (split.boxes) {
+                sp->SetText(Box, row, *split.boxes);
+                sp->SetText(Piece, row, split.pieces);
+            } else {
+                sp->SetText(Piece, row, sumqnt);
+            }
+            sp->SetText(Remain, row, sumqnt);
+            sp->SetText(Price, row, r[iAvg]);
+            const double qnt = lookup == RemainLookup::Batched
+                                   ? stock.value(Key(pcode), 0.0)
+                                   : platform::Val(db::GetScalar(StockSql(f.officeCode, pcode)));
+            sp->SetText(Stock, row, qnt);
+            if (f.supplierMode && iBuy >= 0) sp->SetText(BuyPrice, row, r[iBuy]);
+        }
+
+        // The previous purchase price: each product once, into all its rows.
+        if (f.supplierMode && !f.today.isEmpty()) {
+            if (lookup == RemainLookup::Batched) {
+                for (int i = 1; i <= int(n); ++i) {
+                    const auto it = prevPrice.constFind(Key(rowCodes[size_t(i - 1)]));
+                    if (it != prevPrice.constEnd()) sp->SetText(PrevPrice, i, *it);
+                }
+            } else {
+                QHash<QString, std::vector<int>> rowsOf;
+                for (int i = 1; i <= int(n); ++i) rowsOf[rowCodes[size_t(i - 1)]].push_back(i);
+                for (int i = 1; i <= int(n); ++i) {
+                    const QString& pcode = rowCodes[size_t(i - 1)];
+                    if (!grid::GetCellText(sp, PrevPrice, i).isEmpty() || pcode.isEmpty()) continue;
+                    db::RecordsetPtr pr;
+                    if (db::OpenRS(pr, PrevPriceSql(pcode, f.today)) > 0) {
+                        const QString price = (*pr)[0];
+                        for (int j : rowsOf[pcode])
+                            if (j >= i) sp->SetText(PrevPrice, j, price);
+                    }
+                    db::CloseRS(pr);
+                }
+            }
+        }
+
+        grid::InsertTotalRow(sp, ClassL, true, QStringLiteral("[합 계]"), grid::RGB(224, 240, 224));
+        grid::SetColSumFormula(sp, Remain, true);
+        grid::SetColSumFormula(sp, Amount, true);
+        if (f.boxMode) {
+            grid::SetColSumFormula(sp, Box, true);
+            grid::SetColSumFormula(sp, Piece, true);
+        }
+        sp->setCol(StockLeft);
+        sp->setRow(sp->MaxRows());
+        sp->setFormula(QString());
+        sp->SetText(StockLeft, sp->MaxRows(), QString());
+        grid::InsertSubTotal(sp, PCode, {Remain, Amount}, 1, ClassL, 0, true, PCode, Norm);
+        filling_ = false;
+    }
+    db::CloseRS(rs);
+    if (sp->MaxRows() > 0) sp->SetActiveCell(Name, sp->MaxRows());
+    sp->setReDraw(redraw);
+    return n;
+}
+
+}  // namespace reports
