@@ -1,0 +1,302 @@
+#include "services/SmsClient.h"
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <cmath>
+#include <memory>
+
+#include "platform/AppError.h"
+#include "platform/Cp949.h"
+#include "platform/Messages.h"
+#include "platform/NumberFormat.h"
+#include "platform/Services.h"
+#include "services/ServiceHosts.h"
+#include "shell/cSHAAlgorithm.h"
+
+namespace services {
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 10;
+constexpr long kRequestTimeoutSeconds = 30;
+
+QString PercentBytes(const QByteArray& bytes) {
+    static const char* hex = "0123456789ABCDEF";
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += QLatin1Char('%');
+        out += QLatin1Char(hex[b >> 4]);
+        out += QLatin1Char(hex[b & 15]);
+    }
+    return out;
+}
+
+QString Stamp(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+size_t CollectBody(char* data, size_t size, size_t count, void* target) {
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// Keeps the reason phrase of the last status line ("Internal Server Error").
+size_t CollectStatusText(char* data, size_t size, size_t count, void* target) {
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const QList<QByteArray> parts = line.split(' ');
+        *static_cast<QString*>(target) =
+            parts.size() > 2 ? QString::fromLatin1(line.mid(parts[0].size() + parts[1].size() + 2))
+                             : QString();
+    }
+    return size * count;
+}
+
+struct CurlHandle {
+    CURL* h = curl_easy_init();
+    ~CurlHandle() {
+        if (h) curl_easy_cleanup(h);
+    }
+};
+
+// One POST. Raises the request's error (number and description of the transfer library) when no
+// answer came; otherwise gives the status, its text and the body.
+long HttpPost(const QString& url, const QByteArray& body, QByteArray& reply, QString& statusText) {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised)
+        throw platform::AppError(CURLE_FAILED_INIT, QStringLiteral("GetDataFromURL"),
+                                 QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT)));
+    CurlHandle curl;
+    if (!curl.h)
+        throw platform::AppError(CURLE_FAILED_INIT, QStringLiteral("GetDataFromURL"),
+                                 QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT)));
+    const QByteArray address = url.toUtf8();
+    curl_slist* headers =
+        curl_slist_append(nullptr, "Content-Type: Application/x-www-form-urlencoded");
+    curl_easy_setopt(curl.h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl.h, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl.h, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl.h, CURLOPT_POSTFIELDSIZE, long(body.size()));
+    curl_easy_setopt(curl.h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl.h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl.h, CURLOPT_TIMEOUT, kRequestTimeoutSeconds);
+    curl_easy_setopt(curl.h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &CollectBody);
+    curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl.h, CURLOPT_HEADERFUNCTION, &CollectStatusText);
+    curl_easy_setopt(curl.h, CURLOPT_HEADERDATA, &statusText);
+    const CURLcode rc = curl_easy_perform(curl.h);
+    curl_slist_free_all(headers);
+    if (rc != CURLE_OK)
+        throw platform::AppError(rc, QStringLiteral("GetDataFromURL"),
+                                 QString::fromLatin1(curl_easy_strerror(rc)));
+    long status = 0;
+    curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+// The number value of a reply member, rounded to a whole number (halves to even).
+int WholeNumber(const shell::JsonValue& v) {
+    double d = 0;
+    if (v.kind() == shell::JsonValue::Kind::Number)
+        d = v.AsDecimal().ToDouble();
+    else
+        d = platform::Val(v.ToText());
+    return int(std::nearbyint(d));
+}
+
+std::unique_ptr<SmsClient> g_module;
+
+}  // namespace
+
+QString URLEncode(const QString& text) {
+    if (text.isEmpty()) return QString("");
+    return PercentBytes(platform::ToAnsi(text));
+}
+
+QString URLEncodeUTF8(const QString& text) {
+    if (text.isEmpty()) return QString("");
+    return PercentBytes(text.toUtf8());
+}
+
+QString FormValue(const QString& text) {
+    return QString::fromLatin1(QByteArray(text.toUtf8()).toPercentEncoding());
+}
+
+QString SmsSignature(const QString& password, const QString& ctime) {
+    shell::cSHAAlgorithm sha;
+    const QString inner = sha.SHA1FromString(password);
+    return sha.SHA1FromString(ctime + inner);
+}
+
+QString GetSMSSign(const QString& password, QString& ctime) {
+    ctime = Stamp(platform::Now());
+    return SmsSignature(password, ctime);
+}
+
+int GetSMSPartCount(int byteLength) {
+    if (byteLength <= kSmsPartBytes) return 1;
+    if (byteLength <= 2 * kSmsPartBytes) return 2;
+    return 3;
+}
+
+QStringList SplitSmsParts(const QString& text) {
+    QStringList parts;
+    QString part;
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        // One character: a surrogate pair stays together.
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        const int w = int(platform::AnsiLength(ch));
+        if (bytes + w > kSmsPartBytes) {
+            parts << part;
+            if (parts.size() == kSmsMaxParts) return parts;
+            part.clear();
+            bytes = 0;
+        }
+        part += ch;
+        bytes += w;
+        i += len;
+    }
+    if (!part.isEmpty() || parts.isEmpty()) parts << part;
+    return parts;
+}
+
+bool SmsClient::GetDataFromURL(const QString& page, const QString& data, shell::JsonValue& reply) {
+    reply = shell::JsonValue();
+    const QString url =
+        QStringLiteral("http://") + ServiceHost(kSmsHostName) + QStringLiteral("/api/") + page;
+    for (;;) {
+        QByteArray body;
+        QString statusText;
+        long status = 0;
+        try {
+            status = HttpPost(url, data.toLatin1(), body, statusText);
+        } catch (const platform::AppError& e) {
+            // No answer: the same request again after a pause, up to three times in a row for
+            // the whole run; once the count has run out, at once the box.
+            if (retryCount_ < kSmsMaxRetries) {
+                ++retryCount_;
+                platform::Pause(kSmsRetryPauseMs);
+                continue;
+            }
+            platform::ErrBox(e, QStringLiteral("GetDataFromURL of Module modSMS_SK"));
+            return false;
+        }
+        lastStatus_ = int(status);
+        if (status != 200) {
+            platform::MsgBox(QStringLiteral("HTTP ") + QString::number(status) + QLatin1Char(' ') +
+                                 statusText + QStringLiteral("\r\n\r\nURL: ./") + page,
+                             platform::vbExclamation);
+            return false;
+        }
+        const QString text = QString::fromUtf8(body);
+        shell::JsonValue parsed = shell::ParseJSON(text);
+        if (!parsed.IsObject() || parsed.Count() < 2) {
+            platform::MsgBox(text, platform::vbExclamation);
+            return false;
+        }
+        const QString cd = parsed.Item(QStringLiteral("cd")).ToText();
+        if (cd != QLatin1String("0")) {
+            platform::MsgBox(QStringLiteral("Error (") + cd + QStringLiteral("): ") +
+                                 parsed.Item(QStringLiteral("msg")).ToText(),
+                             platform::vbInformation);
+            return false;
+        }
+        retryCount_ = 0;
+        reply = parsed;
+        return true;
+    }
+}
+
+int SmsClient::SMS_LogIn(const QString& uid, const QString& password, const QString& appCode) {
+    try {
+        QString ctime;
+        const QString usign = GetSMSSign(password, ctime);
+        const QString body = QStringLiteral("&uid=") + URLEncodeUTF8(uid) +
+                             QStringLiteral("&usign=") + FormValue(usign) +
+                             QStringLiteral("&ctime=") + FormValue(ctime);
+        shell::JsonValue reply;
+        if (!GetDataFromURL(QStringLiteral("login.php"), body, reply)) return 0;
+        points_ = WholeNumber(reply.Item(QStringLiteral("pt")));
+        uid_ = uid;
+        password_ = password;
+        appCode_ = appCode;
+        loginTime_ = Stamp(platform::Now());
+        return CheckSMSServiceTime(false, true) ? 2 : 1;
+    } catch (const platform::AppError& e) {
+        platform::ErrBox(e, QStringLiteral("SMS_LogIn of Module modSMS_SK"));
+        return 0;
+    }
+}
+
+bool SmsClient::SMS_Send(QString& phone, const QString& text, const QString& callback,
+                         const QString& senddate) {
+    try {
+        const QStringList parts = SplitSmsParts(text);
+        if (parts.size() > points_) {
+            platform::MsgInfo(QStringLiteral("문자전송 포인트가 부족합니다.\r\n유저 ID : ") + uid_ +
+                              QStringLiteral("\r\n잔여 포인트 : ") + QString::number(points_));
+            return false;
+        }
+        phone.remove(QLatin1Char('-'));
+        QString ctime;
+        const QString usign = GetSMSSign(password_, ctime);
+        shell::JsonValue reply;
+        for (const QString& part : parts) {
+            // Every value is form-encoded: a callback number or send date with "&" or "=" in
+            // it must not add fields of its own.
+            const QString body = QStringLiteral("&uid=") + FormValue(uid_) +
+                                 QStringLiteral("&usign=") + FormValue(usign) +
+                                 QStringLiteral("&ctime=") + FormValue(ctime) +
+                                 QStringLiteral("&senddate=") + FormValue(senddate) +
+                                 QStringLiteral("&phone=") + FormValue(phone) +
+                                 QStringLiteral("&callback=") + FormValue(callback) +
+                                 QStringLiteral("&msg=") + URLEncodeUTF8(part) +
+                                 QStringLiteral("&appcode=") + FormValue(appCode_);
+            if (!GetDataFromURL(QStringLiteral("sms_send.php"), body, reply)) return false;
+        }
+        points_ = WholeNumber(reply.Item(QStringLiteral("pt")));
+        return true;
+    } catch (const platform::AppError& e) {
+        platform::ErrBox(e, QStringLiteral("SMS_Send of Module modSMS_SK"));
+        return false;
+    }
+}
+
+bool SmsClient::CheckSMSServiceTime(bool bNow, bool bKeep) {
+    QString stamp;
+    if (bNow) {
+        stamp = Stamp(platform::Now());
+    } else {
+        if (!bKeep) loginTime_ = Stamp(platform::Now());
+        stamp = loginTime_;
+    }
+    const QString digits = stamp.mid(8, 4);
+    const QString t = digits.left(2) + QLatin1Char(':') + digits.mid(2, 2);
+    if (t >= QLatin1String("04:00") && t <= QLatin1String("05:00")) {
+        platform::MsgBox(QStringLiteral("죄송합니다. 지금은 서버점검 시간입니다.\r\n\r\n"
+                                        "매일 오전 04시 ~ 05시(1시간)은\r\n\r\n"
+                                        "문자전송 서비스의 정기점검 시간입니다.\r\n\r\n"
+                                        "잠시후 이용 바랍니다."),
+                         platform::vbExclamation, QStringLiteral("서버점검시간"));
+        return true;
+    }
+    return false;
+}
+
+SmsClient& SmsModule() {
+    if (!g_module) g_module = std::make_unique<SmsClient>();
+    return *g_module;
+}
+
+void ResetSmsModule() {
+    g_module = std::make_unique<SmsClient>();
+}
+
+}  // namespace services

@@ -1,0 +1,206 @@
+#pragma once
+// Loopback peers of the service tests: an HTTP stub (Python's http.server) with queued replies
+// and a request log, an FTP server (pyftpdlib) over a folder, and the server address list
+// pointed at them.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "platform/Paths.h"
+#include "shell/modServerAddressUtil.h"
+
+namespace stubs {
+
+// The HTTP stub, started with its folder as argument.
+inline const char kHttpStub[] = R"PY("""A loopback HTTP stub for the service tests.
+
+Usage: http_stub.py DIR
+Listens on 127.0.0.1 on a free port and prints the port on its first line of output. Each
+request is appended to DIR/requests.jsonl (method, path, content type, body). The answer is the
+first entry of DIR/replies.json (a list of {"status", "reason", "body", "type"}), which is then
+removed; with no entry left the answer is 404. GET requests of a path that is a file under
+DIR/pages are answered with that file as HTML.
+"""
+import json
+import os
+import sys
+from http.server import BaseHTTPRequestHandler, HTTPServer
+
+ROOT = sys.argv[1]
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def record(self, body):
+        with open(os.path.join(ROOT, "requests.jsonl"), "a", encoding="utf-8") as f:
+            f.write(json.dumps({"method": self.command, "path": self.path,
+                                "type": self.headers.get("Content-Type", ""),
+                                "body": body.decode("latin-1")}) + "\n")
+
+    def answer(self):
+        path = os.path.join(ROOT, "replies.json")
+        replies = []
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                replies = json.load(f)
+        if not replies:
+            self.send_response(404, "Not Found")
+            self.end_headers()
+            return
+        reply = replies.pop(0)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(replies, f)
+        data = reply.get("body", "").encode("utf-8")
+        self.send_response(reply.get("status", 200), reply.get("reason"))
+        self.send_header("Content-Type", reply.get("type", "application/json; charset=utf-8"))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        self.record(self.rfile.read(length))
+        self.answer()
+
+    def do_GET(self):
+        self.record(b"")
+        name = self.path.split("?", 1)[0].lstrip("/")
+        page = os.path.realpath(os.path.join(ROOT, "pages", name))
+        if name and page.startswith(os.path.realpath(os.path.join(ROOT, "pages")) + os.sep) \
+                and os.path.isfile(page):
+            with open(page, "rb") as f:
+                data = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            return
+        self.answer()
+
+
+server = HTTPServer(("127.0.0.1", 0), Handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)PY";
+
+// An FTP server over ROOT (read-only) for the user "notice" with the password given; prints its
+// port.
+inline const char kFtpStub[] = R"PY(import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+root, password = sys.argv[1], sys.argv[2]
+auth = DummyAuthorizer()
+auth.add_user("notice", password, root, perm="elr")
+class Handler(FTPHandler):
+    authorizer = auth
+    encoding = "cp949"  # file names arrive as the client sends them: CP949
+    # The client's active-mode connection comes from loopback.
+    permit_foreign_addresses = False
+    def log(self, *a, **k): pass
+    def logline(self, *a, **k): pass
+    def log_cmd(self, *a, **k): pass
+server = FTPServer(("127.0.0.1", 0), Handler)
+print(server.address[1], flush=True)
+server.serve_forever()
+)PY";
+
+inline bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A Python peer started from an embedded script; Port() is the first line it prints.
+class PyPeer {
+  public:
+    ~PyPeer() { Stop(); }
+    bool Start(const char* script, const QStringList& args) {
+        if (!dir_.isValid()) return false;
+        const QString path = dir_.filePath("peer.py");
+        if (!WriteFile(path, QByteArray(script))) return false;
+        proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc_.start("/usr/bin/python3", QStringList{path} + args);
+        if (!proc_.waitForStarted(10000) || !proc_.waitForReadyRead(15000)) return false;
+        port_ = QString::fromLatin1(proc_.readLine()).trimmed().toInt();
+        return port_ > 0;
+    }
+    void Stop() {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.kill();
+            proc_.waitForFinished(5000);
+        }
+    }
+    int Port() const { return port_; }
+    QString Host() const { return QStringLiteral("127.0.0.1:") + QString::number(port_); }
+    QString Dir() const { return dir_.path(); }
+
+  private:
+    QTemporaryDir dir_;
+    QProcess proc_;
+    int port_ = 0;
+};
+
+class HttpStub : public PyPeer {
+  public:
+    bool Start() { return PyPeer::Start(kHttpStub, {Dir()}); }
+    // Replies for the next requests, in order: {"status", "reason", "body", "type"}.
+    void SetReplies(const QJsonArray& replies) {
+        WriteFile(Dir() + "/replies.json", QJsonDocument(replies).toJson());
+    }
+    void ClearRequests() { QFile::remove(Dir() + "/requests.jsonl"); }
+    QList<QJsonObject> Requests() const {
+        QList<QJsonObject> out;
+        for (const QByteArray& line : ReadFile(Dir() + "/requests.jsonl").split('\n'))
+            if (!line.isEmpty()) out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+    // A page the stub serves to GET under its path.
+    void SetPage(const QString& name, const QByteArray& html) {
+        QDir(Dir()).mkpath("pages");
+        WriteFile(Dir() + "/pages/" + name, html);
+    }
+};
+
+inline QJsonObject Reply(int status, const QString& body, const QString& reason = QString()) {
+    QJsonObject o{{"status", status}, {"body", body}};
+    if (!reason.isEmpty()) o["reason"] = reason;
+    return o;
+}
+
+// Points services at hosts through the server address list (built-in name -> host[:port]).
+inline void PointHosts(const QList<QPair<QString, QString>>& hosts) {
+    QJsonArray servers;
+    for (const auto& h : hosts) servers.append(QJsonObject{{"name", h.first}, {"host", h.second}});
+    QByteArray text = QJsonDocument(QJsonObject{{"ver", "1"}, {"servers", servers}}).toJson();
+    WriteFile(shell::ServerAddrCachePath(), text);
+    shell::LoadServerAddrList();
+}
+
+// A loopback port nobody listens on.
+inline int ClosedPort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 9;
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+}  // namespace stubs
