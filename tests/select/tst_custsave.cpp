@@ -1,0 +1,239 @@
+// Registering a new sales customer on the test database: the stored row and its opening-balance
+// rows, the codes, the refusals in their order (required boxes, number forms, duplicates, the
+// login id in every office and case, the code), and a failure in the middle of the writes.
+#include <QApplication>
+
+#include "controls/YQText.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "select/CustFixture.h"
+#include "select/FrmCust_save.h"
+#include "support/TestSupport.h"
+
+using namespace selection;
+using testing::Env;
+using testing::TestServer;
+using custfixture::Scalar;
+
+namespace {
+
+// A complete registration as the user types it.
+void Fill(FrmCust_save& d) {
+    d.htField[1]->setText(QStringLiteral("(주)새한상사"));
+    d.htField[2]->setText(QStringLiteral("이새한"));
+    d.htField[19]->setText(QStringLiteral("saehan"));
+    d.htField[21]->setText(QStringLiteral("pw12"));
+    d.htField[6]->setText(QStringLiteral("220-81-62517"));
+    d.htField[13]->setText(QStringLiteral("국민 123-45 'O''Neil'"));
+    d.htField[7]->setText(QStringLiteral("도소매"));
+    d.htField[8]->setText(QStringLiteral("문구"));
+    d.htField[3]->setText(QStringLiteral("02-333-4444"));
+    d.htField[4]->setText(QStringLiteral("02-333-4445"));
+    d.htField[5]->setText(QStringLiteral("010-3333-4444"));
+    d.htField[23]->setText(QStringLiteral("a@b.kr"));
+}
+
+QString LastBox() {
+    return Env().messages->boxes.isEmpty() ? QString() : Env().messages->boxes.last().text;
+}
+
+}  // namespace
+
+class TestCustSave : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        if (TestServer::Promised()) QVERIFY(custfixture::Create());
+    }
+    void cleanupTestCase() {
+        if (TestServer::Promised()) custfixture::Drop();
+    }
+    void init() {
+        testing::ResetEnvironment();
+        REQUIRE_SERVER();
+        QVERIFY(custfixture::Fill());
+        QVERIFY(custfixture::Connect());
+        db::giOCode = 1;
+    }
+    void cleanup() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+    }
+
+    // The stored row, the next six-digit code among codes of other forms, the alias without the
+    // company-form mark, upper-case login, and one zero balance row per closed month.
+    void registersWithOpeningBalances() {
+        QVERIFY(custfixture::Exec(
+            "INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES ('000123', 'x', 'x1', 1), "
+            "('A00999', 'y', 'y1', 1), ('0001234', 'z', 'z1', 1), ('12345a', 'w', 'w1', 1)"));
+        QVERIFY(custfixture::Exec("INSERT INTO {db}.cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES "
+                                  "('000000', 'C00001', 5, 6), ('202610', 'C00001', 1, 2), ('202611', 'C00001', 3, 4), "
+                                  "('202611', 'C00002', 0, 0)"));
+        FrmCust_save d;
+        Fill(d);
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.htField[0]->Text(), QStringLiteral("000124"));
+        QCOMPARE(Env().messages->floats, QStringList{QStringLiteral("자료가 저장되었습니다.")});
+        QVERIFY(Env().messages->boxes.isEmpty());
+        QCOMPARE(Scalar("SELECT CONCAT_WS('|', compname, compalias, ceoname, compsn, telno1, fax, hpno, status, item, "
+                        "regdate, part, loginid, loginpwd, bigo, email) FROM {db}.customer WHERE code = '000124'"),
+                 QStringLiteral("(주)새한상사|새한상사|이새한|220-81-62517|02-333-4444|02-333-4445|010-3333-4444|"
+                                "도소매|문구|2026-12-14|1|SAEHAN|PW12|국민 123-45 'O''Neil'|a@b.kr"));
+        QCOMPARE(Scalar("SELECT GROUP_CONCAT(CONCAT(yyyymm, ':', CAST(baln_buy AS SIGNED), ':', CAST(baln_sale AS SIGNED)) ORDER BY yyyymm) "
+                        "FROM {db}.cust_base WHERE ccode = '000124'"),
+                 QStringLiteral("000000:0:0,202610:0:0,202611:0:0"));
+    }
+
+    void firstCodeOfEmptyTable() {
+        QVERIFY(custfixture::Fill(false));
+        FrmCust_save d;
+        Fill(d);
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT GROUP_CONCAT(code) FROM {db}.customer"), QStringLiteral("000001"));
+        QCOMPARE(Scalar("SELECT GROUP_CONCAT(yyyymm) FROM {db}.cust_base"), QStringLiteral("000000"));
+    }
+
+    // Each refusal shows its message, writes nothing and leaves the dialog open with the focus in
+    // the box concerned.
+    void refusals_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");
+        const QString required = QStringLiteral("]은(는) 필수 입력 사항입니다.");
+        QTest::newRow("no company name") << 1 << "" << "[상호명" + required << 1;
+        QTest::newRow("no login id") << 19 << "" << "[주문ID" + required << 19;
+        QTest::newRow("no password") << 21 << "" << "[주문암호" + required << 21;
+        QTest::newRow("no number") << 6 << "" << "[사업자번호" + required << 6;
+        QTest::newRow("resident number, wrong") << 6 << "800101-1234561" << "주민등록 번호 형식이 잘못되었습니다." << 6;
+        QTest::newRow("resident number without hyphen") << 6 << "8001011234560" << "사업자등록번호 형식이 잘못되었습니다." << 6;
+        QTest::newRow("business number, wrong") << 6 << "220-81-62518" << "사업자등록번호 형식이 잘못되었습니다." << 6;
+        QTest::newRow("company name in the office") << 1 << "다라상회" << "상호명『다라상회』은(는) 이미 존재합니다." << 1;
+        QTest::newRow("alias in the office") << 16 << "마바" << "약칭『마바』은(는) 이미 존재합니다." << 16;
+        QTest::newRow("login id of another office, other case") << 19 << "busan" << "주문ID『BUSAN』은(는) 이미 존재합니다." << 19;
+        QTest::newRow("number in the office") << 6 << "123-45-67891" << "사업자/주민번호『123-45-67891』은(는) 이미 존재합니다." << 6;
+    }
+    void refusals() {
+        QFETCH(int, box);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        FrmCust_save d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        Fill(d);
+        d.htField[box]->setText(value);
+        d.btnSave_Click();
+        QCOMPARE(LastBox(), message);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr,
+                 static_cast<QWidget*>(d.htField[focus]));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), QStringLiteral("0"));
+    }
+
+    // Duplicates of another office are accepted, except the login id.
+    void sameNameInAnotherOffice() {
+        FrmCust_save d;
+        Fill(d);
+        d.htField[1]->setText(QStringLiteral("부산상사"));
+        d.htField[16]->setText(QStringLiteral("부산"));
+        d.htField[6]->setText(QStringLiteral("800101-1234560"));
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT compsn FROM {db}.customer WHERE compname = '부산상사' AND ocode = 0"),
+                 QStringLiteral("800101-1234560"));
+    }
+
+    // A code present in any office stops the save: here the code after the highest six-digit code
+    // is stored with a trailing blank, which the next-code rule does not count but the table
+    // compares as the same code.
+    void codeAlreadyThere() {
+        QVERIFY(custfixture::Exec("INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES "
+                                  "('000009', 'p', 'p1', 2), ('000010 ', 'q', 'q1', 2)"));
+        FrmCust_save d;
+        Fill(d);
+        d.btnSave_Click();
+        QCOMPARE(LastBox(), QStringLiteral("『000010』는 이미 존재하는 코드입니다."));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("8"));
+    }
+
+    // No code can follow 999999: the next-code message, then the required message of the code.
+    void noFreeCode() {
+        QVERIFY(custfixture::Exec("INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES "
+                                  "('999999', 'p', 'p1', 2)"));
+        FrmCust_save d;
+        Fill(d);
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 2);
+        QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다."));
+        QCOMPARE(Env().messages->boxes[1].text, QStringLiteral("[코드]은(는) 필수 입력 사항입니다."));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("7"));
+    }
+
+    // A failing statement anywhere in the writes leaves neither the customer nor any of its
+    // balance rows, and the failure is reported.
+    void failureInTheMiddle_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("nth");
+        QTest::newRow("customer row") << "INSERT INTO customer" << 1;
+        QTest::newRow("initial balance row") << "INSERT INTO cust_base" << 1;
+        QTest::newRow("second month's row") << "INSERT INTO cust_base" << 3;
+        QTest::newRow("closed months") << "SELECT yyyymm FROM cust_base" << 1;
+        QTest::newRow("commit") << "COMMIT" << 1;
+    }
+    void failureInTheMiddle() {
+        QFETCH(QString, failing);
+        QFETCH(int, nth);
+        QVERIFY(custfixture::Exec("INSERT INTO {db}.cust_base (yyyymm, ccode) VALUES ('000000', 'C00001'), "
+                                  "('202610', 'C00001'), ('202611', 'C00001')"));
+        int seen = 0;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned int {
+            return sql.startsWith(failing) && ++seen == nth ? 1146 : 0;
+        });
+        FrmCust_save d;
+        Fill(d);
+        d.btnSave_Click();
+        QCOMPARE(seen, nth);
+        QCOMPARE(LastBox(), QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(Env().messages->floats.isEmpty());
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), QStringLiteral("3"));
+        // The session goes on: the next save succeeds.
+        db::gConn[0]->SetFaultHook(nullptr);
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base WHERE ccode = '000001'"), QStringLiteral("3"));
+    }
+
+    // Leaving a changed company name replaces a typed alias; a blank alias at the save becomes the
+    // name without its mark, or the name itself when nothing else is left.
+    void aliasFromName() {
+        FrmCust_save d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.htField[16]->setText(QStringLiteral("손으로 쓴 약칭"));
+        d.htField[1]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        d.htField[1]->setText(QStringLiteral("㈜한빛"));
+        d.htField[2]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QCOMPARE(d.htField[16]->Text(), QStringLiteral("한빛"));
+
+        Fill(d);
+        d.htField[1]->setText(QStringLiteral("(주)"));
+        d.htField[16]->setText(QStringLiteral("  "));
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"), QStringLiteral("(주)"));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestCustSave)
+#include "tst_custsave.moc"
