@@ -9,6 +9,7 @@
 #include "order/FrmMain.h"
 #include "order/OrderWindows.h"
 #include "platform/Application.h"
+#include "reports/ReportWindows.h"
 #include "select/CustConstWindows.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     selection::InstallFindBoxFinders();
     selection::RegisterFrmProdSel();
     selection::RegisterCustomerWindows(&order::SetCustSaveOpener);
+    reports::RegisterReportWindows(&order::SetOrderDetailOpener, &order::SetLedgerOpener);
 
     bool started = false;
     if (!platform::RunGuarded([&] { started = shell::Main(); })) {

@@ -19,14 +19,13 @@
 #include <QWidget>
 #include <memory>
 
+#include "shell/SSPanel.h"
+
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
-namespace shell {
-class SSPanel;
-}
 namespace grid {
 class SpreadGrid;
 class cFpPreview;
