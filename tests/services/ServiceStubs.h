@@ -97,7 +97,7 @@ server.serve_forever()
 
 // An FTP server over ROOT (read-only) for the user "notice" with the password given; prints its
 // port.
-inline const char kFtpStub[] = R"PY(import sys
+inline const char kFtpStub[] = R"PY(import logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -106,12 +106,15 @@ auth = DummyAuthorizer()
 auth.add_user("notice", password, root, perm="elr")
 class Handler(FTPHandler):
     authorizer = auth
-    encoding = "cp949"  # file names arrive as the client sends them: CP949
+    # The server keeps its names in CP949, as the client sends them.
+    def decode(self, data):
+        return data.decode("cp949", self.unicode_errors)
     # The client's active-mode connection comes from loopback.
     permit_foreign_addresses = False
     def log(self, *a, **k): pass
     def logline(self, *a, **k): pass
     def log_cmd(self, *a, **k): pass
+logging.basicConfig(level=logging.ERROR)
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.address[1], flush=True)
 server.serve_forever()
