@@ -1,0 +1,342 @@
+// The construction site search window and the site registration dialog against the scratch
+// sites: the lists of a customer and of the office, completed sites hidden, the single-row
+// result, the no-site choice, the caption; adding and changing sites from the window with the
+// dialog's call-backs into the list; the dialog's checks, its usage test and its statements.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "controls/DateBox.h"
+#include "controls/YQText.h"
+#include "controls/ucFindBox.h"
+#include "db/SessionState.h"
+#include "grid/SpreadGrid.h"
+#include "platform/Settings.h"
+#include "select/CustConstWindows.h"
+#include "select/CustFixture.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmConst_save.h"
+#include "select/FrmConst_sel.h"
+#include "select/modFindPick.h"
+#include "support/TestSupport.h"
+
+using namespace selection;
+using testing::Env;
+using testing::TestServer;
+using custfixture::Scalar;
+
+namespace {
+
+const QChar NUL(u'\0');
+
+QString Column(FrmConst_sel& w, int col) {
+    QStringList v;
+    for (int r = 1; r <= w.spList->MaxRows(); ++r) v << w.spList->Model()->Text(col, r);
+    return v.join(QLatin1Char(','));
+}
+
+QString Customer(const QString& code, const QString& name) {
+    return code + NUL + name;
+}
+
+// Runs f on the registration dialog once it is shown modally; closes whatever modal window is
+// left after a while, so that a failing step never leaves the test waiting.
+void WhenDialogShown(std::function<void(FrmConst_save*)> f) {
+    QTimer::singleShot(0, [f] {
+        auto* d = qobject_cast<FrmConst_save*>(QApplication::activeModalWidget());
+        if (!d) {
+            qWarning("the site dialog is not shown");
+            return;
+        }
+        f(d);
+        if (d->isVisible()) d->close();
+    });
+    QTimer::singleShot(15000, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+}
+
+QString LastBox() {
+    return Env().messages->boxes.isEmpty() ? QString() : Env().messages->boxes.last().text;
+}
+
+}  // namespace
+
+class TestConstSel : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        RegisterCustomerWindows();
+        InstallFindBoxFinders();
+        if (TestServer::Promised()) QVERIFY(custfixture::Create());
+    }
+    void cleanupTestCase() {
+        if (TestServer::Promised()) custfixture::Drop();
+    }
+    void init() {
+        testing::ResetEnvironment();
+        REQUIRE_SERVER();
+        QVERIFY(custfixture::Fill());
+        QVERIFY(custfixture::Connect());
+        db::giOCode = 1;
+        db::gsUCode.clear();
+    }
+    void cleanup() { db::DBClose(); }
+
+    // A customer's sites whatever their office; without a customer the office's sites of every
+    // customer. One hit settles with code, name and memo.
+    void lists_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("customer") << "" << Customer("C00001", "가나") << "O'Kids 현장,햇살 현장" << "";
+        QTest::newRow("customer, one site") << "Kids" << Customer("C00001", "가나") << "O'Kids 현장" << "2|O'Kids 현장|it's";
+        QTest::newRow("customer of office 2") << "" << Customer("C00005", "부산") << "부산 현장" << "4|부산 현장|";
+        QTest::newRow("no customer: the office") << "" << "" << "O'Kids 현장,다라 현장,햇살 현장" << "";
+        QTest::newRow("code without name") << "" << "C00002" << "다라 현장" << "3|다라 현장|";
+        QTest::newRow("nothing") << "없는" << Customer("C00001", "가나") << "" << "";
+    }
+    void lists() {
+        QFETCH(QString, word);
+        QFETCH(QString, param);
+        QFETCH(QString, names);
+        QFETCH(QString, result);
+        FrmConst_sel w;
+        const long n = w.FindRecords(word, param);
+        QCOMPARE(Column(w, kConstColName), names);
+        QCOMPARE(n, long(w.spList->MaxRows()));
+        QCOMPARE(QString(w.result()).replace(NUL, QLatin1Char('|')), result);
+        QVERIFY(Env().messages->floats.isEmpty());
+    }
+
+    void caption() {
+        FrmConst_sel w;
+        w.FindRecords(QString(), Customer("C00001", "가나"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("공사 검색 (거래처: 가나)"));
+        QVERIFY(!w.btnRecAdd->isHidden());
+        FrmConst_sel p;
+        p.FindRecords(QString(), Customer("C00001", "가나"), true);
+        QVERIFY(p.btnRecAdd->isHidden());
+        QVERIFY(p.btnRecEdit->isHidden());
+    }
+
+    // Completed sites hidden: yesterday's completion is gone; today's, a later one and none stay.
+    void completedHidden() {
+        QVERIFY(custfixture::Exec("UPDATE {db}.constrt SET overdate = CASE code WHEN 1 THEN '2026-12-13' "
+                                  "WHEN 2 THEN '2026-12-14' WHEN 3 THEN '2027-01-05' ELSE '' END"));
+        QVERIFY(custfixture::Exec("INSERT INTO {db}.constrt (ocode, ccode, constname) VALUES (1, 'C00006', '미정 현장')"));
+        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config_Form"), QStringLiteral("공사검색_완료숨김"),
+                              QStringLiteral("1"));
+        FrmConst_sel w;
+        QVERIFY(w.chkHidden->isChecked());
+        w.FindRecords(QString(), QString());
+        QCOMPARE(Column(w, kConstColName), QStringLiteral("O'Kids 현장,다라 현장,미정 현장"));
+        QCOMPARE(Column(w, kConstColOverDate), QStringLiteral("2026-12-14,2027-01-05,"));
+
+        // Unticked by the user in the open window: saved, and searched again.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.chkHidden->click();
+        QCOMPARE(Column(w, kConstColName), QStringLiteral("O'Kids 현장,다라 현장,미정 현장,햇살 현장"));
+        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config_Form"), QStringLiteral("공사검색_완료숨김")),
+                 QStringLiteral("0"));
+    }
+
+    // The site finder hands back the picked site, the no-site choice as code "0" and an empty
+    // name, and nothing when the window is closed.
+    void picking() {
+        QString code;
+        QTimer::singleShot(0, [] {
+            auto* w = qobject_cast<FrmConst_sel*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            w->btnNoSet->click();
+        });
+        QCOMPARE(FindConstSite(QString(), code, nullptr, 0, false, Customer("C00001", "가나"), nullptr, false), QString());
+        QCOMPARE(code, QStringLiteral("0"));
+
+        QTimer::singleShot(0, [] {
+            auto* w = qobject_cast<FrmConst_sel*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            w->spList->SetActiveCell(1, 2);
+            w->btnSel->click();
+        });
+        QCOMPARE(FindConstSite(QString(), code, nullptr, 0, false, Customer("C00001", "가나"), nullptr, false),
+                 QStringLiteral("햇살 현장") + NUL);
+        QCOMPARE(code, QStringLiteral("1"));
+
+        FrmConst_sel w;
+        w.FindRecords(QStringLiteral("없는"), QString());
+        w.btnSel_Click();
+        w.btnRecEdit_Click();
+        QCOMPARE(Env().messages->boxes.size(), 2);
+        QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("리스트에서 자료를 선택하세요."));
+        QCOMPARE(Env().messages->boxes[1].text, QStringLiteral("먼저 그리드에서 수정할 자료를 선택하세요."));
+    }
+
+    // Adding from the customer's list: the dialog starts with the customer, each save appends a
+    // row with the new code; with continue-adding the dialog clears the site's own boxes and
+    // stays open.
+    void addFromTheList() {
+        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("chkContinueAdd_Const"),
+                              QStringLiteral("1"));
+        FrmConst_sel w;
+        w.FindRecords(QString(), Customer("C00001", "가나"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QStringList seen;
+        WhenDialogShown([&](FrmConst_save* d) {
+            seen << d->windowTitle() << d->fbCust->code() << d->fbCust->Text();
+            QVERIFY(d->chkContinueAdd->isVisible());
+            QVERIFY(d->chkContinueAdd->isChecked());
+            d->htField[1]->setText(QStringLiteral("새 '현장'"));
+            d->htField[2]->setText(QStringLiteral("홍반장"));
+            d->htField[3]->setText(QStringLiteral("02-9-9"));
+            d->hdField[1]->setText(QStringLiteral("2027-03-31"));
+            d->txtBigo->setPlainText(QStringLiteral("메모 'x'"));
+            d->btnSave->click();
+            QVERIFY(d->isVisible());
+            seen << d->htField[1]->Text() << d->htField[2]->Text() << d->htField[3]->Text() << d->hdField[0]->Text()
+                 << d->hdField[1]->Text() << d->txtBigo->toPlainText() << d->fbCust->code();
+            d->htField[1]->setText(QStringLiteral("둘째 현장"));
+            d->btnSave->click();
+            seen << d->AddedRec().replace(NUL, QLatin1Char('|'));
+        });
+        w.btnRecAdd_Click();
+        QCOMPARE(seen, (QStringList{QStringLiteral("공사 - 『신규입력』"), QStringLiteral("C00001"), QStringLiteral("가나"),
+                                    QString(), QString(), QString(), QStringLiteral("2026-12-14"), QString(),
+                                    QStringLiteral("메모 'x'"), QStringLiteral("C00001"), QStringLiteral("6|둘째 현장")}));
+        QCOMPARE(Column(w, kConstColName), QStringLiteral("O'Kids 현장,햇살 현장,새 '현장',둘째 현장"));
+        QCOMPARE(Column(w, kConstColCode), QStringLiteral("2,1,5,6"));
+        QCOMPARE(Column(w, kConstColOverDate), QStringLiteral(",,2027-03-31,"));
+        QCOMPARE(w.spList->ActiveRow(), 4);
+        QCOMPARE(Env().messages->floats.size(), 2);
+        QCOMPARE(Scalar("SELECT CONCAT_WS('|', ocode, ccode, constname, startdate, overdate, bigo, charge2, con_tel, "
+                        "zipcode) FROM {db}.constrt WHERE code = 5"),
+                 QStringLiteral("1|C00001|새 '현장'|2026-12-14|2027-03-31|메모 'x'|홍반장|02-9-9|"));
+    }
+
+    // Adding from the office's list (no customer): the new site is reported as leaving the list.
+    void addWithoutCustomer() {
+        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("chkContinueAdd_Const"),
+                              QStringLiteral("0"));
+        FrmConst_sel w;
+        w.FindRecords(QString(), QString());
+        WhenDialogShown([](FrmConst_save* d) {
+            d->fbCust->FindName(QStringLiteral("C00003"));
+            d->htField[1]->setText(QStringLiteral("마바 현장"));
+            d->btnSave->click();
+        });
+        w.btnRecAdd_Click();
+        QCOMPARE(LastBox(), QStringLiteral("거래처가 변경되었기 때문에 검색목록에서 제외 되며\r\n\r\n해당 거래처로 검색시 나타납니다."));
+        QCOMPARE(w.spList->MaxRows(), 3);
+        QCOMPARE(Scalar("SELECT ccode FROM {db}.constrt WHERE constname = '마바 현장'"), QStringLiteral("C00003"));
+    }
+
+    // Changing the active site: its row keeps its place and shows the new values; moving it to
+    // another customer removes the row.
+    void editFromTheList() {
+        FrmConst_sel w;
+        w.FindRecords(QString(), Customer("C00001", "가나"));
+        w.spList->SetActiveCell(1, 2);
+        WhenDialogShown([](FrmConst_save* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("공사 - 『수정』"));
+            QCOMPARE(d->htField[1]->Text(), QStringLiteral("햇살 현장"));
+            QCOMPARE(d->fbCust->Text(), QStringLiteral("가나"));
+            QVERIFY(!d->chkContinueAdd->isVisible());
+            d->hdField[1]->setText(QStringLiteral("2027-02-01"));
+            d->btnSave->click();
+        });
+        w.btnRecEdit_Click();
+        QCOMPARE(Column(w, kConstColName), QStringLiteral("O'Kids 현장,햇살 현장"));
+        QCOMPARE(Column(w, kConstColOverDate), QStringLiteral(",2027-02-01"));
+        QCOMPARE(w.spList->ActiveRow(), 2);
+
+        w.spList->SetActiveCell(1, 1);
+        WhenDialogShown([](FrmConst_save* d) {
+            d->fbCust->FindName(QStringLiteral("C00003"));
+            d->btnSave->click();
+        });
+        w.btnRecEdit_Click();
+        QCOMPARE(LastBox(), QStringLiteral("거래처가 변경되었기 때문에 검색목록에서 제외 되며\r\n\r\n해당 거래처로 검색시 나타납니다."));
+        QCOMPARE(Column(w, kConstColName), QStringLiteral("햇살 현장"));
+        QCOMPARE(Scalar("SELECT ccode FROM {db}.constrt WHERE code = 2"), QStringLiteral("C00003"));
+    }
+
+    // A site referred to by a goods slip, estimate, payment, receipt or order keeps its customer.
+    void usedSiteKeepsCustomer_data() {
+        QTest::addColumn<QString>("table");
+        for (const char* t : {"buy", "sale", "estimate_m", "payment", "receive", "ordbook_m", ""}) QTest::newRow(*t ? t : "unused") << t;
+    }
+    void usedSiteKeepsCustomer() {
+        QFETCH(QString, table);
+        if (!table.isEmpty()) QVERIFY(custfixture::Exec(QStringLiteral("INSERT INTO {db}.%1 (gcode) VALUES (2)").arg(table)));
+        FrmConst_save d;
+        d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
+        QCOMPARE(d.fbCust->Enabled(), table.isEmpty());
+        QCOMPARE(d.txtBigo->toPlainText(), QStringLiteral("it's"));
+    }
+
+    // The save's checks in order, each leaving the dialog open and writing nothing.
+    void saveChecks() {
+        FrmConst_save d;
+        d.SetFormMode(1, nullptr, QString(), QString(), QString());
+        d.btnSave_Click();
+        QCOMPARE(LastBox(), QStringLiteral("[공사명]은(는) 필수 입력 사항입니다."));
+        d.htField[1]->setText(QStringLiteral("햇살 현장"));
+        d.btnSave_Click();
+        QCOMPARE(LastBox(), QStringLiteral("거래처가 입력되지 않았습니다.\r\n만약, 거래처명을 입력하였다면 거래처란에서 엔터키를 눌러주세요."));
+        d.fbCust->FindName(QStringLiteral("C00006"));
+        d.fbUser->setText(QStringLiteral("박영업"));
+        d.btnSave_Click();
+        QCOMPARE(LastBox(), QStringLiteral("담당자 입력후 엔터를 치지 않아 코드를 알 수 없습니다.\r\n담당자에서 엔터를 치세요."));
+        d.fbUser->setText(QString());
+        // Another customer's site of that name: the question, No stops, Yes saves a second one.
+        Env().messages->answers = {platform::vbNo};
+        d.btnSave_Click();
+        QCOMPARE(LastBox(), QStringLiteral("『햇살 현장』는 이미 등록된 공사명입니다.\r\n\r\n그래도, 등록하시겠습니까?"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt"), QStringLiteral("4"));
+        QVERIFY(d.AddedRec().isEmpty());
+        Env().messages->answers = {platform::vbYes};
+        d.btnSave_Click();
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt WHERE constname = '햇살 현장'"), QStringLiteral("2"));
+        QCOMPARE(d.AddedRec(), QStringLiteral("5") + NUL + QStringLiteral("햇살 현장"));
+    }
+
+    // An edit that changes nothing is reported as not saved and keeps the dialog open; a changed
+    // name is checked against the other sites only.
+    void editWithoutChanges() {
+        FrmConst_save d;
+        d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(LastBox(), QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        d.txtBigo->setPlainText(QStringLiteral("it's new"));
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT bigo FROM {db}.constrt WHERE code = 2"), QStringLiteral("it's new"));
+        QVERIFY(d.AddedRec().isEmpty());
+    }
+
+    // The site finder offers a registration when a customer's search found nothing.
+    void finderRegistersNewSite() {
+        QString code;
+        Env().messages->answers = {platform::vbYes};
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<FrmConst_save*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->htField[1]->Text(), QStringLiteral("새현장"));
+            d->chkContinueAdd->setChecked(false);
+            d->btnSave->click();
+        });
+        QCOMPARE(FindConstSite(QStringLiteral("새현장"), code, nullptr, 0, true, Customer("C00002", "다라"), nullptr, false),
+                 QStringLiteral("새현장"));
+        QCOMPARE(code, QStringLiteral("5"));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestConstSel)
+#include "tst_constsel.moc"
