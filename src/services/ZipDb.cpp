@@ -316,6 +316,25 @@ PostQueryResult OpenPostQuery(PostDb* db, const PostQuery& q, std::vector<PostRe
     return PostQueryResult::Failed;
 }
 
+bool PostDistricts(PostDb* db, QStringList* out, PostDbError* err) {
+    out->clear();
+    if (!db || !db->IsOpen()) {
+        if (err) *err = {SQLITE_MISUSE, QStringLiteral("the database is not open")};
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db->Handle(), "SELECT DISTINCT 시군구 FROM Post ORDER BY 시군구", -1, &st, nullptr) !=
+        SQLITE_OK) {
+        if (err) *err = {sqlite3_errcode(db->Handle()), QString::fromUtf8(sqlite3_errmsg(db->Handle()))};
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) *out << Field(st, 0);
+    if (rc != SQLITE_DONE && err) *err = {sqlite3_errcode(db->Handle()), QString::fromUtf8(sqlite3_errmsg(db->Handle()))};
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
 bool IsOldPostDB(PostDb* db) {
     if (!db || !db->IsOpen()) return true;
     sqlite3_stmt* st = nullptr;

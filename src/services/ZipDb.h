@@ -115,6 +115,9 @@ PostQueryResult OpenPostQuery(PostDb* db, const PostQuery& q, std::vector<PostRe
 // Runs a statement without boxes; the engine's error in err.
 bool RunPostQuery(PostDb* db, const PostQuery& q, std::vector<PostRecord>* out, PostDbError* err);
 
+// The districts (시군구) of a province file, each once, in order.
+bool PostDistricts(PostDb* db, QStringList* out, PostDbError* err);
+
 // True when the connection's data are older than the search expects: no version row, a version
 // on or before 2015-08-07, or a test that fails itself.
 bool IsOldPostDB(PostDb* db);
