@@ -430,6 +430,7 @@ void FrmMain::BuildControls() {
 
     // The panels follow the window's size.
     central->installEventFilter(this);
+    ConnectHeaderFields();
 }
 
 void FrmMain::ConnectGrids() {

@@ -203,6 +203,7 @@ class FrmMain : public QMainWindow {
     void htField_LostFocus(int index);
     void btnZipcode_Click();
     void fbCust_AfterFind(bool& Succ);
+    void htField_KeyPress(int index, int& KeyAscii);
     // Window keys, menus and launches.
     void ApplyStaffMenus();
     void StartProdImageDownload();
@@ -245,6 +246,9 @@ class FrmMain : public QMainWindow {
     void lblCode_Change();
     void SetOrdNo(long ordNo);
     void CloseLineEditor();
+    // The header's key and focus handling of the text boxes and courier combos.
+    void ConnectHeaderFields();
+    void HeaderCombo_Focus(QComboBox* combo, bool entering);
     // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);
@@ -323,6 +327,11 @@ class FrmMain : public QMainWindow {
     QString m_editOldQty;
     long m_editOrdNo = 0;
     QString m_pickRest;
+
+    // DispMaster is putting a stored order's number into lblCode; the courier combos' texts when
+    // they took the focus.
+    bool m_displayingOrder = false;
+    QString m_oldDelCompany, m_oldShipKind;
 
     // Closing for a reinstall asks nothing.
     bool m_skipExitAsk = false;

@@ -4,6 +4,8 @@
 #include "order/FrmMainSupport.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <functional>
 #include <QHash>
 #include <cmath>
 #include <QButtonGroup>
@@ -37,11 +39,15 @@
 #include "grid/modSpreadPrint.h"
 #include "grid/modSpread60.h"
 #include "grid/modSubTotal.h"
+#include "order/CreditClosing.h"
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
+#include "order/OrderCustomer.h"
 #include "order/OrderGrids.h"
+#include "order/OrderHeader.h"
 #include "order/OrderPrint.h"
 #include "order/OrderSql.h"
+#include "order/OrderState.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
@@ -76,6 +82,8 @@ void FrmMain::SelectOrdType(int index) {
 
 void FrmMain::optOrdType_Click(int index) {
     using namespace db;
+    // An edit open in the line grid is finished on the order it began on before the view turns.
+    CloseLineEditor();
     m_ordPart = index;
     const bool writable = index == kPartPurchase;
     for (QPushButton* b : {btnNew_, btnOrdCopy_, btnRecDelDetail_, btnRecDel_}) b->setEnabled(writable);
@@ -125,12 +133,11 @@ void FrmMain::optOrdType_Click(int index) {
 }
 
 bool FrmMain::IsReceiptClosed(int& state) {
-    // The state rules of the order belong to the state workflow; until it is built the stored
-    // state decides.
-    if (shell::GetSelOptionIdx(Buttons(optState_)) > 1) return true;
+    if (ReceivedBySelection(shell::GetSelOptionIdx(Buttons(optState_)))) return true;
+    // The wholesaler's system may have received the order meanwhile: the stored state decides.
     state = int(WholeVal(db::GetScalar(QStringLiteral("SELECT ordstate FROM ordbook_m WHERE ordno = ") +
                                        QString::number(ShownOrdNo()))));
-    return state >= 2;
+    return IsReceivedState(state);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,8 +264,19 @@ long FrmMain::ShownOrdNo() const { return WholeVal(lblCode_->Caption()); }
 void FrmMain::SetOrdNo(long ordNo) {
     const QString caption = QString::number(ordNo);
     if (lblCode_->Caption() == caption) return;
+    const bool created = ShownOrdNo() == 0 && ordNo != 0 && !m_displayingOrder;
     lblCode_->setCaption(caption);
     lblCode_Change();
+    if (created) {
+        // The first line has just stored the header, always as 작성 (whatever button was chosen
+        // for the new order): the buttons show the stored state, so that submitting is a click on
+        // 신청 and goes through its checks.
+        m_skipStateClick = true;
+        optState_[kStateDraft]->setChecked(true);
+        m_skipStateClick = false;
+        const auto on = EnabledStates(kStateDraft, m_ordPart, false);
+        for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(on[size_t(i)]);
+    }
 }
 
 void FrmMain::lblCode_Change() {
@@ -352,7 +370,8 @@ void FrmMain::ClearOrderHeader(long ordNo) {
     m_settingState = true;
     optState_[0]->setChecked(true);
     m_settingState = false;
-    for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(i < 2);
+    const auto enabled = EnabledStates(kStateDraft, m_ordPart, true);
+    for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(enabled[size_t(i)]);
     pnlTot_[0]->setCaption(QStringLiteral("0 "));
     RefreshCredit(ordNo);
 }
@@ -393,15 +412,8 @@ void FrmMain::DispMaster(long ordNo) {
         optState_[size_t(state)]->setChecked(true);
         m_settingState = false;
     }
-    for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(i >= state);
-    if (m_ordPart == kPartPurchase) {
-        optState_[2]->setEnabled(false);
-        optState_[3]->setEnabled(false);
-        if (state <= 2) optState_[4]->setEnabled(false);
-    } else {
-        optState_[1]->setEnabled(false);
-        optState_[4]->setEnabled(false);
-    }
+    const auto enabled = EnabledStates(state, m_ordPart, false);
+    for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(enabled[size_t(i)]);
     if (m_ordPart == kPartPurchase && state > 1) {
         for (QWidget* w : {static_cast<QWidget*>(htField_[5]), static_cast<QWidget*>(htField_[7]),
                            static_cast<QWidget*>(htField_[0]), static_cast<QWidget*>(htField_[4]),
@@ -416,7 +428,9 @@ void FrmMain::DispMaster(long ordNo) {
         }
     }
     lblOrdTime_->setCaption(OrdTimeCaption(m[QStringLiteral("ordtime")]));
+    m_displayingOrder = true;
     SetOrdNo(WholeVal(m[QStringLiteral("ordno")]));
+    m_displayingOrder = false;
     CloseRS(rs);
 }
 
@@ -430,17 +444,308 @@ void FrmMain::btnNew_Click() {
     if (isVisible()) spDetail_->setFocus(Qt::OtherFocusReason);
 }
 
-void FrmMain::input_htField(const QString&) {}
-void FrmMain::LoadOrderCustomer(const QString&) {}
-void FrmMain::ApplyOrderCustomer() {}
+namespace {
 
-void FrmMain::optState_Click(int) {}
-void FrmMain::GetOpenOrdersAmount(long&, double& result) { result = 0; }
-void FrmMain::RefreshCredit(long&) {}
-void FrmMain::CheckOrderClosingTime(bool&, bool& result) { result = false; }
-void FrmMain::hdField_Change(int) {}
-void FrmMain::htField_LostFocus(int) {}
-void FrmMain::btnZipcode_Click() {}
-void FrmMain::fbCust_AfterFind(bool&) {}
+// The window's closing notice switch, section Config of the program's title.
+const QString kConfigSection = QStringLiteral("Config");
+const QString kClosingNoticeKey = QStringLiteral("마감시간알림");
+const QString kClosingOption = QStringLiteral("온주마감시간");
+
+// True when the last statement on the write connection failed (its affected-row count is -1).
+bool LastWriteFailed() { return db::gConn[0] && db::gConn[0]->affected_rows() < 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// header fields
+
+void FrmMain::input_htField(const QString& ordNo) {
+    using namespace db;
+    if (!ordNo.isEmpty()) {
+        RecordsetPtr rs;
+        const QString sql = ReceiverOrderQuery(ordNo);
+        if (sql.isEmpty() || OpenRS(rs, sql) <= 0 || !rs || rs->EOF_()) {
+            if (isVisible()) platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
+        } else {
+            for (int i : kReceiverFields) htField_[size_t(i)]->setText((*rs)[HeaderFieldColumn(i)]);
+        }
+        CloseRS(rs);
+    }
+    if (ShownOrdNo() == 0) return;
+    for (int i : kReceiverFields)
+        if (!UpdateOrderField(HeaderFieldColumn(i), htField_[size_t(i)]->Text(), true)) break;
+}
+
+void FrmMain::hdField_Change(int index) {
+    controls::DateBoxBase* box = hdField_[size_t(index)];
+    if (index == 1 && !m_loadingHeader && box->Text() != m_oldDelDate) {
+        if (DeliveryBeforeOrder(hdField_[0]->Text(), box->Text())) {
+            platform::MsgInfo(QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다."));
+            m_loadingHeader = true;  // putting the old date back is no user change
+            box->setText(m_oldDelDate);
+            m_loadingHeader = false;
+            return;
+        }
+    }
+    if (m_loadingHeader || ShownOrdNo() == 0) return;
+    const QString text = box->Text();
+    if (!text.isEmpty() && !QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid()) return;
+    int state = 0;
+    if (IsReceiptClosed(state)) {
+        platform::MsgInfo(QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
+        return;
+    }
+    if (!UpdateOrderField(index == 0 ? QStringLiteral("orddate") : QStringLiteral("deldate"), text, true)) return;
+    if (index == 1) m_oldDelDate = text;
+}
+
+void FrmMain::htField_LostFocus(int index) {
+    const QString column = HeaderFieldColumn(index);
+    if (column.isEmpty() || ShownOrdNo() == 0 || !htField_[size_t(index)]->bChanged()) return;
+    UpdateOrderField(column, htField_[size_t(index)]->Text(), true);
+}
+
+void FrmMain::htField_KeyPress(int index, int& KeyAscii) {
+    if (KeyAscii != 13) return;
+    if (index == 1) {
+        KeyAscii = 0;
+        if (!htField_[1]->Text().isEmpty()) btnZipcode_Click();
+        htField_[2]->setFocus(Qt::OtherFocusReason);
+    } else if (index == 7) {
+        QPointer<FrmMain> self(this);
+        OpenRecvList(this, [self](const QString& ordNo) {
+            if (self) self->input_htField(ordNo);
+        });
+    }
+}
+
+void FrmMain::btnZipcode_Click() {
+    shell::FindZipCode(htField_[1], htField_[2], htField_[2]);
+    htField_[2]->setFocus(Qt::OtherFocusReason);
+    if (ShownOrdNo() == 0) return;
+    if (UpdateOrderField(HeaderFieldColumn(1), htField_[1]->Text(), true))
+        UpdateOrderField(HeaderFieldColumn(2), htField_[2]->Text(), true);
+}
+
+namespace {
+
+// Hands the real focus changes of a courier combo to the window (not those of its own pop-up or
+// of another window taking the focus).
+class ComboFocusFilter : public QObject {
+  public:
+    ComboFocusFilter(QObject* parent, std::function<void(QComboBox*, bool)> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+                if (auto* c = qobject_cast<QComboBox*>(o)) f_(c, e->type() == QEvent::FocusIn);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(QComboBox*, bool)> f_;
+};
+
+}  // namespace
+
+void FrmMain::ConnectHeaderFields() {
+    for (int i = 0; i < 8; ++i)
+        connect(htField_[size_t(i)], &controls::ControlBase::KeyPress, this,
+                [this, i](int& ascii) { htField_KeyPress(i, ascii); });
+    auto* filter = new ComboFocusFilter(this, [this](QComboBox* c, bool in) { HeaderCombo_Focus(c, in); });
+    cmbAckDelType_->installEventFilter(filter);
+    cmbAckShipType_->installEventFilter(filter);
+}
+
+void FrmMain::HeaderCombo_Focus(QComboBox* combo, bool entering) {
+    const bool delivery = combo == cmbAckDelType_;
+    QString& remembered = delivery ? m_oldDelCompany : m_oldShipKind;
+    if (entering) {
+        remembered = combo->currentText();
+        return;
+    }
+    if (ShownOrdNo() == 0 || combo->currentText() == remembered) return;
+    if (UpdateOrderField(delivery ? QStringLiteral("ask_delivery_type") : QStringLiteral("ask_shipping_type"),
+                         QString::number(combo->currentIndex()), false))
+        remembered = combo->currentText();
+}
+
+// ---------------------------------------------------------------------------------------------
+// staff choice of the order customer
+
+void FrmMain::fbCust_AfterFind(bool& Succ) {
+    if (m_settingCustFromList) return;
+    if (Succ) {
+        m_changingCust = true;
+        LoadOrderCustomer(fbCust_->code());
+    } else if (!db::gsCustCode.isEmpty()) {
+        m_changingCust = true;
+        LoadOrderCustomer(QString());
+        fbCust_->setFocus(Qt::OtherFocusReason);
+    }
+    m_changingCust = false;
+}
+
+void FrmMain::LoadOrderCustomer(const QString& code) {
+    using namespace db;
+    // An edit open in the line grid belongs to the order (and customer) it began on: it is saved
+    // there before the grid is emptied for the next customer.
+    CloseLineEditor();
+    spDetail_->setMaxRows(0);
+    spNotice_->setMaxRows(0);
+    {
+        platform::WaitCursor wait;
+        m_custTaxMode = LoadSessionCustomer(code);
+        spDetail_->setCol(dc::State);
+        spDetail_->setColHidden(giCustPart != 0);
+    }
+    ApplyOrderCustomer();
+}
+
+void FrmMain::ApplyOrderCustomer() {
+    using namespace db;
+    pnlCust_->setCaption(gsOfficeName);
+    pnlInfo_[0]->setCaption(gsOfficeTel);
+    pnlInfo_[1]->setCaption(gsOfficeFax);
+    if (giCustPart != 2) {
+        m_ordPart = giCustPart;
+        for (QPushButton* b : optOrdType_) b->setEnabled(false);
+    } else {
+        m_ordPart = kPartPurchase;
+        for (QPushButton* b : optOrdType_) b->setEnabled(true);
+    }
+    ClearOrderHeader(0);
+    m_openOrdersAmt = 0;
+    m_remainCredit = 0;
+    // The kind button follows the customer; a change of selection runs the kind switch.
+    QPushButton* b = optOrdType_[size_t(m_ordPart == kPartPurchase ? 1 : 0)];
+    if (!b->isChecked()) b->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// state workflow
+
+void FrmMain::optState_Click(int index) {
+    using namespace db;
+    if (m_skipStateClick) return;
+    bool notice = false, closed = false;
+    CheckOrderClosingTime(notice, closed);
+    if (closed && isVisible() && !m_settingState) {
+        platform::MsgInfo(QStringLiteral("주문이 마감되어 진행상태를 변경할 수 없습니다."));
+        return;
+    }
+    const long ordNo = ShownOrdNo();
+    if (index <= kStateSubmitted) {
+        int stored = 0;
+        if (IsReceiptClosed(stored) &&
+            StateClickAction(stored, ordNo == 0, index) == StateClick::RefuseReceived) {
+            platform::MsgInfo(QStringLiteral("접수마감한 자료는 작성 및 신청 할 수 없습니다."));
+            if (stored >= 0 && stored <= 4) optState_[size_t(stored)]->setChecked(true);
+            return;
+        }
+    }
+    const bool submitLock = InSubscriberList(lists::kSubmitLock, gsDBUser);
+    if (submitLock && index == kStateSubmitted &&
+        platform::MsgYesNo(QStringLiteral("신청처리시 수정/삭제할 수 없습니다. 진행하시겠습니까?")) == platform::vbNo) {
+        m_skipStateClick = true;
+        optState_[kStateDraft]->setChecked(true);
+        m_skipStateClick = false;
+        return;
+    }
+    if (ordNo == 0) return;
+    if (index == kStateSubmitted) {
+        QStringList quantities;
+        for (int r = 1; r < spDetail_->MaxRows(); ++r) quantities << grid::GetCellText(spDetail_, dc::Qty, r);
+        if (const int row = FirstZeroQuantityRow(quantities)) {
+            platform::MsgBox(QStringLiteral("수량이 0인 주문자료가 있습니다.") + QStringLiteral("\r\n\r\n") +
+                                 QStringLiteral("수량을 입력하거나, F4키로 삭제를 하세요."),
+                             platform::vbOKOnly);
+            spDetail_->SetActiveCell(dc::Qty, row);
+            spDetail_->setFocus(Qt::OtherFocusReason);
+            // No state button stays selected: the order is neither shown as submitted nor as
+            // going back to 작성.
+            stateGroup_->setExclusive(false);
+            optState_[kStateSubmitted]->setChecked(false);
+            stateGroup_->setExclusive(true);
+            return;
+        }
+    }
+    if (!UpdateOrderField(QStringLiteral("ordstate"), QString::number(index), false) || LastWriteFailed()) return;
+    // The order-request message goes out once the order is stored as submitted, once per order.
+    if (index == kStateSubmitted && m_opt.smsUse && ordNo != m_smsSentOrdNo) {
+        m_smsSentOrdNo = ordNo;
+        SendOrderSMS();
+    }
+    if (submitLock) {
+        for (int i = 0; i < index; ++i) optState_[size_t(i)]->setEnabled(false);
+        for (QWidget* w : {static_cast<QWidget*>(btnRecDel_), static_cast<QWidget*>(btnRecDelDetail_),
+                           static_cast<QWidget*>(spDetail_)})
+            w->setEnabled(false);
+    }
+    if (m_opt.stampOrdTime) {
+        hdField_[0]->ToDay();
+        UpdateOrderField(QStringLiteral("ordtime"), platform::Now().toString(QStringLiteral("yyMMddHHmm")), true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// credit and closing time
+
+void FrmMain::GetOpenOrdersAmount(long& ordNo, double& result) {
+    using namespace db;
+    // No open line (or a failed read) gives "": 0.
+    result = platform::Val(GetScalar(OpenOrdersQuery(gsCustCode, m_ordPart, ordNo, platform::Today())));
+}
+
+void FrmMain::RefreshCredit(long& ordNo) {
+    using namespace db;
+    RecordsetPtr rs;
+    if (OpenRS(rs, CreditBalanceQuery(gsCustCode)) <= 0 || !rs || rs->EOF_()) {
+        CloseRS(rs);
+        return;
+    }
+    gdCustBalnBuy = platform::Val((*rs)[QStringLiteral("curn_baln_buy")]);
+    gdCustBalnSale = platform::Val((*rs)[QStringLiteral("curn_baln_sale")]);
+    gdCustLimitBaln = platform::Val((*rs)[QStringLiteral("limitbaln")]);
+    giCustSaleStop = int(platform::Val((*rs)[QStringLiteral("salestop")]));
+    CloseRS(rs);
+    m_openOrdersAmt = 0;
+    m_remainCredit = 0;
+    if (CreditLimitApplies(gdCustLimitBaln, giCustSaleStop, giPrepayOrdMode)) {
+        GetOpenOrdersAmount(ordNo, m_openOrdersAmt);
+        // The header has just been cleared (total 0): the order on screen is subtracted by the
+        // line grid's totals as its lines come in.
+        m_remainCredit = RemainingCredit(CreditBase(gdCustLimitBaln, gdCustBalnSale, giPrepayOrdMode),
+                                         m_openOrdersAmt, 0);
+        pnlTot_[1]->setCaption(platform::FormatNum(m_remainCredit, 0, true, true) + QLatin1Char(' '));
+        pnlTot_[1]->setProperty("Tag", QString());
+    } else {
+        pnlTot_[1]->setCaption(QStringLiteral("한도없음"));
+        pnlTot_[1]->setProperty("Tag", QStringLiteral("Y"));
+    }
+    if (pnlTot_[2]->isVisible()) pnlTot_[2]->setCaption(platform::FormatNum(gdCustBalnSale, 0, true, true));
+}
+
+void FrmMain::CheckOrderClosingTime(bool& bNotice, bool& result) {
+    using namespace db;
+    result = false;
+    const QString serverTime = GetScalar(QStringLiteral("SELECT DATE_FORMAT(NOW(), '%H:%i')"));
+    const QString option = GetOption(kClosingOption, QString());
+    if (option.isEmpty()) return;
+    const bool wantNotice =
+        bNotice && platform::GetSetting(platform::gsAppTitle, kConfigSection, kClosingNoticeKey, QStringLiteral("1")) ==
+                       QLatin1String("1");
+    const ClosingCheck c = CheckClosing(option, serverTime, wantNotice, m_inClosingTime);
+    if (c.showPeriod) {
+        pnlLabel(13)->setVisible(true);
+        lblOrdLimit_->setCaption(c.caption);
+        lblOrdLimit_->setVisible(true);
+    }
+    if (c.askNotice && platform::MsgYesNo(ClosingNoticeQuestion(option)) == platform::vbYes)
+        platform::SaveSetting(platform::gsAppTitle, kConfigSection, kClosingNoticeKey, QStringLiteral("0"));
+    if (!c.message.isEmpty()) platform::MsgInfo(c.message);
+    result = c.closed;
+}
 
 }  // namespace order

@@ -263,6 +263,9 @@ class TestLineEntry : public QObject {
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         QVERIFY(db::gbStaffLogin);
+        // The list's last order chose its customer at the start; the user empties the find box.
+        bool found = false;
+        m->fbCust_AfterFind(found);
         QVERIFY(db::gsCustCode.isEmpty());
         m->btnNew_Click();
         grid::SpreadGrid* d = m->spDetail();

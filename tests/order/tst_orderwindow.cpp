@@ -163,10 +163,12 @@ class TestOrderWindow : public QObject {
                                   << false << false << 3L
                                   << QStringList{"가나다 볼펜|10", "가나다 볼펜|-6", "O'Neil 노트|10", "가나다 볼펜|4"}
                                   << "13,420 ";
-        QTest::newRow("staff") << "STAFF1" << "staff1234" << true << true << 0
-                               << QList<int>{2, 4, 5, 9, 12, 13, 14, 15, 19} << QList<int>{2, 4, 6, 9, 12, 14, 15}
-                               << true << false << 2L
-                               << QStringList{"복사용지|4", "복사용지|-2", "복사용지|2"} << "84,000 ";
+        // The staff user's list shows its last order by itself, whose customer (000001, purchase
+        // orders) becomes the session customer.
+        QTest::newRow("staff") << "STAFF1" << "staff1234" << true << true << 1
+                               << QList<int>{2, 4, 5, 9, 12, 14, 15, 19} << QList<int>{2, 6, 12, 15}
+                               << true << true << 2L
+                               << QStringList{"복사용지|4", "|"} << "92,400 ";
     }
     void logins() {
         QFETCH(QString, user);
@@ -187,7 +189,7 @@ class TestOrderWindow : public QObject {
         QCOMPARE(m->m_ordPart, ordPart);
         QVERIFY(m->optOrdType(ordPart)->isChecked());
         QVERIFY(!m->optOrdType(0)->isEnabled() && !m->optOrdType(1)->isEnabled());
-        QCOMPARE(m->m_custTaxMode, staff ? -1 : 2);
+        QCOMPARE(m->m_custTaxMode, 2);
 
         grid::SpreadGrid* d = m->spDetail();
         QTEST(ShownColumns(d), "shown");
@@ -232,8 +234,9 @@ class TestOrderWindow : public QObject {
             QCOMPARE(m->hdField(1)->Text(), QString());
         }
         if (creditShown) {
-            // Credit limit 5,000,000 less the receivable 1,250,000 and this order.
-            QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("3,611,400 "));
+            // Credit limit 5,000,000 less the receivable 1,250,000, the undelivered lines of the
+            // other open order 1 (82,150) and this order.
+            QCOMPARE(m->pnlTot(1)->Caption(), staff ? QStringLiteral("3,575,450 ") : QStringLiteral("3,529,250 "));
         }
     }
 

@@ -1,0 +1,101 @@
+#include "order/CreditClosing.h"
+
+#include <QStringList>
+
+#include "db/modMySQL_Func.h"
+
+namespace order {
+
+const char* const kClosingBegun = "온라인주문서 주문이 마감되었습니다.";
+const char* const kClosingEnded = "온라인주문서 마감시간 완료\r\n\r\n주문서 주문등록이 가능합니다.";
+
+bool CreditLimitApplies(double limit, int saleStop, int prepayMode) {
+    return limit != 0 || saleStop != 0 || prepayMode != 0;
+}
+
+double CreditBase(double limit, double balnSale, int prepayMode) {
+    return prepayMode == 1 ? -balnSale : limit - balnSale;
+}
+
+QString CreditBalanceQuery(const QString& custCode) {
+    return QStringLiteral("SELECT curn_baln_buy, curn_baln_sale, limitbaln, salestop") +
+           QStringLiteral(" FROM customer") + QStringLiteral(" WHERE code = ") + db::SQLQuote(custCode);
+}
+
+QString OpenOrdersQuery(const QString& custCode, int ordPart, long ordNo, const QDate& today) {
+    QString s = QStringLiteral(
+                    "SELECT SUM(IF(c.taxmode = 2 AND pm.taxmode = 1, d.ordqnt*d.price*1.1, d.ordqnt*d.price)) AS "
+                    "sumtot") +
+                QStringLiteral(" FROM ordbook_m AS m") +
+                QStringLiteral(" INNER JOIN ordbook_d AS d ON (m.ordno = d.ordno)") +
+                QStringLiteral(" INNER JOIN product_m AS pm ON (d.pcode = pm.code)") +
+                QStringLiteral(" INNER JOIN product_d AS pd ON (pm.code = pd.pcode)") +
+                QStringLiteral(" INNER JOIN customer AS c ON (c.code = m.ccode)") +
+                QStringLiteral(" WHERE m.ccode = ") + db::SQLQuote(custCode) + QStringLiteral(" AND m.part = ") +
+                QString::number(ordPart) + QStringLiteral(" AND d.delqnt = 0");
+    if (ordNo != 0) s += QStringLiteral(" AND m.ordno <> ") + QString::number(ordNo);
+    s += QStringLiteral(" AND m.orddate BETWEEN '1900-01-01' and ") +
+         db::SQLQuote(today.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" AND pd.ocode = 1");
+    return s;
+}
+
+int MinutesOf(const QString& hhmm) {
+    const QStringList parts = hhmm.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 2) return -1;
+    bool okH = false, okM = false;
+    const int h = parts[0].trimmed().toInt(&okH);
+    const int m = parts[1].trimmed().toInt(&okM);
+    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59) return -1;
+    return h * 60 + m;
+}
+
+ClosingPeriod ParseClosingPeriod(const QString& option) {
+    ClosingPeriod p;
+    p.configured = !option.isEmpty();
+    const qsizetype tilde = option.indexOf(QLatin1Char('~'));
+    if (!p.configured || tilde < 0) return p;
+    p.start = option.left(tilde).trimmed();
+    p.end = option.mid(tilde + 1).trimmed();
+    p.startMin = MinutesOf(p.start);
+    p.endMin = MinutesOf(p.end);
+    p.valid = p.startMin >= 0 && p.endMin >= 0;
+    return p;
+}
+
+QString ClosingNoticeQuestion(const QString& option) {
+    return QStringLiteral("온라인주문서 주문이 아래 표시된 시간에 마감될 예정입니다.") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("※예정시간: ") + option + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("다음부터 이 메세지를 생략할까요?");
+}
+
+ClosingCheck CheckClosing(const QString& option, const QString& serverTime, bool wantNotice, bool& inClosing) {
+    ClosingCheck c;
+    const ClosingPeriod p = ParseClosingPeriod(option);
+    if (!p.configured) return c;
+    c.showPeriod = true;
+    c.caption = p.valid ? p.Caption() : option;
+    const int now = MinutesOf(serverTime);
+    if (!p.valid || now < 0) {
+        // Nothing to compare: the gate answers as it did last time.
+        c.closed = inClosing;
+        return c;
+    }
+    if (inClosing) {
+        c.closed = true;
+        if (now >= p.endMin) {
+            c.closed = false;
+            inClosing = false;
+            c.message = QString::fromUtf8(kClosingEnded);
+        }
+        return c;
+    }
+    c.askNotice = wantNotice && now < p.endMin;
+    if (now >= p.startMin && now < p.endMin) {
+        c.closed = true;
+        inClosing = true;
+        c.message = QString::fromUtf8(kClosingBegun);
+    }
+    return c;
+}
+
+}  // namespace order

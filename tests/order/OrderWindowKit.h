@@ -1,0 +1,81 @@
+#pragma once
+// Shared steps of the order window tests that sign in and work on orders of their own: the
+// sign-in, closing every window, and orders written for the test under numbers of the 94xx range,
+// removed again afterwards.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "db/modMySQL_Func.h"
+#include "order/FrmMain.h"
+#include "shell/AppWindows.h"
+#include "shell/FrmLogin.h"
+#include "shell/modFrmCtrl.h"
+#include "shell/modMain.h"
+#include "shell/modMyServerInfo.h"
+#include "support/TestSupport.h"
+#include "OrderRunKit.h"
+
+namespace testing {
+
+// The start and the sign-in to the hanbit subscriber; staff tick the staff box.
+inline order::FrmMain* SignInOrderWindow(const QString& user, const QString& pwd, bool staff = false) {
+    if (!shell::Main()) return nullptr;
+    auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
+    if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
+    w->txtMembID()->setFocus(Qt::TabFocusReason);
+    w->txtMembID()->setText(QStringLiteral("hanbit"));
+    w->txtUserID()->setFocus(Qt::TabFocusReason);
+    if (staff) w->chkCust()->setChecked(true);
+    w->txtUserID()->setText(user);
+    w->txtPWD()->setText(pwd);
+    w->Login();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return qobject_cast<order::FrmMain*>(shell::FindForm(QStringLiteral("FrmMain")));
+}
+
+inline void CloseOrderWindows() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+    db::DBClose();
+    shell::ReleaseInstanceLock();
+}
+
+// The orders of the tests: 9400 .. 9499 of tallyn_hanbit.
+inline void DropTestOrders() {
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno BETWEEN 9400 AND 9499"));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno BETWEEN 9400 AND 9499"));
+}
+
+// A purchase order of a customer dated today (server date) in state, with lines "pcode:qty" at
+// price 1000 each (line numbers from 1).
+inline bool AddTestOrder(long ordNo, const QString& ccode, int state, const QStringList& lines, int part = 1) {
+    bool ok = TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, "
+                                              "deldate, ordtime, ocode, ccode) VALUES (%1, %2, 1, %3, CURDATE(), "
+                                              "CURDATE(), '2612140900', 1, '%4')")
+                                   .arg(ordNo)
+                                   .arg(part)
+                                   .arg(state)
+                                   .arg(ccode));
+    int seq = 0;
+    for (const QString& l : lines) {
+        ++seq;
+        const QStringList p = l.split(QLatin1Char(':'));
+        ok = ok && TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, "
+                                                   "pname, ordqnt, price) SELECT %1, %2, %2, code, name, %3, 1000 FROM "
+                                                   "tallyn_hanbit.product_m WHERE code = '%4'")
+                                        .arg(ordNo)
+                                        .arg(seq)
+                                        .arg(p.value(1))
+                                        .arg(p.value(0)));
+    }
+    return ok;
+}
+
+inline QString StoredHeader(long ordNo, const QString& column) {
+    return TestServer::Scalar(QStringLiteral("SELECT %1 FROM tallyn_hanbit.ordbook_m WHERE ordno = %2").arg(column).arg(ordNo));
+}
+
+}  // namespace testing
