@@ -9,6 +9,7 @@
 #include "order/FrmMain.h"
 #include "order/OrderWindows.h"
 #include "platform/Application.h"
+#include "reports/OrdReportWindows.h"
 #include "reports/ReportWindows.h"
 #include "select/CustConstWindows.h"
 #include "select/FindBoxFinders.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     selection::InstallFindBoxFinders();
     selection::RegisterFrmProdSel();
     selection::RegisterCustomerWindows(&order::SetCustSaveOpener);
+    reports::RegisterOrdReportWindows(&order::SetOrdersByDateOpener, &order::SetRemainingOrdersOpener);
     reports::RegisterReportWindows(&order::SetOrderDetailOpener, &order::SetLedgerOpener);
 
     bool started = false;

@@ -8,6 +8,8 @@
 //   buying at 810, stock 40, bought at 850 and 870 on 2026-12-10 and at 999 today), RP02 O'Neil 노트 (QS2, no box, office 1 without a place, no
 //   stock, never bought), RP03 지점 볼펜 (office 2 only), RP04 무지점 노트 (no office data at all).
 //   RP05 남의 볼펜 belongs to supplier QV2.
+// The supplier's balance: 1,000,000 now, today's purchases 200,000 and payments 50,000 in office 1
+// (more on other days and in office 2).
 // Staff: U1 김담당 (first shipping clerk), U2 이담당 (not). Customers QC1 큐상사 (큐), QC2 둘째상사 (둘째).
 // Orders (part 1 unless said):
 //   101 QC1 12-01, delivery 12-03, U1: 1 RP01 25 open (confirmed, price 1000); 2 RP02 10 of which
@@ -51,9 +53,16 @@ inline QStringList Rows() {
         "INSERT INTO buy (code, ccode, dealdate, pcode, price) VALUES (1, 'QV1', '2026-12-10', 'RP01', 850), "
         "(2, 'QV1', '2026-12-10', 'RP01', 870), (3, 'QV1', '2026-12-14', 'RP01', 999), "
         "(4, 'QV1', '2026-11-01', 'RP01', 700)",
+        "INSERT INTO buy (code, ccode, ocode, dealdate, pcode, total) VALUES (5, 'QV1', 1, '2026-12-14', 'RP02', 150000), "
+        "(6, 'QV1', 1, '2026-12-14', '000000', 50000), (7, 'QV1', 2, '2026-12-14', '000000', 99999), "
+        "(8, 'QV1', 1, '2026-12-13', '000000', 88888)",
+        "INSERT INTO payment (ccode, ocode, dealdate, amount, dc, usepoint) VALUES ('QV1', 1, '2026-12-14', 40000, 5000, "
+        "5000), ('QV1', 1, '2026-12-13', 77777, 0, 0), ('QV1', 2, '2026-12-14', 11111, 0, 0)",
         "INSERT INTO local_user (code, name, shippingclerk) VALUES ('U1', '김담당', 1), ('U2', '이담당', 0)",
         "INSERT INTO customer (code, compname, compalias, ocode) VALUES ('QC1', '큐상사', '큐', 1), "
-        "('QC2', '둘째상사', '둘째', 1), ('QV1', '공급상사', '공급', 1)",
+        "('QC2', '둘째상사', '둘째', 1)",
+        "INSERT INTO customer (code, compname, compalias, ocode, curn_baln_buy) VALUES "
+        "('QV1', '공급상사', '공급', 1, 1000000)",
         "INSERT INTO ordbook_m (ordno, part, route, orddate, deldate, ordtime, ocode, ccode, ucode, bigo, "
         "shop_receiver_uname, regucode) VALUES "
         "(101, 1, 1, '2026-12-01', '2026-12-03', '2612010915', 1, 'QC1', 'U1', '첫 주문', '홍길동', 'U1'), "

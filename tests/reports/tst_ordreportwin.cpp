@@ -1,0 +1,400 @@
+// The orders-by-date and remaining-orders windows: opening from the order window's menu, the
+// captions of the order types, the filters that empty the list or query, the remembered delivery
+// columns, confirmation marks (one, a block, all, and one the server refuses), purchase-price
+// edits, and the remaining-orders printout with its balance footer read back from the PDF.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "controls/YQCombo.h"
+#include "controls/YQTerm.h"
+#include "controls/ucFindBox.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/FrmSPPrint_Preview.h"
+#include "grid/FrmSPPrint_PrintDlg.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "grid/modSpreadPrint.h"
+#include "order/OrderWindows.h"
+#include "platform/Settings.h"
+#include "reports/FrmRPT_ord_date.h"
+#include "reports/FrmRPT_ord_prod.h"
+#include "reports/OrdRemainPrint.h"
+#include "reports/OrdReportWindows.h"
+#include "shell/modFrmCtrl.h"
+#include "support/TestSupport.h"
+#include "grid/PrintTestKit.h"
+#include "reports/OrdReportFixture.h"
+
+using namespace reports;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+template <class W>
+W* Opened(const QString& name) {
+    return qobject_cast<W*>(shell::FindForm(name));
+}
+
+void Click(QWidget* w, const char* button) {
+    auto* b = w->findChild<QPushButton*>(QString::fromLatin1(button));
+    QVERIFY(b);
+    b->click();
+}
+
+QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+QString Confirmed(const QString& pcode, const QString& date) {
+    return TestServer::Scalar(
+        QStringLiteral("SELECT GROUP_CONCAT(d.confirm ORDER BY d.ordno, d.seq) FROM qreport.ordbook_d AS d "
+                       "JOIN qreport.ordbook_m AS m ON m.ordno = d.ordno WHERE m.part = 1 AND d.deltype <> 2 "
+                       "AND (d.seq = d.parentseq OR d.parentseq = 0) AND d.pcode = '%1' AND m.orddate = '%2'")
+            .arg(pcode, date));
+}
+
+void CloseReports() {
+    QList<QPointer<ReportWindow>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<ReportWindow*>(w)) open << r;
+    for (const QPointer<ReportWindow>& r : open) delete r.data();
+}
+
+// The rows of the December list: 1 RP01 12-01, 2 RP01 12-05, 3 subtotal, 4 RP02 12-05, 5 total.
+void RestoreMarks() {
+    TestServer::Exec("UPDATE qreport.ordbook_d SET confirm = 0");
+    TestServer::Exec("UPDATE qreport.ordbook_d SET confirm = 1 WHERE (ordno, seq) IN ((101, 1), (103, 2), (103, 3), (104, 1))");
+}
+
+}  // namespace
+
+class TestOrdReportWin : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        RegisterOrdReportWindows(&order::SetOrdersByDateOpener, &order::SetRemainingOrdersOpener);
+        if (TestServer::Promised()) QVERIFY(reportfixture::Create());
+    }
+    void cleanupTestCase() {
+        CloseReports();
+        if (TestServer::Promised()) reportfixture::Drop();
+    }
+    void init() {
+        testing::ResetEnvironment();
+        platform::gsAppTitle = QStringLiteral("주문");
+        db::gbStaffLoginAllowed = false;
+        db::gbStaffLogin = false;
+        db::giOnBoxMode = 0;
+        db::giLedgerOneRowSubTot = 0;
+        db::gsOfficeName = QStringLiteral("본사");
+        db::gsUserOfficeName = QStringLiteral("본사 영업");
+    }
+    void cleanup() {
+        CloseReports();
+        db::DBClose();
+    }
+
+    void printHeader_data() {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("classCode");
+        QTest::addColumn<QString>("classText");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("period and office") << "" << "" << "" << "( 주문기간: 2026-12-01 ~ 2026-12-14, 거래처: 본사 )";
+        QTest::newRow("product") << "O'Neil 노트" << "" << ""
+                                 << "( 주문기간: 2026-12-01 ~ 2026-12-14, 거래처: 본사, 상품: O'Neil 노트 )";
+        QTest::newRow("class after the parenthesis")
+            << "" << "10100002" << "        0002 노트류"
+            << "( 주문기간: 2026-12-01 ~ 2026-12-14, 거래처: 본사 ), 분류 : 0002 노트류";
+    }
+    void printHeader() {
+        QFETCH(QString, product);
+        QFETCH(QString, classCode);
+        QFETCH(QString, classText);
+        QFETCH(QString, header);
+        QCOMPARE(OrdReportHeader(QStringLiteral("주문기간"), QStringLiteral("2026-12-01"), QStringLiteral("2026-12-14"),
+                                 QStringLiteral("본사"), product, classCode, classText),
+                 header);
+    }
+
+    void balanceFooter() {
+        DayBalance b;
+        b.current = 1000000;
+        b.bought = 200000;
+        b.paid = 50000;
+        QCOMPARE(DayBalanceFooter(b),
+                 QStringLiteral("전일금액 : 850,000, 당일매출 : 200,000, 입금 : 50,000, 금일금액 : 1,000,000"));
+        QCOMPARE(DayBalanceFooter(DayBalance{}), QStringLiteral("전일금액 : 0, 당일매출 : 0, 입금 : 0, 금일금액 : 0"));
+    }
+
+    // The menu opens an empty list for this month, delivery columns hidden on first use; a second
+    // opening replaces the first window.
+    void openFromMenu() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        order::ReportPreset p;
+        p.busiMode = 1;
+        QVERIFY(order::OpenOrdersByDate(p));
+        auto* w = Opened<FrmRPT_ord_date>(QStringLiteral("FrmRPT_ord_date"));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("일자별 주문현황(수주)"));
+        QCOMPARE(w->List()->MaxRows(), 0);
+        QCOMPARE(w->hmDate->Text1(), QStringLiteral("2026-12-01"));
+        QCOMPARE(w->hmDate->Text2(), QStringLiteral("2026-12-14"));
+        QVERIFY(w->chkHideBeSong->isChecked());
+        w->List()->setCol(odc::RecvName);
+        QVERIFY(w->List()->ColHidden());
+        QPointer<FrmRPT_ord_date> first(w);
+        QVERIFY(order::OpenOrdersByDate(p));
+        QVERIFY(!first);
+
+        QVERIFY(order::OpenRemainingOrders(p));
+        auto* r = Opened<FrmRPT_ord_prod>(QStringLiteral("FrmRPT_ord_prod"));
+        QVERIFY(r);
+        QCOMPARE(r->windowTitle(), QStringLiteral("상품별 주문잔량(수주)"));
+        QCOMPARE(r->List()->MaxRows(), 0);
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
+    void captions_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("byDate");
+        QTest::addColumn<QString>("remaining");
+        QTest::newRow("purchase") << 0 << "일자별 주문현황(발주)" << "상품별 주문잔량(발주)";
+        QTest::newRow("sales") << 1 << "일자별 주문현황(수주)" << "상품별 주문잔량(수주)";
+        QTest::newRow("other") << 2 << "일자별 주문현황" << "상품별 주문잔량";
+    }
+    void captions() {
+        REQUIRE_SERVER();
+        QFETCH(int, mode);
+        QFETCH(QString, byDate);
+        QFETCH(QString, remaining);
+        QVERIFY(reportfixture::Connect());
+        FrmRPT_ord_date d;
+        d.InitForm(mode);
+        QCOMPARE(d.windowTitle(), byDate);
+        FrmRPT_ord_prod r;
+        r.InitForm(mode);
+        QCOMPARE(r.windowTitle(), remaining);
+    }
+
+    // A preset product and period query at once.
+    void presetQueries() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        FrmRPT_ord_date d;
+        d.InitForm(1, true, QString(), QString(), QStringLiteral("RP02"), QStringLiteral("O'Neil 노트"),
+                   QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"));
+        QCOMPARE(d.fbProd->code(), QStringLiteral("RP02"));
+        QCOMPARE(d.List()->MaxRows(), 5);  // three lines, the subtotal of order 103, the total
+        FrmRPT_ord_prod r;
+        r.InitForm(1, true, QString(), QString(), QString(), QString(), QStringLiteral("2026-12-01"),
+                   QStringLiteral("2026-12-31"));
+        QCOMPARE(r.List()->MaxRows(), 5);
+    }
+
+    // Another date type or class empties the list without a query; another shipping-clerk filter
+    // queries at once.
+    void filterEvents() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        FrmRPT_ord_date w;
+        w.InitForm(1);
+        w.show();
+        w.hmDate->setText2(QStringLiteral("2026-12-31"));
+        Click(&w, "btnQuery");
+        QCOMPARE(w.List()->MaxRows(), 11);
+        w.cboDateType->setCurrentIndex(1);
+        QCOMPARE(w.List()->MaxRows(), 0);
+        Click(&w, "btnQuery");
+        QCOMPARE(w.List()->MaxRows(), 12);  // order 106 of November is delivered in December
+        w.cmbPCls->setListIndex(1);
+        QCOMPARE(w.List()->MaxRows(), 0);
+        w.cmbPCls->setListIndex(0);
+        w.cmbShippingClerk->setCurrentIndex(1);
+        QCOMPARE(w.List()->MaxRows(), 5);  // 106 and 101 of the first shipping clerk, one subtotal, total
+        QVERIFY(Env().messages->floats.isEmpty());
+        w.hmDate->setText1(QStringLiteral("2025-01-01"));
+        w.hmDate->setText2(QStringLiteral("2025-01-31"));
+        Click(&w, "btnQuery");
+        QCOMPARE(w.List()->MaxRows(), 0);
+        QCOMPARE(Env().messages->floats, QStringList{QStringLiteral("검색된 결과가 없습니다.")});
+    }
+
+    // Unticking the box shows the delivery columns and is remembered; the load writes nothing.
+    void deliveryColumns() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        const QString section = QStringLiteral("Config_Form"), key = QStringLiteral("주문검색_배송정보숨김");
+        {
+            FrmRPT_ord_date w;
+            QCOMPARE(platform::GetSetting(platform::gsAppTitle, section, key, QStringLiteral("none")),
+                     QStringLiteral("none"));
+            w.show();
+            w.chkHideBeSong->setChecked(false);
+            for (int c = odc::RecvName; c <= odc::Invoice; ++c) {
+                w.List()->setCol(c);
+                QVERIFY(!w.List()->ColHidden());
+            }
+            QCOMPARE(platform::GetSetting(platform::gsAppTitle, section, key), QStringLiteral("0"));
+        }
+        FrmRPT_ord_date again;
+        QVERIFY(!again.chkHideBeSong->isChecked());
+        again.List()->setCol(odc::RecvAddr);
+        QVERIFY(!again.List()->ColHidden());
+    }
+
+    // Marks: a click writes the mark to the lines at once and colours the row, a block toggles
+    // the data rows it covers, the box marks or clears all; marks written by the query are not
+    // saved; a mark the server refuses goes back.
+    void marks() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        RestoreMarks();
+        FrmRPT_ord_prod w;
+        w.InitForm(1);
+        w.show();
+        w.hmDate->setText2(QStringLiteral("2026-12-31"));
+        int writes = 0;
+        db::gConn[0]->SetFaultHook([&writes](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("UPDATE ordbook_d"))) ++writes;
+            return 0u;
+        });
+        Click(&w, "btnQuery");
+        grid::SpreadGrid* sp = w.List();
+        QCOMPARE(sp->MaxRows(), 5);
+        QCOMPARE(writes, 0);
+        QCOMPARE(Cell(sp, orc::Confirm, 1), QStringLiteral("1"));
+        QCOMPARE(Cell(sp, orc::Confirm, 4), QStringLiteral("0"));
+        sp->setCol(orc::Name);
+        sp->setRow(1);
+        QCOMPARE(sp->BackColor(), grid::RGB(254, 254, 186));
+
+        sp->SetText(orc::Confirm, 4, QStringLiteral("1"));
+        QCOMPARE(writes, 1);
+        QCOMPARE(Confirmed("RP02", "2026-12-05"), QStringLiteral("1,1"));
+        sp->setCol(orc::Name);
+        sp->setRow(4);
+        QCOMPARE(sp->BackColor(), grid::RGB(254, 254, 186));
+
+        // A block over the first product's rows, its subtotal and the second product.
+        emit sp->BlockSelected(1, 1, 5, 4);
+        QCOMPARE(writes, 4);
+        QCOMPARE(Cell(sp, orc::Confirm, 1), QString());
+        QCOMPARE(Confirmed("RP01", "2026-12-01"), QStringLiteral("0,0"));
+        QCOMPARE(Confirmed("RP01", "2026-12-05"), QStringLiteral("0"));
+        QCOMPARE(Confirmed("RP02", "2026-12-05"), QStringLiteral("0,0"));
+        QCOMPARE(Cell(sp, orc::Confirm, 3), QString());
+        QCOMPARE(sp->ActiveRow(), 4);
+
+        w.chkAllSelect->click();
+        QCOMPARE(w.chkAllSelect->text(), QStringLiteral("전체해제"));
+        QCOMPARE(writes, 7);
+        QCOMPARE(Confirmed("RP01", "2026-12-01") + "/" + Confirmed("RP02", "2026-12-05"), QStringLiteral("1,1/1,1"));
+        w.chkAllSelect->click();
+        QCOMPARE(w.chkAllSelect->text(), QStringLiteral("전체확인"));
+        QCOMPARE(writes, 10);
+        QCOMPARE(Confirmed("RP01", "2026-12-05"), QStringLiteral("0"));
+
+        // Refused: the box of the database layer, and the mark shows what is stored.
+        db::gConn[0]->SetFaultHook([&writes](const QString& sql) {
+            if (!sql.startsWith(QStringLiteral("UPDATE ordbook_d"))) return 0u;
+            ++writes;
+            return 1205u;
+        });
+        sp->SetText(orc::Confirm, 2, QStringLiteral("1"));
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(writes, 11);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Cell(sp, orc::Confirm, 2), QStringLiteral("0"));
+        sp->setCol(orc::Name);
+        sp->setRow(2);
+        QCOMPARE(sp->BackColor(), grid::RGB(255, 255, 255));
+        QCOMPARE(Confirmed("RP01", "2026-12-05"), QStringLiteral("0"));
+
+        // Stored marks come back with the next query.
+        sp->SetText(orc::Confirm, 1, QStringLiteral("1"));
+        Click(&w, "btnQuery");
+        QCOMPARE(Cell(sp, orc::Confirm, 1), QStringLiteral("1"));
+        QCOMPARE(Cell(sp, orc::Confirm, 2), QStringLiteral("0"));
+        RestoreMarks();
+    }
+
+    // Supplier mode: a new purchase price is stored, shown in the product's other rows and comes
+    // back after a query; an unchanged price puts the old text back.
+    void purchasePrice() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        db::gbStaffLoginAllowed = true;
+        FrmRPT_ord_prod w;
+        QVERIFY(w.SupplierMode());
+        w.InitForm(1);
+        w.show();
+        w.hmDate->setText2(QStringLiteral("2026-12-31"));
+        Click(&w, "btnQuery");
+        grid::SpreadGrid* sp = w.List();
+        QCOMPARE(Cell(sp, orc::BuyPrice, 1), QStringLiteral("800"));
+        emit sp->EditMode(orc::BuyPrice, 2, 1, false);
+        sp->SetText(orc::BuyPrice, 2, QStringLiteral("825"));
+        emit sp->EditMode(orc::BuyPrice, 2, 0, true);
+        QCOMPARE(Cell(sp, orc::BuyPrice, 1), QStringLiteral("825"));
+        QCOMPARE(TestServer::Scalar("SELECT CONCAT(buyprice, '/', saleprice) FROM qreport.product_d WHERE pcode = 'RP01' "
+                                    "AND ocode = 1"),
+                 QStringLiteral("825.00/825.00"));
+        Click(&w, "btnQuery");
+        QCOMPARE(Cell(sp, orc::BuyPrice, 2), QStringLiteral("825"));
+
+        // Someone else stored 900 meanwhile: typing 900 changes no row and the old text comes back.
+        QVERIFY(TestServer::Exec("UPDATE qreport.product_d SET buyprice = 900, saleprice = 900 WHERE pcode = 'RP01' "
+                                 "AND ocode = 1"));
+        emit sp->EditMode(orc::BuyPrice, 1, 1, false);
+        sp->SetText(orc::BuyPrice, 1, QStringLiteral("900"));
+        emit sp->EditMode(orc::BuyPrice, 1, 0, true);
+        QCOMPARE(Cell(sp, orc::BuyPrice, 1), QStringLiteral("825"));
+        QCOMPARE(Cell(sp, orc::BuyPrice, 2), QStringLiteral("825"));
+        TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' AND ocode = 1");
+        QVERIFY(Env().messages->boxes.isEmpty());
+
+        // Outside supplier mode the price column stays hidden and an edit changes nothing.
+        db::gbStaffLoginAllowed = false;
+        FrmRPT_ord_prod c;
+        c.InitForm(1);
+        c.List()->setCol(orc::BuyPrice);
+        QVERIFY(c.List()->ColHidden());
+    }
+
+    // The printout carries the balance of the day as its footer.
+    void printFooter() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        auto printing = std::make_unique<printkit::RecordingPrinting>();
+        printkit::RecordingPrinting* jobs = printing.get();
+        grid::SetPrintService(std::move(printing));
+        FrmRPT_ord_prod w;
+        w.InitForm(1);
+        w.show();
+        Click(&w, "btnQuery");
+        QTimer::singleShot(0, [] {
+            auto* pv = qobject_cast<grid::FrmSPPrint_Preview*>(QApplication::activeModalWidget());
+            QVERIFY(pv);
+            QTimer::singleShot(0, [] {
+                auto* dlg = qobject_cast<grid::FrmSPPrint_PrintDlg*>(QApplication::activeModalWidget());
+                QVERIFY(dlg);
+                dlg->cmdPrint->click();
+            });
+            pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
+        });
+        Click(&w, "btnPrint");
+        QCOMPARE(jobs->jobs.size(), 1);
+        const QString words = printkit::PdfWords(jobs->jobs[0].pdf);
+        grid::SetPrintService(nullptr);
+        QVERIFY2(words.contains(QStringLiteral("전일금액:850,000,당일매출:200,000,입금:50,000,금일금액:1,000,000")),
+                 qPrintable(words));
+        QVERIFY(words.contains(QStringLiteral("상품별주문잔량(수주)")));
+        QVERIFY(words.contains(QStringLiteral("(주문기간:2026-12-01~2026-12-14,거래처:본사)")));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestOrdReportWin)
+#include "tst_ordreportwin.moc"
