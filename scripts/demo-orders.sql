@@ -23,3 +23,6 @@ INSERT INTO ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price
     (103, 1, 1, 'A00004', '복사용지', 'A4 80g', 30, 21000, '다음 달 출고', 0, 0),
     (104, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 12, 1250, '', 0, 0),
     (104, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000, '', 0, 0);
+
+-- The demo subscriber lets the order window register new customers (menu "[신규 거래처등록]").
+REPLACE INTO options (optname, optvalue) VALUES ('ON라인신규고객등록', '1');

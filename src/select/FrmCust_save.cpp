@@ -63,7 +63,7 @@ FrmCust_save::FrmCust_save(QWidget* parent) : QDialog(parent) {
         if (b.kind == 1) {
             box->setConvertCase(1);
             box->setIMEMode(8);
-        } else {
+        } else if (b.kind == 0) {
             box->setIMEMode(10);
         }
         const int width = b.index == 13 ? kColumnWidth + kBoxWidth : kBoxWidth;
