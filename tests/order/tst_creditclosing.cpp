@@ -1,0 +1,224 @@
+// The credit shown and the daily closing period: the closing gate as a table of server times
+// (a period across midnight included), the credit arithmetic, and both in the order window
+// against the test server, whose clock the session fixes with SET TIMESTAMP.
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include "db/SessionState.h"
+#include "order/CreditClosing.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "shell/SSPanel.h"
+#include "OrderWindowKit.h"
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+// Fixes the session's server clock at hh:mm of the server's date.
+void ServerTime(const QString& hhmm) {
+    db::ExecSQL(QStringLiteral("SET TIMESTAMP = UNIX_TIMESTAMP(CONCAT(CURDATE(), ' %1:00'))").arg(hhmm));
+}
+
+QStringList BoxTexts() {
+    QStringList l;
+    for (const testing::Box& b : Env().messages->boxes) l << b.text;
+    Env().messages->boxes.clear();
+    return l;
+}
+
+const QString kBegun = QStringLiteral("온라인주문서 주문이 마감되었습니다.");
+const QString kEnded = QStringLiteral("온라인주문서 마감시간 완료\r\n\r\n주문서 주문등록이 가능합니다.");
+
+}  // namespace
+
+class TestCreditClosing : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
+
+    // One check of the gate: the option, the server time, whether the notice is wanted and
+    // whether the closing was announced before.
+    void gate_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<bool>("want");
+        QTest::addColumn<bool>("inBefore");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("inAfter");
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");  // "-": the period is not shown
+        const QString p = QStringLiteral("17:00~18:00"), c = QStringLiteral("17:00 ~ 18:00");
+        QTest::newRow("no period") << "" << "17:30" << true << false << false << false << false << "" << "-";
+        QTest::newRow("16:59 open, notice") << p << "16:59" << true << false << false << false << true << "" << c;
+        QTest::newRow("16:59 no notice wanted") << p << "16:59" << false << false << false << false << false << "" << c;
+        QTest::newRow("17:00 closes") << p << "17:00" << true << false << true << true << true << kBegun << c;
+        QTest::newRow("17:30 stays closed") << p << "17:30" << true << true << true << true << false << "" << c;
+        QTest::newRow("18:00 reopens") << p << "18:00" << true << true << false << false << false << kEnded << c;
+        QTest::newRow("18:00 never closed") << p << "18:00" << true << false << false << false << false << "" << c;
+        QTest::newRow("blanks around the times")
+            << " 17:00 ~ 18:00 " << "17:30" << false << false << true << true << false << kBegun << c;
+        // Kept as the rule stands: a period across midnight never closes ordering.
+        QTest::newRow("across midnight, 23:00")
+            << "22:00~02:00" << "23:00" << true << false << false << false << false << "" << "22:00 ~ 02:00";
+        QTest::newRow("across midnight, 01:00")
+            << "22:00~02:00" << "01:00" << true << false << false << false << true << "" << "22:00 ~ 02:00";
+        // Nothing to compare: the gate answers as before.
+        QTest::newRow("not a period, open") << "17시" << "17:30" << true << false << false << false << false << ""
+                                            << "17시";
+        QTest::newRow("not a period, closed") << "17:00~6pm" << "17:30" << true << true << true << true << false << ""
+                                              << "17:00~6pm";
+        QTest::newRow("server time unread") << p << "" << true << true << true << true << false << "" << c;
+    }
+    void gate() {
+        QFETCH(QString, option);
+        QFETCH(QString, now);
+        QFETCH(bool, want);
+        QFETCH(bool, inBefore);
+        QFETCH(QString, caption);
+        bool in = inBefore;
+        const ClosingCheck r = CheckClosing(option, now, want, in);
+        QTEST(r.closed, "closed");
+        QTEST(in, "inAfter");
+        QTEST(r.askNotice, "ask");
+        QTEST(r.message, "message");
+        QCOMPARE(r.showPeriod, caption != QLatin1String("-"));
+        if (r.showPeriod) QCOMPARE(r.caption, caption);
+    }
+
+    // The room left: the limit (or the prepaid money) less the receivable, the other open orders
+    // and the order on screen.
+    void credit_data() {
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<double>("baln");
+        QTest::addColumn<int>("saleStop");
+        QTest::addColumn<int>("prepay");
+        QTest::addColumn<double>("open");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<bool>("applies");
+        QTest::addColumn<double>("remain");
+        QTest::newRow("no limit") << 0.0 << 300000.0 << 0 << 0 << 0.0 << 0.0 << false << 0.0;
+        QTest::newRow("limit") << 5000000.0 << 1250000.0 << 0 << 0 << 82150.0 << 138600.0 << true << 3529250.0;
+        QTest::newRow("prepaid") << 0.0 << -500000.0 << 0 << 1 << 100000.0 << 0.0 << true << 400000.0;
+        QTest::newRow("prepaid ignores the limit") << 900000.0 << -500000.0 << 0 << 1 << 0.0 << 0.0 << true << 500000.0;
+        QTest::newRow("sales stop without limit") << 0.0 << 1000.0 << 1 << 0 << 0.0 << 0.0 << true << -1000.0;
+    }
+    void credit() {
+        QFETCH(double, limit);
+        QFETCH(double, baln);
+        QFETCH(int, saleStop);
+        QFETCH(int, prepay);
+        QFETCH(double, open);
+        QFETCH(double, shown);
+        QFETCH(bool, applies);
+        QCOMPARE(CreditLimitApplies(limit, saleStop, prepay), applies);
+        if (applies) QTEST(RemainingCredit(CreditBase(limit, baln, prepay), open, shown), "remain");
+    }
+
+    // The open orders leave out the order shown and count only undelivered lines of products
+    // that office 1 sells, with VAT where the customer adds it; the window shows the room left.
+    void creditInWindow() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        const auto restore = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET curn_baln_sale = 1250000, limitbaln = "
+                                            "5000000 WHERE code = '000001'"));
+            testing::CloseOrderWindows();
+        });
+        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        // Order 1's lines: 10 x 1,250 and 5 x 800 taxed, 2 x 32,000 tax-free; order 2's are
+        // delivered or without a product.
+        long none = 0, first = 1;
+        double open = -1;
+        m->GetOpenOrdersAmount(none, open);
+        QCOMPARE(open, 82150.0);
+        m->GetOpenOrdersAmount(first, open);
+        QCOMPARE(open, 0.0);
+
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "UPDATE tallyn_hanbit.customer SET curn_baln_sale = -500000 WHERE code = '000001'")));
+        db::giPrepayOrdMode = 1;
+        m->ClearOrderHeader(0);
+        db::giPrepayOrdMode = 0;
+        QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("417,850 "));
+        QCOMPARE(m->pnlTot(1)->property("Tag").toString(), QString());
+        QCOMPARE(m->pnlTot(2)->Caption(), QStringLiteral("-500,000"));
+        QCOMPARE(db::gdCustBalnSale, -500000.0);
+
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET limitbaln = 0 WHERE code = '000001'")));
+        m->ClearOrderHeader(0);
+        QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("한도없음"));
+        QCOMPARE(m->pnlTot(1)->property("Tag").toString(), QStringLiteral("Y"));
+        QCOMPARE(m->m_openOrdersAmt, 0.0);
+    }
+
+    // The window's check at fixed server times: the period shown, the closing announced at its
+    // start and its end, the advance notice only while wanted, and a state change refused
+    // meanwhile.
+    void closingInWindow() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        const auto close = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '온주마감시간'"));
+            testing::CloseOrderWindows();
+        });
+        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        auto* label = m->findChild<shell::SSPanel*>(QStringLiteral("lblOrdLimit"));
+        QVERIFY(label);
+        QVERIFY(!label->isVisible() && !m->pnlLabel(13)->isVisible());
+        bool notice = true, closed = true;
+        ServerTime(QStringLiteral("17:30"));
+        m->CheckOrderClosingTime(notice, closed);
+        QVERIFY(!closed);
+        QVERIFY(!label->isVisible());  // no period configured
+        QCOMPARE(BoxTexts(), QStringList{});
+
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '17:00~18:00')")));
+        ServerTime(QStringLiteral("16:59"));
+        Env().messages->answers.push_back(platform::vbNo);
+        m->CheckOrderClosingTime(notice, closed);
+        QVERIFY(!closed);
+        QVERIFY(label->isVisible() && m->pnlLabel(13)->isVisible());
+        QCOMPARE(label->Caption(), QStringLiteral("17:00 ~ 18:00"));
+        QCOMPARE(BoxTexts(), QStringList{ClosingNoticeQuestion(QStringLiteral("17:00~18:00"))});
+        // Yes: not asked again.
+        Env().messages->answers.push_back(platform::vbYes);
+        m->CheckOrderClosingTime(notice, closed);
+        QCOMPARE(BoxTexts().size(), 1);
+        m->CheckOrderClosingTime(notice, closed);
+        QCOMPARE(BoxTexts(), QStringList{});
+
+        bool quiet = false;
+        ServerTime(QStringLiteral("17:00"));
+        m->CheckOrderClosingTime(quiet, closed);
+        QVERIFY(closed);
+        QCOMPARE(BoxTexts(), QStringList{kBegun});
+        // A state change is refused while ordering is closed.
+        QVERIFY(testing::AddTestOrder(9411, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}));
+        const auto drop = qScopeGuard([] { testing::DropTestOrders(); });
+        ServerTime(QStringLiteral("17:30"));
+        m->ShowOrder(9411);
+        BoxTexts();
+        m->optState(1)->click();
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("주문이 마감되어 진행상태를 변경할 수 없습니다.")});
+        QCOMPARE(testing::StoredHeader(9411, QStringLiteral("ordstate")), QStringLiteral("0"));
+
+        ServerTime(QStringLiteral("18:00"));
+        m->CheckOrderClosingTime(quiet, closed);
+        QVERIFY(!closed);
+        QCOMPARE(BoxTexts(), QStringList{kEnded});
+        m->CheckOrderClosingTime(quiet, closed);
+        QVERIFY(!closed);
+        QCOMPARE(BoxTexts(), QStringList{});
+    }
+};
+
+ORDAVO_TEST_MAIN(TestCreditClosing)
+#include "tst_creditclosing.moc"
