@@ -183,6 +183,8 @@ class FrmMain : public QMainWindow {
     void spDetail_Change(int Col, int Row);
     // State workflow.
     void optState_Click(int index);
+    // Sets the shown order back to 작성 (stored and on the state buttons); false when refused.
+    bool ResetStateToDraft();
     // Copy and deletion.
     void btnOrdCopy_Click();
     void btnRecDelDetail_Click();
@@ -261,6 +263,14 @@ class FrmMain : public QMainWindow {
     void SaveEditedCell(int col, int row, const QString& newText);
     // A staff user's new unit price kept as the standard or the customer's special price.
     void PriceFollowUps(int row, const QString& newText);
+    // A picked row's quantity mode, weight, box split and daycare columns.
+    void FinishPickedRow(int row, const QString& code);
+    // The subscribers whose changed submitted orders go back to draft, and their question.
+    bool StateResetSubscriber() const;
+    bool ConfirmStateReset(bool adding);
+    // The daycare layout's shipping kind and daycare centre of a line.
+    void ShipKindEntry(int row);
+    bool NurseryEntry(int row, const QString& newText);
 
     // menus
     QAction* mnuLedger_ = nullptr;

@@ -29,6 +29,7 @@
 #include "db/SessionState.h"
 #include "db/modMenuPriv.h"
 #include "db/modMySQL_Func.h"
+#include "db/modProdLookup.h"
 #include "grid/GridSettingsMenu.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
@@ -223,49 +224,127 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
             PutCellBack(typedCol, Row);
             return;
         }
+    } else if (Col == dc::ShipKind) {
+        ShipKindEntry(Row);
+    } else if (Col == dc::Nursery) {
+        if (!NurseryEntry(Row, newText)) {
+            PutCellBack(Col, Row);
+            return;
+        }
     }
     SaveEditedCell(Col, Row, newText);
 }
 
-void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
+bool FrmMain::StateResetSubscriber() const {
+    return InSubscriberList(lists::kOneId, db::gsDBUser) || db::gbSubscriberFlagB;
+}
+
+bool FrmMain::ConfirmStateReset(bool adding) {
+    // Only a submitted order of the subscribers whose changed orders go back to draft asks.
+    if (!StateResetSubscriber() || !optState_[1]->isChecked()) return true;
+    const QString verb = adding ? QStringLiteral("추가") : QStringLiteral("수정");
+    return platform::MsgYesNo(QStringLiteral("정말 ") + verb + QStringLiteral("하시겠습니까?\r\n\r\n※주문내역 ") + verb +
+                              QStringLiteral("시 진행상태가 작성상태로 변경됩니다. 확인 후 다시 신청처리바랍니다.")) ==
+           platform::vbYes;
+}
+
+bool FrmMain::ResetStateToDraft() {
+    if (!UpdateOrderField(QStringLiteral("ordstate"), QStringLiteral("0"), true)) return false;
+    // Selecting the button runs its click handling, as a click of the user's would.
+    optState_[0]->setChecked(true);
+    return true;
+}
+
+void FrmMain::ShipKindEntry(int row) {
     grid::SpreadGrid* sp = spDetail_;
+    // The daycare centre is chosen only for shipping kind 1; the other lines follow the first.
+    LockLineCell(sp, dc::Nursery, row, platform::Val(grid::GetCellText(sp, dc::ShipKind, row)) != 1);
+    const QString kind = grid::GetCellText(sp, dc::ShipKind, 1);
+    for (int r = 2; r <= sp->MaxRows() - 1; ++r) sp->SetText(dc::ShipKind, r, kind);
+}
+
+bool FrmMain::NurseryEntry(int row, const QString& newText) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    if (platform::Val(grid::GetCellText(sp, dc::ShipKind, row)) != 1) return true;
+    QString code;
+    const QString rest = controls::Finders().FindConstSite(newText, code, pnlTop_, 0, false,
+                                                           gsCustCode + QChar(u'\0') + gsCustName, this, false);
+    sp->setFocus(Qt::OtherFocusReason);
+    if (code.isEmpty()) {
+        sp->SetActiveCell(dc::Nursery, row);
+        return false;
+    }
+    const bool noSite = code == QStringLiteral("0");
+    if (!noSite && GetScalar(QStringLiteral("SELECT ccode FROM constrt WHERE code = ") + QString::number(WholeVal(code))) !=
+                       gsCustCode) {
+        platform::MsgInfo(QStringLiteral("해당 거래처의 현장이 아닙니다."));
+        sp->setFocus(Qt::OtherFocusReason);
+        sp->SetActiveCell(dc::Nursery, row);
+        return false;
+    }
+    const QString name = noSite ? QString() : rest.section(QChar(u'\0'), 0, 0);
+    sp->SetText(dc::NurseryCode, row, noSite ? QStringLiteral("0") : code);
+    sp->SetText(dc::Nursery, row, name);
+    sp->SetText(dc::Remark, row, name);
+    // The order has one daycare centre: the first line's.
+    for (int r = 2; r <= sp->MaxRows() - 1; ++r)
+        for (int c : {dc::NurseryCode, dc::Nursery, dc::Remark}) sp->SetText(c, r, grid::GetCellText(sp, c, 1));
+    return true;
+}
+
+void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    const bool columnLock = InSubscriberList(lists::kColumnLock, gsMembID);
+    const bool resetState = StateResetSubscriber() && optState_[1]->isChecked();
+    bool saved = false;
     if (Row == sp->MaxRows()) {
         if (Col != dc::Name) {
             platform::MsgInfo(QStringLiteral("품목을 먼저 입력하세요."));
-            PutCellBack(Col, Row);
             sp->SetActiveCell(dc::Name, Row);
             sp->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (grid::GetCellText(sp, dc::PCode, Row).isEmpty()) return;
-        // Each picked product becomes its own line, the first creating the order.
-        QString picked = m_pickRest;
-        m_pickRest.clear();
-        QString name = newText;
-        for (;;) {
-            int seq = -1;
-            if (!InsertOrderLine(Row, seq)) {
-                sp->setFocus(Qt::OtherFocusReason);
-                return;
+        } else {
+            if (grid::GetCellText(sp, dc::PCode, Row).isEmpty()) return;
+            // Each picked product becomes its own line, the first creating the order.
+            QString picked = m_pickRest;
+            m_pickRest.clear();
+            QString name = newText;
+            for (;;) {
+                int seq = -1;
+                saved = InsertOrderLine(Row, seq);
+                if (!saved) {
+                    sp->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+                sp->SetText(dc::Seq, Row, QString::number(seq));
+                AddBlankRow();
+                if (columnLock) LockBoxOrPieces(sp, Row, giOnBoxMode);
+                // A line added to a submitted order sends the order back to draft.
+                if (resetState && optState_[1]->isChecked()) ResetStateToDraft();
+                if (!FillNextLineFromPick(picked, Row, name)) break;
             }
-            sp->SetText(dc::Seq, Row, QString::number(seq));
-            AddBlankRow();
-            if (!FillNextLineFromPick(picked, Row, name)) break;
+            if (saved) sp->SetActiveCell(dc::Name, sp->MaxRows());
         }
-        sp->SetActiveCell(dc::Name, sp->MaxRows());
-        return;
-    }
-    // A stored line: the order and line the edit began on.
-    const bool saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
-    if (db::gbStaffLogin && Col == dc::Price) PriceFollowUps(Row, newText);
-    if (saved) return;
-    if (Col == dc::Qty) {
-        // The line keeps its stored quantity, in boxes and pieces too.
-        sp->SetText(dc::Qty, Row, m_editOldQty);
-        SplitBoxQuantity(Row, dc::Qty);
-        spDetail_Change(dc::AmountSum, 1);
+        if (!saved) PutCellBack(Col, Row);
     } else {
-        PutCellBack(Col, Row);
+        // A stored line: the order and line the edit began on.
+        if (resetState && (Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty))
+            ResetStateToDraft();
+        saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
+        if (gbStaffLogin && Col == dc::Price) PriceFollowUps(Row, newText);
+        if (!saved && Col == dc::Qty) {
+            // The line keeps its stored quantity, in boxes and pieces too.
+            sp->SetText(dc::Qty, Row, m_editOldQty);
+            SplitBoxQuantity(Row, dc::Qty);
+            spDetail_Change(dc::AmountSum, 1);
+        } else if (!saved) {
+            PutCellBack(Col, Row);
+        }
+    }
+    if (columnLock) {
+        grid::SetColLock(sp, dc::Qty, true, true);
+        LockBoxOrPieces(sp, Row, giOnBoxMode);
     }
 }
 
@@ -287,6 +366,7 @@ bool FrmMain::CreditRefused(const QString& what) {
 bool FrmMain::QuantityEntry(int& col, int row, QString& newText) {
     using namespace db;
     grid::SpreadGrid* sp = spDetail_;
+    if (!ConfirmStateReset(false)) return false;
     const QString code = grid::GetCellText(sp, dc::PCode, row);
     const double perBox = platform::Val(grid::GetCellText(sp, dc::PackQnt, row));
     if (gbStaffLoginAllowed && !gbStaffSpecial && !code.isEmpty()) {
@@ -347,21 +427,34 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
     sp->SetText(dc::Unit, row, rec.value(kPickUnit));
     sp->SetText(dc::Price, row, QString::number(price, 'g', 15));
     sp->SetText(dc::Vat, row, QString::number(LineVat(code, price, m_custTaxMode), 'g', 15));
+    return true;
+}
+
+void FrmMain::FinishPickedRow(int row, const QString& code) {
+    using namespace db;
+    grid::SpreadGrid* sp = spDetail_;
+    const auto productNumber = [&](const char* column) {
+        return platform::Val(GetScalar(QStringLiteral("SELECT ") + QLatin1String(column) +
+                                       QStringLiteral(" FROM product_m WHERE code = ") + SQLQuote(code)));
+    };
     if (m_isDovraList) sp->SetText(dc::DovraType, row, QStringLiteral("0"));
-    if (gbSubscriberFlagA)
-        sp->SetText(dc::Weight, row,
-                    QString::number(platform::Val(GetScalar(QStringLiteral("SELECT weight FROM product_m WHERE code = ") +
-                                                            SQLQuote(code)))));
+    if (gbSubscriberFlagA) sp->SetText(dc::Weight, row, QString::number(productNumber("weight")));
+    if (giOnBoxMode != 0) {
+        // The pieces per box were read with the product; the line's quantity mode follows them.
+        if (m_isDovraList && platform::Val(grid::GetCellText(sp, dc::PackQnt, row)) != 0)
+            ApplyQuantityMode(sp, row, int(Whole(productNumber("pdovratype"))));
+        SplitBoxQuantity(row, dc::Qty);
+    }
     if (giSpecialIndustry == 29 && row >= 2)
         for (int c : {dc::ShipKind, dc::NurseryCode, dc::Nursery, dc::Remark})
             sp->SetText(c, row, grid::GetCellText(sp, c, 1));
-    return true;
 }
 
 bool FrmMain::ProductEntry(int row, QString& newText) {
     using namespace db;
     grid::SpreadGrid* sp = spDetail_;
     const bool inputRow = row == sp->MaxRows();
+    if (inputRow && !ConfirmStateReset(true)) return false;
     struct Old {
         QString code, norm, price, qty, vat;
     } old{grid::GetCellText(sp, dc::PCode, row), grid::GetCellText(sp, dc::Norm, row),
@@ -380,8 +473,9 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
     }
     const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
     newText = recs.first().value(selection::kPickName);
-    if (!accepted || (code != QStringLiteral("000000") &&
-                      CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다.")))) {
+    if (!accepted ||
+        (code != QStringLiteral("000000") && CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다."))) ||
+        (!inputRow && !ConfirmStateReset(false))) {
         if (inputRow) {
             ClearPickedRow(row);
         } else {
@@ -395,6 +489,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         sp->SetActiveCell(dc::Name, row);
         return false;
     }
+    FinishPickedRow(row, code);
     // The rest of a multi-pick (input row only) waits for the save of this line.
     m_pickRest = inputRow && recs.size() > 1 ? code + QChar(u'\0') + rest : QString();
     return true;
@@ -541,6 +636,13 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
             << QStringLiteral("pcode = ") + SQLQuote(cell(dc::PCode)) << QStringLiteral("pnorm = ") + SQLQuote(cell(dc::Norm));
         if (m_isDovraList) set << QStringLiteral("dovratype = ") + SQLQuote(num(cell(dc::DovraType)));
         break;
+    case dc::Norm: {
+        // The product is the one of that name and specification ("000000": none has them).
+        const QString code = GetPCodeByName(cell(dc::Name), vNewValue);
+        sp->SetText(dc::PCode, Row, code);
+        set << QStringLiteral("pnorm = ") + SQLQuote(vNewValue) << QStringLiteral("pcode = ") + SQLQuote(code);
+        break;
+    }
     case dc::Qty: set << QStringLiteral("ordqnt = ") + num(vNewValue); break;
     case dc::Price: set << QStringLiteral("price = ") + num(vNewValue); break;
     case dc::ShipKind: set << QStringLiteral("shipping_gubun = ") + num(vNewValue); break;
@@ -587,6 +689,7 @@ bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
         spDetail_->SetActiveCell(dc::Name, row);
         return false;
     }
+    FinishPickedRow(row, rec.value(selection::kPickCode));
     name = rec.value(selection::kPickName);
     return true;
 }
@@ -670,6 +773,34 @@ void FrmMain::PriceFollowUps(int row, const QString& newText) {
         spDetail_->setFocus(Qt::OtherFocusReason);
     }
 }
-void FrmMain::spDetail_ButtonClicked(int, int, int) {}
+void FrmMain::spDetail_ButtonClicked(int Col, int Row, int) {
+    if (Col != dc::Remark) return;
+    grid::SpreadGrid* sp = spDetail_;
+    if (Row == sp->MaxRows()) {
+        platform::MsgInfo(QStringLiteral("상품을 먼저 입력하세요."));
+        return;
+    }
+    // A received order, or one written elsewhere, shows its lens data read-only.
+    bool editable = true;
+    int state = 0;
+    if (IsReceiptClosed(state)) {
+        platform::MsgInfo(QStringLiteral("접수마감한 자료는 추가나 수정을 할 수 없습니다.\r\n단지, 확인만 가능합니다."));
+        editable = false;
+    } else if (m_ordRoute == 0) {
+        platform::MsgInfo(QStringLiteral("온라인주문서에서 등록한 건이 아니면 수정을 할 수 없습니다.\r\n단지, 확인만 가능합니다."));
+        editable = false;
+    }
+    std::unique_ptr<LensOrderDialog> dlg(NewLensOrderDialog());
+    if (!dlg) return;
+    dlg->DispData(grid::GetCellText(sp, dc::LensData, Row), editable);
+    shell::ShowModalForm(dlg->Widget(), this);
+    const QString data = dlg->LensData();
+    dlg.reset();
+    if (data.isEmpty()) return;
+    if (!UpdateDetail(ShownOrdNo(), GetRowSeq(Row), dc::LensData, data, Row)) return;
+    platform::ShowFloatMsg(QStringLiteral("자료를 저장하였습니다."), 500, 1);
+    sp->SetText(dc::LensData, Row, data);
+    SetLensButton(Row);
+}
 
 }  // namespace order

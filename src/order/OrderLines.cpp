@@ -46,14 +46,35 @@ QString Get(const db::Recordset& rs, int index) { return index < 0 ? QString() :
 // A number read from the database as a whole number's text ("1", not "1.000").
 QString WholeNumber(const QString& text) { return grid::PlainNumber(platform::Val(text)); }
 
-void LockCell(grid::SpreadGrid* sp, int col, int row, bool lock) {
+void LockCell(grid::SpreadGrid* sp, int col, int row, bool lock) { LockLineCell(sp, col, row, lock); }
+
+}  // namespace
+
+void LockLineCell(grid::SpreadGrid* sp, int col, int row, bool lock) {
     sp->setCol(col);
     sp->setRow(row);
     sp->setLock(lock);
     sp->setBackColor(lock ? grid::GetLockBackColor() : grid::GetNormalBackColor());
 }
 
-}  // namespace
+void LockBoxOrPieces(grid::SpreadGrid* sp, int row, int onBoxMode) {
+    const bool piecesLocked = onBoxMode == 1 && platform::Val(grid::GetCellText(sp, dc::PackQnt, row)) >= 1;
+    LockLineCell(sp, piecesLocked ? dc::Piece : dc::Box, row, true);
+}
+
+void ApplyQuantityMode(grid::SpreadGrid* sp, int row, int pdovratype) {
+    const int mode = pdovratype == 1 || pdovratype == 2 ? pdovratype : 0;
+    sp->SetText(dc::DovraType, row, QString::number(mode));
+    sp->setRow(row);
+    for (int col : {dc::Box, dc::Piece, dc::Qty}) {
+        sp->setCol(col);
+        // The open column of a boxes-only or pieces-only line keeps its colour.
+        const bool open = mode == 0 || (mode == 1 && col == dc::Box) || (mode == 2 && col == dc::Piece);
+        sp->setLock(!open);
+        if (!open) sp->setBackColor(grid::GetLockBackColor());
+        else if (mode == 0) sp->setBackColor(grid::RGB(255, 255, 255));
+    }
+}
 
 double VatPerUnit(double price, int custTaxMode, int prodTaxMode) {
     return custTaxMode == 2 && prodTaxMode == 1 ? price * 0.1 : 0.0;
@@ -119,10 +140,7 @@ void FillLineRows(grid::SpreadGrid* sp, db::Recordset& rs, const LineLoadContext
             if (r != 1) LockCell(sp, dc::ShipKind, r, true);
         }
         if (ctx.boxOnlyOrdCol) put(dc::BoxOnly, r, Get(rs, f.boxOnly));
-        if (ctx.columnLock) {
-            const bool piecesLocked = ctx.onBoxMode == 1 && platform::Val(packqnt) >= 1;
-            LockCell(sp, piecesLocked ? dc::Piece : dc::Box, r, true);
-        }
+        if (ctx.columnLock) LockBoxOrPieces(sp, r, ctx.onBoxMode);
         if (perRow) perRow(r);
     }
 }

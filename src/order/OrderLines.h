@@ -54,6 +54,14 @@ LineLoadResult LoadLines(grid::SpreadGrid* sp, const LineQueryParams& q, const L
 
 // After the last row: the column-lock list's whole quantity column.
 void LockQuantityColumn(grid::SpreadGrid* sp, const LineLoadContext& ctx);
+// One cell locked in the grey of locked cells, or unlocked on the normal (white) background.
+void LockLineCell(grid::SpreadGrid* sp, int col, int row, bool lock);
+// The column-lock list's line: its pieces (box handling with pieces per box of 1 or more) or else
+// its boxes locked, so that the line is changed in the other unit only.
+void LockBoxOrPieces(grid::SpreadGrid* sp, int row, int onBoxMode);
+// The quantity mode of a line from its product's pdovratype: 1 boxes only, 2 pieces only, any
+// other value all three quantity columns open. Column 23 keeps the mode.
+void ApplyQuantityMode(grid::SpreadGrid* sp, int row, int pdovratype);
 // The input row (purchase orders) and the sums of columns 7, 8, 9, 30, 15 (and 11) into row 1 of
 // 24, 25, 26, 31, 21 (and 27).
 void AddBlankRow(grid::SpreadGrid* sp, const LineLoadContext& ctx);
