@@ -1,0 +1,222 @@
+// The order header in the window against the test server: each field written to the shown order
+// on its own when left after a change and shown again on the next load; the delivery date rule;
+// the received order's refusal; the receiver copy of the recent-receivers list; the post code
+// search; and a new order whose header edits wait for its first line.
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include "controls/DateBox.h"
+#include "controls/YQText.h"
+#include "db/SessionState.h"
+#include "order/OrderWindows.h"
+#include "shell/AppWindows.h"
+#include "OrderWindowKit.h"
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+// The delivery columns of an order, in the order of the boxes 0 .. 7 (6 the invoice number).
+const QStringList kColumns = {QStringLiteral("shop_receiver_phone01"), QStringLiteral("shop_receiver_zipcode"),
+                              QStringLiteral("shop_receiver_address"), QStringLiteral("shop_memo"),
+                              QStringLiteral("shop_receiver_phone02"), QStringLiteral("bigo"),
+                              QStringLiteral("shop_phone02"),          QStringLiteral("shop_receiver_uname")};
+
+QStringList StoredFields(long ordNo) {
+    return TestServer::Scalar(QStringLiteral("SELECT CONCAT_WS('|', %1) FROM tallyn_hanbit.ordbook_m WHERE ordno = %2")
+                                  .arg(kColumns.join(QLatin1Char(',')))
+                                  .arg(ordNo))
+        .split(QLatin1Char('|'));
+}
+
+// The user enters a header box, types, and leaves it for another.
+void TypeInto(FrmMain* m, int index, const QString& text, int next) {
+    m->htField(index)->setFocus(Qt::TabFocusReason);
+    m->htField(index)->setText(text);
+    m->htField(next)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+// A post-code window that closes itself with its result.
+class FakeZip : public shell::ZipCodeForm {
+  public:
+    FakeZip(QString zip, QString address, int* opened) : zip_(std::move(zip)), address_(std::move(address)) {
+        ++*opened;
+        QTimer::singleShot(0, &w_, [this] { w_.close(); });
+    }
+    QWidget* Widget() override { return &w_; }
+    QString ResultZipCode() const override { return zip_; }
+    QString ResultAddress() const override { return address_; }
+
+  private:
+    QWidget w_;
+    QString zip_, address_;
+};
+
+}  // namespace
+
+class TestOrderHeader : public QObject {
+    Q_OBJECT
+
+    FrmMain* Open() {
+        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+        return m;
+    }
+
+  private slots:
+    void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
+    void init() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        testing::DropTestOrders();
+        // The delivery panel is switched on.
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')")));
+        QVERIFY(testing::AddTestOrder(9421, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+    }
+    void cleanup() {
+        testing::CloseOrderWindows();
+        SetRecvListOpener(nullptr);
+        shell::SetZipCodeFormFactory(nullptr);
+        if (!TestServer::Promised()) return;
+        testing::DropTestOrders();
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+    }
+
+    // Every box is written alone when it is left after a change, and the next load shows it.
+    void fieldsSavedOneByOne() {
+        FrmMain* m = Open();
+        QVERIFY(m);
+        QVERIFY(m->pnlTop2()->isVisible());
+        m->ShowOrder(9421);
+        QStringList expected = StoredFields(9421);
+        QCOMPARE(expected.size(), 8);
+        for (int i : {5, 7, 0, 4, 1, 2, 3}) {
+            const QString text = QStringLiteral("값 '%1' \\").arg(i);
+            TypeInto(m, i, text, i == 3 ? 5 : 3);
+            expected[i] = text;
+            QCOMPARE(StoredFields(9421), expected);
+        }
+        // Entering and leaving without a change writes nothing; neither does the invoice number.
+        TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '밖에서' WHERE ordno = 9421"));
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        m->htField(3)->setFocus(Qt::TabFocusReason);
+        m->htField(6)->setText(QStringLiteral("INV-1"));
+        m->htField_LostFocus(6);
+        expected[5] = QStringLiteral("밖에서");
+        QCOMPARE(StoredFields(9421), expected);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+
+        m->ShowOrder(0);
+        QCOMPARE(m->htField(7)->Text(), QString());
+        m->ShowOrder(9421);
+        for (int i : {0, 1, 2, 3, 4, 5, 7}) QCOMPARE(m->htField(i)->Text(), expected[i]);
+    }
+
+    // A new order keeps its header edits in the window: nothing is written anywhere.
+    void newOrderWritesNothing() {
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        const QStringList before = StoredFields(9421);
+        m->btnNew_Click();
+        TypeInto(m, 5, QStringLiteral("새 메모"), 7);
+        m->hdField(1)->setText(QDate::currentDate().addDays(400).toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(StoredFields(9421), before);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // The delivery date: one before the order date (or none) is refused and the old one comes
+    // back; a later one is written at once; a received order refuses the change.
+    void deliveryDate() {
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        const QString today = testing::StoredHeader(9421, QStringLiteral("orddate"));
+        const QDate d = QDate::fromString(today, Qt::ISODate);
+        const QString yesterday = d.addDays(-1).toString(Qt::ISODate), later = d.addDays(3).toString(Qt::ISODate);
+        QCOMPARE(m->hdField(1)->Text(), today);
+        for (const QString& refused : {yesterday, QString()}) {
+            Env().messages->boxes.clear();
+            m->hdField(1)->setText(refused);
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다."));
+            QCOMPARE(m->hdField(1)->Text(), today);
+            QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), today);
+        }
+        Env().messages->boxes.clear();
+        m->hdField(1)->setText(later);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), later);
+
+        // Received meanwhile: the box keeps the typed date, nothing is written.
+        TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = 9421"));
+        const QString further = d.addDays(5).toString(Qt::ISODate);
+        m->hdField(1)->setText(further);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
+        QCOMPARE(m->hdField(1)->Text(), further);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), later);
+    }
+
+    // Enter in the receiver box opens the recent receivers; the pick copies six fields and
+    // writes them to the shown order (not the memo or the invoice number).
+    void receiverCopy() {
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "UPDATE tallyn_hanbit.ordbook_m SET shop_receiver_uname = 'O''Hara 님', shop_receiver_phone01 = '02-1', "
+            "shop_receiver_phone02 = '010-2', shop_receiver_zipcode = '06236', shop_receiver_address = '서울 ''강남''', "
+            "shop_memo = '문앞', bigo = '복사 안 됨', shop_phone02 = 'INV' WHERE ordno = 1")));
+        const auto restore = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral(
+                "UPDATE tallyn_hanbit.ordbook_m SET shop_receiver_uname = '', shop_receiver_phone01 = '', "
+                "shop_receiver_phone02 = '', shop_receiver_zipcode = '', shop_receiver_address = '', shop_memo = '', "
+                "bigo = '첫 주문 ''긴급''', shop_phone02 = '' WHERE ordno = 1"));
+        });
+        QString picked = QStringLiteral("1");
+        SetRecvListOpener([&picked](QWidget*, std::function<void(const QString&)> onPick) { onPick(picked); });
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        int key = 13;
+        m->htField_KeyPress(7, key);
+        QCOMPARE(StoredFields(9421),
+                 (QStringList{"02-1", "06236", "서울 '강남'", "문앞", "010-2", "", "", "O'Hara 님"}));
+        QCOMPARE(m->htField(7)->Text(), QStringLiteral("O'Hara 님"));
+        QCOMPARE(m->htField(5)->Text(), QString());
+        // An order that is gone copies nothing.
+        picked = QStringLiteral("99999");
+        m->htField_KeyPress(7, key);
+        QCOMPARE(Env().messages->floats, QStringList{QStringLiteral("검색된 결과가 없습니다.")});
+        QCOMPARE(m->htField(7)->Text(), QStringLiteral("O'Hara 님"));
+        picked = QStringLiteral("1 OR 1=1");
+        m->htField(7)->setText(QString());
+        m->input_htField(picked);
+        QCOMPARE(m->htField(7)->Text(), QString());
+    }
+
+    // The post-code button stores both boxes; Enter in an empty post-code box moves on without a
+    // search.
+    void postCode() {
+        int opened = 0;
+        shell::SetZipCodeFormFactory([&opened] { return new FakeZip(QStringLiteral("04524"), QStringLiteral("서울 중구 세종대로 1"), &opened); });
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        int key = 13;
+        m->htField(1)->setFocus(Qt::TabFocusReason);
+        m->htField_KeyPress(1, key);
+        QCOMPARE(key, 0);
+        QCOMPARE(opened, 0);
+        QVERIFY(m->htField(2)->hasFocus());
+        m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
+        QCOMPARE(opened, 1);
+        QCOMPARE(StoredFields(9421).mid(1, 2), (QStringList{"04524", "서울 중구 세종대로 1"}));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestOrderHeader)
+#include "tst_orderheader.moc"
