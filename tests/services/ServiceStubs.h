@@ -177,8 +177,9 @@ class HttpStub : public PyPeer {
     }
     // A page the stub serves to GET under its path.
     void SetPage(const QString& name, const QByteArray& html) {
-        QDir(Dir()).mkpath("pages");
-        WriteFile(Dir() + "/pages/" + name, html);
+        const QString path = Dir() + "/pages/" + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        WriteFile(path, html);
     }
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+// The post-code search window: the operator's post-code pages in an embedded browser. When the
+// pages reach their result page (an address containing "PostCodeResult.php" on the operator's
+// host), the window reads the page body ("ok;" post code ";" address, or an error text), keeps
+// the result and closes itself.
+#include <QDialog>
+#include <QString>
+#include <QUrl>
+
+#include "shell/AppWindows.h"
+
+class QWebEngineView;
+
+namespace services {
+
+// What a completed top-level document means to the window.
+enum class ZipPage {
+    Ignore,  // not the result page (search page, frames, redirects), or one from another host
+    Result,  // the result page of the operator's host: its body is the answer
+};
+// operatorHost is "host" or "host:port"; only a plain-HTTP address on that host and port counts.
+ZipPage ClassifyZipPage(const QUrl& url, const QString& operatorHost);
+
+// The answer in a result page's body markup.
+struct ZipAnswer {
+    bool ok = false;        // "ok;" with a post code and an address
+    QString zipCode, address;
+    QString message;        // the box to show when not ok
+};
+ZipAnswer ParseZipAnswer(const QString& bodyMarkup);
+
+// The search page on the operator's host.
+QUrl PostCodeSearchUrl();
+
+class FrmZipcode_Daum : public QDialog, public shell::ZipCodeForm {
+    Q_OBJECT
+  public:
+    explicit FrmZipcode_Daum(QWidget* parent = nullptr);
+    QWidget* Widget() override { return this; }
+    QString ResultZipCode() const override { return resultZipCode_; }
+    QString ResultAddress() const override { return resultAddress_; }
+    QWebEngineView* Web1() const { return web1_; }
+
+  private:
+    void OnLoadFinished(bool ok);
+    void HandleAnswer(const QString& body);
+
+    QWebEngineView* web1_;
+    QString host_;
+    QString resultZipCode_, resultAddress_;
+    bool answered_ = false;
+};
+
+}  // namespace services

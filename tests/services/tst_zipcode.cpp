@@ -1,0 +1,175 @@
+// The web post-code window: which completed pages count as the answer (only the operator's
+// result page), how the answer is read, and runs of the real embedded browser against a loopback
+// server whose search page leads to a result page.
+#include <QWebEngineView>
+#include <QtTest>
+
+#include "services/FrmZipcode_Daum.h"
+#include "services/ServiceHosts.h"
+#include "support/TestSupport.h"
+#include "ServiceStubs.h"
+
+using namespace services;
+using testing::Env;
+
+namespace {
+
+// A search page that goes on to the result page at once, as the operator's page does once the
+// user has picked an address.
+QByteArray SearchPage(const QString& resultUrl) {
+    return ("<html><body>search<script>location.href = '" + resultUrl + "';</script></body></html>")
+        .toUtf8();
+}
+
+QByteArray ResultPage(const QString& body) {
+    return ("<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>").toUtf8();
+}
+
+}  // namespace
+
+class TstZipcode : public QObject {
+    Q_OBJECT
+  private:
+    stubs::HttpStub stub_;
+
+    bool Requested(const QString& path) const {
+        for (const auto& r : stub_.Requests())
+            if (r["path"].toString().startsWith(path)) return true;
+        return false;
+    }
+
+  private slots:
+    void initTestCase() { QVERIFY(stub_.Start()); }
+    void init() {
+        testing::ResetEnvironment();
+        stubs::PointHosts({{kPostCodeHostName, stub_.Host()}});
+        stub_.ClearRequests();
+    }
+
+    void classify_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("result page") << "http://post.test:8080/PostCodeResult.php?a=1" << true;
+        QTest::newRow("deeper path") << "http://post.test:8080/api/x/PostCodeResult.php" << true;
+        QTest::newRow("host case") << "http://POST.test:8080/PostCodeResult.php" << true;
+        QTest::newRow("search page") << "http://post.test:8080/api/PostCodeSearchVB.php" << false;
+        QTest::newRow("case differs") << "http://post.test:8080/postcoderesult.php" << false;
+        QTest::newRow("other host") << "http://evil.test:8080/PostCodeResult.php" << false;
+        QTest::newRow("other port") << "http://post.test:8081/PostCodeResult.php" << false;
+        QTest::newRow("host as user part") << "http://post.test:8080@evil.test/PostCodeResult.php"
+                                           << false;
+        QTest::newRow("name in query of other host")
+            << "http://evil.test/?u=http://post.test:8080/PostCodeResult.php" << false;
+        QTest::newRow("https") << "https://post.test:8080/PostCodeResult.php" << false;
+        QTest::newRow("file") << "file:///tmp/PostCodeResult.php" << false;
+    }
+    void classify() {
+        QFETCH(QString, url);
+        QFETCH(bool, result);
+        QCOMPARE(ClassifyZipPage(QUrl(url), "post.test:8080") == ZipPage::Result, result);
+    }
+
+    void defaultPort() {
+        QVERIFY(ClassifyZipPage(QUrl("http://post.test/PostCodeResult.php"), "post.test") ==
+                ZipPage::Result);
+        QVERIFY(ClassifyZipPage(QUrl("http://post.test:80/PostCodeResult.php"), "post.test") ==
+                ZipPage::Result);
+    }
+
+    void answer_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("answer") << "ok;06236;서울특별시 강남구 테헤란로 1" << true << "06236"
+                                << "서울특별시 강남구 테헤란로 1" << "";
+        QTest::newRow("fourth part dropped") << "ok;06236;주소;덧붙임" << true << "06236" << "주소"
+                                             << "";
+        QTest::newRow("blanks kept") << "ok; 06236 ; 주소 " << true << " 06236 " << " 주소 " << "";
+        QTest::newRow("empty post code") << "ok;;주소" << true << "" << "주소" << "";
+        QTest::newRow("no address") << "ok;06236" << false << "" << ""
+                                    << "[ERROR] 웹페이지 결과값 형식 오류!";
+        QTest::newRow("upper case") << "OK;06236;주소" << false << "" << ""
+                                    << "[ERROR]\r\nOK;06236;주소";
+        QTest::newRow("wrapped") << "<p>ok;06236;주소</p>" << false << "" << ""
+                                 << "[ERROR]\r\n<p>ok;06236;주소</p>";
+        QTest::newRow("error text") << "검색 오류" << false << "" << "" << "[ERROR]\r\n검색 오류";
+    }
+    void answer() {
+        QFETCH(QString, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, zip);
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        const ZipAnswer a = ParseZipAnswer(body);
+        QCOMPARE(a.ok, ok);
+        QCOMPARE(a.zipCode, zip);
+        QCOMPARE(a.address, address);
+        QCOMPARE(a.message, message);
+    }
+
+    // The real browser: the search page on the operator's host leads to its result page; the
+    // window reads the answer and closes.
+    void browserReadsResult_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("answer") << "ok;06236;서울특별시 강남구 테헤란로 1" << "06236"
+                                << "서울특별시 강남구 테헤란로 1" << "";
+        QTest::newRow("error text") << "OK;1;2" << "" << "" << "[ERROR]\r\nOK;1;2";
+    }
+    void browserReadsResult() {
+        QFETCH(QString, body);
+        QFETCH(QString, zip);
+        QFETCH(QString, address);
+        QFETCH(QString, box);
+        stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=1"));
+        stub_.SetPage("PostCodeResult.php", ResultPage(body));
+        FrmZipcode_Daum form;
+        QCOMPARE(form.windowTitle(), QString("우편번호 검색"));
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30000);
+        const auto requests = stub_.Requests();
+        QVERIFY(requests.size() >= 2);  // the search page, the result page (and maybe an icon)
+        QCOMPARE(requests[0]["method"].toString(), QString("GET"));
+        QCOMPARE(requests[0]["path"].toString(), QString("/api/PostCodeSearchVB.php"));
+        QCOMPARE(form.ResultZipCode(), zip);
+        QCOMPARE(form.ResultAddress(), address);
+        QCOMPARE(Env().messages->boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) {
+            QCOMPARE(Env().messages->boxes[0].text, box);
+            QCOMPARE(Env().messages->boxes[0].style, int(platform::vbOKOnly));
+        }
+    }
+
+    // A result page served by another host is not taken: the window stays open with no result.
+    void browserRefusesOtherHost() {
+        const QString foreign = "http://localhost:" + QString::number(stub_.Port()) +
+                                "/PostCodeResult.php?sel=1";
+        stub_.SetPage("api/PostCodeSearchVB.php", SearchPage(foreign));
+        stub_.SetPage("PostCodeResult.php", ResultPage("ok;99999;다른 곳"));
+        FrmZipcode_Daum form;
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(Requested("/PostCodeResult.php"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.Web1()->url().host() == "localhost", 10000);
+        QTest::qWait(1500);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.ResultZipCode(), QString());
+        QCOMPARE(form.ResultAddress(), QString());
+        QVERIFY(Env().messages->boxes.isEmpty());
+        form.close();
+    }
+};
+
+int main(int argc, char** argv) {
+    // The browser's sandbox cannot run as root, where the tests run.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    testing::Setup();
+    TstZipcode tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_zipcode.moc"
