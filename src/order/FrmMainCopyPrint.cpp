@@ -39,6 +39,7 @@
 #include "grid/modSubTotal.h"
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
+#include "order/OrderCopy.h"
 #include "order/OrderGrids.h"
 #include "order/OrderPrint.h"
 #include "order/OrderSql.h"
@@ -62,9 +63,174 @@ using detail::WholeVal;
 using detail::Buttons;
 using detail::OrdTimeCaption;
 
-void FrmMain::btnOrdCopy_Click() {}
-void FrmMain::btnRecDelDetail_Click() {}
-void FrmMain::btnRecDel_Click() {}
+namespace {
+
+const QString kCopyNotSaved = QStringLiteral("주문서가 복사되지 않았습니다.");
+
+// Writes a copy of the shown order as a new order of today, with the lines as the grid shows them,
+// and shows it. A failure anywhere writes nothing and says so.
+void ProcOrdCopy(FrmMain& w) {
+    using namespace db;
+    grid::SpreadGrid* sp = w.spDetail();
+    try {
+        bool notice = false, closed = false;
+        w.CheckOrderClosingTime(notice, closed);
+        if (closed) {
+            platform::MsgInfo(QStringLiteral("주문이 마감되어 주문복사를 할 수 없습니다."));
+            return;
+        }
+        if (w.lblCode()->Caption().isEmpty()) {
+            platform::MsgInfo(QStringLiteral("복사할 주문이 없습니다."));
+            return;
+        }
+        CopyRequest r;
+        r.srcOrdNo = w.ShownOrdNo();
+        r.ordPart = w.m_ordPart;
+        r.now = platform::Now();
+        r.oCode = giOCode;
+        r.custCode = gsCustCode;
+        r.autoSeq = gbAutoSeqDB;
+        r.dovra = w.m_isDovraList;
+        r.lastModify = giDBVersion >= w.m_lastModifyMinVer;
+        sp->setOperationMode(grid::kOpRowMode);
+        for (int row = 1; row < sp->MaxRows(); ++row) {
+            CopySourceLine l;
+            l.seq = w.GetRowSeq(row);
+            if (l.seq <= 0) continue;
+            l.pcode = grid::GetCellText(sp, dc::PCode, row);
+            l.pname = grid::GetCellText(sp, dc::Name, row);
+            l.pnorm = grid::GetCellText(sp, dc::Norm, row);
+            l.qty = platform::Val(grid::GetCellText(sp, dc::Qty, row));
+            l.shownPrice = platform::Val(grid::GetCellText(sp, dc::Price, row));
+            l.remark = grid::GetCellText(sp, dc::Remark, row);
+            l.dovraType = int(platform::Val(grid::GetCellText(sp, dc::DovraType, row)));
+            r.lines.push_back(l);
+        }
+        const CopyOutcome out = CopyOrder(r);
+        sp->setOperationMode(grid::kOpNormal);
+        switch (out.result) {
+            case CopyOutcome::HeaderFailed:
+                platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
+                return;
+            case CopyOutcome::LineFailed:
+                platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다. (SEQ = ") +
+                                  QString::number(out.failedSeq) + QStringLiteral(")\r\n") + kCopyNotSaved);
+                return;
+            case CopyOutcome::Failed:
+                platform::MsgWarn(kCopyNotSaved);
+                return;
+            case CopyOutcome::Copied:
+                break;
+        }
+        platform::MsgInfo(QStringLiteral("복사가 완료되었습니다.\r\n복사된 주문서를 띄웁니다."));
+        w.btnQuery_Click();
+        if (w.ShownOrdNo() != out.newOrdNo) w.ShowOrder(out.newOrdNo);
+    } catch (const platform::AppError& e) {
+        sp->setOperationMode(grid::kOpNormal);
+        platform::ErrBox(e, QStringLiteral("ProcOrdCopy of Form FrmMain"));
+    }
+}
+
+}  // namespace
+
+void FrmMain::btnOrdCopy_Click() {
+    using namespace db;
+    if (ShownOrdNo() == 0) {
+        platform::MsgInfo(QStringLiteral("복사할 원본주문 자료를 먼저 띄우세요."));
+        return;
+    }
+    // The remaining limit shown already counts the shown order: the copy needs its total once more.
+    // Both are the window's numbers, not the panels' formatted captions.
+    if (pnlTot_[1]->isVisibleTo(this) && (gdCustLimitBaln != 0 || giPrepayOrdMode == 1) && giCustSaleStop == 0) {
+        const double total = platform::Val(grid::GetCellText(spDetail_, dc::VatSum, 1)) +
+                             platform::Val(grid::GetCellText(spDetail_, dc::AmountSum, 1));
+        if (m_remainCredit - total < 0) {
+            platform::MsgInfo(QStringLiteral("한도를 초과하여 복사할 수 없습니다."));
+            return;
+        }
+    }
+    if (platform::MsgYesNo(QStringLiteral("현재 화면에 띄워진 주문서와 동일하게\r\n오늘날짜로 한건 더 작성하시겠습니까?")) !=
+        platform::vbYes)
+        return;
+    platform::WaitCursor wait;
+    ProcOrdCopy(*this);
+}
+
+void FrmMain::btnRecDelDetail_Click() {
+    if (m_ordPart == 0) return;
+    if (m_ordRoute == 0) {
+        platform::MsgInfo(QStringLiteral("온라인주문서에서 등록한 건이 아니면 삭제할 수 없습니다."));
+        return;
+    }
+    bool notice = false, closed = false;
+    CheckOrderClosingTime(notice, closed);
+    if (closed) {
+        platform::MsgInfo(QStringLiteral("주문이 마감되어 자료를 삭제할 수 없습니다."));
+        return;
+    }
+    const long ordNo = ShownOrdNo();
+    const int row = spDetail_->ActiveRow();
+    const long seq = row >= 1 ? GetRowSeq(row) : 0;
+    int state = 0;
+    if (ordNo == 0 || seq <= 0) {
+        platform::MsgInfo(QStringLiteral("삭제할 행을 먼저 선택하세요."));
+    } else if (IsReceiptClosed(state)) {
+        platform::MsgInfo(QStringLiteral("접수마감된 자료는 삭제를 할 수 없습니다."));
+    } else if (m_lockPastOrders && GetServerDate() > hdField(0)->Text()) {
+        platform::MsgInfo(QStringLiteral("이전 일자 주문은 삭제할 수 없습니다."));
+    } else {
+        spDetail_->setOperationMode(grid::kOpRowMode);
+        const int answer = platform::MsgYesNo(QStringLiteral("선택된 내역을 삭제하시겠습니까?"), QStringLiteral("주문내역 삭제"));
+        spDetail_->setOperationMode(grid::kOpNormal);
+        if (answer == platform::vbYes) {
+            if (db::ExecSQL(DeleteLineSql(ordNo, seq, db::gbAutoSeqDB)) > 0) {
+                long active = -2;
+                grid::DeleteSpreadRow(spDetail_, active, true, true);
+                AddBlankRow();
+                return;
+            }
+            platform::MsgWarn(QStringLiteral("삭제도중 오류가 발생했습니다."));
+        }
+    }
+    spDetail_->setFocus();
+}
+
+void FrmMain::btnRecDel_Click() {
+    if (m_ordPart == 0) return;
+    if (m_ordRoute == 0) {
+        platform::MsgInfo(QStringLiteral("온라인주문서에서 등록한 건이 아니면 삭제할 수 없습니다."));
+        return;
+    }
+    bool notice = false, closed = false;
+    CheckOrderClosingTime(notice, closed);
+    if (closed) {
+        platform::MsgInfo(QStringLiteral("주문이 마감되어 자료를 삭제 할 수 없습니다."));
+        return;
+    }
+    const long ordNo = ShownOrdNo();
+    if (ordNo == 0) {
+        platform::MsgInfo(QStringLiteral("삭제할 자료를 먼저 검색하세요."));
+        return;
+    }
+    int state = 0;
+    if (IsReceiptClosed(state)) {
+        platform::MsgInfo(QStringLiteral("접수마감된 자료는 삭제를 할 수 없습니다."));
+    } else if (m_lockPastOrders && GetServerDate() > hdField(0)->Text()) {
+        platform::MsgInfo(QStringLiteral("이전 일자 주문은 삭제할 수 없습니다."));
+    } else if (platform::MsgYesNo(QStringLiteral("현재 주문서를 삭제하시겠습니까?\r\n삭제시 모든 내역이 한꺼번에 삭제 됩니다.\r\n\r\n"
+                                                 "※한 줄만 삭제 할 경우는 삭제할 줄에 커서를 두고 [F4]키를 누르세요.      "),
+                                  QStringLiteral("주문서 삭제")) == platform::vbYes) {
+        if (DeleteOrder(ordNo)) {
+            platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
+            btnQuery_Click();
+            btnNew_Click();
+        } else {
+            platform::MsgInfo(QStringLiteral("삭제도중 오류가 발생하였습니다."));
+        }
+        return;
+    }
+    spDetail_->setFocus();
+}
 // Prints the line grid as an order form through the preview, with the order's dates, memo and
 // (where amounts may be shown) total in the page header.
 void FrmMain::btnPrint_Click() {
@@ -75,7 +241,19 @@ void FrmMain::btnPrint_Click() {
     gFpPreview->SpreadPreview(spDetail_, objectName(), OrderPrintTitle(m_ordPart), db::gsOfficeName,
                               head, 1, 0.8, 0.8, 0.5, 0.5, true, 1, QString(), false, 16, true, true);
 }
-void FrmMain::btnShowDetail_Click() {}
+// The detail view of the order of the order list's active row (the period of today when the list
+// is empty).
+void FrmMain::btnShowDetail_Click() {
+    grid::SpreadGrid* sp = spMaster_;
+    QString date = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
+    QString ordNo;
+    if (sp->MaxRows() > 0) {
+        const int row = sp->ActiveRow();
+        date = grid::GetCellText(sp, 1, row);
+        ordNo = grid::GetCellText(sp, 2, row);
+    }
+    OpenOrderDetail(m_ordPart, ordNo, date);
+}
 void FrmMain::ExportDetailToExcel() {
     grid::ExportToExcelFile(spDetail_, QStringLiteral("Sheet1"));
 }

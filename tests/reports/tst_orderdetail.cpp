@@ -73,24 +73,24 @@ void TestOrderDetail::initTestCase() {
          "('DT0001', '디테일 상사', '디테일', 1, 1, 'S9'), ('DT0002', '두번째 상사', '두번째', 1, 1, 'S9')");
     Exec("INSERT INTO tallyn_hanbit.product_m (code, code2, name, norm, unit) VALUES "
          "('DT-P1', 'D1', '상세 볼펜', '흑색', '자루'), ('DT-P2', 'D2', '상세 노트', 'A4', '권')");
-    // Three orders of DT0001: 9301 with three lines, 9302 and 9303 with one line each; 9304 of
-    // the other customer; 9305 a supplier-view order.
+    // Three orders of DT0001: 9361 with three lines, 9362 and 9363 with one line each; 9364 of
+    // the other customer; 9365 a supplier-view order.
     Exec("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, ordtime, ccode, bigo) "
-         "VALUES (9301, 1, 1, 0, '2026-11-02', '2026-11-03', '2611021432', 'DT0001', '급한 ''주문'''), "
-         "(9302, 1, 1, 1, '2026-11-05', '', '26110509', 'DT0001', ''), "
-         "(9303, 1, 1, 2, '2026-11-20', '2026-11-21', '2611200815', 'DT0001', '정기'), "
-         "(9304, 1, 1, 0, '2026-11-05', '2026-11-06', '2611051000', 'DT0002', ''), "
-         "(9305, 0, 1, 0, '2026-11-05', '2026-11-06', '2611051000', 'DT0001', '')");
+         "VALUES (9361, 1, 1, 0, '2026-11-02', '2026-11-03', '2611021432', 'DT0001', '급한 ''주문'''), "
+         "(9362, 1, 1, 1, '2026-11-05', '', '26110509', 'DT0001', ''), "
+         "(9363, 1, 1, 2, '2026-11-20', '2026-11-21', '2611200815', 'DT0001', '정기'), "
+         "(9364, 1, 1, 0, '2026-11-05', '2026-11-06', '2611051000', 'DT0002', ''), "
+         "(9365, 0, 1, 0, '2026-11-05', '2026-11-06', '2611051000', 'DT0001', '')");
     Exec("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, ordqnt, price, bigo) VALUES "
-         "(9301, 1, 1, 'DT-P1', 2, 1000, ''), (9301, 2, 2, 'DT-P2', 3, 1500, '포장'), (9301, 3, 3, 'DT-P1', 1, 700, ''), "
-         "(9302, 1, 1, 'DT-P2', 4, 250, ''), (9303, 1, 1, 'DT-P1', 5, 100, ''), (9304, 1, 1, 'DT-P1', 9, 9, ''), "
-         "(9305, 1, 1, 'DT-P1', 1, 1, '')");
+         "(9361, 1, 1, 'DT-P1', 2, 1000, ''), (9361, 2, 2, 'DT-P2', 3, 1500, '포장'), (9361, 3, 3, 'DT-P1', 1, 700, ''), "
+         "(9362, 1, 1, 'DT-P2', 4, 250, ''), (9363, 1, 1, 'DT-P1', 5, 100, ''), (9364, 1, 1, 'DT-P1', 9, 9, ''), "
+         "(9365, 1, 1, 'DT-P1', 1, 1, '')");
 }
 
 void TestOrderDetail::cleanupTestCase() {
     if (!TestServer::Promised()) return;
-    TestServer::Exec("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno BETWEEN 9301 AND 9305");
-    TestServer::Exec("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno BETWEEN 9301 AND 9305");
+    TestServer::Exec("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno BETWEEN 9361 AND 9365");
+    TestServer::Exec("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno BETWEEN 9361 AND 9365");
     TestServer::Exec("DELETE FROM tallyn_hanbit.customer WHERE code IN ('DT0001', 'DT0002')");
     TestServer::Exec("DELETE FROM tallyn_hanbit.product_m WHERE code IN ('DT-P1', 'DT-P2')");
 }
@@ -118,7 +118,7 @@ void TestOrderDetail::statement_data() {
     QTest::addColumn<QString>("expected");
     const QString period = " AND (m.deldate = '' or  m.orddate BETWEEN '2026-11-01' and '2026-11-30' )";
     QTest::newRow("one order: no other filter")
-        << 9301L << true << 1 << 1 << 2 << "x" << "y" << kHead + " WHERE m.ordno = 9301" + kOrder;
+        << 9361L << true << 1 << 1 << 2 << "x" << "y" << kHead + " WHERE m.ordno = 9361" + kOrder;
     QTest::newRow("purchase orders of the customer")
         << 0L << false << 1 << 0 << 0 << "" << "" << kHead + " WHERE m.ccode = 'O''K' AND m.part = 1" + period + kOrder;
     QTest::newRow("sales: route 1, delivery date, state 신청")
@@ -169,7 +169,7 @@ void TestOrderDetail::timeText() {
 void TestOrderDetail::oneOrder() {
     REQUIRE_SERVER();
     FrmSlip_ordDetail w;
-    w.DoReport(1, "9301", "2026-11-02");
+    w.DoReport(1, "9361", "2026-11-02");
     QCOMPARE(w.windowTitle(), QString("주문서 상세보기(발주)"));
     QCOMPARE(w.hmDate->Text1(), QString("2026-11-02"));
     QCOMPARE(w.hmDate->Text2(), QString("2026-11-02"));
@@ -198,14 +198,14 @@ void TestOrderDetail::oneOrder() {
     // Not a number: the period of the date.
     w.DoReport(0, "abc", "2026-11-05");
     QCOMPARE(w.windowTitle(), QString("주문서 상세보기(수주)"));
-    QCOMPARE(Cell(sp, kOdNo, 1), QString("9305"));
+    QCOMPARE(Cell(sp, kOdNo, 1), QString("9365"));
 }
 
 void TestOrderDetail::oneRowRule_data() {
     QTest::addColumn<int>("flag");
     QTest::addColumn<QList<int>>("subtotals");
-    // Rows: 9301 x3 (its delivery date in the period), 9302 (no delivery date: in any period),
-    // 9303, total.
+    // Rows: 9361 x3 (its delivery date in the period), 9362 (no delivery date: in any period),
+    // 9363, total.
     QTest::newRow("single-line orders without subtotal") << 0 << QList<int>({4});
     QTest::newRow("every order its subtotal") << 1 << QList<int>({4, 6, 8});
 }
@@ -222,17 +222,17 @@ void TestOrderDetail::oneRowRule() {
     QTEST(SubTotalRows(sp), "subtotals");
     QCOMPARE(Cell(sp, kOdDate, sp->MaxRows()), QString("[합 계]"));
     QCOMPARE(Cell(sp, kOdAmount, sp->MaxRows()).toDouble(), 7200.0 + 1000 + 500);
-    // State filter 접수: only 9303, and 9302 (신청) left out.
+    // State filter 접수: only 9363, and 9362 (신청) left out.
     w.cboField->setCurrentIndex(3);
     w.Refresh_Sheet(0);
-    QCOMPARE(Cell(sp, kOdNo, 1), QString("9303"));
+    QCOMPARE(Cell(sp, kOdNo, 1), QString("9363"));
     QCOMPARE(Cell(sp, kOdDate, 2), QString("[합 계]"));
     // Memo filter with a quote.
     w.cboField->setCurrentIndex(0);
     w.txtMemo->setText("'주문'");
     w.Refresh_Sheet(0);
-    QCOMPARE(Cell(sp, kOdNo, 1), QString("9301"));
-    QCOMPARE(Cell(sp, kOdNo, 3), QString("9301"));
+    QCOMPARE(Cell(sp, kOdNo, 1), QString("9361"));
+    QCOMPARE(Cell(sp, kOdNo, 3), QString("9361"));
     QCOMPARE(sp->MaxRows(), 4);
 }
 
@@ -271,17 +271,17 @@ void TestOrderDetail::dateTypeEmptiesList() {
     REQUIRE_SERVER();
     FrmSlip_ordDetail w;
     w.show();
-    w.DoReport(1, "9301", "2026-11-02");
+    w.DoReport(1, "9361", "2026-11-02");
     QVERIFY(w.List()->MaxRows() > 0);
     w.cboDateType->setCurrentIndex(1);
     emit w.cboDateType->activated(1);
     QCOMPARE(w.List()->MaxRows(), 0);
-    // Delivery period 11-21: 9303 by its delivery date, 9302 without one.
+    // Delivery period 11-21: 9363 by its delivery date, 9362 without one.
     w.hmDate->setText1("2026-11-21");
     w.hmDate->setText2("2026-11-21");
     w.Refresh_Sheet(0);
-    QCOMPARE(Cell(w.List(), kOdNo, 1), QString("9302"));
-    QCOMPARE(Cell(w.List(), kOdNo, 2), QString("9303"));
+    QCOMPARE(Cell(w.List(), kOdNo, 1), QString("9362"));
+    QCOMPARE(Cell(w.List(), kOdNo, 2), QString("9363"));
     // No rows: the floating message.
     w.hmDate->setText1("2020-01-01");
     w.hmDate->setText2("2020-01-01");
@@ -312,9 +312,9 @@ void TestOrderDetail::staffColumns() {
     // Both customers of the staff user, both order types.
     QStringList nos;
     for (int r = 1; r <= w.List()->MaxRows(); ++r) nos << Cell(w.List(), kOdNo, r);
-    QVERIFY(nos.contains("9302") && nos.contains("9304") && nos.contains("9305"));
-    QVERIFY(nos.indexOf("9304") >= 0);
-    QCOMPARE(Cell(w.List(), kOdCustName, nos.indexOf("9304") + 1), QString("두번째 상사"));
+    QVERIFY(nos.contains("9362") && nos.contains("9364") && nos.contains("9365"));
+    QVERIFY(nos.indexOf("9364") >= 0);
+    QCOMPARE(Cell(w.List(), kOdCustName, nos.indexOf("9364") + 1), QString("두번째 상사"));
 }
 
 ORDAVO_TEST_MAIN(TestOrderDetail)
