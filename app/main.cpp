@@ -14,6 +14,7 @@
 #include "select/CustConstWindows.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
+#include "services/RegisterServices.h"
 #include "shell/AppWindows.h"
 #include "shell/PasswordStore.h"
 #include "shell/modMain.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     selection::RegisterCustomerWindows(&order::SetCustSaveOpener);
     reports::RegisterOrdReportWindows(&order::SetOrdersByDateOpener, &order::SetRemainingOrdersOpener);
     reports::RegisterReportWindows(&order::SetOrderDetailOpener, &order::SetLedgerOpener);
+    services::RegisterServices();
 
     bool started = false;
     if (!platform::RunGuarded([&] { started = shell::Main(); })) {
