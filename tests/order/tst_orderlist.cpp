@@ -1,0 +1,256 @@
+// The order list and the staff user's choice of customer, in the window against the test
+// server: the period, date kind and state filters over the fixture orders, subtotal and total
+// rows, and a staff user choosing customers through the find box and the list, with an open line
+// edit saved to the order it began on and a failed choice leaving nothing of the customer before.
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include "controls/YQTerm.h"
+#include "controls/YQText.h"
+#include "controls/ucFindBox.h"
+#include "db/SessionState.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "order/OrderGrids.h"
+#include "platform/Config.h"
+#include "shell/SSPanel.h"
+#include "OrderWindowKit.h"
+
+#include <QComboBox>
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+// The order numbers of the list's order rows, and "S" for a subtotal row ("T" for the total).
+QStringList ListRows(FrmMain* m) {
+    QStringList l;
+    grid::SpreadGrid* sp = m->spMaster();
+    for (int r = 1; r <= sp->MaxRows(); ++r) {
+        if (Cell(sp, 1, r) == QStringLiteral("[합 계]"))
+            l << QStringLiteral("T");
+        else if (Cell(sp, 2, r) == QStringLiteral("[소 계]"))
+            l << QStringLiteral("S");
+        else
+            l << Cell(sp, 2, r);
+    }
+    return l;
+}
+
+void Query(FrmMain* m, int dateType, const QString& from, const QString& to, int state) {
+    m->cboDateType()->setCurrentIndex(dateType);
+    m->hmDate()->setText1(from);
+    m->hmDate()->setText2(to);
+    m->cboField1()->setCurrentIndex(state);
+    m->btnQuery_Click();
+}
+
+// The session customer as the window left it.
+QString SessionCustomer(FrmMain* m) {
+    using namespace db;
+    auto n = [](double v) { return QString::number(v, 'g', 15); };
+    return QStringList{gsCustCode, gsCustName, gsCustAlias, n(giCustPart), n(giCustPriceNo), n(gdCustBalnSale),
+                       n(gdCustLimitBaln), n(giCustSaleStop), n(gdCustSaleDc), gsCustCharge, gsOfficeName,
+                       n(m->m_custTaxMode), n(m->m_ordPart)}
+        .join(QLatin1Char('|'));
+}
+
+// The staff user finds a customer with the find box.
+void Choose(FrmMain* m, const QString& code) {
+    m->fbCust()->setCode(code);
+    bool found = true;
+    m->fbCust_AfterFind(found);
+}
+
+}  // namespace
+
+class TestOrderList : public QObject {
+    Q_OBJECT
+
+    FrmMain* Staff() {
+        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QStringLiteral("hanbit"));
+        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
+        if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+        return m;
+    }
+
+  private slots:
+    void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
+    void init() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        testing::DropTestOrders();
+    }
+    void cleanup() {
+        testing::CloseOrderWindows();
+        db::gbStaffLogin = false;
+        if (TestServer::Promised()) testing::DropTestOrders();
+    }
+
+    // A customer's orders by period, date kind and state: an order kept without a delivery date
+    // is listed in every period.
+    void filters_data() {
+        QTest::addColumn<int>("dateType");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("December") << 0 << "2026-12-01" << "2026-12-31" << 0 << QStringList{"1", "2", "T"};
+        QTest::newRow("December 작성") << 0 << "2026-12-01" << "2026-12-31" << 1 << QStringList{"1", "T"};
+        QTest::newRow("December 신청") << 0 << "2026-12-01" << "2026-12-31" << 2 << QStringList{"2", "T"};
+        QTest::newRow("December 접수") << 0 << "2026-12-01" << "2026-12-31" << 3 << QStringList{};
+        QTest::newRow("ordered 2-9 Dec") << 0 << "2026-12-02" << "2026-12-09" << 0 << QStringList{"2", "T"};
+        QTest::newRow("delivered 3 Dec") << 1 << "2026-12-03" << "2026-12-03" << 0 << QStringList{"1", "2", "T"};
+        QTest::newRow("delivered 4-31 Dec") << 1 << "2026-12-04" << "2026-12-31" << 0 << QStringList{"2", "T"};
+        QTest::newRow("November") << 0 << "2026-11-01" << "2026-11-30" << 0 << QStringList{"2", "T"};
+    }
+    void filters() {
+        QFETCH(int, dateType);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, state);
+        QFETCH(QStringList, rows);
+        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        Env().messages->floats.clear();
+        Query(m, dateType, from, to, state);
+        QCOMPARE(ListRows(m), rows);
+        QCOMPARE(Env().messages->floats,
+                 rows.isEmpty() ? QStringList{QStringLiteral("검색된 결과가 없습니다.")} : QStringList{});
+        if (!rows.isEmpty()) QCOMPARE(m->ShownOrdNo(), rows.value(rows.size() - 2).toLong());
+    }
+
+    // A run of orders of one date gets a subtotal row, a single order none; the total row sums
+    // the order rows only. A kept order (no delivery date) of yesterday is listed as well.
+    void subtotals() {
+        QVERIFY(testing::AddTestOrder(9430, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}));
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = DATE_SUB(CURDATE(), "
+                                                "INTERVAL 1 DAY), deldate = '' WHERE ordno = 9430")));
+        QVERIFY(testing::AddTestOrder(9431, QStringLiteral("000001"), 0, {QStringLiteral("A00001:2")}));
+        QVERIFY(testing::AddTestOrder(9432, QStringLiteral("000001"), 0,
+                                      {QStringLiteral("A00001:3"), QStringLiteral("A00002:1")}));
+        const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        Query(m, 0, today, today, 1);
+        QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
+        grid::SpreadGrid* l = m->spMaster();
+        // Amounts with VAT (the customer adds it, both products are taxed).
+        QCOMPARE(Cell(l, 5, 4), QStringLiteral("3"));
+        QCOMPARE(Cell(l, 6, 4).toDouble(), 6600.0);
+        QCOMPARE(Cell(l, 5, 5), QStringLiteral("4"));
+        QCOMPARE(Cell(l, 6, 5).toDouble(), 7700.0);
+        QCOMPARE(m->ShownOrdNo(), 9432L);
+        // Orders all of one date: no subtotal.
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 1 WHERE ordno = 9430")));
+        Query(m, 0, today, today, 1);
+        QCOMPARE(ListRows(m), (QStringList{"9431", "9432", "T"}));
+    }
+
+    // A staff user with an edit open in the line grid chooses another customer: the edit is
+    // saved to the first customer's order before the window turns to the new customer.
+    void staffSwitchKeepsEdit() {
+        QVERIFY(testing::AddTestOrder(9433, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = Staff();
+        QVERIFY(m);
+        QCOMPARE(db::gsCustCode, QStringLiteral("000001"));  // the list's last order chose it
+        m->ShowOrder(9433);
+        grid::SpreadGrid* d = m->spDetail();
+        d->setFocus(Qt::OtherFocusReason);
+        d->SetActiveCell(dc::Qty, 1);
+        d->FlushEvents();
+        QVERIFY(d->IsEditing());
+        QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->Editor(), QStringLiteral("7"));
+        Choose(m, QStringLiteral("000007"));
+        QCoreApplication::processEvents();
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9433")),
+                 QStringLiteral("7"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(db::gsCustCode, QStringLiteral("000007"));
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->m_ordPart, 0);
+        QCOMPARE(d->MaxRows(), 0);
+        // Nothing of the edit reached the new customer's orders.
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ccode = '000007'")),
+                 QStringLiteral("1"));
+    }
+
+    // The customer chosen becomes the session customer, with the staff user's office; a code
+    // without a customer, or a failed read, leaves no customer at all.
+    void staffCustomerChoice() {
+        FrmMain* m = Staff();
+        QVERIFY(m);
+        // Through the list: the row's customer, as chosen at the start.
+        const QString viaList = SessionCustomer(m);
+        QCOMPARE(viaList, QStringLiteral("000001|(주)가나다상사|가나다|1|2|1250000|5000000|0|3.5|01|부산지점|2|1"));
+        QCOMPARE(m->pnlCust()->Caption(), QStringLiteral("부산지점"));
+        QCOMPARE(m->pnlInfo(0)->Caption(), QStringLiteral("051-987-6543"));
+
+        Choose(m, QStringLiteral("000002"));  // part 2: both kinds, purchase first
+        QCOMPARE(db::gsCustName, QStringLiteral("O'Brien 상회"));
+        QCOMPARE(m->m_ordPart, 1);
+        QVERIFY(m->optOrdType(0)->isEnabled() && m->optOrdType(1)->isEnabled() && m->optOrdType(1)->isChecked());
+        m->spDetail()->setCol(dc::State);
+        QVERIFY(m->spDetail()->ColHidden());
+        Choose(m, QStringLiteral("000007"));  // part 0: the delivery state column
+        QCOMPARE(m->m_ordPart, 0);
+        QVERIFY(!m->optOrdType(0)->isEnabled() && !m->optOrdType(1)->isEnabled());
+        m->spDetail()->setCol(dc::State);
+        QVERIFY(!m->spDetail()->ColHidden());
+
+        const QString none = QStringLiteral("|||0|0|0|0|0|0|||-1|0");
+        Choose(m, QStringLiteral("NOPE"));
+        QCOMPARE(SessionCustomer(m), none);
+        QCOMPARE(m->pnlCust()->Caption(), QString());
+        // Through the find box: the same state as through the list.
+        Choose(m, QStringLiteral("000001"));
+        QCOMPARE(SessionCustomer(m), viaList);
+
+        // A failed read: its error box, and no customer.
+        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+            return sql.contains(QLatin1String("FROM customer AS a")) ? 2000 : 0;
+        });
+        Choose(m, QStringLiteral("000002"));
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(SessionCustomer(m), none);
+
+        // Emptying the find box clears a chosen customer and gives the box the focus; with none
+        // chosen it does nothing.
+        Choose(m, QStringLiteral("000001"));
+        m->spDetail()->setMaxRows(2);
+        bool found = false;
+        m->fbCust_AfterFind(found);
+        QCOMPARE(db::gsCustCode, QString());
+        QCOMPARE(m->spDetail()->MaxRows(), 0);
+        QVERIFY(m->fbCust()->hasFocus());
+        m->spDetail()->setMaxRows(2);
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        m->fbCust_AfterFind(found);
+        QCOMPARE(m->spDetail()->MaxRows(), 2);  // no customer load emptied the grid
+        QVERIFY(m->htField(5)->hasFocus());
+    }
+
+    // A staff user moving onto the total row loads no customer and shows no order.
+    void staffOntoTotalRow() {
+        FrmMain* m = Staff();
+        QVERIFY(m);
+        Query(m, 0, QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), 0);
+        grid::SpreadGrid* l = m->spMaster();
+        QVERIFY(l->MaxRows() > 1);
+        bool cancel = false;
+        emit l->LeaveCell(1, 1, 1, l->MaxRows(), cancel);
+        QCOMPARE(db::gsCustCode, QString());
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        // The list keeps its rows.
+        QCOMPARE(Cell(l, 1, l->MaxRows()), QStringLiteral("[합 계]"));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestOrderList)
+#include "tst_orderlist.moc"
