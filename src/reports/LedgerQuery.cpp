@@ -156,8 +156,7 @@ std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p) {
     return out;
 }
 
-std::vector<LedgerRow> MergeLedgerRows(double carried, const std::vector<LedgerRow>& goods,
-                                       const std::vector<LedgerRow>& money) {
+std::vector<LedgerRow> MergeLedgerRows(double carried, std::vector<LedgerRow> goods, std::vector<LedgerRow> money) {
     std::vector<LedgerRow> out;
     out.reserve(goods.size() + money.size() + 1);
     LedgerRow first;
@@ -167,8 +166,8 @@ std::vector<LedgerRow> MergeLedgerRows(double carried, const std::vector<LedgerR
     out.push_back(first);
 
     double balance = carried;
-    auto take = [&](const LedgerRow& r) {
-        out.push_back(r);
+    auto take = [&](LedgerRow& r) {
+        out.push_back(std::move(r));
         LedgerRow& t = out.back();
         if (t.kind == LedgerRow::Money) {
             balance = balance - t.paid - t.dc;
@@ -178,7 +177,7 @@ std::vector<LedgerRow> MergeLedgerRows(double carried, const std::vector<LedgerR
         t.balance = balance;
     };
     size_t g = 0;
-    for (const LedgerRow& m : money) {
+    for (LedgerRow& m : money) {
         // A money row goes below the rows dated up to its own date; an undated goods row stops it.
         while (g < goods.size() && !goods[g].date.isEmpty() && goods[g].date <= m.date) take(goods[g++]);
         take(m);
@@ -206,7 +205,7 @@ LedgerResult QueryLedger(const LedgerParams& p) {
         res.moneyFailed = true;
     }
     db::CloseRS(rs);
-    res.rows = MergeLedgerRows(carried, goods, money);
+    res.rows = MergeLedgerRows(carried, std::move(goods), std::move(money));
     return res;
 }
 

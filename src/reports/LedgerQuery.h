@@ -80,8 +80,7 @@ std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p);
 // running balance (goods add their total, money subtracts the amount and its discount). Both
 // inputs are in ascending date order, as their statements return them. A goods row without a
 // date ends the goods rows that money rows may follow, as an empty row would.
-std::vector<LedgerRow> MergeLedgerRows(double carried, const std::vector<LedgerRow>& goods,
-                                       const std::vector<LedgerRow>& money);
+std::vector<LedgerRow> MergeLedgerRows(double carried, std::vector<LedgerRow> goods, std::vector<LedgerRow> money);
 
 // The carried-forward balance, then both statements. A statement that failed (its box shown)
 // adds no rows; the ledger then shows the other statement's rows.

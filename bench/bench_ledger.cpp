@@ -1,0 +1,193 @@
+// The customer ledger over 20,000 goods rows and 5,000 money rows (and a quarter of that, to see
+// whether the time grows with the rows), through the ledger window's query: the carried-forward
+// balance, both statements, the one-pass merge with the running balance, and the list with its
+// subtotal and total rows. Next to it the same statements alone (the server's and the transfer's
+// share), and the merge against the placement rule it replaces (each money row placed by a search
+// from the top of the list). The sizes and kinds take turns in each round; the closing lines give
+// the medians. Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run (a Release build):
+//   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ledger
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "controls/YQTerm.h"
+#include "db/CustBalance.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "reports/FrmRPT_ledger.h"
+#include "reports/LedgerQuery.h"
+#include "support/TestSupport.h"
+
+#include "BenchSupport.h"
+
+using testing::TestServer;
+
+namespace {
+
+const QString kDb = QStringLiteral("qbench_ledger");
+constexpr int kGoods = 20000, kMoney = 5000, kDays = 250;
+constexpr int kRounds = 5;
+
+bool Exec(const QString& sql) { return TestServer::Exec(sql); }
+
+// Customer LB4: 20,000 sale lines and 5,000 receipts over 250 days of 2026; LB1 a quarter of it.
+bool Prepare() {
+    if (!Exec("DROP DATABASE IF EXISTS " + kDb) ||
+        !Exec("CREATE DATABASE " + kDb + " CHARACTER SET euckr COLLATE euckr_korean_ci"))
+        return false;
+    for (const char* t : {"sale", "receive", "buy", "payment", "cust_base", "product_m", "options"})
+        if (!Exec(QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(kDb, QLatin1String(t)))) return false;
+    const QString d = kDb + QLatin1Char('.');
+    const QStringList rows = {
+        "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode) SELECT CONCAT('P', LPAD(seq, 4, '0')), "
+        "CONCAT('K-', seq), CONCAT('상품 ', seq), CONCAT('규격 ', seq), CONCAT('88', seq) FROM " + d + "seq_1_to_500",
+        "INSERT INTO " + d + "cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES ('202601', 'LB4', 0, 1000000), "
+        "('202601', 'LB1', 0, 1000000)",
+    };
+    for (const QString& r : rows)
+        if (!Exec(r)) return false;
+    for (const auto& [code, div] : {std::pair<const char*, int>{"LB4", 1}, {"LB1", 4}}) {
+        const QString goods = QStringLiteral(
+            "INSERT INTO %1sale (ccode, dealdate, pcode, pname, pnorm, price, qnt, amount, tax, dc, total, taxlistno) "
+            "SELECT '%2', DATE_FORMAT(DATE_ADD('2026-01-01', INTERVAL (seq * %3 MOD %4) DAY), '%Y-%m-%d'), "
+            "CONCAT('P', LPAD(seq MOD 500 + 1, 4, '0')), CONCAT('상품 ', seq MOD 500 + 1), '규격', 1000, seq MOD 7 + 1, "
+            "(seq MOD 7 + 1) * 1000, (seq MOD 7 + 1) * 100, 0, (seq MOD 7 + 1) * 1100, IF(seq MOD 3 = 0, 'T', '') "
+            "FROM %1seq_1_to_%5").arg(d, code).arg(div).arg(kDays).arg(kGoods / div);
+        const QString money = QStringLiteral(
+            "INSERT INTO %1receive (ccode, dealdate, type, amount, dc, bigo) "
+            "SELECT '%2', DATE_FORMAT(DATE_ADD('2026-01-01', INTERVAL (seq * %3 MOD %4) DAY), '%Y-%m-%d'), "
+            "seq MOD 8, 3000 + seq MOD 11, seq MOD 5, '' FROM %1seq_1_to_%5").arg(d, code).arg(div).arg(kDays).arg(kMoney / div);
+        if (!Exec(goods) || !Exec(money)) return false;
+    }
+    return true;
+}
+
+reports::LedgerParams Params(const QString& cust) {
+    reports::LedgerParams p;
+    p.busiMode = 1;
+    p.from = QStringLiteral("2026-01-01");
+    p.to = QStringLiteral("2026-12-31");
+    p.custCode = cust;
+    return p;
+}
+
+QString Cust(int which) { return which == 4 ? QStringLiteral("LB4") : QStringLiteral("LB1"); }
+
+reports::FrmRPT_ledger* g_window = nullptr;
+std::map<int, long> g_rows;
+std::vector<reports::LedgerRow> g_goods, g_money;
+
+void BM_Ledger(benchmark::State& state) {
+    const int which = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::gsCustCode = Cust(which);
+        state.ResumeTiming();
+        g_window->QueryLedger();
+        state.PauseTiming();
+        g_rows[which] = g_window->List()->MaxRows();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Statements(benchmark::State& state) {
+    const reports::LedgerParams p = Params(Cust(int(state.range(0))));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(db::GetCustPrev(p.from, p.custCode, p.busiMode));
+        for (const QString& sql : {reports::LedgerGoodsSql(p), reports::LedgerMoneySql(p)}) {
+            db::RecordsetPtr rs;
+            benchmark::DoNotOptimize(db::OpenRS(rs, sql));
+            db::CloseRS(rs);
+        }
+    }
+}
+
+void BM_Merge(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(reports::MergeLedgerRows(0, g_goods, g_money).size());
+}
+
+// What the merge replaces: goods rows first, then each money row inserted where a search from
+// the top finds the first empty or later-dated row.
+void BM_PlacementRule(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<reports::LedgerRow> rows(1);
+        rows.insert(rows.end(), g_goods.begin(), g_goods.end());
+        for (const reports::LedgerRow& m : g_money) {
+            size_t at = 1;
+            while (at < rows.size() && !rows[at].date.isEmpty() && !(rows[at].date > m.date)) ++at;
+            rows.insert(rows.begin() + qsizetype(at), m);
+        }
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::Setup();
+    if (!TestServer::Promised()) {
+        std::fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
+        return 1;
+    }
+    std::printf("Preparing %s ...\n", qPrintable(kDb));
+    db::gsDBName = kDb;
+    if (!Prepare() || !db::DBInit(TestServer::Host(), TestServer::AdminUser(), TestServer::AdminPassword(), kDb,
+                                  QString(), 1, QStringLiteral("euckr"))) {
+        std::fprintf(stderr, "preparing the data failed\n");
+        return 1;
+    }
+    g_window = new reports::FrmRPT_ledger;
+    g_window->InitForm(1);
+    g_window->hmDate->setText1(QStringLiteral("2026-01-01"));
+    g_window->hmDate->setText2(QStringLiteral("2026-12-31"));
+    {
+        const reports::LedgerParams p = Params(QStringLiteral("LB4"));
+        db::RecordsetPtr rs;
+        db::OpenRS(rs, reports::LedgerGoodsSql(p));
+        g_goods = reports::ReadGoodsRows(*rs, p);
+        db::CloseRS(rs);
+        db::OpenRS(rs, reports::LedgerMoneySql(p));
+        g_money = reports::ReadMoneyRows(*rs, p);
+        db::CloseRS(rs);
+    }
+
+    for (int round = 0; round < kRounds; ++round) {
+        for (int which : {1, 4}) {
+            benchmark::RegisterBenchmark("BM_Ledger", BM_Ledger)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+            benchmark::RegisterBenchmark("BM_Statements", BM_Statements)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        }
+        benchmark::RegisterBenchmark("BM_Merge", BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        benchmark::RegisterBenchmark("BM_PlacementRule", BM_PlacementRule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    bench::RoundReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nMedians over %d rounds, ms (wall):\n", kRounds);
+    for (int which : {1, 4}) {
+        const std::string suffix = "/" + std::to_string(which) + "/iterations:1/real_time";
+        const double ledger = bench::Median(reporter.byName["BM_Ledger" + suffix]);
+        const double statements = bench::Median(reporter.byName["BM_Statements" + suffix]);
+        const int goods = kGoods / (which == 4 ? 1 : 4), money = kMoney / (which == 4 ? 1 : 4);
+        std::printf("  %6d goods + %5d money rows (%6ld list rows): ledger %8.1f  statements alone %8.1f  "
+                    "beyond the server %8.1f  (%.2f us per row)\n",
+                    goods, money, g_rows[which], ledger, statements, ledger - statements,
+                    (ledger - statements) * 1000 / (goods + money));
+    }
+    std::printf("  merge of %zu + %zu rows: one pass %8.2f   placement rule %8.2f\n", g_goods.size(), g_money.size(),
+                bench::Median(reporter.byName["BM_Merge/iterations:1/real_time"]),
+                bench::Median(reporter.byName["BM_PlacementRule/iterations:1/real_time"]));
+    delete g_window;
+    db::DBClose();
+    Exec("DROP DATABASE IF EXISTS " + kDb);
+    return 0;
+}
