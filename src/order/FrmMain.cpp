@@ -794,34 +794,4 @@ void FrmMain::ToggleGridExpanded() {
 shell::SSPanel* FrmMain::pnlLabel(int i) const { return pnlLabel_.value(i); }
 QAction* FrmMain::mnuOrdRoot() const { return mnuOrdRootMenu_->menuAction(); }
 
-void FrmMain::SendOrderSMS() {}
-void FrmMain::RefreshNotices() {}
-void FrmMain::ShowNotice(long&) {}
-void FrmMain::StartProdImageDownload() {}
-void FrmMain::mnuLedger_Click() {}
-void FrmMain::mnuNewCust_Click() {}
-void FrmMain::mnuHomePage_Click() {}
-void FrmMain::mnuSupport_Click() {}
-void FrmMain::mnuAboutVX_Click() {}
-void FrmMain::mnuShortageProduct_Click() {}
-void FrmMain::mnuOrdbook_Click(int) {}
-void FrmMain::btnSmart_Click() {}
-void FrmMain::ShowSpreadMenu(grid::SpreadGrid* sp) {
-    // The settings menu of the line grid and of the order list: no report columns, no file suffix,
-    // the subtotal views offered.
-    grid::ShowSpreadMenu(this, sp, false, QString(), false, true, false, nullptr, false, false);
-}
-void FrmMain::mnuHanBreak_Click() {
-    shell::ShowHanBreakRepair(QStringLiteral("한글깨짐현상 복구중입니다."), 500, 1, grid::RGB(0, 255, 255));
-}
-void FrmMain::ApplyStaffMenus() {
-    using namespace db;
-    if (!gbStaffLogin) return;
-    for (QAction* a : {mnuLedger_, mnuCngPwd_, mnuNewCust_, mnuHomePage_, mnuSupport_, mnuAboutVX_})
-        a->setVisible(false);
-    btnSmart_->setVisible(false);
-    if (!gbStaffSpecial) hdField_[1]->SetEnabled(false);
-    spMaster_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    spMaster_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-}
 }  // namespace order
