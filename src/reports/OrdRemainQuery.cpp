@@ -27,6 +27,9 @@ const char16_t* const kHeadings[orc::Count] = {
 // Design widths in the grid's character units (0: the grid's standard width).
 const double kWidths[orc::Count] = {3.75, 6, 6, 6, 0, 0, 0, 19, 14.5, 0, 10, 11, 11, 11, 0, 0, 11, 9.83, 12, 8.58, 0, 9.08};
 
+// The hidden companion grid has the first 18 columns.
+constexpr int kCompanionCols = 18;
+
 // Keys of the batched lookups: the server compares codes and dates without regard to letter case
 // or trailing blanks, and so do the maps that hand the answers back to the rows.
 QString Key(const QString& s) {
@@ -209,23 +212,25 @@ void OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companio
     sp->setRow(-1);
     sp->setCellType(grid::kCellTypeCheckBox);
     if (companion) {
-        companion->setMaxCols(Count);
+        companion->setMaxCols(kCompanionCols);
         grid::CommonSpreadDesign(companion, true, true, true, true, true);
     }
     for (grid::SpreadGrid* g : {sp, companion}) {
         if (!g) continue;
-        for (int c = 1; c <= Count; ++c) {
+        for (int c = 1; c <= g->MaxCols(); ++c) {
             g->SetText(c, 0, QString::fromUtf16(kHeadings[c - 1]));
             if (kWidths[c - 1] > 0) g->SetColWidth(c, kWidths[c - 1]);
         }
         grid::SetNumberCell(g, Remain, db::giQtyDec);
         grid::SetNumberCell(g, Price, db::giPriceDec);
-        grid::SetNumberCell(g, Amount, db::giAmtDec);
         grid::SetNumberCell(g, Box, db::giAmtDec);
         grid::SetNumberCell(g, Piece, db::giAmtDec);
-        g->setCol(Amount);
-        g->setRow(-1);
-        g->setFormula(QStringLiteral("RC14*RC17"));
+        if (g->MaxCols() >= Amount) {
+            grid::SetNumberCell(g, Amount, db::giAmtDec);
+            g->setCol(Amount);
+            g->setRow(-1);
+            g->setFormula(QStringLiteral("RC14*RC17"));
+        }
         grid::SetNumberCell(g, Stock, db::giQtyDec);
         grid::SetNumberCell(g, StockLeft, db::giQtyDec);
         g->setCol(StockLeft);

@@ -1,0 +1,280 @@
+// The orders-by-date report over 50,000 order lines and the remaining-orders report over 2,000
+// listed rows (with its confirmation marks, stock and previous purchase prices read in batches,
+// and row by row as before), each filled into its list grid with subtotals and total, against
+// the same statements run alone through the bare client library: the statements of one query are
+// caught as the report sends them, counted, and replayed on a connection of their own that only
+// fetches the rows. The difference is the client's share of the query.
+// Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
+//   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ordreports
+#include <benchmark/benchmark.h>
+#include <mysql.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "platform/Cp949.h"
+#include "reports/OrdDateQuery.h"
+#include "reports/OrdRemainQuery.h"
+#include "support/TestSupport.h"
+
+#include "BenchSupport.h"
+
+using testing::TestServer;
+
+namespace {
+
+const QString kDb = QStringLiteral("qbench_reports");
+constexpr int kDateLines = 50000;   // order lines listed by the orders-by-date report
+constexpr int kRemainProducts = 200;
+constexpr int kRemainDates = 10;    // 2,000 listed product and date rows
+constexpr int kRounds = 5;
+
+bool Exec(const QString& sql) { return TestServer::Exec(sql); }
+
+// Supplier BV1: 500 products, 5,000 orders of ten lines each in December 2026, every tenth line
+// processed through two component lines. Supplier BV2: 200 products, each ordered by three
+// customers on ten dates, partly delivered, confirmed or not, with purchases before today.
+bool Prepare() {
+    if (!Exec("DROP DATABASE IF EXISTS " + kDb) ||
+        !Exec("CREATE DATABASE " + kDb + " CHARACTER SET euckr COLLATE euckr_korean_ci"))
+        return false;
+    for (const char* t : {"ordbook_m", "ordbook_d", "customer", "product_m", "product_d", "pclass", "local_user",
+                          "invn_real", "buy", "options"})
+        if (!Exec(QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(kDb, QLatin1String(t)))) return false;
+    const QString d = kDb + QLatin1Char('.');
+    const QStringList rows = {
+        "INSERT INTO " + d + "pclass (code, name, fullpath, plevel) VALUES ('BL', '대분류', '50000000', 0), "
+        "('BM', '중분류', '50100000', 1), ('BS1', '소분류 하나', '50100001', 2), ('BS2', '소분류 둘', '50100002', 2)",
+        "INSERT INTO " + d + "local_user (code, name, shippingclerk) VALUES ('U1', '담당 하나', 1), ('U2', '담당 둘', 0)",
+        "INSERT INTO " + d + "customer (code, compalias, ocode) SELECT CONCAT('C', LPAD(seq, 3, '0')), "
+        "CONCAT('고객 ', seq), 1 FROM tallyn_hanbit.seq_1_to_100",
+        "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode, packqnt, classcode, ccode) "
+        "SELECT CONCAT('P', LPAD(seq, 4, '0')), CONCAT('K-', seq), CONCAT('상품 ', seq, ' 한글이름'), "
+        "CONCAT('규격 ', seq), CONCAT('88', seq), 12, IF(seq MOD 2, 'BS1', 'BS2'), 'BV1' FROM tallyn_hanbit.seq_1_to_500",
+        "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode, packqnt, classcode, ccode) "
+        "SELECT CONCAT('Q', LPAD(seq, 4, '0')), CONCAT('Q-', seq), CONCAT('잔량상품 ', seq), '', '', seq MOD 13, "
+        "IF(seq MOD 2, 'BS1', 'BS2'), 'BV2' FROM tallyn_hanbit.seq_1_to_200",
+        "INSERT INTO " + d + "product_d (pcode, ocode, buyprice, saleprice, loadplace) SELECT code, 1, 800, 1000, "
+        "CONCAT('L-', RIGHT(code, 3)) FROM " + d + "product_m",
+        "INSERT INTO " + d + "invn_real (pcode, ocode, scode, qnt) SELECT code, 1, 1, 50 FROM " + d +
+            "product_m WHERE RIGHT(code, 1) <> '7'",
+        "INSERT INTO " + d + "buy (ccode, dealdate, pcode, price) SELECT 'BV2', CONCAT('2026-11-', LPAD(1 + seq MOD 28, "
+        "2, '0')), CONCAT('Q', LPAD(1 + seq MOD 200, 4, '0')), 700 + seq MOD 50 FROM tallyn_hanbit.seq_1_to_1500",
+        // Orders by date: orders 1..5000, lines 1..10 each (line 10 has its components 11 and 12).
+        "INSERT INTO " + d + "ordbook_m (ordno, part, route, orddate, deldate, ordtime, ocode, ccode, ucode, bigo, "
+        "shop_receiver_uname) SELECT seq, 1, 1, CONCAT('2026-12-', LPAD(1 + seq MOD 28, 2, '0')), "
+        "IF(seq MOD 9 = 0, '', CONCAT('2026-12-', LPAD(1 + seq MOD 28, 2, '0'))), '2612011030', 1, "
+        "CONCAT('C', LPAD(1 + seq MOD 100, 3, '0')), IF(seq MOD 3, 'U1', 'U2'), CONCAT('메모 ', seq), "
+        "CONCAT('수령인 ', seq) FROM tallyn_hanbit.seq_1_to_5000",
+        "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price, bigo, delqnt, "
+        "deltype) SELECT o.seq, l.seq, l.seq, CONCAT('P', LPAD(1 + (o.seq * 10 + l.seq) MOD 500, 4, '0')), "
+        "CONCAT('상품 ', l.seq), '규격', 10, 1000, IF(l.seq = 3, '취소된 주문', ''), "
+        "CASE WHEN l.seq = 10 THEN 10 WHEN l.seq MOD 4 = 0 THEN 3 ELSE 0 END, "
+        "CASE WHEN l.seq MOD 4 = 1 THEN 0 WHEN l.seq = 10 THEN 0 ELSE l.seq MOD 5 END "
+        "FROM tallyn_hanbit.seq_1_to_5000 AS o JOIN tallyn_hanbit.seq_1_to_10 AS l",
+        "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, delqnt, deltype) "
+        "SELECT o.seq, 10 + c.seq, 10, CONCAT('P', LPAD(1 + (o.seq * 10 + 10) MOD 500, 4, '0')), '구성', "
+        "IF(c.seq = 1, 6, 4), IF(c.seq = 1, 6, 4), IF(c.seq = 1, 1, 4) FROM tallyn_hanbit.seq_1_to_5000 AS o JOIN tallyn_hanbit.seq_1_to_2 AS c",
+        // Remaining orders: orders 10001 to 10030, three customers' orders on each of ten dates.
+        "INSERT INTO " + d + "ordbook_m (ordno, part, route, orddate, deldate, ocode, ccode, ucode) "
+        "SELECT 10000 + seq, 1, 1, CONCAT('2026-12-', LPAD(1 + (seq - 1) DIV 3, 2, '0')), '', 1, "
+        "CONCAT('C', LPAD(seq, 3, '0')), 'U1' "
+        "FROM tallyn_hanbit.seq_1_to_30",
+        "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, price, delqnt, deltype, confirm) "
+        "SELECT 10000 + 3 * (dt.seq - 1) + k.seq, p.seq, p.seq, CONCAT('Q', LPAD(p.seq, 4, '0')), "
+        "CONCAT('잔량상품 ', p.seq), 10 + k.seq, 500 + k.seq * 10, k.seq, 0, IF((p.seq + dt.seq) MOD 4 = 0, 0, 1) "
+        "FROM tallyn_hanbit.seq_1_to_200 AS p JOIN tallyn_hanbit.seq_1_to_10 AS dt JOIN tallyn_hanbit.seq_1_to_3 AS k",
+    };
+    for (const QString& r : rows)
+        if (!Exec(r)) return false;
+    return true;
+}
+
+bool Connect() {
+    db::gsDBName = kDb;
+    db::giOCode = 1;
+    return db::DBInit(TestServer::Host(), TestServer::AdminUser(), TestServer::AdminPassword(), kDb, QString(), 1,
+                      QStringLiteral("euckr"));
+}
+
+// The whole month, or its first half (about half the lines: the kept orders are listed in both).
+reports::OrdDateFilter DateFilter(bool half = false) {
+    reports::OrdDateFilter f;
+    f.busiMode = 1;
+    f.from = QStringLiteral("2026-12-01");
+    f.to = half ? QStringLiteral("2026-12-14") : QStringLiteral("2026-12-31");
+    f.custCode = QStringLiteral("BV1");
+    f.officeCode = 1;
+    return f;
+}
+
+reports::OrdRemainFilter RemainFilter() {
+    reports::OrdRemainFilter f;
+    f.busiMode = 1;
+    f.from = QStringLiteral("2026-12-01");
+    f.to = QStringLiteral("2026-12-31");
+    f.custCode = QStringLiteral("BV2");
+    f.officeCode = 1;
+    f.supplierMode = true;
+    f.boxMode = true;
+    f.today = QStringLiteral("2026-12-14");
+    return f;
+}
+
+grid::SpreadGrid* g_dateGrid = nullptr;
+grid::SpreadGrid* g_remainGrid = nullptr;
+reports::OrdDateReport g_date;
+reports::OrdRemainReport g_remain;
+MYSQL* g_bare = nullptr;
+std::map<std::string, std::vector<QByteArray>> g_statements;  // by query, in CP949 as sent
+std::map<std::string, long> g_rows;
+
+// The statements of one run of f, as the report sends them.
+template <class F>
+std::vector<QString> Catch(F f) {
+    std::vector<QString> sent;
+    db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
+        sent.push_back(sql);
+        return 0u;
+    });
+    f();
+    db::gConn[0]->SetFaultHook(nullptr);
+    return sent;
+}
+
+void RunDate(bool half = false) {
+    g_rows[half ? "date, half" : "date"] = g_date.Refresh(g_dateGrid, DateFilter(half));
+}
+void RunRemain(bool batched) {
+    // Each run reads the class names anew, as the first query of a window does.
+    g_remain.CloseClassCache();
+    g_rows[batched ? "remain batched" : "remain per row"] = g_remain.Refresh(
+        g_remainGrid, RemainFilter(), batched ? reports::RemainLookup::Batched : reports::RemainLookup::PerRow);
+}
+
+void BM_Report(benchmark::State& state) {
+    const int which = int(state.range(0));
+    for (auto _ : state) {
+        if (which == 0 || which == 3) RunDate(which == 3);
+        else RunRemain(which == 1);
+    }
+}
+
+void BM_Bare(benchmark::State& state) {
+    static const char* names[] = {"date", "remain batched", "remain per row", "date, half"};
+    const auto& stmts = g_statements[names[state.range(0)]];
+    size_t rows = 0;
+    for (auto _ : state) {
+        for (const QByteArray& sql : stmts) {
+            mysql_real_query(g_bare, sql.constData(), (unsigned long)sql.size());
+            MYSQL_RES* res = mysql_store_result(g_bare);
+            if (!res) continue;
+            while (mysql_fetch_row(res)) ++rows;
+            mysql_free_result(res);
+        }
+    }
+    benchmark::DoNotOptimize(rows);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::Setup();
+    if (!TestServer::Promised()) {
+        std::fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
+        return 1;
+    }
+    std::printf("Preparing %s ...\n", qPrintable(kDb));
+    if (!Prepare() || !Connect()) {
+        std::fprintf(stderr, "preparing the data failed\n");
+        return 1;
+    }
+    g_dateGrid = new grid::SpreadGrid;
+    reports::OrdDateReport::InitSheet(g_dateGrid);
+    g_remainGrid = new grid::SpreadGrid;
+    reports::OrdRemainReport::InitSheet(g_remainGrid, nullptr, true, true);
+
+    g_bare = mysql_init(nullptr);
+    mysql_options(g_bare, MYSQL_SET_CHARSET_NAME, "euckr");
+    const QByteArray host = TestServer::Host().toUtf8(), user = TestServer::AdminUser().toUtf8(),
+                     pwd = TestServer::AdminPassword().toUtf8(), dbName = kDb.toUtf8();
+    if (!mysql_real_connect(g_bare, host.constData(), user.constData(), pwd.constData(), dbName.constData(),
+                            TestServer::Port(), nullptr, CLIENT_COMPRESS)) {
+        std::fprintf(stderr, "bare connect failed\n");
+        return 1;
+    }
+
+    struct Query {
+        const char* name;
+        std::function<void()> run;
+        int gridRows;
+    };
+    std::vector<Query> queries = {{"date", [] { RunDate(); }, 0},
+                                  {"remain batched", [] { RunRemain(true); }, 0},
+                                  {"remain per row", [] { RunRemain(false); }, 0},
+                                  {"date, half", [] { RunDate(true); }, 0}};
+    std::printf("Statements of one query:\n");
+    for (Query& q : queries) {
+        const long q0 = bench::ServerQuestions();
+        const std::vector<QString> sent = Catch(q.run);
+        const long q1 = bench::ServerQuestions();
+        grid::SpreadGrid* g = std::string(q.name).starts_with("date") ? g_dateGrid : g_remainGrid;
+        std::printf("  %-15s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n", q.name,
+                    sent.size(), q1 - q0 - 1, g_rows[q.name], g->MaxRows());
+        int shown = 0;
+        for (const QString& s : sent) {
+            if (shown++ < 8) std::printf("    %s\n", qPrintable(s.left(110)));
+            g_statements[q.name].push_back(platform::ToAnsi(s));
+        }
+        if (sent.size() > 8) std::printf("    ... and %zu more\n", sent.size() - 8);
+    }
+
+    // The report and its bare statements take turns within each round.
+    for (int round = 0; round < kRounds; ++round) {
+        for (int which : {0, 3, 1, 2}) {
+            const int iterations = which == 0 || which == 3 ? 1 : 2;
+            benchmark::RegisterBenchmark("BM_Bare", BM_Bare)
+                ->Arg(which)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(iterations);
+            benchmark::RegisterBenchmark("BM_Report", BM_Report)
+                ->Arg(which)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(iterations);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    bench::RoundReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nMedians over %d rounds, ms per query (wall):\n", kRounds);
+    const char* names[] = {"orders by date", "remaining, batched", "remaining, per row", "orders by date, half"};
+    const char* keys[] = {"date", "remain batched", "remain per row", "date, half"};
+    for (int which : {0, 3, 1, 2}) {
+        const std::string it = which == 0 || which == 3 ? "1" : "2";
+        const std::string suffix = "/" + std::to_string(which) + "/iterations:" + it + "/real_time";
+        const double report = bench::Median(reporter.byName["BM_Report" + suffix]);
+        const double bare = bench::Median(reporter.byName["BM_Bare" + suffix]);
+        const long rows = g_rows[keys[which]];
+        std::printf("  %-22s %6ld rows: report %9.2f   statements alone %9.2f   beyond the server %9.2f"
+                    " (%.1f us a row)\n",
+                    names[which], rows, report, bare, report - bare, rows > 0 ? 1000.0 * (report - bare) / rows : 0.0);
+    }
+    delete g_dateGrid;
+    delete g_remainGrid;
+    mysql_close(g_bare);
+    db::DBClose();
+    Exec("DROP DATABASE IF EXISTS " + kDb);
+    return 0;
+}
