@@ -109,6 +109,12 @@ class Handler(FTPHandler):
     # The server keeps its names in CP949, as the client sends them.
     def decode(self, data):
         return data.decode("cp949", self.unicode_errors)
+    # "short.bin" is announced 500 bytes longer than it is, so its transfer ends early.
+    def ftp_SIZE(self, path):
+        if path.endswith("short.bin"):
+            self.respond("213 %d" % (self.fs.getsize(path) + 500))
+            return
+        return FTPHandler.ftp_SIZE(self, path)
     # The client's active-mode connection comes from loopback.
     permit_foreign_addresses = False
     def log(self, *a, **k): pass

@@ -49,6 +49,7 @@ class TstFtp : public QObject {
         Put("image/hanbit/k1025.bin", Pattern(1025));
         Put("image/hanbit/big.bin", Pattern(qint64(32773) * 1024));
         Put("image/hanbit/공지 첨부.txt", QByteArray("첨부 내용"));
+        Put("image/hanbit/short.bin", Pattern(2000));
         QVERIFY(ftp_.Start(stubs::kFtpStub, {root_.path(), kPassword}));
     }
     void cleanupTestCase() { FTP_Close(); }
@@ -121,6 +122,17 @@ class TstFtp : public QObject {
             QCOMPARE(Env().messages->boxes[0].icon(), int(platform::vbExclamation));
         }
         QCOMPARE(FTP_FindFile("image/hanbit/gone.bin", 0), QString());
+    }
+
+    // A transfer that ends early: the read box, false, and the earlier local copy untouched.
+    void shortRead() {
+        QVERIFY(stubs::WriteFile(local_.filePath("short.bin"), "earlier copy"));
+        QVERIFY(Open());
+        QVERIFY(!FTP_DownLoad("image/hanbit/short.bin", local_.path(), "short.bin", nullptr, 0));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text, QString("FTP파일 읽기에 실패했습니다."));
+        QCOMPARE(stubs::ReadFile(local_.filePath("short.bin")), QByteArray("earlier copy"));
+        QCOMPARE(QDir(local_.path()).entryList({"short.bin*", ".short.bin*"}, QDir::Files | QDir::Hidden).size(), 1);
     }
 
     // A local file that cannot be written is a failure, not a success.
