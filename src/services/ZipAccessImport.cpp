@@ -204,7 +204,7 @@ bool CopyAccessTables(const QString& mdbPath, const QString& sqlitePath, const Q
         if (rc != SQLITE_OK) {
             if (error) *error = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : "out of memory");
         } else {
-            ok = Exec(db.get(), QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN"), error);
+            ok = Exec(db.get(), QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536; BEGIN"), error);
             for (const AccessTableCopy& t : tables) {
                 if (!ok) break;
                 ok = CopyTable(mdb.get(), db.get(), t, error);

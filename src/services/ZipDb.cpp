@@ -160,14 +160,20 @@ std::unique_ptr<PostDb> PostDb::OpenCopyOnly(const QString& sqlitePath) {
     return db;
 }
 
-void CreatePostTables(sqlite3* db) {
-    QString sql = QStringLiteral(
+void CreatePostTables(sqlite3* db, bool indexes) {
+    const QString sql = QStringLiteral(
         "CREATE TABLE Post (우편번호 TEXT COLLATE NOCASE, 시도 TEXT COLLATE NOCASE, 시군구 TEXT COLLATE NOCASE,"
         " 행정동명 TEXT COLLATE NOCASE, 법정동명 TEXT COLLATE NOCASE, 읍면 TEXT COLLATE NOCASE,"
         " 리명 TEXT COLLATE NOCASE, 산여부 INTEGER, 지번본번 INTEGER, 지번부번 INTEGER, 도로명 TEXT COLLATE NOCASE,"
         " 지하여부 INTEGER, 건물번호본번 INTEGER, 건물번호부번 INTEGER, 다량배달처명 TEXT COLLATE NOCASE,"
         " 시군구용건물명 TEXT COLLATE NOCASE);"
         " CREATE TABLE PostVer (ver TEXT COLLATE NOCASE);");
+    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (indexes) CreatePostIndexes(db);
+}
+
+void CreatePostIndexes(sqlite3* db) {
+    QString sql;
     for (const QString& c : IndexedPostColumns())
         sql += QStringLiteral(" CREATE INDEX \"ix_Post_%1\" ON Post (%1);").arg(c);
     sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);

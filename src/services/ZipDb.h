@@ -72,8 +72,10 @@ class PostDb {
     sqlite3* db_ = nullptr;
 };
 
-// The tables of a province file that are copied, with the columns that get indexes.
-void CreatePostTables(sqlite3* db);  // empty Post and PostVer tables as the copy has them
+// Empty Post and PostVer tables as a province copy has them, with the indexes of the searched
+// columns unless indexes is false (a bulk load builds them afterwards with CreatePostIndexes).
+void CreatePostTables(sqlite3* db, bool indexes = true);
+void CreatePostIndexes(sqlite3* db);
 
 // ---- the search ----
 struct PostSearch {
