@@ -382,7 +382,7 @@ bool FrmZipcode_Local::RoadTab() const { return SSTab1->currentIndex() == 1; }
 void FrmZipcode_Local::TabClick() {
     if (skipTab_) return;
     const bool road = RoadTab();
-    if (!road) HideUpdatePanel();
+    if (!road) sspRoadDBUpdate->hide();
     QLineEdit* box = road ? txtRoad : txtDong;
     const bool hasRows = spList->MaxRows() > 0;
     if (hasRows || box->text().isEmpty())

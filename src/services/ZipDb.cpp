@@ -106,11 +106,18 @@ int ProvinceOfTag(const QString& tag) {
 }
 
 QString ZipDbFolder() { return platform::DataSubfolder(QStringLiteral("DBS")); }
-QString ProvinceFile(const QString& tag) { return ZipDbFolder() + QLatin1Char('/') + tag + QStringLiteral(".mdb"); }
-QString ProvinceArchive(const QString& tag) {
-    return ZipDbFolder() + QLatin1Char('/') + tag + QStringLiteral(".zip");
+
+namespace {
+// A file of the database folder; "" when the folder cannot be made (never a path at the root).
+QString InDbFolder(const QString& name) {
+    const QString folder = ZipDbFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
-QString ProvinceCopy(const QString& tag) { return ZipDbFolder() + QLatin1Char('/') + tag + QStringLiteral(".sqlite"); }
+}  // namespace
+
+QString ProvinceFile(const QString& tag) { return InDbFolder(tag + QStringLiteral(".mdb")); }
+QString ProvinceArchive(const QString& tag) { return InDbFolder(tag + QStringLiteral(".zip")); }
+QString ProvinceCopy(const QString& tag) { return InDbFolder(tag + QStringLiteral(".sqlite")); }
 bool ProvinceInstalled(const QString& tag) { return !tag.isEmpty() && QFileInfo(ProvinceFile(tag)).isFile(); }
 
 // ---- connection ----

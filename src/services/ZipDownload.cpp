@@ -54,6 +54,10 @@ QString ZipArchiveUrl(const QString& tag) { return ZipArchiveBaseUrl() + tag.tri
 
 bool DownloadToFile(const QString& url, const QString& file, QString* error) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (file.isEmpty()) {
+        if (error) *error = QStringLiteral("no file to download into");
+        return false;
+    }
     CURL* curl = initialised ? curl_easy_init() : nullptr;
     if (!curl) {
         if (error) *error = QStringLiteral("the HTTP client cannot be started");
@@ -116,6 +120,10 @@ bool SafeEntryName(const QString& name) {
 
 UnpackResult UnpackArchive(const QString& zipPath, const QString& destDir, QStringList* written, QString* error) {
     if (written) written->clear();
+    if (destDir.isEmpty()) {
+        if (error) *error = QStringLiteral("no folder to unpack into");
+        return UnpackResult::Failed;
+    }
     int zerr = 0;
     std::unique_ptr<zip_t, ZipCloser> za(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &zerr));
     if (!za) {

@@ -182,7 +182,6 @@ class TestZipWindow : public QObject {
         QVERIFY(!w.sspRoadDBUpdate->isHidden());
         w.SSTab1->setCurrentIndex(0);
         QVERIFY(w.sspRoadDBUpdate->isHidden());
-        QVERIFY(!w.chkAreaDB[3]->isChecked());
     }
 
     // All provinces while some are missing: on No the installed ones are searched, and an empty
