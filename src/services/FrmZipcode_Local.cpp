@@ -199,7 +199,7 @@ FrmZipcode_Local::FrmZipcode_Local(QWidget* parent) : QDialog(parent) {
         if (row > 0) SelectRow();
     });
     connect(spList, &grid::SpreadGrid::KeyDown, this, [this](int& key, int) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == 13) && spList->ActiveRow() > 0) {
+        if (key == 13 && spList->ActiveRow() > 0) {  // Enter
             key = 0;
             SelectRow();
         }

@@ -101,7 +101,7 @@ class TestZipWindow : public QObject {
         QCOMPARE(w.lblRoadCount->text(), QStringLiteral("조회 건수: 6 건"));
 
         w.spList->SetActiveCell(4, 3);
-        QVERIFY(w.SelectRow());
+        QTest::keyClick(w.spList, Qt::Key_Return);
         QCOMPARE(w.Post(), QStringLiteral("06237"));
         QCOMPARE(w.Addr_s(), QStringLiteral("154-2 (역삼동)"));
         QCOMPARE(w.Addr(), QStringLiteral("서울특별시 강남구 테헤란로 154-2 (역삼동)"));
@@ -119,7 +119,7 @@ class TestZipWindow : public QObject {
         QCOMPARE(w.spList->MaxRows(), 0);
         // With a building name the short text is searched.
         w.txtBuildingName[0]->setText(QStringLiteral("파이낸스"));
-        w.SearchClick();
+        QTest::keyClick(w.txtBuildingName[0], Qt::Key_Return);
         QCOMPARE(w.spList->MaxRows(), 2);
         w.txtBuildingName[0]->clear();
 
