@@ -1,0 +1,265 @@
+// The order window's copy, delete, print and detail buttons, from the sign-in on against the test
+// server: the copy's limit check on the window's numbers, a copy shown as the new order, a copy
+// that fails in the middle saying so and writing nothing, deleting a line and a whole order, the
+// printed order read back from PDF, and the detail view opened on the listed order.
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "../grid/PrintTestKit.h"
+#include "controls/YQTerm.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/FrmSPPrint_Preview.h"
+#include "grid/FrmSPPrint_PrintDlg.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "order/FrmMain.h"
+#include "order/OrderGrids.h"
+#include "order/OrderWindows.h"
+#include "platform/Config.h"
+#include "shell/AppWindows.h"
+#include "shell/SSPanel.h"
+#include "support/TestSupport.h"
+#include "OrderRunKit.h"
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+const long kOrd = 9381;
+
+QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+long Count(const QString& table, const QString& where) {
+    return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.%1 WHERE %2").arg(table, where)).toLong();
+}
+QStringList BoxTexts() {
+    QStringList l;
+    for (const testing::Box& b : Env().messages->boxes) l << b.text;
+    return l;
+}
+
+}  // namespace
+
+class TestCopyDelete : public QObject {
+    Q_OBJECT
+    long maxOrdNo_ = 0;
+    QString today_;
+    printkit::RecordingPrinting* printing_ = nullptr;
+
+    // Signed in as the demo customer with the test order shown.
+    FrmMain* Open() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (!m) return nullptr;
+        m->hmDate()->setText1(today_);
+        m->hmDate()->setText2(today_);
+        m->btnQuery_Click();
+        m->ShowOrder(kOrd);
+        Env().messages->boxes.clear();
+        Env().messages->floats.clear();
+        return m->ShownOrdNo() == kOrd ? m : nullptr;
+    }
+
+  private slots:
+    void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
+    void init() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        // A customer sign-in that sees its amounts and remaining limit.
+        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
+        auto p = std::make_unique<printkit::RecordingPrinting>();
+        printing_ = p.get();
+        grid::SetPrintService(std::move(p));
+        today_ = Env().clock->now.date().toString(QStringLiteral("yyyy-MM-dd"));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, ordtime, ocode, ccode, "
+            "bigo, shop_receiver_uname) VALUES (%1, 1, 1, 0, '%2', '', '2612140930', 1, '000001', '복사 ''원본''', "
+            "'O''Neil')").arg(kOrd).arg(today_)));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price, bigo) VALUES "
+            "(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250, 'it''s'), "
+            "(%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000, '')").arg(kOrd)));
+        maxOrdNo_ = TestServer::Scalar(QStringLiteral("SELECT MAX(ordno) FROM tallyn_hanbit.ordbook_m")).toLong();
+    }
+    void cleanup() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        testing::CloseAllWindows();
+        grid::SetPrintService(nullptr);
+        SetOrderDetailOpener(nullptr);
+        if (!TestServer::Promised()) return;
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 OR ordno > %2").arg(kOrd).arg(maxOrdNo_));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1 OR ordno > %2").arg(kOrd).arg(maxOrdNo_));
+    }
+
+    void copyLimit_data();
+    void copyLimit();
+    void copyShowsNewOrder();
+    void copyFailureSaysSo();
+    void deleteLine();
+    void deleteOrder();
+    void printedOrder();
+    void detailButton();
+};
+
+// The remaining limit shown already counts the order: the copy needs room for its total again.
+void TestCopyDelete::copyLimit_data() {
+    QTest::addColumn<double>("room");  // remaining limit minus the order total
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one won short") << -1.0 << true;
+    QTest::newRow("exactly enough") << 0.0 << false;
+}
+
+void TestCopyDelete::copyLimit() {
+    QFETCH(double, room);
+    FrmMain* m = Open();
+    QVERIFY(m);
+    m->show();
+    const double total = Cell(m->spDetail(), dc::VatSum, 1).toDouble() + Cell(m->spDetail(), dc::AmountSum, 1).toDouble();
+    QVERIFY(total > 1000);  // formatted, the total reads "9x,xxx"
+    m->m_remainCredit = total + room;
+    Env().messages->answers = {platform::vbNo};
+    m->btnOrdCopy_Click();
+    QFETCH(bool, refused);
+    QCOMPARE(BoxTexts(), QStringList({refused ? "한도를 초과하여 복사할 수 없습니다."
+                                              : "현재 화면에 띄워진 주문서와 동일하게\r\n오늘날짜로 한건 더 작성하시겠습니까?"}));
+    QCOMPARE(Count("ordbook_m", QString("ordno > %1").arg(maxOrdNo_)), 0L);
+}
+
+void TestCopyDelete::copyShowsNewOrder() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    Env().messages->answers = {platform::vbYes, platform::vbOK};
+    m->btnOrdCopy_Click();
+    QCOMPARE(BoxTexts().value(1), QString("복사가 완료되었습니다.\r\n복사된 주문서를 띄웁니다."));
+    const long copy = m->ShownOrdNo();
+    QVERIFY(copy > maxOrdNo_);
+    QCOMPARE(TestServer::Scalar(QString("SELECT CONCAT_WS('|', ordstate, orddate, deldate, bigo, shop_receiver_uname) "
+                                        "FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(copy)),
+             QString("0|%1|%1||O'Neil").arg(today_));
+    QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(copy)), 2L);
+    QCOMPARE(Cell(m->spDetail(), dc::Remark, 1), QString("it's"));
+    QCOMPARE(m->spDetail()->MaxRows(), 3);  // two lines and the input row
+}
+
+void TestCopyDelete::copyFailureSaysSo() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+        return sql.startsWith("INSERT INTO ordbook_d") && sql.contains("'A00003'") ? 1205u : 0u;
+    });
+    Env().messages->answers = {platform::vbYes};
+    m->btnOrdCopy_Click();
+    db::gConn[0]->SetFaultHook(nullptr);
+    const QStringList boxes = BoxTexts();
+    QVERIFY2(boxes.contains("자료 저장중 Detail에서 오류가 발생했습니다. (SEQ = 2)\r\n주문서가 복사되지 않았습니다."),
+             qPrintable(boxes.join(" / ")));
+    QVERIFY(!boxes.contains("복사가 완료되었습니다.\r\n복사된 주문서를 띄웁니다."));
+    QCOMPARE(Count("ordbook_m", QString("ordno > %1").arg(maxOrdNo_)), 0L);
+    QCOMPARE(Count("ordbook_d", QString("ordno > %1").arg(maxOrdNo_)), 0L);
+    QCOMPARE(m->ShownOrdNo(), kOrd);
+    QCOMPARE(m->spDetail()->OperationMode(), int(grid::kOpNormal));
+}
+
+void TestCopyDelete::deleteLine() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    grid::SpreadGrid* d = m->spDetail();
+    // On the input row: nothing to delete.
+    d->SetActiveCell(dc::Name, d->MaxRows());
+    m->btnRecDelDetail_Click();
+    QCOMPARE(BoxTexts(), QStringList({"삭제할 행을 먼저 선택하세요."}));
+    Env().messages->boxes.clear();
+    d->SetActiveCell(dc::Name, 1);
+    Env().messages->answers = {platform::vbYes};
+    m->btnRecDelDetail_Click();
+    QCOMPARE(BoxTexts(), QStringList({"선택된 내역을 삭제하시겠습니까?"}));
+    QCOMPARE(Env().messages->boxes[0].title, QString("주문내역 삭제"));
+    QCOMPARE(Env().messages->floats, QStringList({"자료를 삭제하였습니다."}));
+    QCOMPARE(TestServer::Scalar(QString("SELECT GROUP_CONCAT(seq) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd)),
+             QString("2"));
+    QCOMPARE(d->MaxRows(), 2);
+    QCOMPARE(Cell(d, dc::Name, 1), QString("무농약 쌀"));
+    QVERIFY(Cell(d, dc::Name, 2).isEmpty());
+    QCOMPARE(Cell(d, dc::AmountSum, 1).toDouble(), 64000.0);
+}
+
+void TestCopyDelete::deleteOrder() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    Env().messages->answers = {platform::vbNo};
+    m->btnRecDel_Click();
+    QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kOrd)), 1L);
+    QCOMPARE(Env().messages->boxes[0].title, QString("주문서 삭제"));
+    QVERIFY(Env().messages->boxes[0].text.endsWith("[F4]키를 누르세요.      "));
+    // A failure at the header keeps the lines too.
+    db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+        return sql.startsWith("DELETE FROM ordbook_m") ? 1205u : 0u;
+    });
+    Env().messages->answers = {platform::vbYes};
+    m->btnRecDel_Click();
+    db::gConn[0]->SetFaultHook(nullptr);
+    QVERIFY(BoxTexts().contains("삭제도중 오류가 발생하였습니다."));
+    QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 2L);
+    Env().messages->answers = {platform::vbYes};
+    m->btnRecDel_Click();
+    QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kOrd)), 0L);
+    QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 0L);
+    QCOMPARE(Env().messages->floats.last(), QString("자료가 삭제되었습니다."));
+    QCOMPARE(m->ShownOrdNo(), 0L);
+}
+
+void TestCopyDelete::printedOrder() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<grid::FrmSPPrint_PrintDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->cmdPrint->click();
+        });
+        auto* pv = qobject_cast<grid::FrmSPPrint_Preview*>(QApplication::activeModalWidget());
+        QVERIFY(pv);
+        pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
+    });
+    m->btnPrint_Click();
+    QCOMPARE(printing_->jobs.size(), 1);
+    QCOMPARE(printing_->jobs[0].job.orientation, 1);
+    const QString words = printkit::PdfWords(printing_->jobs[0].pdf, 1);
+    QVERIFY2(words.contains("주문서(발주)"), qPrintable(words));
+    QVERIFY2(words.contains(QString("(주문일:%1,복사'원본',합계금액:").arg(today_)), qPrintable(words));
+    QVERIFY(words.contains("가나다볼펜"));
+    QVERIFY(words.contains("무농약쌀"));
+    QVERIFY(words.contains("it's"));
+}
+
+void TestCopyDelete::detailButton() {
+    QList<QStringList> calls;
+    SetOrderDetailOpener([&](int busiMode, const QString& ordNo, const QString& date) {
+        calls << QStringList{QString::number(busiMode), ordNo, date};
+    });
+    FrmMain* m = Open();
+    QVERIFY(m);
+    grid::SpreadGrid* l = m->spMaster();
+    int row = 0;
+    for (int r = 1; r <= l->MaxRows(); ++r)
+        if (Cell(l, 2, r) == QString::number(kOrd)) row = r;
+    QVERIFY(row > 0);
+    l->SetActiveCell(1, row);
+    m->btnShowDetail_Click();
+    // The list's total row: its date text and no number.
+    l->SetActiveCell(1, l->MaxRows());
+    m->btnShowDetail_Click();
+    // An empty list: today, no number.
+    l->setMaxRows(0);
+    m->btnShowDetail_Click();
+    QCOMPARE(calls, (QList<QStringList>{{"1", QString::number(kOrd), today_},
+                                        {"1", "", "[합 계]"},
+                                        {"1", "", today_}}));
+}
+
+ORDAVO_TEST_MAIN(TestCopyDelete)
+#include "tst_copydelete.moc"
