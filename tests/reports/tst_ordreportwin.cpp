@@ -18,6 +18,8 @@
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
 #include "order/OrderWindows.h"
+#include "grid/modFormIni.h"
+#include "platform/IniFile.h"
 #include "platform/Settings.h"
 #include "reports/FrmRPT_ord_date.h"
 #include "reports/FrmRPT_ord_prod.h"
@@ -243,6 +245,20 @@ class TestOrdReportWin : public QObject {
         QVERIFY(!again.chkHideBeSong->isChecked());
         again.List()->setCol(odc::RecvAddr);
         QVERIFY(!again.List()->ColHidden());
+    }
+
+    // A widened column of the list is written under the list's and the companion grid's sections.
+    void columnWidths() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        FrmRPT_ord_prod w;
+        w.show();
+        w.List()->SetColWidth(orc::Name, 25);
+        emit w.List()->ColWidthChange(orc::Name, orc::Name);
+        const QString path = grid::FormIniPath(QStringLiteral("FrmRPT_ord_prod"));
+        QCOMPARE(platform::GetIniString(path, QStringLiteral("spList_ColsWidth"), QStringLiteral("8")), QStringLiteral("25"));
+        QCOMPARE(platform::GetIniString(path, QStringLiteral("spList_Charge_ColsWidth"), QStringLiteral("8")),
+                 QStringLiteral("25"));
     }
 
     // Marks: a click writes the mark to the lines at once and colours the row, a block toggles
