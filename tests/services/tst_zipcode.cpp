@@ -4,7 +4,11 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <QLineEdit>
+
 #include "services/FrmZipcode_Daum.h"
+#include "services/RegisterServices.h"
+#include "shell/modFrmCtrl.h"
 #include "services/ServiceHosts.h"
 #include "support/TestSupport.h"
 #include "ServiceStubs.h"
@@ -142,6 +146,19 @@ class TstZipcode : public QObject {
             QCOMPARE(Env().messages->boxes[0].text, box);
             QCOMPARE(Env().messages->boxes[0].style, int(platform::vbOKOnly));
         }
+    }
+
+    // Through the shell's launcher, modal: the chosen post code and address land in the fields.
+    void launcherFillsFields() {
+        services::RegisterShellWindows();
+        stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=2"));
+        stub_.SetPage("PostCodeResult.php", ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1"));
+        QLineEdit zip, address, next;
+        shell::FindZipCode(&zip, &address, &next);
+        QCOMPARE(zip.text(), QString("48058"));
+        QCOMPARE(address.text(), QString("부산광역시 해운대구 '센텀' 1"));
+        QVERIFY(Env().messages->boxes.isEmpty());
+        shell::SetZipCodeFormFactory(nullptr);
     }
 
     // A result page served by another host is not taken: the window stays open with no result.
