@@ -12,6 +12,7 @@
 #include "grid/modSpread60.h"
 #include "order/OrderGrids.h"
 #include "order/OrderState.h"
+#include "order/OrderWindows.h"
 #include "platform/Services.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
@@ -38,6 +39,17 @@ QList<int> Checked(FrmMain* m) {
         if (m->optState(i)->isChecked()) l << i;
     return l;
 }
+
+// The SMS service: counts the messages sent.
+class CountingSms : public SmsService {
+  public:
+    int LogIn(const QString&, const QString&, const QString&) override { return 1; }
+    bool Send(QString&, const QString&, const QString&, const QString&) override {
+        ++sent;
+        return true;
+    }
+    int sent = 0;
+};
 
 }  // namespace
 
@@ -173,6 +185,9 @@ class TestOrderState : public QObject {
     // write that fails sends nothing.
     void requestNoticeAfterStoredState() {
         QVERIFY(testing::AddTestOrder(9403, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        CountingSms sms;
+        SetSmsService(&sms);
+        const auto uninstall = qScopeGuard([] { SetSmsService(nullptr); });
         FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         m->m_opt.smsUse = true;
@@ -187,13 +202,19 @@ class TestOrderState : public QObject {
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QVERIFY(Env().messages->boxes.first().text.startsWith(QStringLiteral("Error 1205")));
-        QCOMPARE(m->m_smsSentOrdNo, 0L);
+        QCOMPARE(sms.sent, 0);
         QCOMPARE(testing::StoredHeader(9403, QStringLiteral("ordstate")), QStringLiteral("0"));
 
         m->ShowOrder(9403);
         m->optState(1)->click();
         QCOMPARE(testing::StoredHeader(9403, QStringLiteral("ordstate")), QStringLiteral("1"));
-        QCOMPARE(m->m_smsSentOrdNo, 9403L);
+        QCOMPARE(sms.sent, 1);
+        // Submitted again (after going back to 작성): no second message for the same order.
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 0 WHERE ordno = 9403")));
+        m->ShowOrder(9403);
+        m->optState(1)->click();
+        QCOMPARE(testing::StoredHeader(9403, QStringLiteral("ordstate")), QStringLiteral("1"));
+        QCOMPARE(sms.sent, 1);
     }
 
     // 신청 chosen for a new order writes nothing; the first line stores the order as 작성 and
