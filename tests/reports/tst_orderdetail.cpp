@@ -15,7 +15,9 @@
 #include "grid/modSubTotal.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "reports/FrmRPT_ledger.h"
 #include "reports/FrmSlip_ordDetail.h"
+#include "reports/ReportWindows.h"
 #include "support/TestSupport.h"
 
 using namespace reports;
@@ -64,6 +66,7 @@ class TestOrderDetail : public QObject {
     void hideSubTotals();
     void dateTypeEmptiesList();
     void staffColumns();
+    void openers();
 };
 
 void TestOrderDetail::initTestCase() {
@@ -315,6 +318,34 @@ void TestOrderDetail::staffColumns() {
     QVERIFY(nos.contains("9362") && nos.contains("9364") && nos.contains("9365"));
     QVERIFY(nos.indexOf("9364") >= 0);
     QCOMPARE(Cell(w.List(), kOdCustName, nos.indexOf("9364") + 1), QString("두번째 상사"));
+}
+
+// The order window's openers: each opening replaces the open window of its kind and shows it with
+// the arguments applied.
+void TestOrderDetail::openers() {
+    REQUIRE_SERVER();
+    reports::RegisterReportWindows(&order::SetOrderDetailOpener, &order::SetLedgerOpener);
+    auto windows = [](const char* cls) {
+        QList<QWidget*> l;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits(cls) && w->isVisible()) l << w;
+        return l;
+    };
+    QVERIFY(order::OpenOrderDetail(1, "9361", "2026-11-02"));
+    QVERIFY(order::OpenOrderDetail(1, "9363", "2026-11-20"));
+    QCOMPARE(windows("reports::FrmSlip_ordDetail").size(), 1);
+    auto* detail = qobject_cast<FrmSlip_ordDetail*>(windows("reports::FrmSlip_ordDetail").value(0));
+    QVERIFY(detail);
+    QCOMPARE(Cell(detail->List(), kOdNo, 1), QString("9363"));
+    QVERIFY(Env().messages->floats.isEmpty());
+    QVERIFY(order::OpenLedger(0));
+    QVERIFY(order::OpenLedger(1));
+    const QList<QWidget*> ledgers = windows("reports::FrmRPT_ledger");
+    QCOMPARE(ledgers.size(), 1);
+    QCOMPARE(ledgers[0]->windowTitle(), QString("매출처 원장"));
+    for (QWidget* w : windows("reports::ReportWindow")) w->close();
+    order::SetOrderDetailOpener(nullptr);
+    order::SetLedgerOpener(nullptr);
 }
 
 ORDAVO_TEST_MAIN(TestOrderDetail)
