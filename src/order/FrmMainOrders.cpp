@@ -641,7 +641,13 @@ void FrmMain::optState_Click(int index) {
         if (IsReceiptClosed(stored) &&
             StateClickAction(stored, ordNo == 0, index) == StateClick::RefuseReceived) {
             platform::MsgInfo(QStringLiteral("접수마감한 자료는 작성 및 신청 할 수 없습니다."));
-            if (stored >= 0 && stored <= 4) optState_[size_t(stored)]->setChecked(true);
+            // The buttons show the stored state again; nothing runs for it, so the refused
+            // click neither writes the state back nor stamps the received order's date.
+            if (stored >= 0 && stored <= 4) {
+                m_skipStateClick = true;
+                optState_[size_t(stored)]->setChecked(true);
+                m_skipStateClick = false;
+            }
             return;
         }
     }

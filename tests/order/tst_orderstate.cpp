@@ -146,11 +146,14 @@ class TestOrderState : public QObject {
         // With the quantity given the submission is stored.
         QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET ordqnt = 2 WHERE ordno = 9401")));
         m->ShowOrder(9401);
+        m->m_opt.stampOrdTime = true;  // 작성일시변경: the submission stamps the registration time
         Env().messages->boxes.clear();
         m->optState(1)->click();
         QCOMPARE(Env().messages->boxes.size(), 0);
         QCOMPARE(Checked(m), QList<int>{1});
         QCOMPARE(testing::StoredHeader(9401, QStringLiteral("ordstate")), QStringLiteral("1"));
+        QCOMPARE(testing::StoredHeader(9401, QStringLiteral("ordtime")),
+                 Env().clock->now.toString(QStringLiteral("yyMMddHHmm")));
     }
 
     // The wholesaler received the order while the window still shows 작성: 작성 and 신청 are
@@ -165,12 +168,13 @@ class TestOrderState : public QObject {
         QVERIFY(!m->IsReceiptClosed(state));
         QCOMPARE(state, 0);
         QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = 9402")));
+        m->m_opt.stampOrdTime = true;  // the refused click stamps nothing either
         Env().messages->boxes.clear();
         m->optState(1)->click();
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("접수마감한 자료는 작성 및 신청 할 수 없습니다."));
         QCOMPARE(Checked(m), QList<int>{2});
-        QCOMPARE(testing::StoredHeader(9402, QStringLiteral("ordstate")), QStringLiteral("2"));
+        QCOMPARE(testing::StoredHeader(9402, QStringLiteral("CONCAT(ordstate, ordtime)")), QStringLiteral("22612140900"));
         // With 접수 selected the answer needs no query and leaves the argument alone.
         state = 7;
         QVERIFY(m->IsReceiptClosed(state));
