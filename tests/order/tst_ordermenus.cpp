@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QPushButton>
 
 #include "controls/YQTerm.h"
@@ -255,6 +256,48 @@ class TestOrderMenus : public QObject {
         QCOMPARE(Env().messages->boxes.size(), boxes + 2);
         QCOMPARE(Env().messages->boxes[boxes].text, QStringLiteral("SMS 전송에 실패 했습니다."));
         QCOMPARE(Env().messages->boxes[boxes + 1].text, QStringLiteral("메세지 전송 중 오류가 발생했습니다."));
+    }
+    // Submitting sends the order-request SMS once per order, and never when the state was not
+    // stored.
+    void windowSmsOncePerOrder() {
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, ocode, ccode) VALUES "
+            "(9001, 1, 1, 0, '2026-12-09', 1, '000001'), (9002, 1, 1, 0, '2026-12-09', 1, '000001')")));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, price) VALUES "
+            "(9001, 1, 1, 'A00001', '가나다 볼펜', 1, 1250), (9002, 1, 1, 'A00001', '가나다 볼펜', 1, 1250)")));
+        auto restore = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_submit"));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno IN (9001, 9002)"));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno IN (9001, 9002)"));
+            TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 0 WHERE ordno = 1"));
+        });
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        RecordingSms sms;
+        SetSmsService(&sms);
+        m->m_opt.smsUse = true;
+        auto submit = [m](long ordNo) {
+            m->ShowOrder(ordNo);
+            m->optState(0)->setChecked(true);
+            m->optState(1)->setChecked(true);
+        };
+        submit(1);
+        submit(1);  // set back to 작성 and submitted again
+        QCOMPARE(sms.calls.filter(QStringLiteral("send ")).size(), 1);
+        QVERIFY(sms.calls.last().contains(QStringLiteral("주문No:1\r\n")));
+        submit(9001);  // another order sends again
+        QCOMPARE(sms.calls.filter(QStringLiteral("send ")).size(), 2);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT ordstate FROM tallyn_hanbit.ordbook_m WHERE ordno = 9001")),
+                 QStringLiteral("1"));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "CREATE TRIGGER tallyn_hanbit.refuse_submit BEFORE UPDATE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
+            "BEGIN IF NEW.ordno = 9002 AND NEW.ordstate = 1 THEN "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END")));
+        submit(9002);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT ordstate FROM tallyn_hanbit.ordbook_m WHERE ordno = 9002")),
+                 QStringLiteral("0"));
+        QCOMPARE(sms.calls.filter(QStringLiteral("send ")).size(), 2);
     }
 };
 
