@@ -180,6 +180,29 @@ class TestOrderList : public QObject {
                  QStringLiteral("1"));
     }
 
+    // An edit open when the user turns to the other order kind is saved to its order first.
+    void viewSwitchKeepsEdit() {
+        QVERIFY(testing::AddTestOrder(9434, QStringLiteral("000002"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = Staff();
+        QVERIFY(m);
+        Choose(m, QStringLiteral("000002"));  // both kinds
+        QCOMPARE(m->m_ordPart, 1);
+        m->ShowOrder(9434);
+        grid::SpreadGrid* d = m->spDetail();
+        d->setFocus(Qt::OtherFocusReason);
+        d->SetActiveCell(dc::Qty, 1);
+        d->FlushEvents();
+        QVERIFY(d->IsEditing());
+        QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->Editor(), QStringLiteral("7"));
+        m->optOrdType(0)->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(m->m_ordPart, 0);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9434")),
+                 QStringLiteral("7"));
+    }
+
     // The customer chosen becomes the session customer, with the staff user's office; a code
     // without a customer, or a failed read, leaves no customer at all.
     void staffCustomerChoice() {
