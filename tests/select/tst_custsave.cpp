@@ -2,10 +2,13 @@
 // rows, the codes, the refusals in their order (required boxes, number forms, duplicates, the
 // login id in every office and case, the code), and a failure in the middle of the writes.
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include "controls/YQText.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "select/CustConstWindows.h"
 #include "select/CustFixture.h"
 #include "select/FrmCust_save.h"
 #include "support/TestSupport.h"
@@ -232,6 +235,36 @@ class TestCustSave : public QObject {
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"), QStringLiteral("(주)"));
+    }
+
+    // The opener handed to the order window shows the dialog modally over its owner.
+    void openerForTheOrderWindow() {
+        std::function<void(QWidget*)> opener;
+        RegisterCustomerWindows([&](std::function<void(QWidget*)> f) { opener = std::move(f); });
+        QVERIFY(opener);
+        QWidget owner;
+        owner.show();
+        QString shown;
+        QWidget *parent = nullptr, *focus = nullptr, *name = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<FrmCust_save*>(QApplication::activeModalWidget());
+            if (!d) return;
+            QTest::qWaitForWindowActive(d);
+            shown = d->windowTitle();
+            parent = d->parentWidget();
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr;
+            name = d->htField[1];
+            d->btnClose->click();
+        });
+        QTimer::singleShot(15000, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        opener(&owner);
+        QCOMPARE(shown, QStringLiteral("매출거래처 - 『신규입력』"));
+        QCOMPARE(parent, &owner);
+        QVERIFY(name);
+        QCOMPARE(focus, name);
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
     }
 };
 

@@ -216,6 +216,17 @@ class TestCustSel : public QObject {
         QTest::keyClick(w.spList, Qt::Key_Return);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), QStringLiteral("C00001") + NUL + QStringLiteral("가나"));
+
+        // A double-click on a row picks it when the button comes up.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* vp = w.spList->viewport();
+        const QRect cell = w.spList->visualRect(w.spList->model()->index(1, kCustColCode - 1));
+        QTest::mouseClick(vp, Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, cell.center());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), QStringLiteral("C00003") + NUL + QStringLiteral("마바"));
     }
 
     // The sort combo and the name box are written only by the user in the open window; a new
