@@ -1,0 +1,188 @@
+#include "select/FrmLensOrd.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "controls/YQText.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "select/LensOrdData.h"
+#include "shell/modFrmCtrl.h"
+
+namespace selection {
+
+namespace {
+
+QRect Twips(int left, int top, int width, int height) {
+    return QRect(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
+                 platform::TwipsToPixelsY(height));
+}
+
+const QString kSemicolon = QStringLiteral("특수문자(;)는 입력할수 없습니다.");
+
+}  // namespace
+
+FrmLensOrd::FrmLensOrd(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmLensOrd"));
+    setWindowTitle(QStringLiteral("렌즈 주문"));
+    setWindowFlags((windowFlags() | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) &
+                   ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    setFixedSize(Twips(0, 0, 7620, 1965).size());
+
+    spList = new grid::SpreadGrid(this);
+    spList->setObjectName(QStringLiteral("spList"));
+    spList->setGeometry(Twips(45, 45, 7530, 1380));
+    spList->setMaxCols(8);
+    spList->setMaxRows(4);
+    const char* heads[] = {"도수", "sph", "cyl", "axis", "add", "prism", "Rx", "prs"};
+    for (int c = 1; c <= 8; ++c) {
+        spList->Model()->SetText(c, 0, QString::fromUtf8(heads[c - 1]));
+        spList->SetColWidth(c, c == 1 ? 6 : 8);
+    }
+
+    auto* lblBigo = new QLabel(QStringLiteral("비고:"), this);
+    lblBigo->setGeometry(Twips(45, 1515, 500, 315));
+    txtBigo = new controls::YQText(this);
+    txtBigo->setObjectName(QStringLiteral("txtBigo"));
+    txtBigo->setGeometry(Twips(560, 1515, 4400, 315));
+    btnSave = new QPushButton(QStringLiteral("저장 F2  "), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setGeometry(Twips(5100, 1470, 1200, 405));
+    btnClose = new QPushButton(QStringLiteral("닫기 &C   "), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setGeometry(Twips(6375, 1470, 1200, 405));
+    for (QPushButton* b : {btnSave, btnClose}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    connect(btnSave, &QPushButton::clicked, this, &FrmLensOrd::btnSave_Click);
+    connect(btnClose, &QPushButton::clicked, this, &FrmLensOrd::close);
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setContext(Qt::WindowShortcut);
+    connect(f2, &QShortcut::activated, this, [this] {
+        if (btnSave->isEnabled()) btnSave_Click();
+    });
+    connect(spList, &grid::SpreadGrid::EditMode, this, [this](int col, int row, int mode, bool changeMade) {
+        if (mode == 0) CellEdited(col, row, changeMade);
+    });
+    // A ";" would split the field in two when the text is read back.
+    connect(spList, &grid::SpreadGrid::KeyPress, this, [](int& key) {
+        if (key == ';') key = 0;
+    });
+    connect(spList, &grid::SpreadGrid::Advance, this, [this](bool next) {
+        if (next) txtBigo->setFocus(Qt::TabFocusReason);
+    });
+    connect(txtBigo, &controls::ControlBase::Change, this, [this] {
+        if (isVisible()) changed_ = true;
+    });
+    connect(txtBigo, &controls::ControlBase::GotFocus, this, [] { shell::SelectAllText(); });
+
+    // ---- load ----
+    shell::ApplyFormStyle(this, true);
+    m_sData.clear();
+    changed_ = false;
+    grid::CommonSpreadDesign(spList, false, false, false, false, false);
+    // Captions: R and L in column 1, m/m, curve and inside in row 3; the value cells take text of
+    // at most 60 characters; the rest of row 4 is not used.
+    spList->Model()->SetText(1, 1, QStringLiteral("R"));
+    spList->Model()->SetText(1, 2, QStringLiteral("L"));
+    spList->Model()->SetText(6, 3, QStringLiteral("m/m"));
+    spList->Model()->SetText(7, 3, QStringLiteral("curve"));
+    spList->Model()->SetText(8, 3, QStringLiteral("inside"));
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            const bool value = (r <= 2 && c >= 2) || (r == 4 && c >= 6);
+            grid::SheetModel* m = spList->Model();
+            m->SetAttr(c, r, grid::Attr::Lock, !value);
+            if (value)
+                m->SetAttr(c, r, grid::Attr::TypeMaxEditLen, 60);
+            else
+                m->SetAttr(c, r, grid::Attr::BackColor, grid::GetLockBackColor());
+            if (!value) m->SetAttr(c, r, grid::Attr::TypeHAlign, 2);
+        }
+    spList->SetActiveCell(2, 1);
+}
+
+void FrmLensOrd::DispData(const QString& sData, bool bAllowEdit) {
+    if (!sData.isEmpty()) {
+        const QStringList f = sData.split(QLatin1Char(';'));
+        txtBigo->setText(f.value(0));
+        for (int i = 1; i < kLensFieldCount && i < f.size(); ++i) {
+            const LensCell cell = LensFieldCell(i);
+            spList->Model()->SetText(cell.col, cell.row, f[i]);
+        }
+    }
+    if (!bAllowEdit) {
+        spList->setEnabled(false);
+        txtBigo->setEnabled(false);
+        btnSave->setEnabled(false);
+    }
+    changed_ = false;
+}
+
+void FrmLensOrd::CellEdited(int col, int row, bool changeMade) {
+    if (!changeMade) return;
+    changed_ = true;
+    grid::SheetModel* m = spList->Model();
+    if (row == 1 && col >= 2 && col <= 8 && m->Text(col, 2).isEmpty()) m->SetText(col, 2, m->Text(col, 1));
+}
+
+void FrmLensOrd::btnSave_Click() {
+    if (spList->IsEditing()) {
+        spList->EndEdit();
+        spList->FlushEvents();
+    }
+    if (txtBigo->Text().contains(QLatin1Char(';'))) {
+        platform::MsgInfo(kSemicolon);
+        txtBigo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QStringList fields{txtBigo->Text()};
+    for (int i = 1; i < kLensFieldCount; ++i) {
+        const LensCell cell = LensFieldCell(i);
+        const QString v = spList->Model()->Text(cell.col, cell.row);
+        if (v.contains(QLatin1Char(';'))) {  // pasted in
+            platform::MsgInfo(kSemicolon);
+            spList->SetActiveCell(cell.col, cell.row);
+            spList->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        fields << v;
+    }
+    const QString text = JoinLensOrdData(fields);
+    if (LensOrdDataBlank(text)) {
+        platform::MsgInfo(QStringLiteral("입력된 데이터가 없습니다."));
+        m_sData.clear();
+        return;
+    }
+    changed_ = false;
+    m_sData = text;
+    accept();
+}
+
+bool FrmLensOrd::ConfirmClose() {
+    if (!changed_) return true;
+    if (platform::MsgYesNo(QStringLiteral("입력한 내용이 저장되지 않았습니다.\r\n그래도, 종료하시겠습니까?")) != platform::vbYes)
+        return false;
+    changed_ = false;
+    return true;
+}
+
+void FrmLensOrd::reject() {
+    if (ConfirmClose()) QDialog::reject();
+}
+
+void FrmLensOrd::closeEvent(QCloseEvent* e) {
+    if (!ConfirmClose()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+}  // namespace selection

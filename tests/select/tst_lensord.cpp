@@ -1,0 +1,195 @@
+// The lens order text composed and split back, and the lens dialog: a stored text shown in its
+// cells and saved back unchanged, the right lens value copied to an empty left cell, an empty save
+// refused, ";" kept out of the fields, read-only use, and closing with unsaved edits.
+#include <QApplication>
+#include <QPushButton>
+
+#include "controls/YQText.h"
+#include "grid/SpreadGrid.h"
+#include "select/FrmLensOrd.h"
+#include "select/LensOrdData.h"
+#include "support/TestSupport.h"
+
+using namespace selection;
+using testing::Env;
+
+namespace {
+
+// Types text into a cell of the lens grid as the user does (the grid keeps its editor open on
+// the active cell), ending with Enter.
+void TypeInto(FrmLensOrd& w, int col, int row, const QString& text) {
+    grid::SpreadGrid* sp = w.spList;
+    if (sp->IsEditing()) sp->CancelEdit();
+    sp->SetActiveCell(col, row);
+    sp->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    sp->FlushEvents();
+    for (QChar c : text) QTest::keyClicks(sp->IsEditing() ? sp->Editor() : static_cast<QWidget*>(sp), QString(c));
+    QVERIFY(sp->IsEditing());
+    QTest::keyClick(sp->Editor(), Qt::Key_Return);
+    sp->FlushEvents();
+    QApplication::processEvents();
+}
+
+QString Cell(FrmLensOrd& w, int col, int row) {
+    return w.spList->Model()->Text(col, row);
+}
+
+const QString kStored = QStringLiteral("원근;-1.00;-0.50;180;;;;;-1.25;;;;;;;;;");
+
+}  // namespace
+
+class TestLensOrd : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { testing::ResetEnvironment(); }
+
+    void splitAndJoin_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("complete") << kStored << 8 << "-1.25" << kStored;
+        QTest::newRow("five fields") << "메모;1;2;3;4" << 4 << "4" << "메모;1;2;3;4;;;;;;;;;;;;;";
+        QTest::newRow("five fields, the rest empty") << "메모;1;2;3;4" << 5 << "" << "메모;1;2;3;4;;;;;;;;;;;;;";
+        QTest::newRow("extra fields dropped") << kStored + ";extra;more" << 17 << "" << kStored;
+        QTest::newRow("empty") << "" << 0 << "" << QString(17, QLatin1Char(';'));
+    }
+    void splitAndJoin() {
+        QFETCH(QString, text);
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, joined);
+        const QStringList f = SplitLensOrdData(text);
+        QCOMPARE(f.size(), kLensFieldCount);
+        QCOMPARE(f[field], value);
+        QCOMPARE(JoinLensOrdData(f), joined);
+        QCOMPARE(LensOrdDataBlank(JoinLensOrdData(f)), text.isEmpty());
+    }
+
+    void fieldCells() {
+        QCOMPARE(LensFieldCell(1).col, 2);
+        QCOMPARE(LensFieldCell(7).col, 8);
+        QCOMPARE(LensFieldCell(8).row, 2);
+        QCOMPARE(LensFieldCell(8).col, 2);
+        QCOMPARE(LensFieldCell(15).row, 4);
+        QCOMPARE(LensFieldCell(15).col, 6);
+        QCOMPARE(LensFieldCell(17).col, 8);
+    }
+
+    // The stored text fills the memo and its cells; saved unchanged it comes back field for field.
+    void showAndSaveUnchanged() {
+        FrmLensOrd w;
+        w.DispData(kStored, true);
+        w.show();
+        QCOMPARE(w.txtBigo->Text(), QStringLiteral("원근"));
+        QCOMPARE(Cell(w, 2, 1), QStringLiteral("-1.00"));
+        QCOMPARE(Cell(w, 3, 1), QStringLiteral("-0.50"));
+        QCOMPARE(Cell(w, 4, 1), QStringLiteral("180"));
+        QCOMPARE(Cell(w, 2, 2), QStringLiteral("-1.25"));
+        QCOMPARE(Cell(w, 5, 1), QString());
+        QCOMPARE(Cell(w, 6, 4), QString());
+        QVERIFY(!w.Changed());
+        w.btnSave_Click();
+        QCOMPARE(w.LensData(), kStored);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // Five fields fill the memo and R sph to add; m/m, curve and inside land in row 4.
+    void shortTextAndLastFields() {
+        FrmLensOrd w;
+        w.DispData(QStringLiteral("메모;1;2;3;4"), true);
+        QCOMPARE(Cell(w, 5, 1), QStringLiteral("4"));
+        QCOMPARE(Cell(w, 6, 1), QString());
+        FrmLensOrd v;
+        v.DispData(QStringLiteral(";;;;;;;;;;;;;;;60;8.6;2"), true);
+        QCOMPARE(Cell(v, 6, 4), QStringLiteral("60"));
+        QCOMPARE(Cell(v, 7, 4), QStringLiteral("8.6"));
+        QCOMPARE(Cell(v, 8, 4), QStringLiteral("2"));
+        QCOMPARE(Cell(v, 6, 3), QStringLiteral("m/m"));
+    }
+
+    // A right lens value goes down into an empty left cell, never over a value there; ";" cannot
+    // be typed into a cell.
+    void rightCopiedToEmptyLeft() {
+        FrmLensOrd w;
+        w.DispData(QStringLiteral("m;;;;;;;;;;+1.00"), true);  // L axis
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.Changed());
+        TypeInto(w, 5, 1, QStringLiteral("2.00"));
+        QCOMPARE(Cell(w, 5, 2), QStringLiteral("2.00"));
+        QVERIFY(w.Changed());
+        TypeInto(w, 4, 1, QStringLiteral("90"));
+        QCOMPARE(Cell(w, 4, 2), QStringLiteral("+1.00"));
+        TypeInto(w, 3, 1, QStringLiteral("0;5"));
+        QCOMPARE(Cell(w, 3, 1), QStringLiteral("05"));
+        w.btnSave_Click();
+        QCOMPARE(SplitLensOrdData(w.LensData()).mid(0, 12),
+                 (QStringList{"m", "", "05", "90", "2.00", "", "", "", "", "05", "+1.00", "2.00"}));
+    }
+
+    // Nothing entered: the message, nothing saved, the dialog stays. A ";" in the memo is refused.
+    void refusedSaves_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all empty") << "" << "입력된 데이터가 없습니다.";
+        QTest::newRow("semicolon in the memo") << "a;b" << "특수문자(;)는 입력할수 없습니다.";
+    }
+    void refusedSaves() {
+        QFETCH(QString, memo);
+        QFETCH(QString, message);
+        FrmLensOrd w;
+        w.DispData(QString(), true);
+        w.show();
+        w.txtBigo->setText(memo);
+        w.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text, message);
+        QCOMPARE(w.LensData(), QString());
+        QVERIFY(w.isVisible());
+    }
+
+    // Read-only with an empty text: everything disabled, F2 saves nothing, closing gives "".
+    void readOnly() {
+        FrmLensOrd w;
+        w.DispData(QString(), false);
+        w.show();
+        QVERIFY(!w.spList->isEnabled());
+        QVERIFY(!w.txtBigo->isEnabled());
+        QVERIFY(!w.btnSave->isEnabled());
+        QTest::keyClick(&w, Qt::Key_F2);
+        w.btnClose->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.LensData(), QString());
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // Closing with unsaved edits asks (No the default): No keeps the dialog and the edits, Yes
+    // closes without saving.
+    void closeWithEdits() {
+        FrmLensOrd w;
+        w.DispData(kStored, true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TypeInto(w, 6, 1, QStringLiteral("3"));
+        QVERIFY(w.Changed());
+        Env().messages->answers = {platform::vbNo};
+        w.btnClose->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(Cell(w, 6, 1), QStringLiteral("3"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QStringLiteral("입력한 내용이 저장되지 않았습니다.\r\n그래도, 종료하시겠습니까?"));
+        QCOMPARE(Env().messages->boxes[0].defaultButton(), 1);  // No
+        Env().messages->answers = {platform::vbYes};
+        w.close();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.LensData(), QString());
+        QCOMPARE(Env().messages->boxes.size(), 2);
+    }
+};
+
+ORDAVO_TEST_MAIN(TestLensOrd)
+#include "tst_lensord.moc"
