@@ -1,0 +1,47 @@
+#pragma once
+// "매입가변경": the modal dialog in which a user of the order window changes one product's purchase
+// price for the login office. It shows the office row's current price and writes the new one to
+// both the purchase and the sale price of that row (F2).
+#include <QDialog>
+
+#include "order/OrderWindows.h"
+
+class QPushButton;
+
+namespace controls {
+class YQText;
+}
+
+namespace selection {
+
+// The statements of the dialog; the product code is escaped, the price written in the C locale.
+QString BuyPriceReadSql(const QString& pcode, int officeCode);
+QString BuyPriceWriteSql(const QString& pcode, int officeCode, double price);
+
+class FrmProdBuyPrice_save : public QDialog, public order::BuyPriceDialog {
+    Q_OBJECT
+  public:
+    explicit FrmProdBuyPrice_save(QWidget* parent = nullptr);
+
+    // Remembers the product code and shows the office's current purchase price. When the office
+    // has no row of the product the user is told and the dialog closes; it is then not shown.
+    void SetFormMode(const QString& param = QString()) override;
+    QWidget* Widget() override { return this; }
+    int exec() override;
+
+    controls::YQText* htField;  // the price box
+    QPushButton* btnSave;
+    QPushButton* btnClose;
+
+    void btnSave_Click();
+
+  protected:
+    void changeEvent(QEvent* e) override;
+
+  private:
+    void DispRec();
+    QString pcode_;
+    bool noRow_ = false;
+};
+
+}  // namespace selection

@@ -1,0 +1,126 @@
+// The purchase price dialog against a scratch product table: the office row's price shown with
+// separators, a new price written to the purchase and sale price of that office's row only, an
+// unchanged price reported as not saved, F2 saving like the button, and a product the office
+// does not carry.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "controls/YQText.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "select/FrmProdBuyPrice_save.h"
+#include "support/TestSupport.h"
+
+using namespace selection;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+bool Connect() {
+    db::gsDBName = QStringLiteral("qbuy");
+    return db::DBInit(TestServer::Host(), TestServer::AdminUser(), TestServer::AdminPassword(), QStringLiteral("qbuy"),
+                      QString(), 1, QStringLiteral("euckr"));
+}
+
+QString Row(const QString& pcode, int office) {
+    return TestServer::Scalar(QStringLiteral("SELECT CONCAT(buyprice, '/', saleprice) FROM qbuy.product_d "
+                                             "WHERE pcode = '%1' AND ocode = %2")
+                                  .arg(pcode)
+                                  .arg(office));
+}
+
+}  // namespace
+
+class TestBuyPrice : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        if (!TestServer::Promised()) return;
+        QVERIFY(TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS qbuy")));
+        QVERIFY(TestServer::Exec(QStringLiteral("CREATE DATABASE qbuy CHARACTER SET euckr COLLATE euckr_korean_ci")));
+        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE qbuy.product_d LIKE tallyn_hanbit.product_d")));
+    }
+    void cleanupTestCase() {
+        if (TestServer::Promised()) TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS qbuy"));
+    }
+    void init() {
+        testing::ResetEnvironment();
+        db::giOCode = 1;
+        db::giPriceDec = 0;
+        if (TestServer::Promised()) {
+            QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM qbuy.product_d")));
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "INSERT INTO qbuy.product_d (pcode, ocode, buyprice, saleprice) VALUES ('B''1', 1, 12500, 15000), "
+                "('B''1', 2, 9000, 9500), ('B2', 2, 700, 800)")));
+        }
+    }
+    void cleanup() { db::DBClose(); }
+
+    // The price is shown; 13000 typed and saved (button or F2) goes to both prices of office 1.
+    void saveNewPrice_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("button") << false;
+        QTest::newRow("F2") << true;
+    }
+    void saveNewPrice() {
+        REQUIRE_SERVER();
+        QFETCH(bool, byKey);
+        QVERIFY(Connect());
+        FrmProdBuyPrice_save w;
+        w.SetFormMode(QStringLiteral("B'1"));
+        QCOMPARE(w.htField->txtBox()->text(), QStringLiteral("12,500"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.htField->setText(QStringLiteral("13000"));
+        if (byKey)
+            QTest::keyClick(&w, Qt::Key_F2);
+        else
+            w.btnSave->click();
+        QCOMPARE(Row(QStringLiteral("B''1"), 1), QStringLiteral("13000.00/13000.00"));
+        QCOMPARE(Row(QStringLiteral("B''1"), 2), QStringLiteral("9000.00/9500.00"));
+        QCOMPARE(Env().messages->floats, QStringList{"자료가 저장되었습니다."});
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(!w.isVisible());
+    }
+
+    // Saving the price it already has changes no row: the message, and the dialog stays.
+    void unchangedPrice() {
+        REQUIRE_SERVER();
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE qbuy.product_d SET saleprice = 12500 WHERE ocode = 1")));
+        QVERIFY(Connect());
+        FrmProdBuyPrice_save w;
+        w.SetFormMode(QStringLiteral("B'1"));
+        w.show();
+        w.btnSave->click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        QVERIFY(w.isVisible());
+        QCOMPARE(Env().messages->floats.size(), 0);
+    }
+
+    // A product without a row of the login office: the message titled 확인, and the dialog is not
+    // shown at all.
+    void noOfficeRow() {
+        REQUIRE_SERVER();
+        QVERIFY(Connect());
+        FrmProdBuyPrice_save w;
+        w.SetFormMode(QStringLiteral("B2"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("해당 상품의 정보를 가져오지 못하였습니다."));
+        QCOMPARE(Env().messages->boxes[0].title, QStringLiteral("확인"));
+        QCOMPARE(w.exec(), int(QDialog::Rejected));
+        QCOMPARE(Row(QStringLiteral("B2"), 2), QStringLiteral("700.00/800.00"));
+    }
+
+    void statements() {
+        QCOMPARE(BuyPriceWriteSql(QStringLiteral("x'"), 3, 1234.5),
+                 QStringLiteral("UPDATE product_d SET buyprice = 1234.5 , saleprice = 1234.5 WHERE pcode = 'x''' AND ocode = 3"));
+        QCOMPARE(BuyPriceWriteSql(QStringLiteral("a"), 1, 13000), 
+                 QStringLiteral("UPDATE product_d SET buyprice = 13000 , saleprice = 13000 WHERE pcode = 'a' AND ocode = 1"));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestBuyPrice)
+#include "tst_buyprice.moc"
