@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -29,6 +30,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "select/FrmProdImage.h"
 #include "select/OrderTimeWindow.h"
 #include "select/ProdSearchQuery.h"
 #include "select/RecentTradeMarks.h"
@@ -221,6 +223,7 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
         imgPic[i]->setFrameShape(QFrame::Box);
         imgPic[i]->setScaledContents(true);
         imgPic[i]->setToolTip(QStringLiteral("확대: 클릭"));
+        imgPic[i]->installEventFilter(this);
     }
 
     // ---- signals ----
@@ -267,6 +270,10 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
         const int rows = spPList->MaxRows();
         if (rows < 2) return;
         spPList->SetActiveCell(spPList->ActiveCol(), next ? 1 : rows);
+        if (db::gbProdPhotoShare) LoadProdImg(spPList->ActiveRow());
+    });
+    connect(spPList, &grid::SpreadGrid::LeaveCell, this, [this](int, int, int, int newRow, bool&) {
+        if (newRow > 0 && db::gbProdPhotoShare) LoadProdImg(newRow);
     });
     connect(spPList, &grid::SpreadGrid::ColWidthChange, this, [this](int c1, int c2) {
         for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) grid::SaveColWidthIni(this, spPList, c, Suffix());
@@ -568,6 +575,7 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
         r.custCode = s.sCustCode;
         r.today = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
         lastStatements_ += list_.ApplyShownPrices(r);
+        if (spPList->ActiveRow() > 0 && db::gbProdPhotoShare) LoadProdImg(spPList->ActiveRow());
     }
     spPList->Model()->SetText(kColMark, 0, QStringLiteral("0"));
 }
@@ -600,6 +608,13 @@ void FrmProd_sel::LoadClassList() {
     }
     db::CloseRS(rs);
     if (spCList->MaxRows() > 0) spCList->SetActiveCell(2, 1);
+}
+
+void FrmProd_sel::LoadProdImg(int row) {
+    if (Visible() && chkHideImage->isChecked()) return;
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) paths << spPList->Model()->Text(kColPic1 + i, row);
+    LoadPictureBoxes(imgPic, paths, kFormName);
 }
 
 void FrmProd_sel::ReSearch(bool messageWhenEmpty, bool focusList) {
@@ -667,6 +682,7 @@ void FrmProd_sel::chkHideImage_Click() {
     } else {
         p.setHeight(p.height() - (pnlPicture->height() + platform::TwipsToPixelsY(25)));
         pnlPicture->show();
+        if (db::gbProdPhotoShare && spPList->MaxRows() > 0) LoadProdImg(spPList->ActiveRow());
     }
     spPList->setGeometry(p);
     if (Visible())
@@ -795,6 +811,12 @@ void FrmProd_sel::FocusOnActivation() {
 }
 
 bool FrmProd_sel::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        for (QLabel* box : imgPic)
+            if (o == box) {
+                ZoomPictureBox(box, this);
+                return true;
+            }
     const bool in = e->type() == QEvent::FocusIn, out = e->type() == QEvent::FocusOut;
     // Another window or a pop-up taking the focus for a while, or the grid's own cell editor,
     // is no change of the focus between the window's controls.

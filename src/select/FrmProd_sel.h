@@ -52,6 +52,9 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     // The class code of a class-list row (-2 the active row); "" when the list is empty.
     QString GetClassCode(int row) const;
     void LoadClassList();
+    // Shows the six pictures of a list row (unless the picture panel is hidden while the window
+    // is shown).
+    void LoadProdImg(int row);
 
     // ---- controls ----
     controls::yqlimit* yqlimit;
