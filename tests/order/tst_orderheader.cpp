@@ -10,6 +10,7 @@
 #include "controls/YQText.h"
 #include "db/SessionState.h"
 #include "order/OrderWindows.h"
+#include "platform/Config.h"
 #include "shell/AppWindows.h"
 #include "OrderWindowKit.h"
 
@@ -115,6 +116,64 @@ class TestOrderHeader : public QObject {
         QCOMPARE(m->htField(7)->Text(), QString());
         m->ShowOrder(9421);
         for (int i : {0, 1, 2, 3, 4, 5, 7}) QCOMPARE(m->htField(i)->Text(), expected[i]);
+    }
+
+    // The header's locks when an order is shown: a received order, one written elsewhere (staff
+    // of a staff-login subscriber may edit it), and an earlier day's order with lines while past
+    // orders are locked; the state buttons the order offers.
+    void locks_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("route");
+        QTest::addColumn<bool>("lockPast");
+        QTest::addColumn<int>("daysBack");
+        QTest::addColumn<bool>("lines");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QList<int>>("states");
+        QTest::newRow("draft") << false << 0 << 1 << false << 0 << true << true << QList<int>{0, 1};
+        QTest::newRow("submitted") << false << 1 << 1 << false << 0 << true << true << QList<int>{1};
+        QTest::newRow("received") << false << 2 << 1 << false << 0 << true << false << QList<int>{};
+        QTest::newRow("shipping") << false << 3 << 1 << false << 0 << true << false << QList<int>{4};
+        QTest::newRow("written elsewhere") << false << 0 << 0 << false << 0 << true << false << QList<int>{0, 1};
+        QTest::newRow("staff, written elsewhere") << true << 0 << 0 << false << 0 << true << true << QList<int>{0, 1};
+        QTest::newRow("yesterday, past locked") << false << 0 << 1 << true << 1 << true << false << QList<int>{0, 1};
+        QTest::newRow("yesterday without lines") << false << 0 << 1 << true << 1 << false << true << QList<int>{0, 1};
+        QTest::newRow("today, past locked") << false << 0 << 1 << true << 0 << true << true << QList<int>{0, 1};
+    }
+    void locks() {
+        QFETCH(bool, staff);
+        QFETCH(int, state);
+        QFETCH(int, route);
+        QFETCH(bool, lockPast);
+        QFETCH(int, daysBack);
+        QFETCH(bool, lines);
+        QFETCH(bool, editable);
+        testing::DropTestOrders();
+        QVERIFY(testing::AddTestOrder(9422, QStringLiteral("000001"), state,
+                                      lines ? QStringList{QStringLiteral("A00001:1")} : QStringList{}));
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET route = %1, orddate = "
+                                                "DATE_SUB(CURDATE(), INTERVAL %2 DAY), deldate = '' WHERE ordno = 9422")
+                                     .arg(route)
+                                     .arg(daysBack)));
+        if (lockPast)
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON이전날짜주문수정불가', '1')")));
+        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
+                                 staff ? QStringLiteral("hanbit") : QString());
+        FrmMain* m = staff ? testing::SignInOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+                           : Open();
+        QVERIFY(m);
+        m->ShowOrder(9422);
+        QCOMPARE(m->ShownOrdNo(), 9422L);
+        for (QWidget* w : {static_cast<QWidget*>(m->htField(5)), static_cast<QWidget*>(m->htField(7)),
+                           static_cast<QWidget*>(m->findChild<QPushButton*>(QStringLiteral("btnZipcode")))})
+            QCOMPARE(w->isEnabled(), editable);
+        if (!staff) QCOMPARE(m->hdField(1)->Enabled(), editable);  // closed to ordinary staff
+        QList<int> states;
+        for (int i = 0; i < 5; ++i)
+            if (m->optState(i)->isEnabled()) states << i;
+        QTEST(states, "states");
+        QVERIFY(m->optState(state)->isChecked());
     }
 
     // A new order keeps its header edits in the window: nothing is written anywhere.
