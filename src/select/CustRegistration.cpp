@@ -10,7 +10,9 @@ namespace {
 
 const QString kFailed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
 
-QString Q(const QString& s) { return db::SQLQuote(s); }
+QString Q(const QString& s) {
+    return db::SQLQuote(s);
+}
 
 // Sends a statement on the main connection; false when the server refused it (the database layer
 // has shown its box) or, with minRows, when it changed fewer rows.
@@ -20,13 +22,16 @@ bool Exec(const QString& sql, long minRows = 0) {
     return n >= minRows;
 }
 
-void Rollback() { db::ExecSQL(QStringLiteral("ROLLBACK"), true); }
+void Rollback() {
+    db::ExecSQL(QStringLiteral("ROLLBACK"), true);
+}
 
 bool Duplicate(const QString& column, const QString& value, const QString& condition,
                const QString& word) {
     if (!db::CheckDuplicate(QStringLiteral("customer"), column, value, condition, false, QString()))
         return false;
-    platform::MsgInfo(word + QStringLiteral("『") + value + QStringLiteral("』은(는) 이미 존재합니다."));
+    platform::MsgInfo(word + QStringLiteral("『") + value +
+                      QStringLiteral("』은(는) 이미 존재합니다."));
     return true;
 }
 
@@ -42,8 +47,9 @@ QString CustInsertSql(const NewCustomer& c, const QString& code, const QString& 
            QStringLiteral(" (code, compname, compalias, ceoname, compsn, telno1, fax, hpno") +
            QStringLiteral(", status, item, regdate, part, loginid, loginpwd, bigo, email") +
            QStringLiteral(")") + QStringLiteral(" VALUES") + QStringLiteral(" ( ") +
-           QStringList{Q(code), Q(c.compname), Q(c.compalias), Q(c.ceoname), Q(c.compsn), Q(c.telno1),
-                       Q(c.fax), Q(c.hpno), Q(c.status), Q(c.item), Q(regdate)}
+           QStringList{Q(code),     Q(c.compname), Q(c.compalias), Q(c.ceoname),
+                       Q(c.compsn), Q(c.telno1),   Q(c.fax),       Q(c.hpno),
+                       Q(c.status), Q(c.item),     Q(regdate)}
                .join(QLatin1Char(',')) +
            QStringLiteral(", 1, ") +
            QStringList{Q(c.loginid), Q(c.loginpwd), Q(c.bigo), Q(c.email)}.join(QLatin1Char(',')) +
@@ -51,14 +57,16 @@ QString CustInsertSql(const NewCustomer& c, const QString& code, const QString& 
 }
 
 QString CustBaseInsertSql(const QString& yyyymm, const QString& code) {
-    return QStringLiteral("INSERT INTO cust_base") + QStringLiteral(" (yyyymm, ccode, baln_buy, baln_sale)") +
-           QStringLiteral(" VALUES (") + QStringLiteral(" ") + Q(yyyymm) + QStringLiteral(",") + Q(code) +
+    return QStringLiteral("INSERT INTO cust_base") +
+           QStringLiteral(" (yyyymm, ccode, baln_buy, baln_sale)") + QStringLiteral(" VALUES (") +
+           QStringLiteral(" ") + Q(yyyymm) + QStringLiteral(",") + Q(code) +
            QStringLiteral(",0,0)");
 }
 
 QString ClosedMonthsSql() {
-    return QStringLiteral("SELECT yyyymm FROM cust_base") + QStringLiteral(" WHERE yyyymm <> '000000'") +
-           QStringLiteral(" GROUP BY yyyymm") + QStringLiteral(" ORDER BY yyyymm");
+    return QStringLiteral("SELECT yyyymm FROM cust_base") +
+           QStringLiteral(" WHERE yyyymm <> '000000'") + QStringLiteral(" GROUP BY yyyymm") +
+           QStringLiteral(" ORDER BY yyyymm");
 }
 
 CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& today) {
@@ -98,16 +106,19 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& toda
     // so an id must be unique in the same way.
     if (db::CheckDuplicate(QStringLiteral("customer"), QStringLiteral("UPPER(loginid)"), c.loginid,
                            QString(), false, QString())) {
-        platform::MsgInfo(QStringLiteral("주문ID『") + c.loginid + QStringLiteral("』은(는) 이미 존재합니다."));
+        platform::MsgInfo(QStringLiteral("주문ID『") + c.loginid +
+                          QStringLiteral("』은(는) 이미 존재합니다."));
         out.focus = CustBox::LoginId;
         return out;
     }
-    if (Duplicate(QStringLiteral("compsn"), c.compsn, inOffice, QStringLiteral("사업자/주민번호"))) {
+    if (Duplicate(QStringLiteral("compsn"), c.compsn, inOffice,
+                  QStringLiteral("사업자/주민번호"))) {
         out.focus = CustBox::CompSn;
         return out;
     }
     if (db::GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + Q(out.code)) > 0) {
-        platform::MsgInfo(QStringLiteral("『") + out.code + QStringLiteral("』는 이미 존재하는 코드입니다."));
+        platform::MsgInfo(QStringLiteral("『") + out.code +
+                          QStringLiteral("』는 이미 존재하는 코드입니다."));
         out.focus = CustBox::Code;
         return out;
     }
@@ -130,7 +141,8 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& toda
             rs->Close();
         }
     }
-    for (qsizetype i = 0; ok && i < months.size(); ++i) ok = Exec(CustBaseInsertSql(months[i], out.code), 1);
+    for (qsizetype i = 0; ok && i < months.size(); ++i)
+        ok = Exec(CustBaseInsertSql(months[i], out.code), 1);
     if (ok) ok = Exec(QStringLiteral("COMMIT"));
     if (!ok) {
         Rollback();

@@ -11,8 +11,8 @@ namespace selection {
 
 // The values typed into the registration dialog.
 struct NewCustomer {
-    QString compname, compalias, ceoname, loginid, loginpwd, compsn, bigo, status, item, telno1, fax,
-        hpno, email;
+    QString compname, compalias, ceoname, loginid, loginpwd, compsn, bigo, status, item, telno1,
+        fax, hpno, email;
 };
 
 // The box a refused save puts the focus into.

@@ -43,7 +43,8 @@ shell::SSPanel* Label(const QString& text, QWidget* parent, int top) {
 FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmConst_save"));
     setWindowTitle(QStringLiteral("공사 추가, 수정"));
-    setWindowFlags((windowFlags() | Qt::Dialog) & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    setWindowFlags((windowFlags() | Qt::Dialog) &
+                   ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     setFixedSize(Twips(0, 0, 6200, 5350).size());
 
     constexpr int boxLeft = 1520, boxWidth = 4500, step = 360;
@@ -79,7 +80,8 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     fbUser->setCodeShow(false);
     fbUser->setGeometry(Twips(boxLeft, top, 2000, 330));
     top += step;
-    const QString labels[3] = {QStringLiteral(" 업체담당자"), QStringLiteral(" 전화번호"), QStringLiteral(" 팩스번호")};
+    const QString labels[3] = {QStringLiteral(" 업체담당자"), QStringLiteral(" 전화번호"),
+                               QStringLiteral(" 팩스번호")};
     for (int i = 2; i <= 4; ++i) {
         Label(labels[i - 2], this, top);
         htField[i]->setGeometry(Twips(boxLeft, top, 2400, 330));
@@ -126,8 +128,9 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkContinueAdd, &QCheckBox::clicked, this, [this] {
         if (isVisible())
-            platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"), kContinueKey,
-                                  chkContinueAdd->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            platform::SaveSetting(
+                db::gsAppTitle, QStringLiteral("Config"), kContinueKey,
+                chkContinueAdd->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     });
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &FrmConst_save::btnSave_Click);
@@ -149,8 +152,8 @@ void FrmConst_save::ClearInputs() {
     if (isVisible()) htField[1]->setFocus(Qt::OtherFocusReason);
 }
 
-void FrmConst_save::SetFormMode(int mode, QWidget* frm, const QString& param, const QString& custCode,
-                                const QString& custName) {
+void FrmConst_save::SetFormMode(int mode, QWidget* frm, const QString& param,
+                                const QString& custCode, const QString& custName) {
     mode_ = mode;
     addedRec_.clear();
     if (frm) caller_ = frm;
@@ -159,7 +162,8 @@ void FrmConst_save::SetFormMode(int mode, QWidget* frm, const QString& param, co
     if (mode == 1) {
         setWindowTitle(QStringLiteral("공사 - 『신규입력』"));
         if (!param.isEmpty()) htField[1]->setText(param);
-        chkContinueAdd->setChecked(platform::GetSetting(db::gsAppTitle, QStringLiteral("Config"), kContinueKey,
+        chkContinueAdd->setChecked(platform::GetSetting(db::gsAppTitle, QStringLiteral("Config"),
+                                                        kContinueKey,
                                                         QStringLiteral("1")) == QLatin1String("1"));
     } else if (mode == 2) {
         setWindowTitle(QStringLiteral("공사 - 『수정』"));
@@ -171,7 +175,8 @@ void FrmConst_save::SetFormMode(int mode, QWidget* frm, const QString& param, co
 void FrmConst_save::DispRec(const QString& code) {
     try {
         db::RecordsetPtr rs;
-        db::OpenRS(rs, QStringLiteral("SELECT * FROM ") + QStringLiteral("constrt") + QStringLiteral(" WHERE code = ") +
+        db::OpenRS(rs, QStringLiteral("SELECT * FROM ") + QStringLiteral("constrt") +
+                           QStringLiteral(" WHERE code = ") +
                            QString::number(long(platform::Val(code))));
         if (!rs || rs->EOF_()) return;
         const auto v = [&](const char* name) { return rs->Fields(QLatin1String(name)).Value(); };
@@ -202,21 +207,23 @@ void FrmConst_save::CheckUsage() {
 void FrmConst_save::btnSave_Click() {
     if (shell::CheckRequired(htField[1], QStringLiteral("공사명"))) return;
     if (fbCust->code().isEmpty()) {
-        platform::MsgInfo(QStringLiteral("거래처가 입력되지 않았습니다.") + QStringLiteral("\r\n") +
-                          QStringLiteral("만약, 거래처명을 입력하였다면 거래처란에서 엔터키를 눌러주세요."));
+        platform::MsgInfo(
+            QStringLiteral("거래처가 입력되지 않았습니다.") + QStringLiteral("\r\n") +
+            QStringLiteral("만약, 거래처명을 입력하였다면 거래처란에서 엔터키를 눌러주세요."));
         fbCust->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (fbUser->code().isEmpty() && !fbUser->Text().isEmpty()) {
-        platform::MsgInfo(QStringLiteral("담당자 입력후 엔터를 치지 않아 코드를 알 수 없습니다.") + QStringLiteral("\r\n") +
-                          QStringLiteral("담당자에서 엔터를 치세요."));
+        platform::MsgInfo(QStringLiteral("담당자 입력후 엔터를 치지 않아 코드를 알 수 없습니다.") +
+                          QStringLiteral("\r\n") + QStringLiteral("담당자에서 엔터를 치세요."));
         fbUser->setFocus(Qt::OtherFocusReason);
         return;
     }
     const long code = long(platform::Val(htField[0]->Text()));
-    if (db::CheckDuplicate(QStringLiteral("constrt"), QStringLiteral("constname"), htField[1]->Text(),
-                           mode_ == 2 ? QStringLiteral("code <> ") + QString::number(code) : QString(), true,
-                           QStringLiteral("공사명"))) {
+    if (db::CheckDuplicate(
+            QStringLiteral("constrt"), QStringLiteral("constname"), htField[1]->Text(),
+            mode_ == 2 ? QStringLiteral("code <> ") + QString::number(code) : QString(), true,
+            QStringLiteral("공사명"))) {
         htField[1]->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -242,7 +249,8 @@ void FrmConst_save::btnSave_Click() {
         htField[0]->setText(newCode);
         addedRec_ = newCode + QChar(u'\0') + r.constname;
     }
-    if (auto* list = dynamic_cast<SiteListWindow*>(caller_.data())) list->SyncUpdateConst(this, mode_);
+    if (auto* list = dynamic_cast<SiteListWindow*>(caller_.data()))
+        list->SyncUpdateConst(this, mode_);
     platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
     if (mode_ == 1 && chkContinueAdd->isChecked())
         ClearInputs();

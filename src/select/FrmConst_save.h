@@ -1,7 +1,7 @@
 #pragma once
-// The dialog "공사 추가, 수정" that adds a construction site for a customer or changes one. The site
-// search window opens it with itself as the caller and is called back after each save; the site
-// finder opens it without a caller and reads AddedRec afterwards. F2 saves.
+// The dialog "공사 추가, 수정" that adds a construction site for a customer or changes one. The
+// site search window opens it with itself as the caller and is called back after each save; the
+// site finder opens it without a caller and reads AddedRec afterwards. F2 saves.
 #include <QDialog>
 #include <QPointer>
 

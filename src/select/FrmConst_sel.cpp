@@ -54,7 +54,8 @@ FrmConst_sel::FrmConst_sel(QWidget* parent) : QDialog(parent) {
     setObjectName(kFormName);
     caption_ = kCaption;
     setWindowTitle(kCaption);
-    setWindowFlags((windowFlags() | Qt::Dialog) & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    setWindowFlags((windowFlags() | Qt::Dialog) &
+                   ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     resize(Twips(0, 0, 12600, 6400).size());
 
     pnlTop = new shell::SSPanel(this);
@@ -69,16 +70,21 @@ FrmConst_sel::FrmConst_sel(QWidget* parent) : QDialog(parent) {
     txtinput = new controls::YQText(pnlTop);
     txtinput->setObjectName(QStringLiteral("txtinput"));
     txtinput->setGeometry(Twips(3650, 75, 2400, 315));
-    btnShowFindFld = Button(QStringLiteral("..."), pnlTop, Twips(6080, 75, 390, 315), "btnShowFindFld");
+    btnShowFindFld =
+        Button(QStringLiteral("..."), pnlTop, Twips(6080, 75, 390, 315), "btnShowFindFld");
     btnSel = Button(QStringLiteral("선택 &S   "), pnlTop, Twips(7900, 45, 1125, 375), "btnSel");
-    btnRecAdd = Button(QStringLiteral("추가 F2  "), pnlTop, Twips(9060, 45, 1125, 375), "btnRecAdd");
-    btnRecEdit = Button(QStringLiteral("수정 &E   "), pnlTop, Twips(10220, 45, 1125, 375), "btnRecEdit");
-    btnClose = Button(QStringLiteral("닫기 &C   "), pnlTop, Twips(11380, 45, 1125, 375), "btnClose");
+    btnRecAdd =
+        Button(QStringLiteral("추가 F2  "), pnlTop, Twips(9060, 45, 1125, 375), "btnRecAdd");
+    btnRecEdit =
+        Button(QStringLiteral("수정 &E   "), pnlTop, Twips(10220, 45, 1125, 375), "btnRecEdit");
+    btnClose =
+        Button(QStringLiteral("닫기 &C   "), pnlTop, Twips(11380, 45, 1125, 375), "btnClose");
 
     chkHidden = new QCheckBox(QStringLiteral("완료된 자료 숨김"), this);
     chkHidden->setObjectName(QStringLiteral("chkHidden"));
     chkHidden->setGeometry(Twips(90, 530, 2400, 300));
-    btnNoSet = Button(QStringLiteral("선택안함      "), this, Twips(10800, 510, 1700, 340), "btnNoSet");
+    btnNoSet =
+        Button(QStringLiteral("선택안함      "), this, Twips(10800, 510, 1700, 340), "btnNoSet");
 
     spList = new grid::SpreadGrid(this);
     spList->setObjectName(QStringLiteral("spList"));
@@ -95,7 +101,8 @@ FrmConst_sel::FrmConst_sel(QWidget* parent) : QDialog(parent) {
     grid::SetColHidden(spList, kConstColCode, true);
 
     shell::ApplyFormStyle(this);
-    chkHidden->setChecked(platform::GetSetting(db::gsAppTitle, QStringLiteral("Config_Form"), kHiddenKey,
+    chkHidden->setChecked(platform::GetSetting(db::gsAppTitle, QStringLiteral("Config_Form"),
+                                               kHiddenKey,
                                                QStringLiteral("0")) == QLatin1String("1"));
 
     findFld = new grid::FrmFindFldList(this);
@@ -132,7 +139,8 @@ FrmConst_sel::FrmConst_sel(QWidget* parent) : QDialog(parent) {
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &FrmConst_sel::btnRecAdd_Click);
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(f3, &QShortcut::activated, this, [this] { txtinput->setFocus(Qt::ShortcutFocusReason); });
+    connect(f3, &QShortcut::activated, this,
+            [this] { txtinput->setFocus(Qt::ShortcutFocusReason); });
     auto* shiftF3 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
     connect(shiftF3, &QShortcut::activated, this, &FrmConst_sel::ShowFindFields);
 }
@@ -156,8 +164,8 @@ long FrmConst_sel::FindRecords(const QString& sFWord, const QString& param, bool
     const int rows = spList->MaxRows();
     if (rows == 1) {
         const grid::SheetModel* m = spList->Model();
-        result_ = m->Text(kConstColCode, 1) + QChar(u'\0') + m->Text(kConstColName, 1) + QChar(u'\0') +
-                  m->Text(kConstColMemo, 1);
+        result_ = m->Text(kConstColCode, 1) + QChar(u'\0') + m->Text(kConstColName, 1) +
+                  QChar(u'\0') + m->Text(kConstColMemo, 1);
     }
     if (rows >= 2) spList->setFocusPolicy(Qt::ClickFocus);
     return rows;
@@ -206,8 +214,8 @@ void FrmConst_sel::btnSel_Click() {
         return;
     }
     const grid::SheetModel* m = spList->Model();
-    result_ = m->Text(kConstColCode, row) + QChar(u'\0') + m->Text(kConstColName, row) + QChar(u'\0') +
-              m->Text(kConstColMemo, row);
+    result_ = m->Text(kConstColCode, row) + QChar(u'\0') + m->Text(kConstColName, row) +
+              QChar(u'\0') + m->Text(kConstColMemo, row);
     accept();
 }
 
@@ -216,7 +224,8 @@ void FrmConst_sel::btnNoSet_Click() {
     accept();
 }
 
-void FrmConst_sel::OpenDialog(int mode, const QString& param, const QString& custCode, const QString& custName) {
+void FrmConst_sel::OpenDialog(int mode, const QString& param, const QString& custCode,
+                              const QString& custName) {
     FrmConst_save dlg;
     dlg.SetFormMode(mode, this, param, custCode, custName);
     if (mode == 1) dlg.chkContinueAdd->show();
@@ -230,9 +239,10 @@ void FrmConst_sel::btnRecAdd_Click() {
 }
 
 void FrmConst_sel::btnRecEdit_Click() {
-    const long code = spList->MaxRows() > 0
-                          ? long(platform::Val(spList->Model()->Text(kConstColCode, spList->ActiveRow())))
-                          : 0;
+    const long code =
+        spList->MaxRows() > 0
+            ? long(platform::Val(spList->Model()->Text(kConstColCode, spList->ActiveRow())))
+            : 0;
     if (code == 0) {
         platform::MsgInfo(QStringLiteral("먼저 그리드에서 수정할 자료를 선택하세요."));
         return;
@@ -242,7 +252,8 @@ void FrmConst_sel::btnRecEdit_Click() {
 
 void FrmConst_sel::SyncUpdateConst(FrmConst_save* frm, int eUpdateMode) {
     if (frm->fbCust->code() != custCode_) {
-        platform::MsgInfo(QStringLiteral("거래처가 변경되었기 때문에 검색목록에서 제외 되며") + QStringLiteral("\r\n\r\n") +
+        platform::MsgInfo(QStringLiteral("거래처가 변경되었기 때문에 검색목록에서 제외 되며") +
+                          QStringLiteral("\r\n\r\n") +
                           QStringLiteral("해당 거래처로 검색시 나타납니다."));
         if (eUpdateMode == 2) {
             long row = -2;

@@ -32,7 +32,8 @@ class FrmConst_sel : public QDialog, public SelectionWindow, public SiteListWind
     ~FrmConst_sel() override;
 
     QWidget* Form() override { return this; }
-    long FindRecords(const QString& sFWord, const QString& param = QString(), bool bJumunConst = false) override;
+    long FindRecords(const QString& sFWord, const QString& param = QString(),
+                     bool bJumunConst = false) override;
     QString result() const override { return result_; }
     void Refresh_Sheet();
     void SyncUpdateConst(FrmConst_save* frm, int eUpdateMode) override;
@@ -65,7 +66,8 @@ class FrmConst_sel : public QDialog, public SelectionWindow, public SiteListWind
     void SearchBoxKeyPress(int& keyAscii);
     void spList_KeyDown(int& keyCode, int shift);
     void ShowFindFields();
-    void OpenDialog(int mode, const QString& param, const QString& custCode, const QString& custName);
+    void OpenDialog(int mode, const QString& param, const QString& custCode,
+                    const QString& custName);
 
     QString custCode_, custName_;
     QString result_;

@@ -31,12 +31,12 @@ struct BoxDesign {
 
 // The boxes in the order of the form: two columns of label panels with their boxes.
 const BoxDesign kBoxes[] = {
-    {1, u"*상 호 명", 40, 0, 0, 0},  {16, u"*약    칭", 0, 0, 1, 0},
-    {2, u" 성    명", 20, 0, 0, 1},  {6, u"*사업.주민번호", 15, 0, 1, 1},
-    {19, u"*주문 ID", 10, 1, 0, 2},  {21, u"*주문암호", 10, 1, 1, 2},
-    {7, u" 업    태", 40, 0, 0, 3},  {8, u" 종    목", 40, 0, 1, 3},
-    {3, u" 전화번호", 14, 2, 0, 4},  {4, u" 팩스번호", 14, 2, 1, 4},
-    {5, u" 휴대폰No", 14, 2, 0, 5},  {23, u" 이 메 일", 40, 0, 1, 5},
+    {1, u"*상 호 명", 40, 0, 0, 0},   {16, u"*약    칭", 0, 0, 1, 0},
+    {2, u" 성    명", 20, 0, 0, 1},   {6, u"*사업.주민번호", 15, 0, 1, 1},
+    {19, u"*주문 ID", 10, 1, 0, 2},   {21, u"*주문암호", 10, 1, 1, 2},
+    {7, u" 업    태", 40, 0, 0, 3},   {8, u" 종    목", 40, 0, 1, 3},
+    {3, u" 전화번호", 14, 2, 0, 4},   {4, u" 팩스번호", 14, 2, 1, 4},
+    {5, u" 휴대폰No", 14, 2, 0, 5},   {23, u" 이 메 일", 40, 0, 1, 5},
     {13, u" 메모/계좌", 50, 0, 0, 6},
 };
 
@@ -47,7 +47,8 @@ constexpr int kLabelWidth = 1500, kBoxWidth = 2800, kRowHeight = 360, kColumnWid
 FrmCust_save::FrmCust_save(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmCust_save"));
     setWindowTitle(QStringLiteral("매출거래처 - 『신규입력』"));
-    setWindowFlags((windowFlags() | Qt::Dialog) & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    setWindowFlags((windowFlags() | Qt::Dialog) &
+                   ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     setFixedSize(Twips(0, 0, 8980, 3540).size());
 
     for (const BoxDesign& b : kBoxes) {
@@ -125,7 +126,8 @@ void FrmCust_save::CompNameLeft() {
 
 void FrmCust_save::btnSave_Click() {
     if (shell::CheckRequired(htField[1], QStringLiteral("상호명"))) return;
-    if (htField[16]->Text().trimmed().isEmpty()) htField[16]->setText(AliasFromName(htField[1]->Text()));
+    if (htField[16]->Text().trimmed().isEmpty())
+        htField[16]->setText(AliasFromName(htField[1]->Text()));
     if (shell::CheckRequired(htField[19], QStringLiteral("주문ID"))) return;
     if (shell::CheckRequired(htField[21], QStringLiteral("주문암호"))) return;
     if (shell::CheckRequired(htField[6], QStringLiteral("사업자번호"))) return;
@@ -154,15 +156,24 @@ void FrmCust_save::btnSave_Click() {
     }
     controls::YQText* focus = nullptr;
     switch (out.focus) {
-    case CustBox::CompName: focus = htField[1]; break;
-    case CustBox::Alias: focus = htField[16]; break;
-    case CustBox::LoginId: focus = htField[19]; break;
-    case CustBox::CompSn: focus = htField[6]; break;
-    case CustBox::Code:
-        // No code could be formed: the required check of the code box says so.
-        if (out.code.isEmpty()) shell::CheckRequired(htField[0], QStringLiteral("코드"));
-        return;
-    case CustBox::None: return;
+        case CustBox::CompName:
+            focus = htField[1];
+            break;
+        case CustBox::Alias:
+            focus = htField[16];
+            break;
+        case CustBox::LoginId:
+            focus = htField[19];
+            break;
+        case CustBox::CompSn:
+            focus = htField[6];
+            break;
+        case CustBox::Code:
+            // No code could be formed: the required check of the code box says so.
+            if (out.code.isEmpty()) shell::CheckRequired(htField[0], QStringLiteral("코드"));
+            return;
+        case CustBox::None:
+            return;
     }
     if (focus && isVisible()) focus->setFocus(Qt::OtherFocusReason);
 }

@@ -48,7 +48,8 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("거래처 검색"));
-    setWindowFlags((windowFlags() | Qt::Dialog) & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+    setWindowFlags((windowFlags() | Qt::Dialog) &
+                   ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     resize(Twips(0, 0, 13500, 6600).size());
 
     auto* pnlTop = new shell::SSPanel(this);
@@ -93,10 +94,11 @@ FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
         const char16_t* head;
         double width;  // 0: the default
     };
-    const Col cols[] = {{u"GCODE", 0},    {u"그룹", 5},      {u"코드", 6},      {u"관리코드", 7.87},
-                        {u"상호명", 28.62}, {u"약칭", 28.62},  {u"LV", 0},        {u"성명", 7},
-                        {u"담당자", 7},     {u"전화번호", 12.63}, {u"핸드폰", 12.63}, {u"주소", 23.62},
-                        {u"메모", 9.58},    {u"사업장", 0}};
+    const Col cols[] = {{u"GCODE", 0},        {u"그룹", 5},       {u"코드", 6},
+                        {u"관리코드", 7.87},  {u"상호명", 28.62}, {u"약칭", 28.62},
+                        {u"LV", 0},           {u"성명", 7},       {u"담당자", 7},
+                        {u"전화번호", 12.63}, {u"핸드폰", 12.63}, {u"주소", 23.62},
+                        {u"메모", 9.58},      {u"사업장", 0}};
     for (int c = 1; c <= kCustColOffice; ++c) {
         spList->Model()->SetText(c, 0, QString::fromUtf16(cols[c - 1].head));
         if (cols[c - 1].width > 0) spList->SetColWidth(c, cols[c - 1].width);
@@ -104,7 +106,8 @@ FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
     grid::CommonSpreadDesign(spList, true, true, true, true, true);
     spList->Model()->SetColMerge(kCustColGCode, grid::kMergeAlways);
     spList->Model()->SetColMerge(kCustColGName, grid::kMergeRestricted);
-    for (int c : {int(kCustColGCode), int(kCustColCompName), int(kCustColLevel), int(kCustColOffice)})
+    for (int c :
+         {int(kCustColGCode), int(kCustColCompName), int(kCustColLevel), int(kCustColOffice)})
         grid::SetColHidden(spList, c, true);
 
     shell::ApplyFormStyle(this);
@@ -117,7 +120,8 @@ FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
     findFld->AddFItem(QStringLiteral("상호"), QStringLiteral("c.compname"), QStringLiteral("*s*"));
     findFld->AddFItem(QStringLiteral("약칭"), QStringLiteral("c.compalias"), QStringLiteral("s*"));
     findFld->AddFItem(QStringLiteral("성명"), QStringLiteral("c.ceoname"), QStringLiteral("*s*"));
-    findFld->AddFItem(QStringLiteral("전화번호"), QStringLiteral("c.telno1,c.telno2,c.telno3,c.telno4,c.hpno"),
+    findFld->AddFItem(QStringLiteral("전화번호"),
+                      QStringLiteral("c.telno1,c.telno2,c.telno3,c.telno4,c.hpno"),
                       QStringLiteral("*s"));
     findFld->AddFItem(QStringLiteral("번지"), QStringLiteral("c.addr2"), QStringLiteral("*s*"));
     findFld->AddFItem(QStringLiteral("메모/계좌"), QStringLiteral("c.bigo"), QStringLiteral("*s*"));
@@ -128,16 +132,19 @@ FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
     // The search state at its load values; the name box and the sort order from the settings.
     state_ = CustSelState();
     state_.office = db::giOCode;
-    if (Setting(QStringLiteral("Config"), kViewNameKey, QStringLiteral("0")) == QLatin1String("1")) {
+    if (Setting(QStringLiteral("Config"), kViewNameKey, QStringLiteral("0")) ==
+        QLatin1String("1")) {
         chkViewCName->setChecked(true);
         chkViewCName_Click();
     }
-    const int order = int(platform::Val(Setting(QStringLiteral("정렬기준"), QStringLiteral("거래처"), QStringLiteral("1"))));
+    const int order = int(platform::Val(
+        Setting(QStringLiteral("정렬기준"), QStringLiteral("거래처"), QStringLiteral("1"))));
     cmbOrderBy->setCurrentIndex(order == 0 ? 0 : 1);
     grid::LoadFormIni(this);
 
     connect(chkViewCName, &QCheckBox::clicked, this, [this] { chkViewCName_Click(); });
-    connect(cmbOrderBy, qOverload<int>(&QComboBox::activated), this, [this] { cmbOrderBy_Click(); });
+    connect(cmbOrderBy, qOverload<int>(&QComboBox::activated), this,
+            [this] { cmbOrderBy_Click(); });
     connect(btnSel, &QPushButton::clicked, this, &FrmCust_sel::btnSel_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnShowFindFld, &QPushButton::clicked, this, &FrmCust_sel::ShowFindFields);
@@ -163,7 +170,8 @@ FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
         spList->SetActiveCell(spList->ActiveCol(), next ? 1 : spList->MaxRows());
     });
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(f3, &QShortcut::activated, this, [this] { txtinput->setFocus(Qt::ShortcutFocusReason); });
+    connect(f3, &QShortcut::activated, this,
+            [this] { txtinput->setFocus(Qt::ShortcutFocusReason); });
     auto* shiftF3 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
     connect(shiftF3, &QShortcut::activated, this, &FrmCust_sel::ShowFindFields);
     loading_ = false;
@@ -177,7 +185,8 @@ long FrmCust_sel::FindRecords(const QString& sFWord, const QString& param, bool)
     if (f.size() > 2 && state_.office == 0) {
         // All offices: the office column is shown and the address column gives up its width.
         grid::SetColHidden(spList, kCustColOffice, false);
-        spList->SetColWidth(kCustColAddr, spList->ColWidth(kCustColAddr) - spList->ColWidth(kCustColOffice));
+        spList->SetColWidth(kCustColAddr,
+                            spList->ColWidth(kCustColAddr) - spList->ColWidth(kCustColOffice));
     }
     txtinput->setText(sFWord);
     Refresh_Sheet();
@@ -213,7 +222,9 @@ void FrmCust_sel::Refresh_Sheet() {
         grid::SheetModel* m = spList->Model();
         int row = 1;
         for (; !rs->EOF_(); rs->MoveNext(), ++row) {
-            const auto v = [&](const char* name) { return rs->Fields(QLatin1String(name)).Value(); };
+            const auto v = [&](const char* name) {
+                return rs->Fields(QLatin1String(name)).Value();
+            };
             m->SetText(kCustColGCode, row, v("gcode"));
             m->SetText(kCustColGName, row, v("gname"));
             m->SetText(kCustColCode, row, v("code"));
@@ -228,7 +239,8 @@ void FrmCust_sel::Refresh_Sheet() {
             m->SetText(kCustColMemo, row, v("bigo"));
             if (state_.office == 0) {
                 const int oc = int(platform::Val(v("ocode")));
-                m->SetText(kCustColOffice, row, oc >= 0 && oc < officeNames_.size() ? officeNames_[oc] : QString());
+                m->SetText(kCustColOffice, row,
+                           oc >= 0 && oc < officeNames_.size() ? officeNames_[oc] : QString());
             }
         }
         db::CloseRS(rs);
@@ -243,17 +255,21 @@ void FrmCust_sel::Refresh_Sheet() {
 void FrmCust_sel::chkViewCName_Click() {
     spList->setReDraw(false);
     const bool name = chkViewCName->isChecked();
-    const int shown = name ? kCustColCompName : kCustColAlias, hidden = name ? kCustColAlias : kCustColCompName;
+    const int shown = name ? kCustColCompName : kCustColAlias,
+              hidden = name ? kCustColAlias : kCustColCompName;
     spList->SetColWidth(shown, spList->ColWidth(hidden));
     grid::SetColHidden(spList, shown, false);
     grid::SetColHidden(spList, hidden, true);
     spList->setReDraw(true);
-    if (isVisible()) SaveSetting(QStringLiteral("Config"), kViewNameKey, name ? QStringLiteral("1") : QStringLiteral("0"));
+    if (isVisible())
+        SaveSetting(QStringLiteral("Config"), kViewNameKey,
+                    name ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void FrmCust_sel::cmbOrderBy_Click() {
     if (!isVisible()) return;
-    SaveSetting(QStringLiteral("정렬기준"), QStringLiteral("거래처"), QString::number(cmbOrderBy->currentIndex()));
+    SaveSetting(QStringLiteral("정렬기준"), QStringLiteral("거래처"),
+                QString::number(cmbOrderBy->currentIndex()));
     Refresh_Sheet();
 }
 

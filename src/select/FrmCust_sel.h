@@ -31,8 +31,19 @@ namespace selection {
 
 // Columns of the customer list.
 enum CustSelCol {
-    kCustColGCode = 1, kCustColGName, kCustColCode, kCustColCode2, kCustColCompName, kCustColAlias,
-    kCustColLevel, kCustColCeo, kCustColCharge, kCustColTel, kCustColHp, kCustColAddr, kCustColMemo,
+    kCustColGCode = 1,
+    kCustColGName,
+    kCustColCode,
+    kCustColCode2,
+    kCustColCompName,
+    kCustColAlias,
+    kCustColLevel,
+    kCustColCeo,
+    kCustColCharge,
+    kCustColTel,
+    kCustColHp,
+    kCustColAddr,
+    kCustColMemo,
     kCustColOffice
 };
 
@@ -43,7 +54,8 @@ class FrmCust_sel : public QDialog, public SelectionWindow {
     ~FrmCust_sel() override;
 
     QWidget* Form() override { return this; }
-    long FindRecords(const QString& sFWord, const QString& param = QString(), bool bJumunConst = false) override;
+    long FindRecords(const QString& sFWord, const QString& param = QString(),
+                     bool bJumunConst = false) override;
     QString result() const override { return result_; }
     void Refresh_Sheet();
 

@@ -10,9 +10,9 @@ namespace selection {
 // ---- customer search ----
 
 struct CustSelState {
-    int part = 0;           // 0 purchase, 1 sales, 2 both
-    int makeType = -1;      // above 0: only customers of that make type
-    int office = 0;         // 0 all offices
+    int part = 0;             // 0 purchase, 1 sales, 2 both
+    int makeType = -1;        // above 0: only customers of that make type
+    int office = 0;           // 0 all offices
     bool partFilter = false;  // the part condition instead of the person-in-charge condition
 };
 

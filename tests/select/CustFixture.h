@@ -24,23 +24,31 @@ namespace custfixture {
 
 inline const QString kDb = QStringLiteral("qcust");
 
-inline const QStringList kTables = {"customer", "cust_base", "office",     "local_user", "custgroup", "constrt",
-                                    "buy",      "sale",      "estimate_m", "payment",    "receive",   "ordbook_m"};
+inline const QStringList kTables = {"customer",   "cust_base", "office",  "local_user",
+                                    "custgroup",  "constrt",   "buy",     "sale",
+                                    "estimate_m", "payment",   "receive", "ordbook_m"};
 
 inline QStringList Rows() {
     return {
         "INSERT INTO office (code, compname) VALUES (1, '(주) 본 사'), (2, '부산 지점')",
         "INSERT INTO custgroup (code, name) VALUES ('G1', '가 그룹')",
         "INSERT INTO local_user (code, loginid, name, ocode) VALUES ('01', 'STAFF1', '박영업', 1)",
-        "INSERT INTO customer (code, compname, compalias, ceoname, compsn, telno1, telno2, hpno, addr1, addr2, bigo, "
+        "INSERT INTO customer (code, compname, compalias, ceoname, compsn, telno1, telno2, hpno, "
+        "addr1, addr2, bigo, "
         "part, loginid, loginpwd, ocode, charge, gcode, hidden, custshare, maketype) VALUES "
-        "('C00001', '(주)가나상사', '가나', '김가나', '123-45-67891', '02-111-2222', '02-1234-5678', '010-1111-2222', "
+        "('C00001', '(주)가나상사', '가나', '김가나', '123-45-67891', '02-111-2222', "
+        "'02-1234-5678', '010-1111-2222', "
         "'서울 종로구', '1번지', '', 1, 'GANA', '1', 1, '01', 'G1', 0, 0, 0), "
-        "('C00002', '다라상회', '다라', '', '', '', '', '', '', '', '', 0, 'DARA', '1', 1, '', 'G1', 0, 0, 1), "
-        "('C00003', '마바공업', '마바', '', '', '', '', '', '', '', '', 2, 'MABA', '1', 1, '01', '', 0, 0, 0), "
-        "('C00004', '숨은상사', '숨은', '', '', '', '', '', '', '', '', 1, 'HIDE', '1', 1, '', '', 1, 0, 0), "
-        "('C00005', '부산상사', '부산', '', '', '', '', '', '', '', '', 1, 'BUSAN', '1', 2, '', '', 0, 0, 0), "
-        "('C00006', '공유상사', '공유', '', '', '', '', '', '', '', 'it''s memo', 1, 'SHARE', '1', 2, '', '', 0, 1, 0)",
+        "('C00002', '다라상회', '다라', '', '', '', '', '', '', '', '', 0, 'DARA', '1', 1, '', "
+        "'G1', 0, 0, 1), "
+        "('C00003', '마바공업', '마바', '', '', '', '', '', '', '', '', 2, 'MABA', '1', 1, '01', "
+        "'', 0, 0, 0), "
+        "('C00004', '숨은상사', '숨은', '', '', '', '', '', '', '', '', 1, 'HIDE', '1', 1, '', '', "
+        "1, 0, 0), "
+        "('C00005', '부산상사', '부산', '', '', '', '', '', '', '', '', 1, 'BUSAN', '1', 2, '', "
+        "'', 0, 0, 0), "
+        "('C00006', '공유상사', '공유', '', '', '', '', '', '', '', 'it''s memo', 1, 'SHARE', '1', "
+        "2, '', '', 0, 1, 0)",
         "INSERT INTO constrt (code, ocode, ccode, constname, overdate, bigo) VALUES "
         "(1, 1, 'C00001', '햇살 현장', '', ''), (2, 1, 'C00001', 'O''Kids 현장', '', 'it''s'), "
         "(3, 1, 'C00002', '다라 현장', '', ''), (4, 2, 'C00005', '부산 현장', '', '')",
@@ -48,12 +56,15 @@ inline QStringList Rows() {
 }
 
 inline bool Create() {
-    if (!testing::TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDb))) return false;
+    if (!testing::TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDb)))
+        return false;
     if (!testing::TestServer::Exec(
-            QStringLiteral("CREATE DATABASE %1 CHARACTER SET euckr COLLATE euckr_korean_ci").arg(kDb)))
+            QStringLiteral("CREATE DATABASE %1 CHARACTER SET euckr COLLATE euckr_korean_ci")
+                .arg(kDb)))
         return false;
     for (const QString& t : kTables)
-        if (!testing::TestServer::Exec(QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(kDb, t)))
+        if (!testing::TestServer::Exec(
+                QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(kDb, t)))
             return false;
     return true;
 }
@@ -61,21 +72,28 @@ inline bool Create() {
 // Empties every table and writes the rows of the fixture anew.
 inline bool Fill(bool withRows = true) {
     for (const QString& t : kTables)
-        if (!testing::TestServer::Exec(QStringLiteral("DELETE FROM %1.%2").arg(kDb, t))) return false;
-    if (!testing::TestServer::Exec(QStringLiteral("ALTER TABLE %1.constrt AUTO_INCREMENT = 1").arg(kDb))) return false;
+        if (!testing::TestServer::Exec(QStringLiteral("DELETE FROM %1.%2").arg(kDb, t)))
+            return false;
+    if (!testing::TestServer::Exec(
+            QStringLiteral("ALTER TABLE %1.constrt AUTO_INCREMENT = 1").arg(kDb)))
+        return false;
     if (!withRows) return true;
     for (QString row : Rows())
-        if (!testing::TestServer::Exec(row.replace(QLatin1String("INSERT INTO "), QStringLiteral("INSERT INTO %1.").arg(kDb))))
+        if (!testing::TestServer::Exec(row.replace(QLatin1String("INSERT INTO "),
+                                                   QStringLiteral("INSERT INTO %1.").arg(kDb))))
             return false;
     return true;
 }
 
-inline void Drop() { testing::TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDb)); }
+inline void Drop() {
+    testing::TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDb));
+}
 
 inline bool Connect() {
     db::gsDBName = kDb;
     return db::DBInit(testing::TestServer::Host(), testing::TestServer::AdminUser(),
-                      testing::TestServer::AdminPassword(), kDb, QString(), 1, QStringLiteral("euckr"));
+                      testing::TestServer::AdminPassword(), kDb, QString(), 1,
+                      QStringLiteral("euckr"));
 }
 
 // A value read back from the scratch database.

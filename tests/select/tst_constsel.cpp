@@ -23,9 +23,9 @@
 #include "support/TestSupport.h"
 
 using namespace selection;
+using custfixture::Scalar;
 using testing::Env;
 using testing::TestServer;
-using custfixture::Scalar;
 
 namespace {
 
@@ -92,12 +92,22 @@ class TestConstSel : public QObject {
         QTest::addColumn<QString>("param");
         QTest::addColumn<QString>("names");
         QTest::addColumn<QString>("result");
-        QTest::newRow("customer") << "" << Customer("C00001", "가나") << "O'Kids 현장,햇살 현장" << "";
-        QTest::newRow("customer, one site") << "Kids" << Customer("C00001", "가나") << "O'Kids 현장" << "2|O'Kids 현장|it's";
-        QTest::newRow("customer of office 2") << "" << Customer("C00005", "부산") << "부산 현장" << "4|부산 현장|";
-        QTest::newRow("no customer: the office") << "" << "" << "O'Kids 현장,다라 현장,햇살 현장" << "";
-        QTest::newRow("code without name") << "" << "C00002" << "다라 현장" << "3|다라 현장|";
-        QTest::newRow("nothing") << "없는" << Customer("C00001", "가나") << "" << "";
+        QTest::newRow("customer") << "" << Customer("C00001", "가나") << "O'Kids 현장,햇살 현장"
+                                  << "";
+        QTest::newRow("customer, one site") << "Kids" << Customer("C00001", "가나") << "O'Kids 현장"
+                                            << "2|O'Kids 현장|it's";
+        QTest::newRow("customer of office 2") << "" << Customer("C00005", "부산") << "부산 현장"
+                                              << "4|부산 현장|";
+        QTest::newRow("no customer: the office") << ""
+                                                 << ""
+                                                 << "O'Kids 현장,다라 현장,햇살 현장"
+                                                 << "";
+        QTest::newRow("code without name") << ""
+                                           << "C00002"
+                                           << "다라 현장"
+                                           << "3|다라 현장|";
+        QTest::newRow("nothing") << "없는" << Customer("C00001", "가나") << ""
+                                 << "";
     }
     void lists() {
         QFETCH(QString, word);
@@ -125,11 +135,14 @@ class TestConstSel : public QObject {
 
     // Completed sites hidden: yesterday's completion is gone; today's, a later one and none stay.
     void completedHidden() {
-        QVERIFY(custfixture::Exec("UPDATE {db}.constrt SET overdate = CASE code WHEN 1 THEN '2026-12-13' "
-                                  "WHEN 2 THEN '2026-12-14' WHEN 3 THEN '2027-01-05' ELSE '' END"));
-        QVERIFY(custfixture::Exec("INSERT INTO {db}.constrt (ocode, ccode, constname) VALUES (1, 'C00006', '미정 현장')"));
-        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config_Form"), QStringLiteral("공사검색_완료숨김"),
-                              QStringLiteral("1"));
+        QVERIFY(custfixture::Exec(
+            "UPDATE {db}.constrt SET overdate = CASE code WHEN 1 THEN '2026-12-13' "
+            "WHEN 2 THEN '2026-12-14' WHEN 3 THEN '2027-01-05' ELSE '' END"));
+        QVERIFY(
+            custfixture::Exec("INSERT INTO {db}.constrt (ocode, ccode, constname) VALUES (1, "
+                              "'C00006', '미정 현장')"));
+        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config_Form"),
+                              QStringLiteral("공사검색_완료숨김"), QStringLiteral("1"));
         FrmConst_sel w;
         QVERIFY(w.chkHidden->isChecked());
         w.FindRecords(QString(), QString());
@@ -140,8 +153,10 @@ class TestConstSel : public QObject {
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.chkHidden->click();
-        QCOMPARE(Column(w, kConstColName), QStringLiteral("O'Kids 현장,다라 현장,미정 현장,햇살 현장"));
-        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config_Form"), QStringLiteral("공사검색_완료숨김")),
+        QCOMPARE(Column(w, kConstColName),
+                 QStringLiteral("O'Kids 현장,다라 현장,미정 현장,햇살 현장"));
+        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config_Form"),
+                                      QStringLiteral("공사검색_완료숨김")),
                  QStringLiteral("0"));
     }
 
@@ -154,7 +169,9 @@ class TestConstSel : public QObject {
             QVERIFY(w);
             w->btnNoSet->click();
         });
-        QCOMPARE(FindConstSite(QString(), code, nullptr, 0, false, Customer("C00001", "가나"), nullptr, false), QString());
+        QCOMPARE(FindConstSite(QString(), code, nullptr, 0, false, Customer("C00001", "가나"),
+                               nullptr, false),
+                 QString());
         QCOMPARE(code, QStringLiteral("0"));
 
         QTimer::singleShot(0, [] {
@@ -163,7 +180,8 @@ class TestConstSel : public QObject {
             w->spList->SetActiveCell(1, 2);
             w->btnSel->click();
         });
-        QCOMPARE(FindConstSite(QString(), code, nullptr, 0, false, Customer("C00001", "가나"), nullptr, false),
+        QCOMPARE(FindConstSite(QString(), code, nullptr, 0, false, Customer("C00001", "가나"),
+                               nullptr, false),
                  QStringLiteral("햇살 현장") + NUL);
         QCOMPARE(code, QStringLiteral("1"));
 
@@ -173,15 +191,16 @@ class TestConstSel : public QObject {
         w.btnRecEdit_Click();
         QCOMPARE(Env().messages->boxes.size(), 2);
         QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("리스트에서 자료를 선택하세요."));
-        QCOMPARE(Env().messages->boxes[1].text, QStringLiteral("먼저 그리드에서 수정할 자료를 선택하세요."));
+        QCOMPARE(Env().messages->boxes[1].text,
+                 QStringLiteral("먼저 그리드에서 수정할 자료를 선택하세요."));
     }
 
     // Adding from the customer's list: the dialog starts with the customer, each save appends a
     // row with the new code; with continue-adding the dialog clears the site's own boxes and
     // stays open.
     void addFromTheList() {
-        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("chkContinueAdd_Const"),
-                              QStringLiteral("1"));
+        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"),
+                              QStringLiteral("chkContinueAdd_Const"), QStringLiteral("1"));
         FrmConst_sel w;
         w.FindRecords(QString(), Customer("C00001", "가나"));
         w.show();
@@ -198,30 +217,36 @@ class TestConstSel : public QObject {
             d->txtBigo->setPlainText(QStringLiteral("메모 'x'"));
             d->btnSave->click();
             QVERIFY(d->isVisible());
-            seen << d->htField[1]->Text() << d->htField[2]->Text() << d->htField[3]->Text() << d->hdField[0]->Text()
-                 << d->hdField[1]->Text() << d->txtBigo->toPlainText() << d->fbCust->code();
+            seen << d->htField[1]->Text() << d->htField[2]->Text() << d->htField[3]->Text()
+                 << d->hdField[0]->Text() << d->hdField[1]->Text() << d->txtBigo->toPlainText()
+                 << d->fbCust->code();
             d->htField[1]->setText(QStringLiteral("둘째 현장"));
             d->btnSave->click();
             seen << d->AddedRec().replace(NUL, QLatin1Char('|'));
         });
         w.btnRecAdd_Click();
-        QCOMPARE(seen, (QStringList{QStringLiteral("공사 - 『신규입력』"), QStringLiteral("C00001"), QStringLiteral("가나"),
-                                    QString(), QString(), QString(), QStringLiteral("2026-12-14"), QString(),
-                                    QStringLiteral("메모 'x'"), QStringLiteral("C00001"), QStringLiteral("6|둘째 현장")}));
-        QCOMPARE(Column(w, kConstColName), QStringLiteral("O'Kids 현장,햇살 현장,새 '현장',둘째 현장"));
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("공사 - 『신규입력』"), QStringLiteral("C00001"),
+                              QStringLiteral("가나"), QString(), QString(), QString(),
+                              QStringLiteral("2026-12-14"), QString(), QStringLiteral("메모 'x'"),
+                              QStringLiteral("C00001"), QStringLiteral("6|둘째 현장")}));
+        QCOMPARE(Column(w, kConstColName),
+                 QStringLiteral("O'Kids 현장,햇살 현장,새 '현장',둘째 현장"));
         QCOMPARE(Column(w, kConstColCode), QStringLiteral("2,1,5,6"));
         QCOMPARE(Column(w, kConstColOverDate), QStringLiteral(",,2027-03-31,"));
         QCOMPARE(w.spList->ActiveRow(), 4);
         QCOMPARE(Env().messages->floats.size(), 2);
-        QCOMPARE(Scalar("SELECT CONCAT_WS('|', ocode, ccode, constname, startdate, overdate, bigo, charge2, con_tel, "
-                        "zipcode) FROM {db}.constrt WHERE code = 5"),
-                 QStringLiteral("1|C00001|새 '현장'|2026-12-14|2027-03-31|메모 'x'|홍반장|02-9-9|"));
+        QCOMPARE(
+            Scalar("SELECT CONCAT_WS('|', ocode, ccode, constname, startdate, overdate, bigo, "
+                   "charge2, con_tel, "
+                   "zipcode) FROM {db}.constrt WHERE code = 5"),
+            QStringLiteral("1|C00001|새 '현장'|2026-12-14|2027-03-31|메모 'x'|홍반장|02-9-9|"));
     }
 
     // Adding from the office's list (no customer): the new site is reported as leaving the list.
     void addWithoutCustomer() {
-        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("chkContinueAdd_Const"),
-                              QStringLiteral("0"));
+        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"),
+                              QStringLiteral("chkContinueAdd_Const"), QStringLiteral("0"));
         FrmConst_sel w;
         w.FindRecords(QString(), QString());
         WhenDialogShown([](FrmConst_save* d) {
@@ -230,9 +255,11 @@ class TestConstSel : public QObject {
             d->btnSave->click();
         });
         w.btnRecAdd_Click();
-        QCOMPARE(LastBox(), QStringLiteral("거래처가 변경되었기 때문에 검색목록에서 제외 되며\r\n\r\n해당 거래처로 검색시 나타납니다."));
+        QCOMPARE(LastBox(), QStringLiteral("거래처가 변경되었기 때문에 검색목록에서 제외 "
+                                           "되며\r\n\r\n해당 거래처로 검색시 나타납니다."));
         QCOMPARE(w.spList->MaxRows(), 3);
-        QCOMPARE(Scalar("SELECT ccode FROM {db}.constrt WHERE constname = '마바 현장'"), QStringLiteral("C00003"));
+        QCOMPARE(Scalar("SELECT ccode FROM {db}.constrt WHERE constname = '마바 현장'"),
+                 QStringLiteral("C00003"));
     }
 
     // Changing the active site: its row keeps its place and shows the new values; moving it to
@@ -260,7 +287,8 @@ class TestConstSel : public QObject {
             d->btnSave->click();
         });
         w.btnRecEdit_Click();
-        QCOMPARE(LastBox(), QStringLiteral("거래처가 변경되었기 때문에 검색목록에서 제외 되며\r\n\r\n해당 거래처로 검색시 나타납니다."));
+        QCOMPARE(LastBox(), QStringLiteral("거래처가 변경되었기 때문에 검색목록에서 제외 "
+                                           "되며\r\n\r\n해당 거래처로 검색시 나타납니다."));
         QCOMPARE(Column(w, kConstColName), QStringLiteral("햇살 현장"));
         QCOMPARE(Scalar("SELECT ccode FROM {db}.constrt WHERE code = 2"), QStringLiteral("C00003"));
     }
@@ -268,11 +296,14 @@ class TestConstSel : public QObject {
     // A site referred to by a goods slip, estimate, payment, receipt or order keeps its customer.
     void usedSiteKeepsCustomer_data() {
         QTest::addColumn<QString>("table");
-        for (const char* t : {"buy", "sale", "estimate_m", "payment", "receive", "ordbook_m", ""}) QTest::newRow(*t ? t : "unused") << t;
+        for (const char* t : {"buy", "sale", "estimate_m", "payment", "receive", "ordbook_m", ""})
+            QTest::newRow(*t ? t : "unused") << t;
     }
     void usedSiteKeepsCustomer() {
         QFETCH(QString, table);
-        if (!table.isEmpty()) QVERIFY(custfixture::Exec(QStringLiteral("INSERT INTO {db}.%1 (gcode) VALUES (2)").arg(table)));
+        if (!table.isEmpty())
+            QVERIFY(custfixture::Exec(
+                QStringLiteral("INSERT INTO {db}.%1 (gcode) VALUES (2)").arg(table)));
         FrmConst_save d;
         d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
         QCOMPARE(d.fbCust->Enabled(), table.isEmpty());
@@ -287,21 +318,26 @@ class TestConstSel : public QObject {
         QCOMPARE(LastBox(), QStringLiteral("[공사명]은(는) 필수 입력 사항입니다."));
         d.htField[1]->setText(QStringLiteral("햇살 현장"));
         d.btnSave_Click();
-        QCOMPARE(LastBox(), QStringLiteral("거래처가 입력되지 않았습니다.\r\n만약, 거래처명을 입력하였다면 거래처란에서 엔터키를 눌러주세요."));
+        QCOMPARE(LastBox(), QStringLiteral("거래처가 입력되지 않았습니다.\r\n만약, 거래처명을 "
+                                           "입력하였다면 거래처란에서 엔터키를 눌러주세요."));
         d.fbCust->FindName(QStringLiteral("C00006"));
         d.fbUser->setText(QStringLiteral("박영업"));
         d.btnSave_Click();
-        QCOMPARE(LastBox(), QStringLiteral("담당자 입력후 엔터를 치지 않아 코드를 알 수 없습니다.\r\n담당자에서 엔터를 치세요."));
+        QCOMPARE(LastBox(), QStringLiteral("담당자 입력후 엔터를 치지 않아 코드를 알 수 "
+                                           "없습니다.\r\n담당자에서 엔터를 치세요."));
         d.fbUser->setText(QString());
         // Another customer's site of that name: the question, No stops, Yes saves a second one.
         Env().messages->answers = {platform::vbNo};
         d.btnSave_Click();
-        QCOMPARE(LastBox(), QStringLiteral("『햇살 현장』는 이미 등록된 공사명입니다.\r\n\r\n그래도, 등록하시겠습니까?"));
+        QCOMPARE(LastBox(),
+                 QStringLiteral(
+                     "『햇살 현장』는 이미 등록된 공사명입니다.\r\n\r\n그래도, 등록하시겠습니까?"));
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt"), QStringLiteral("4"));
         QVERIFY(d.AddedRec().isEmpty());
         Env().messages->answers = {platform::vbYes};
         d.btnSave_Click();
-        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt WHERE constname = '햇살 현장'"), QStringLiteral("2"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt WHERE constname = '햇살 현장'"),
+                 QStringLiteral("2"));
         QCOMPARE(d.AddedRec(), QStringLiteral("5") + NUL + QStringLiteral("햇살 현장"));
     }
 
@@ -317,7 +353,8 @@ class TestConstSel : public QObject {
         d.txtBigo->setPlainText(QStringLiteral("it's new"));
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(Scalar("SELECT bigo FROM {db}.constrt WHERE code = 2"), QStringLiteral("it's new"));
+        QCOMPARE(Scalar("SELECT bigo FROM {db}.constrt WHERE code = 2"),
+                 QStringLiteral("it's new"));
         QVERIFY(d.AddedRec().isEmpty());
     }
 
@@ -332,7 +369,8 @@ class TestConstSel : public QObject {
             d->chkContinueAdd->setChecked(false);
             d->btnSave->click();
         });
-        QCOMPARE(FindConstSite(QStringLiteral("새현장"), code, nullptr, 0, true, Customer("C00002", "다라"), nullptr, false),
+        QCOMPARE(FindConstSite(QStringLiteral("새현장"), code, nullptr, 0, true,
+                               Customer("C00002", "다라"), nullptr, false),
                  QStringLiteral("새현장"));
         QCOMPARE(code, QStringLiteral("5"));
     }

@@ -14,9 +14,9 @@
 #include "support/TestSupport.h"
 
 using namespace selection;
+using custfixture::Scalar;
 using testing::Env;
 using testing::TestServer;
-using custfixture::Scalar;
 
 namespace {
 
@@ -67,11 +67,13 @@ class TestCustSave : public QObject {
     // company-form mark, upper-case login, and one zero balance row per closed month.
     void registersWithOpeningBalances() {
         QVERIFY(custfixture::Exec(
-            "INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES ('000123', 'x', 'x1', 1), "
+            "INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES ('000123', 'x', "
+            "'x1', 1), "
             "('A00999', 'y', 'y1', 1), ('0001234', 'z', 'z1', 1), ('12345a', 'w', 'w1', 1)"));
-        QVERIFY(custfixture::Exec("INSERT INTO {db}.cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES "
-                                  "('000000', 'C00001', 5, 6), ('202610', 'C00001', 1, 2), ('202611', 'C00001', 3, 4), "
-                                  "('202611', 'C00002', 0, 0)"));
+        QVERIFY(custfixture::Exec(
+            "INSERT INTO {db}.cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES "
+            "('000000', 'C00001', 5, 6), ('202610', 'C00001', 1, 2), ('202611', 'C00001', 3, 4), "
+            "('202611', 'C00002', 0, 0)"));
         FrmCust_save d;
         Fill(d);
         d.btnSave_Click();
@@ -79,11 +81,16 @@ class TestCustSave : public QObject {
         QCOMPARE(d.htField[0]->Text(), QStringLiteral("000124"));
         QCOMPARE(Env().messages->floats, QStringList{QStringLiteral("자료가 저장되었습니다.")});
         QVERIFY(Env().messages->boxes.isEmpty());
-        QCOMPARE(Scalar("SELECT CONCAT_WS('|', compname, compalias, ceoname, compsn, telno1, fax, hpno, status, item, "
-                        "regdate, part, loginid, loginpwd, bigo, email) FROM {db}.customer WHERE code = '000124'"),
-                 QStringLiteral("(주)새한상사|새한상사|이새한|220-81-62517|02-333-4444|02-333-4445|010-3333-4444|"
-                                "도소매|문구|2026-12-14|1|SAEHAN|PW12|국민 123-45 'O''Neil'|a@b.kr"));
-        QCOMPARE(Scalar("SELECT GROUP_CONCAT(CONCAT(yyyymm, ':', CAST(baln_buy AS SIGNED), ':', CAST(baln_sale AS SIGNED)) ORDER BY yyyymm) "
+        QCOMPARE(
+            Scalar("SELECT CONCAT_WS('|', compname, compalias, ceoname, compsn, telno1, fax, hpno, "
+                   "status, item, "
+                   "regdate, part, loginid, loginpwd, bigo, email) FROM {db}.customer WHERE code = "
+                   "'000124'"),
+            QStringLiteral(
+                "(주)새한상사|새한상사|이새한|220-81-62517|02-333-4444|02-333-4445|010-3333-4444|"
+                "도소매|문구|2026-12-14|1|SAEHAN|PW12|국민 123-45 'O''Neil'|a@b.kr"));
+        QCOMPARE(Scalar("SELECT GROUP_CONCAT(CONCAT(yyyymm, ':', CAST(baln_buy AS SIGNED), ':', "
+                        "CAST(baln_sale AS SIGNED)) ORDER BY yyyymm) "
                         "FROM {db}.cust_base WHERE ccode = '000124'"),
                  QStringLiteral("000000:0:0,202610:0:0,202611:0:0"));
     }
@@ -95,7 +102,8 @@ class TestCustSave : public QObject {
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(Scalar("SELECT GROUP_CONCAT(code) FROM {db}.customer"), QStringLiteral("000001"));
-        QCOMPARE(Scalar("SELECT GROUP_CONCAT(yyyymm) FROM {db}.cust_base"), QStringLiteral("000000"));
+        QCOMPARE(Scalar("SELECT GROUP_CONCAT(yyyymm) FROM {db}.cust_base"),
+                 QStringLiteral("000000"));
     }
 
     // Each refusal shows its message, writes nothing and leaves the dialog open with the focus in
@@ -106,17 +114,32 @@ class TestCustSave : public QObject {
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("focus");
         const QString required = QStringLiteral("]은(는) 필수 입력 사항입니다.");
-        QTest::newRow("no company name") << 1 << "" << "[상호명" + required << 1;
-        QTest::newRow("no login id") << 19 << "" << "[주문ID" + required << 19;
-        QTest::newRow("no password") << 21 << "" << "[주문암호" + required << 21;
-        QTest::newRow("no number") << 6 << "" << "[사업자번호" + required << 6;
-        QTest::newRow("resident number, wrong") << 6 << "800101-1234561" << "주민등록 번호 형식이 잘못되었습니다." << 6;
-        QTest::newRow("resident number without hyphen") << 6 << "8001011234560" << "사업자등록번호 형식이 잘못되었습니다." << 6;
-        QTest::newRow("business number, wrong") << 6 << "220-81-62518" << "사업자등록번호 형식이 잘못되었습니다." << 6;
-        QTest::newRow("company name in the office") << 1 << "다라상회" << "상호명『다라상회』은(는) 이미 존재합니다." << 1;
-        QTest::newRow("alias in the office") << 16 << "마바" << "약칭『마바』은(는) 이미 존재합니다." << 16;
-        QTest::newRow("login id of another office, other case") << 19 << "busan" << "주문ID『BUSAN』은(는) 이미 존재합니다." << 19;
-        QTest::newRow("number in the office") << 6 << "123-45-67891" << "사업자/주민번호『123-45-67891』은(는) 이미 존재합니다." << 6;
+        QTest::newRow("no company name") << 1 << ""
+                                         << "[상호명" + required << 1;
+        QTest::newRow("no login id") << 19 << ""
+                                     << "[주문ID" + required << 19;
+        QTest::newRow("no password") << 21 << ""
+                                     << "[주문암호" + required << 21;
+        QTest::newRow("no number") << 6 << ""
+                                   << "[사업자번호" + required << 6;
+        QTest::newRow("resident number, wrong") << 6 << "800101-1234561"
+                                                << "주민등록 번호 형식이 잘못되었습니다." << 6;
+        QTest::newRow("resident number without hyphen")
+            << 6 << "8001011234560"
+            << "사업자등록번호 형식이 잘못되었습니다." << 6;
+        QTest::newRow("business number, wrong") << 6 << "220-81-62518"
+                                                << "사업자등록번호 형식이 잘못되었습니다." << 6;
+        QTest::newRow("company name in the office")
+            << 1 << "다라상회"
+            << "상호명『다라상회』은(는) 이미 존재합니다." << 1;
+        QTest::newRow("alias in the office") << 16 << "마바"
+                                             << "약칭『마바』은(는) 이미 존재합니다." << 16;
+        QTest::newRow("login id of another office, other case")
+            << 19 << "busan"
+            << "주문ID『BUSAN』은(는) 이미 존재합니다." << 19;
+        QTest::newRow("number in the office")
+            << 6 << "123-45-67891"
+            << "사업자/주민번호『123-45-67891』은(는) 이미 존재합니다." << 6;
     }
     void refusals() {
         QFETCH(int, box);
@@ -133,8 +156,9 @@ class TestCustSave : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 1);
         QVERIFY(d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr,
-                 static_cast<QWidget*>(d.htField[focus]));
+        QCOMPARE(
+            QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr,
+            static_cast<QWidget*>(d.htField[focus]));
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), QStringLiteral("0"));
     }
@@ -148,16 +172,18 @@ class TestCustSave : public QObject {
         d.htField[6]->setText(QStringLiteral("800101-1234560"));
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(Scalar("SELECT compsn FROM {db}.customer WHERE compname = '부산상사' AND ocode = 0"),
-                 QStringLiteral("800101-1234560"));
+        QCOMPARE(
+            Scalar("SELECT compsn FROM {db}.customer WHERE compname = '부산상사' AND ocode = 0"),
+            QStringLiteral("800101-1234560"));
     }
 
     // A code present in any office stops the save: here the code after the highest six-digit code
     // is stored with a trailing blank, which the next-code rule does not count but the table
     // compares as the same code.
     void codeAlreadyThere() {
-        QVERIFY(custfixture::Exec("INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES "
-                                  "('000009', 'p', 'p1', 2), ('000010 ', 'q', 'q1', 2)"));
+        QVERIFY(
+            custfixture::Exec("INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES "
+                              "('000009', 'p', 'p1', 2), ('000010 ', 'q', 'q1', 2)"));
         FrmCust_save d;
         Fill(d);
         d.btnSave_Click();
@@ -168,14 +194,17 @@ class TestCustSave : public QObject {
 
     // No code can follow 999999: the next-code message, then the required message of the code.
     void noFreeCode() {
-        QVERIFY(custfixture::Exec("INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES "
-                                  "('999999', 'p', 'p1', 2)"));
+        QVERIFY(
+            custfixture::Exec("INSERT INTO {db}.customer (code, compname, compalias, ocode) VALUES "
+                              "('999999', 'p', 'p1', 2)"));
         FrmCust_save d;
         Fill(d);
         d.btnSave_Click();
         QCOMPARE(Env().messages->boxes.size(), 2);
-        QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다."));
-        QCOMPARE(Env().messages->boxes[1].text, QStringLiteral("[코드]은(는) 필수 입력 사항입니다."));
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QStringLiteral("해당 순번이 최대값을 넘어 자동으로 값을 구할 수가 없습니다."));
+        QCOMPARE(Env().messages->boxes[1].text,
+                 QStringLiteral("[코드]은(는) 필수 입력 사항입니다."));
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("7"));
     }
 
@@ -193,8 +222,9 @@ class TestCustSave : public QObject {
     void failureInTheMiddle() {
         QFETCH(QString, failing);
         QFETCH(int, nth);
-        QVERIFY(custfixture::Exec("INSERT INTO {db}.cust_base (yyyymm, ccode) VALUES ('000000', 'C00001'), "
-                                  "('202610', 'C00001'), ('202611', 'C00001')"));
+        QVERIFY(custfixture::Exec(
+            "INSERT INTO {db}.cust_base (yyyymm, ccode) VALUES ('000000', 'C00001'), "
+            "('202610', 'C00001'), ('202611', 'C00001')"));
         int seen = 0;
         db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned int {
             return sql.startsWith(failing) && ++seen == nth ? 1146 : 0;
@@ -212,7 +242,8 @@ class TestCustSave : public QObject {
         db::gConn[0]->SetFaultHook(nullptr);
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base WHERE ccode = '000001'"), QStringLiteral("3"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base WHERE ccode = '000001'"),
+                 QStringLiteral("3"));
     }
 
     // Leaving a changed company name replaces a typed alias; a blank alias at the save becomes the
@@ -234,7 +265,8 @@ class TestCustSave : public QObject {
         d.htField[16]->setText(QStringLiteral("  "));
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"), QStringLiteral("(주)"));
+        QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"),
+                 QStringLiteral("(주)"));
     }
 
     // The opener handed to the order window shows the dialog modally over its owner.
@@ -252,7 +284,8 @@ class TestCustSave : public QObject {
             QTest::qWaitForWindowActive(d);
             shown = d->windowTitle();
             parent = d->parentWidget();
-            focus = QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr;
+            focus =
+                QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr;
             name = d->htField[1];
             d->btnClose->click();
         });

@@ -35,7 +35,8 @@ QString nul(const QStringList& parts) {
 
 QString Codes(FrmCust_sel& w) {
     QStringList codes;
-    for (int r = 1; r <= w.spList->MaxRows(); ++r) codes << w.spList->Model()->Text(kCustColCode, r);
+    for (int r = 1; r <= w.spList->MaxRows(); ++r)
+        codes << w.spList->Model()->Text(kCustColCode, r);
     return codes.join(QLatin1Char(','));
 }
 
@@ -89,21 +90,37 @@ class TestCustSel : public QObject {
         QTest::addColumn<QString>("byName");
         QTest::addColumn<QString>("byCode");
         // Customers without a group come first; hidden customers never.
-        QTest::newRow("session office and shared") << "" << "" << "C00006,C00003,C00001,C00002"
+        QTest::newRow("session office and shared") << ""
+                                                   << ""
+                                                   << "C00006,C00003,C00001,C00002"
                                                    << "C00003,C00006,C00001,C00002";
-        QTest::newRow("staff user sees his customers") << "" << "01" << "C00003,C00001" << "C00003,C00001";
+        QTest::newRow("staff user sees his customers") << ""
+                                                       << "01"
+                                                       << "C00003,C00001"
+                                                       << "C00003,C00001";
         // The site dialog's list: part 1 without the part condition, the staff condition kept.
-        QTest::newRow("one field 1, staff") << "1" << "01" << "C00003,C00001" << "C00003,C00001";
+        QTest::newRow("one field 1, staff") << "1"
+                                            << "01"
+                                            << "C00003,C00001"
+                                            << "C00003,C00001";
         // Purchase customers and those of both kinds, for staff users too.
-        QTest::newRow("part filter 0, office 1, staff") << nul({"0", "", "1", "1"}) << "01" << "C00003,C00002"
+        QTest::newRow("part filter 0, office 1, staff") << nul({"0", "", "1", "1"}) << "01"
+                                                        << "C00003,C00002"
                                                         << "C00003,C00002";
-        QTest::newRow("part filter 1, office 2") << nul({"1", "", "2", "1"}) << "" << "C00006,C00005" << "C00005,C00006";
-        QTest::newRow("part filter 2: every kind") << nul({"2", "", "1", "x"}) << "" << "C00006,C00003,C00001,C00002"
+        QTest::newRow("part filter 1, office 2") << nul({"1", "", "2", "1"}) << ""
+                                                 << "C00006,C00005"
+                                                 << "C00005,C00006";
+        QTest::newRow("part filter 2: every kind") << nul({"2", "", "1", "x"}) << ""
+                                                   << "C00006,C00003,C00001,C00002"
                                                    << "C00003,C00006,C00001,C00002";
-        QTest::newRow("make type 1") << nul({"0", "1"}) << "" << "C00002" << "C00002";
-        QTest::newRow("empty make type filters nothing") << nul({"0", ""}) << "" << "C00006,C00003,C00001,C00002"
+        QTest::newRow("make type 1") << nul({"0", "1"}) << ""
+                                     << "C00002"
+                                     << "C00002";
+        QTest::newRow("empty make type filters nothing") << nul({"0", ""}) << ""
+                                                         << "C00006,C00003,C00001,C00002"
                                                          << "C00003,C00006,C00001,C00002";
-        QTest::newRow("all offices") << nul({"1", "", "0"}) << "" << "C00006,C00003,C00005,C00001,C00002"
+        QTest::newRow("all offices") << nul({"1", "", "0"}) << ""
+                                     << "C00006,C00003,C00005,C00001,C00002"
                                      << "C00003,C00005,C00006,C00001,C00002";
     }
     void lists() {
@@ -113,7 +130,8 @@ class TestCustSel : public QObject {
         QFETCH(QString, byCode);
         db::gsUCode = staff;
         for (int order : {1, 0}) {
-            SaveSetting(QStringLiteral("정렬기준"), QStringLiteral("거래처"), QString::number(order));
+            SaveSetting(QStringLiteral("정렬기준"), QStringLiteral("거래처"),
+                        QString::number(order));
             FrmCust_sel w;
             const long n = w.FindRecords(QString(), param);
             QCOMPARE(Codes(w), order == 1 ? byName : byCode);
@@ -132,8 +150,10 @@ class TestCustSel : public QObject {
         QVERIFY(!w.spList->Model()->ColHidden(kCustColOffice));
         QCOMPARE(w.spList->ColWidth(kCustColAddr), addr - w.spList->ColWidth(kCustColOffice));
         QStringList offices;
-        for (int r = 1; r <= w.spList->MaxRows(); ++r) offices << w.spList->Model()->Text(kCustColOffice, r);
-        QCOMPARE(offices.join(QLatin1Char(',')), QStringLiteral("부산지점,본사,부산지점,본사,본사"));
+        for (int r = 1; r <= w.spList->MaxRows(); ++r)
+            offices << w.spList->Model()->Text(kCustColOffice, r);
+        QCOMPARE(offices.join(QLatin1Char(',')),
+                 QStringLiteral("부산지점,본사,부산지점,본사,본사"));
         QCOMPARE(w.spList->Model()->Text(kCustColAddr, 4), QStringLiteral("서울 종로구 1번지"));
         QCOMPARE(w.spList->Model()->Text(kCustColCharge, 4), QStringLiteral("박영업"));
         QCOMPARE(w.spList->Model()->Text(kCustColGName, 4), QStringLiteral("가 그룹"));
@@ -146,11 +166,26 @@ class TestCustSel : public QObject {
         QTest::addColumn<QString>("viewName");
         QTest::addColumn<QString>("codes");
         QTest::addColumn<QString>("result");
-        QTest::newRow("alias, shown alias") << "가나" << "0" << "C00001" << "C00001|가나";
-        QTest::newRow("alias, shown name") << "가나" << "1" << "C00001" << "C00001|(주)가나상사";
-        QTest::newRow("inside the name") << "상회" << "0" << "C00002" << "C00002|다라";
-        QTest::newRow("code prefix") << "C0000" << "0" << "C00006,C00003,C00001,C00002" << "";
-        QTest::newRow("apostrophe") << "it's" << "0" << "" << "";
+        QTest::newRow("alias, shown alias") << "가나"
+                                            << "0"
+                                            << "C00001"
+                                            << "C00001|가나";
+        QTest::newRow("alias, shown name") << "가나"
+                                           << "1"
+                                           << "C00001"
+                                           << "C00001|(주)가나상사";
+        QTest::newRow("inside the name") << "상회"
+                                         << "0"
+                                         << "C00002"
+                                         << "C00002|다라";
+        QTest::newRow("code prefix") << "C0000"
+                                     << "0"
+                                     << "C00006,C00003,C00001,C00002"
+                                     << "";
+        QTest::newRow("apostrophe") << "it's"
+                                    << "0"
+                                    << ""
+                                    << "";
     }
     void searchWord() {
         QFETCH(QString, word);
@@ -190,7 +225,8 @@ class TestCustSel : public QObject {
         w.yqlimit->setCheckLimit(1);
         w.yqlimit->htLimit()->setText(QStringLiteral("50"));
         w.FindRecords(QString(), QString());
-        QVERIFY(w.LastSql().endsWith(QStringLiteral(" ORDER BY g.name, c.gcode, c.compalias, c.compname, c.code LIMIT 0, 50")));
+        QVERIFY(w.LastSql().endsWith(QStringLiteral(
+            " ORDER BY g.name, c.gcode, c.compalias, c.compname, c.code LIMIT 0, 50")));
     }
 
     // Picking: the active row's code and shown name; no row, a message; Down on the last row
@@ -240,13 +276,15 @@ class TestCustSel : public QObject {
         w.cmbOrderBy->setCurrentIndex(0);
         emit w.cmbOrderBy->activated(0);
         QCOMPARE(Codes(w), QStringLiteral("C00003,C00006,C00001,C00002"));
-        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("정렬기준"), QStringLiteral("거래처")),
+        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("정렬기준"),
+                                      QStringLiteral("거래처")),
                  QStringLiteral("0"));
         const double aliasWidth = w.spList->ColWidth(kCustColAlias);
         w.chkViewCName->click();
         QCOMPARE(w.spList->ColWidth(kCustColCompName), aliasWidth);
         QVERIFY(w.spList->Model()->ColHidden(kCustColAlias));
-        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("거래처검색_상호명보기")),
+        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"),
+                                      QStringLiteral("거래처검색_상호명보기")),
                  QStringLiteral("1"));
     }
 
@@ -260,21 +298,21 @@ class TestCustSel : public QObject {
             w->spList->SetActiveCell(kCustColCode, 2);
             w->btnSel->click();
         });
-        QCOMPARE(controls::Finders().FindCustomer(QStringLiteral("C0000"), code, QStringLiteral("0"), &box, 0, false,
-                                                   nullptr),
+        QCOMPARE(controls::Finders().FindCustomer(QStringLiteral("C0000"), code,
+                                                  QStringLiteral("0"), &box, 0, false, nullptr),
                  QStringLiteral("마바"));
         QCOMPARE(code, QStringLiteral("C00003"));
 
         WhenShown([](FrmCust_sel* w) { w->close(); });
         code = QStringLiteral("x");
-        QCOMPARE(controls::Finders().FindCustomer(QStringLiteral("C0000"), code, QStringLiteral("0"), &box, 0, false,
-                                                   nullptr),
+        QCOMPARE(controls::Finders().FindCustomer(QStringLiteral("C0000"), code,
+                                                  QStringLiteral("0"), &box, 0, false, nullptr),
                  QString());
         QCOMPARE(code, QString());
 
         // One match settles without a window.
-        QCOMPARE(controls::Finders().FindCustomer(QStringLiteral("다라"), code, QStringLiteral("0"), &box, 0, false,
-                                                   nullptr),
+        QCOMPARE(controls::Finders().FindCustomer(QStringLiteral("다라"), code, QStringLiteral("0"),
+                                                  &box, 0, false, nullptr),
                  QStringLiteral("다라"));
         QCOMPARE(code, QStringLiteral("C00002"));
     }

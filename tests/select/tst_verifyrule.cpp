@@ -12,19 +12,32 @@ class TestVerifyRule : public QObject {
     void hyphenTelNo_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("seoul 10") << "0212345678" << "02-1234-5678";
-        QTest::newRow("seoul 9") << "021234567" << "02-123-4567";
-        QTest::newRow("area 031") << "0311234567" << "031-123-4567";
-        QTest::newRow("mobile") << "01012345678" << "010-1234-5678";
-        QTest::newRow("mobile typed with hyphens") << "010-1234-5678" << "010-1234-5678";
-        QTest::newRow("masked") << "010****5678" << "010-****-5678";
-        QTest::newRow("eight from 0") << "01012345" << "0101-2345";
-        QTest::newRow("seven") << "1234567" << "123-4567";
-        QTest::newRow("five stay") << "12345" << "12345";
-        QTest::newRow("letters dropped") << "tel:0212345678" << "02-1234-5678";
-        QTest::newRow("reduced to four") << "ab1234" << "1234";
-        QTest::newRow("seoul 6, one hyphen") << "021234" << "02-1234";
-        QTest::newRow("seoul 5 after reduction") << "(02)123" << "02123";
+        QTest::newRow("seoul 10") << "0212345678"
+                                  << "02-1234-5678";
+        QTest::newRow("seoul 9") << "021234567"
+                                 << "02-123-4567";
+        QTest::newRow("area 031") << "0311234567"
+                                  << "031-123-4567";
+        QTest::newRow("mobile") << "01012345678"
+                                << "010-1234-5678";
+        QTest::newRow("mobile typed with hyphens") << "010-1234-5678"
+                                                   << "010-1234-5678";
+        QTest::newRow("masked") << "010****5678"
+                                << "010-****-5678";
+        QTest::newRow("eight from 0") << "01012345"
+                                      << "0101-2345";
+        QTest::newRow("seven") << "1234567"
+                               << "123-4567";
+        QTest::newRow("five stay") << "12345"
+                                   << "12345";
+        QTest::newRow("letters dropped") << "tel:0212345678"
+                                         << "02-1234-5678";
+        QTest::newRow("reduced to four") << "ab1234"
+                                         << "1234";
+        QTest::newRow("seoul 6, one hyphen") << "021234"
+                                             << "02-1234";
+        QTest::newRow("seoul 5 after reduction") << "(02)123"
+                                                 << "02123";
     }
     void hyphenTelNo() {
         QFETCH(QString, text);
@@ -35,7 +48,8 @@ class TestVerifyRule : public QObject {
     // The search-field chooser hyphenates through the hook the registration installs.
     void chooserHookInstalled() {
         InstallCustomerRules();
-        QCOMPARE(grid::HyphenTelNoHook(QStringLiteral("0212345678")), QStringLiteral("02-1234-5678"));
+        QCOMPARE(grid::HyphenTelNoHook(QStringLiteral("0212345678")),
+                 QStringLiteral("02-1234-5678"));
     }
 
     void idNo_data() {
