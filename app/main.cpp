@@ -14,6 +14,7 @@
 #include "select/CustConstWindows.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
+#include "select/OrderLineWindows.h"
 #include "services/RegisterServices.h"
 #include "shell/AppWindows.h"
 #include "shell/PasswordStore.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     selection::InstallFindBoxFinders();
     selection::RegisterFrmProdSel();
     selection::RegisterCustomerWindows(&order::SetCustSaveOpener);
+    selection::RegisterOrderWindows({&order::SetLensOrderDialogFactory, &order::SetBuyPriceDialogFactory, &order::SetRecvListOpener});
     reports::RegisterOrdReportWindows(&order::SetOrdersByDateOpener, &order::SetRemainingOrdersOpener);
     reports::RegisterReportWindows(&order::SetOrderDetailOpener, &order::SetLedgerOpener);
     services::RegisterServices();

@@ -7,6 +7,8 @@
 #include "controls/YQText.h"
 #include "grid/SpreadGrid.h"
 #include "select/FrmLensOrd.h"
+#include "select/FrmProdBuyPrice_save.h"
+#include "select/OrderLineWindows.h"
 #include "select/LensOrdData.h"
 #include "support/TestSupport.h"
 
@@ -188,6 +190,17 @@ class TestLensOrd : public QObject {
         QVERIFY(!w.isVisible());
         QCOMPARE(w.LensData(), QString());
         QCOMPARE(Env().messages->boxes.size(), 2);
+    }
+
+    // The order window gets the real dialogs once they are installed.
+    void installedForTheOrderWindow() {
+        RegisterOrderWindows({&order::SetLensOrderDialogFactory, &order::SetBuyPriceDialogFactory, {}});
+        std::unique_ptr<order::LensOrderDialog> lens(order::NewLensOrderDialog());
+        QVERIFY(dynamic_cast<FrmLensOrd*>(lens.get()));
+        std::unique_ptr<order::BuyPriceDialog> price(order::NewBuyPriceDialog());
+        QVERIFY(dynamic_cast<FrmProdBuyPrice_save*>(price.get()));
+        order::SetLensOrderDialogFactory({});
+        order::SetBuyPriceDialogFactory({});
     }
 };
 
