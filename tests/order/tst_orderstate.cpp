@@ -13,6 +13,8 @@
 #include "order/OrderGrids.h"
 #include "order/OrderState.h"
 #include "order/OrderWindows.h"
+#include "order/SubscriberLists.h"
+#include "platform/Config.h"
 #include "platform/Services.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
@@ -219,6 +221,41 @@ class TestOrderState : public QObject {
         m->optState(1)->click();
         QCOMPARE(testing::StoredHeader(9403, QStringLiteral("ordstate")), QStringLiteral("1"));
         QCOMPARE(sms.sent, 1);
+    }
+
+    // The submit-lock subscribers are asked before 신청, also for a new order; No goes back to
+    // 작성, Yes stores it and locks the order in the window.
+    void submitLock() {
+        platform::SetConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(lists::kSubmitLock),
+                                 QStringLiteral("hanbit_ord"));
+        QVERIFY(testing::AddTestOrder(9404, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        const QString question = QStringLiteral("신청처리시 수정/삭제할 수 없습니다. 진행하시겠습니까?");
+        m->btnNew_Click();
+        Env().messages->boxes.clear();
+        Env().messages->answers = {platform::vbNo};
+        m->optState(1)->click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes.first().text, question);
+        QCOMPARE(Env().messages->boxes.first().defaultButton(), 1);  // No
+        QCOMPARE(Checked(m), QList<int>{0});
+
+        m->ShowOrder(9404);
+        Env().messages->boxes.clear();
+        Env().messages->answers = {platform::vbNo};
+        m->optState(1)->click();
+        QCOMPARE(Checked(m), QList<int>{0});
+        QCOMPARE(testing::StoredHeader(9404, QStringLiteral("ordstate")), QStringLiteral("0"));
+        Env().messages->answers = {platform::vbYes};
+        m->optState(1)->click();
+        QCOMPARE(Env().messages->boxes.size(), 2);
+        QCOMPARE(testing::StoredHeader(9404, QStringLiteral("ordstate")), QStringLiteral("1"));
+        QVERIFY(!m->optState(0)->isEnabled());
+        QVERIFY(!m->btnRecDel()->isEnabled() && !m->btnRecDelDetail()->isEnabled() && !m->spDetail()->isEnabled());
+        // Shown again, it stays locked.
+        m->ShowOrder(9404);
+        QVERIFY(!m->optState(0)->isEnabled() && !m->spDetail()->isEnabled());
     }
 
     // 신청 chosen for a new order writes nothing; the first line stores the order as 작성 and
