@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
+#include <mutex>
 #include <new>
 
 #include "db/SqlRedact.h"
@@ -81,11 +83,25 @@ QStringList cMySQL::DeadlockReconnectUsers() {
     return users;
 }
 
+namespace {
+// The compressed protocol sets up and frees a zlib stream of about 270 KB for every packet it
+// sends. With glibc's default trim threshold each free handed that memory back to the system
+// (a heap shrink that stops every thread of the process for a TLB flush) and the next packet
+// faulted it in again, which cost more than the statement itself on a loopback server. Freed
+// heap memory up to a few megabytes stays with the process instead.
+void KeepFreedHeap() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024); });
+}
+}  // namespace
+
 cMySQL::cMySQL() {
+    KeepFreedHeap();
     record_ = mysql_init(nullptr);
     if (!record_) throw AppError(512, QStringLiteral("cMysql::Initialize"), kNoRecord);
     handle_ = nullptr;
 }
+
 
 st_mysql* cMySQL::newRecord() {
     if (initHook_ && initHook_()) return nullptr;
