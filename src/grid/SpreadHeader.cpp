@@ -13,7 +13,9 @@ SpreadHeader::SpreadHeader(Qt::Orientation orientation, SpreadGrid* grid) : QHea
 }
 
 QSize SpreadHeader::sizeHint() const {
-    QSize s = QHeaderView::sizeHint();
+    // Both extents come from the model's heading sizes. The view asks for them at every change of
+    // the row count; the base class would measure the text of up to 200 sections each time.
+    QSize s(defaultSectionSize(), defaultSectionSize());
     const SheetModel* m = grid_->Model();
     if (orientation() == Qt::Horizontal) {
         int h = 0;

@@ -172,7 +172,8 @@ void LockQuantityColumn(grid::SpreadGrid* sp, const LineLoadContext& ctx) {
     if (ctx.columnLock) grid::SetColLock(sp, dc::Qty, true, true);
 }
 
-void AddBlankRow(grid::SpreadGrid* sp, const LineLoadContext& ctx) {
+namespace {
+void AddBlankRowNow(grid::SpreadGrid* sp, const LineLoadContext& ctx) {
     if (ctx.ordPart != kPartSupplier) {
         sp->setMaxRows(sp->MaxRows() + 1);
         if (sp->MaxRows() > 1 && ctx.specialIndustry == 29) LockCell(sp, dc::ShipKind, sp->MaxRows(), true);
@@ -184,6 +185,17 @@ void AddBlankRow(grid::SpreadGrid* sp, const LineLoadContext& ctx) {
     grid::SetColSumToCell(sp, dc::VatLine, dc::VatSum);
     grid::SetColSumToCell(sp, dc::Amount, dc::AmountSum);
     if (ctx.flagA) grid::SetColSumToCell(sp, dc::Volume, dc::VolumeSum);
+}
+}  // namespace
+
+void AddBlankRow(grid::SpreadGrid* sp, const LineLoadContext& ctx) {
+    // The row and the five sums are one change to the view and one recalculation of the sums.
+    const bool redraw = sp->ReDraw(), autoCalc = sp->AutoCalc();
+    sp->setReDraw(false);
+    sp->setAutoCalc(false);
+    AddBlankRowNow(sp, ctx);
+    sp->setAutoCalc(autoCalc);
+    sp->setReDraw(redraw);
 }
 
 void SetLensButton(grid::SpreadGrid* sp, int row) {
