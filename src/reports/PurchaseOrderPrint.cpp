@@ -1,0 +1,139 @@
+#include "reports/PurchaseOrderPrint.h"
+
+#include <cmath>
+
+#include "db/SessionState.h"
+#include "grid/SheetModel.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "platform/NumberFormat.h"
+#include "reports/SafeInvnQuery.h"
+
+namespace reports {
+
+namespace {
+
+const char16_t* const kLayoutHeadings[kLayoutCols] = {u"코드", u"관리코드", u"바코드", u"상품명",
+                                                      u"규격", u"적재위치", u"내품수", u"적정량"};
+
+// The sheet's design widths of the product name and specification.
+constexpr double kNameWidth = 31.12, kNormWidth = 20.12;
+
+}  // namespace
+
+int LayoutTarget(int layoutCol, int boxOption) {
+    static const int targets[kLayoutCols] = {sic::PCode, sic::PCode2, sic::Barcode, sic::Name,
+                                             sic::Norm,  sic::LoadPlace, sic::Pack, sic::OrdQty};
+    if (layoutCol == kLayoutCols && boxOption != 0) return sic::OrdQtyBox;
+    return targets[layoutCol - 1];
+}
+
+void InitOrderSheet(grid::SpreadGrid* spOrd, int boxOption, int codeOption) {
+    using namespace sic;
+    spOrd->setMaxCols(kOrderSheetCols);
+    grid::CommonSpreadDesign(spOrd, true, true, false, true, true);
+    const std::pair<int, const char16_t*> headings[] = {
+        {PCode, u"코드"}, {PCode2, u"관리코드"}, {Barcode, u"바코드"},   {Name, u"상품명"}, {Norm, u"규격"},
+        {LoadPlace, u"적재위치"}, {Pack, u"내품수"}, {OrdQtyBox, u"발주량"}, {OrdQty, u"발주량"},
+    };
+    for (const auto& [c, h] : headings) spOrd->SetText(c, 0, QString::fromUtf16(h));
+    spOrd->SetColWidth(Name, kNameWidth);
+    spOrd->SetColWidth(Norm, kNormWidth);
+    spOrd->SetColWidth(Pack, 6.25);
+    spOrd->SetColWidth(OrdQty, 9.33);
+    spOrd->SetColWidth(OrdQtyBox, 9.33);
+    for (int c = 1; c <= kOrderSheetCols; ++c)
+        grid::SetColHidden(spOrd, c, !(c == Name || c == Norm || c == LoadPlace || c == Pack || c == OrdQty));
+    spOrd->setCol(Name);
+    spOrd->setColMerge(grid::kMergeAlways);
+    grid::SetNumberCell(spOrd, Pack, 0);
+    grid::SetNumberCell(spOrd, OrdQty, db::giQtyDec);
+    grid::SetNumberCell(spOrd, OrdQtyBox, db::giQtyDec);
+    ApplyCodeOption(spOrd, codeOption);
+    grid::SetColHidden(spOrd, OrdQty, boxOption != 0);
+    grid::SetColHidden(spOrd, OrdQtyBox, boxOption == 0);
+}
+
+void ApplyCodeOption(grid::SpreadGrid* spOrd, int codeOption) {
+    using namespace sic;
+    grid::SetColHidden(spOrd, PCode, codeOption != kCodeProduct);
+    grid::SetColHidden(spOrd, PCode2, codeOption != kCodeManagement);
+    grid::SetColHidden(spOrd, Barcode, codeOption != kCodeBarcode);
+}
+
+void InitLayoutSheet(grid::SpreadGrid* spPrint) {
+    spPrint->setMaxCols(kLayoutCols);
+    grid::CommonSpreadDesign(spPrint, false, true, false, false, false);
+    spPrint->setMaxRows(0);
+    for (int c = 1; c <= kLayoutCols; ++c) spPrint->SetText(c, 0, QString::fromUtf16(kLayoutHeadings[c - 1]));
+}
+
+std::array<double, kLayoutCols> LayoutWidths(grid::SpreadGrid* spPrint) {
+    std::array<double, kLayoutCols> w{};
+    for (int c = 1; c <= kLayoutCols; ++c) w[size_t(c - 1)] = spPrint->ColWidth(c);
+    return w;
+}
+
+void ApplyManualLayout(grid::SpreadGrid* spOrd, const std::array<double, kLayoutCols>& widths, int boxOption) {
+    double total = 0;
+    for (double w : widths) total += w;
+    for (int j = 1; j <= kLayoutCols; ++j) {
+        const int k = LayoutTarget(j, boxOption);
+        const double w = widths[size_t(j - 1)];
+        if (w != 0 && total > 0) {
+            grid::SetColHidden(spOrd, k, false);
+            spOrd->SetColWidth(k, std::trunc(w / total * 75));
+        } else {
+            spOrd->SetColWidth(k, 0);
+        }
+    }
+}
+
+void ApplyAutoLayout(grid::SpreadGrid* spOrd, bool loadPlace, int codeOption) {
+    using namespace sic;
+    grid::SetColHidden(spOrd, LoadPlace, !loadPlace);
+    if (loadPlace) {
+        spOrd->SetColWidth(LoadPlace, 16);
+        if (codeOption == kCodeNone) {
+            spOrd->SetColWidth(Name, 29);
+        } else if (codeOption == kCodeBarcode) {
+            spOrd->SetColWidth(Name, 22);
+            spOrd->SetColWidth(Norm, 12);
+        } else {
+            spOrd->SetColWidth(Name, 23.5);
+            spOrd->SetColWidth(Norm, 13.5);
+        }
+    } else {
+        spOrd->SetColWidth(Name, codeOption == kCodeNone ? 45 : 30);
+    }
+}
+
+int FillOrderSheet(grid::SpreadGrid* spList, grid::SpreadGrid* spOrd, int boxOption) {
+    const int qtyCol = boxOption != 0 ? sic::OrdQtyBox : sic::OrdQty;
+    spOrd->setMaxRows(0);
+    spOrd->setMaxRows(spList->MaxRows());
+    int out = 0;
+    for (int r = 1; r <= spList->MaxRows() - 1; ++r) {
+        double q = 0;
+        if (!grid::ParseNumber(grid::GetCellText(spList, qtyCol, r), &q) || q == 0) continue;
+        ++out;
+        for (int c = 1; c <= kOrderSheetCols; ++c) spOrd->SetText(c, out, grid::GetCellText(spList, c, r));
+    }
+    spOrd->setMaxRows(out);
+    return out;
+}
+
+QString ShortageListHeader(const QString& storeText, const QString& supplierCode, const QString& supplierText,
+                           const QString& officeText) {
+    QString s = QStringLiteral("( ") + storeText;
+    if (!supplierCode.isEmpty()) s += QStringLiteral(", 구매처: ") + supplierText;
+    return s + QStringLiteral(", 사업장: ") + officeText + QStringLiteral(" )");
+}
+
+QString PurchaseOrderHeader(const QString& orderDate, const QString& supplierCode, const QString& supplierText) {
+    QString s = QStringLiteral("( 발주일자: ") + orderDate;
+    if (!supplierCode.isEmpty()) s += QStringLiteral(", ") + supplierText;
+    return s + QStringLiteral(" )");
+}
+
+}  // namespace reports
