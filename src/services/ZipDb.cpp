@@ -283,7 +283,7 @@ bool RunPostQuery(PostDb* db, const PostQuery& q, std::vector<PostRecord>* out, 
         return false;
     }
     for (int i = 0; i < q.binds.size(); ++i) Bind(st, i + 1, q.binds[i]);
-    int rc;
+    int rc = SQLITE_DONE;
     int n = 0;
     while (n < kPostRecordLimit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++n;
