@@ -3,7 +3,9 @@
 // file, written straight into SQLite with Hangul road and dong names.
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -99,6 +101,21 @@ inline bool Install(const QString& tag, const QList<Row>& rows, const QString& v
                                  .arg(fi.lastModified().toMSecsSinceEpoch()));
     sqlite3_close(db);
     return ok;
+}
+
+// The folder of the Access test files kept beside the work tree (shared/fixtures/access), or the
+// one ORDAVO_ACCESS_FIXTURES names; "" when there is none. The files may not be copied into the
+// repository, so tests that need them are skipped without them.
+inline QString AccessFixtureFolder() {
+    const QString env = qEnvironmentVariable("ORDAVO_ACCESS_FIXTURES");
+    if (!env.isEmpty()) return env;
+    // The program runs from <build>/bin inside the work tree; the shared folder lies beside the tree.
+    QDir d(QCoreApplication::applicationDirPath());
+    do {
+        const QString candidate = d.filePath(QStringLiteral("shared/fixtures/access"));
+        if (QFile::exists(candidate + QStringLiteral("/jet4-test.mdb"))) return candidate;
+    } while (d.cdUp());
+    return QString();
 }
 
 }  // namespace zipfixture

@@ -10,23 +10,12 @@
 #include "services/ZipAccessImport.h"
 #include "services/ZipDb.h"
 #include "support/TestSupport.h"
+#include "ZipFixture.h"
 
 using namespace services;
 using testing::Env;
 
 namespace {
-
-QString FixtureFolder() {
-    const QString env = qEnvironmentVariable("ORDAVO_ACCESS_FIXTURES");
-    if (!env.isEmpty()) return env;
-    // The program runs from <build>/bin inside the work tree; the shared folder lies beside the tree.
-    QDir d(QCoreApplication::applicationDirPath());
-    do {
-        const QString candidate = d.filePath(QStringLiteral("shared/fixtures/access"));
-        if (QFile::exists(candidate + QStringLiteral("/jet4-test.mdb"))) return candidate;
-    } while (d.cdUp());
-    return QString();
-}
 
 // The rows of a query as texts "a|b|..." with each value's storage class where asked.
 QStringList Rows(const QString& path, const QString& sql) {
@@ -60,7 +49,7 @@ class TestZipAccess : public QObject {
 
   private slots:
     void initTestCase() {
-        fixtures_ = FixtureFolder();
+        fixtures_ = zipfixture::AccessFixtureFolder();
         if (fixtures_.isEmpty()) QSKIP("the Access test files (shared/fixtures/access) are not beside the work tree");
     }
     void init() { testing::ResetEnvironment(); }

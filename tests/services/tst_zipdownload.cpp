@@ -10,9 +10,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include "services/ZipAccessImport.h"
 #include "services/ZipDb.h"
 #include "services/ZipDownload.h"
 #include "support/TestSupport.h"
+#include "ZipFixture.h"
 
 using namespace services;
 using testing::Env;
@@ -219,6 +221,34 @@ class TestZipDownload : public QObject {
         QCOMPARE(Env().messages->boxes[0].text,
                  QStringLiteral("dbPost_Busan.zip 파일이 존재하지 않습니다.\r\n\r\nHalvern에 연락을 주세요!"));
         QCOMPARE(Env().messages->boxes[0].icon(), int(platform::vbExclamation));
+    }
+
+    // A fetched file replaces an installed one and is searchable at once: its copy is made anew
+    // from the new file at the next opening.
+    void refetchedFileIsCopiedAgain() {
+        const QString fixtures = zipfixture::AccessFixtureFolder();
+        if (fixtures.isEmpty()) QSKIP("the Access test files (shared/fixtures/access) are not beside the work tree");
+        QVERIFY(zipfixture::Install(QStringLiteral("dbPost_Seoul"), zipfixture::SampleRows()));
+        {
+            PostDb old(ProvinceFile(QStringLiteral("dbPost_Seoul")));
+            QVERIFY(old.Open());
+            QStringList districts;
+            QVERIFY(PostDistricts(&old, &districts, nullptr));
+            QCOMPARE(districts.size(), 6);
+        }
+        QFile mdb(fixtures + QStringLiteral("/jet4-test.mdb"));
+        QVERIFY(mdb.open(QIODevice::ReadOnly));
+        QVERIFY(MakeZip(Served(QStringLiteral("dbPost_Seoul.zip")), {{QStringLiteral("dbPost_Seoul.mdb"), mdb.readAll()}}));
+        const ZipDbRunResult r = FetchProvinceFiles({QStringLiteral("dbPost_Seoul")}, false, {});
+        QCOMPARE(r.installed, QStringList{QStringLiteral("dbPost_Seoul")});
+        PostDb now(ProvinceFile(QStringLiteral("dbPost_Seoul")));
+        PostDbError err;
+        QVERIFY2(now.Open(&err), qPrintable(err.description));
+        QVERIFY(AccessCopyCurrent(now.MdbPath(), now.CopyPath()));
+        // The test file has no Post table: the old addresses are gone.
+        QStringList districts;
+        QVERIFY(!PostDistricts(&now, &districts, &err));
+        QVERIFY(err.description.startsWith(QStringLiteral("no such table")));
     }
 
     // A run of all provinces passes over what is missing without a word and reports it; an
