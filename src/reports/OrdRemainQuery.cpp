@@ -356,6 +356,11 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
         }
 
         filling_ = true;
+        // Cleared however the fill ends, so that later marks are saved again.
+        struct FillFlag {
+            bool& flag;
+            ~FillFlag() { flag = false; }
+        } fillFlag{filling_};
         std::vector<QString> rowCodes;
         rowCodes.reserve(size_t(n));
         int row = 0;
@@ -431,7 +436,6 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
         sp->setFormula(QString());
         sp->SetText(StockLeft, sp->MaxRows(), QString());
         grid::InsertSubTotal(sp, PCode, {Remain, Amount}, 1, ClassL, 0, true, PCode, Norm);
-        filling_ = false;
     }
     db::CloseRS(rs);
     if (sp->MaxRows() > 0) sp->SetActiveCell(Name, sp->MaxRows());
