@@ -44,7 +44,7 @@ struct ComponentSums {
     double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
 };
 
-// The row of a field; fields are looked up once per query, not once per row.
+// The position of a field; fields are looked up once per query, not once per row.
 int Idx(const db::Recordset& rs, const char* name) { return rs.FieldIndex(QString::fromLatin1(name)); }
 
 }  // namespace
