@@ -9,6 +9,7 @@
 #include "order/FrmMain.h"
 #include "order/OrderWindows.h"
 #include "platform/Application.h"
+#include "reports/FrmRPT_safeInvn.h"
 #include "reports/OrdReportWindows.h"
 #include "reports/ReportWindows.h"
 #include "select/CustConstWindows.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
     selection::RegisterOrderWindows({&order::SetLensOrderDialogFactory, &order::SetBuyPriceDialogFactory, &order::SetRecvListOpener});
     reports::RegisterOrdReportWindows(&order::SetOrdersByDateOpener, &order::SetRemainingOrdersOpener);
     reports::RegisterReportWindows(&order::SetOrderDetailOpener, &order::SetLedgerOpener);
+    reports::RegisterSafeStockWindow(&order::SetSafeStockOpener);
     services::RegisterServices();
 
     bool started = false;

@@ -16,6 +16,7 @@
 //                  period and 3 in it, 3 consumed by set production
 //   SP06 (hidden), SP07 (not stock-managed) and 000000 have stock and are never listed; SP08 바
 //   테이프 has stock in office 2 only (safe 5 there, stock 1).
+// Offices 1 본사 and 2 지점; storehouses 1 가 본창고 (both offices) and 2 나 둘째창고 (office 1).
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,8 @@ namespace safefixture {
 inline const QString kDb = QStringLiteral("qsafe");
 
 inline const QStringList kTables = {"product_m", "product_d", "invn_real", "pclass", "customer",
-                                    "buy",       "sale",      "makelist_m", "makelist_d", "options"};
+                                    "buy",       "sale",      "makelist_m", "makelist_d", "options",
+                                    "office",    "storehouse", "office_store"};
 
 inline QStringList Rows() {
     return {
@@ -62,6 +64,9 @@ inline QStringList Rows() {
         "('C1', 1, 1, '2026-12-02', 'SP05', 3)",
         "INSERT INTO makelist_m (code, dealdate, ocode, scode, maketype) VALUES (1, '2026-12-10', 1, 1, 3), "
         "(2, '2026-12-11', 1, 1, 1), (3, '2026-11-03', 1, 1, 3)",
+        "INSERT INTO office (code, compname) VALUES (1, '본사'), (2, '지점')",
+        "INSERT INTO storehouse (code, name) VALUES (1, '가 본창고'), (2, '나 둘째창고')",
+        "INSERT INTO office_store (ocode, scode) VALUES (1, 1), (1, 2), (2, 1)",
         "INSERT INTO makelist_d (code, seq, pcode, qnt) VALUES (1, 1, 'SP01', 6), (2, 1, 'SP01', 9), (3, 1, 'SP05', 3)",
     };
 }
