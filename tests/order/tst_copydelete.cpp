@@ -99,6 +99,8 @@ class TestCopyDelete : public QObject {
     void copyLimit();
     void copyShowsNewOrder();
     void copyFailureSaysSo();
+    void refusals_data();
+    void refusals();
     void deleteLine();
     void deleteOrder();
     void printedOrder();
@@ -162,6 +164,48 @@ void TestCopyDelete::copyFailureSaysSo() {
     QCOMPARE(Count("ordbook_d", QString("ordno > %1").arg(maxOrdNo_)), 0L);
     QCOMPARE(m->ShownOrdNo(), kOrd);
     QCOMPARE(m->spDetail()->OperationMode(), int(grid::kOpNormal));
+}
+
+// The buttons' refusals, none of which changes data.
+void TestCopyDelete::refusals_data() {
+    QTest::addColumn<QString>("setup");  // a statement on the test order before it is shown
+    QTest::addColumn<int>("button");     // 0 copy, 1 delete line, 2 delete order
+    QTest::addColumn<QString>("box");    // "" for none
+    const QString none;
+    QTest::newRow("delete line of an order written elsewhere")
+        << "UPDATE tallyn_hanbit.ordbook_m SET route = 0" << 1 << "온라인주문서에서 등록한 건이 아니면 삭제할 수 없습니다.";
+    QTest::newRow("delete order written elsewhere")
+        << "UPDATE tallyn_hanbit.ordbook_m SET route = 0" << 2 << "온라인주문서에서 등록한 건이 아니면 삭제할 수 없습니다.";
+    QTest::newRow("delete line of a received order")
+        << "UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2" << 1 << "접수마감된 자료는 삭제를 할 수 없습니다.";
+    QTest::newRow("delete a received order")
+        << "UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2" << 2 << "접수마감된 자료는 삭제를 할 수 없습니다.";
+    QTest::newRow("copy while ordering is closed")
+        << "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00~23:59')" << 0
+        << "주문이 마감되어 주문복사를 할 수 없습니다.";
+    QTest::newRow("delete order while ordering is closed")
+        << "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00~23:59')" << 2
+        << "주문이 마감되어 자료를 삭제 할 수 없습니다.";
+}
+
+void TestCopyDelete::refusals() {
+    QFETCH(QString, setup);
+    QString sql = setup;
+    if (sql.startsWith("UPDATE")) sql += QString(" WHERE ordno = %1").arg(kOrd);
+    QVERIFY(TestServer::Exec(sql));
+    FrmMain* m = Open();
+    QVERIFY(m);
+    m->spDetail()->SetActiveCell(dc::Name, 1);
+    Env().messages->answers = {platform::vbYes, platform::vbYes};
+    QFETCH(int, button);
+    if (button == 0) m->btnOrdCopy_Click();
+    if (button == 1) m->btnRecDelDetail_Click();
+    if (button == 2) m->btnRecDel_Click();
+    QFETCH(QString, box);
+    QVERIFY2(BoxTexts().contains(box), qPrintable(BoxTexts().join(" / ")));
+    QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 2L);
+    QCOMPARE(Count("ordbook_m", QString("ordno = %1 OR ordno > %2").arg(kOrd).arg(maxOrdNo_)), 1L);
+    TestServer::Exec("DELETE FROM tallyn_hanbit.options WHERE optname = '온주마감시간'");
 }
 
 void TestCopyDelete::deleteLine() {
