@@ -67,6 +67,7 @@ class TestOrderDetail : public QObject {
     void dateTypeEmptiesList();
     void staffColumns();
     void openers();
+    void enterQueries();
 };
 
 void TestOrderDetail::initTestCase() {
@@ -346,6 +347,29 @@ void TestOrderDetail::openers() {
     for (QWidget* w : windows("reports::ReportWindow")) w->close();
     order::SetOrderDetailOpener(nullptr);
     order::SetLedgerOpener(nullptr);
+}
+
+// Enter in the memo or remark box queries the period; the state filter queries at once.
+void TestOrderDetail::enterQueries() {
+    REQUIRE_SERVER();
+    FrmSlip_ordDetail w;
+    w.show();
+    w.DoReport(1, "", "2026-11-30");
+    w.hmDate->setText1("2026-11-01");
+    w.txtBigo->setText("포장");
+    QTest::keyClick(w.txtBigo, Qt::Key_Return);
+    QCOMPARE(Cell(w.List(), kOdNo, 1), QString("9361"));
+    QCOMPARE(Cell(w.List(), kOdRemark, 1), QString("포장"));
+    QCOMPARE(w.List()->MaxRows(), 2);
+    w.txtBigo->clear();
+    w.txtMemo->setText("정기");
+    QTest::keyClick(w.txtMemo, Qt::Key_Enter);
+    QCOMPARE(Cell(w.List(), kOdNo, 1), QString("9363"));
+    w.txtMemo->clear();
+    w.cboField->setCurrentIndex(2);
+    emit w.cboField->activated(2);
+    QCOMPARE(Cell(w.List(), kOdNo, 1), QString("9362"));
+    QCOMPARE(Cell(w.List(), kOdState, 1), QString("신청"));
 }
 
 ORDAVO_TEST_MAIN(TestOrderDetail)
