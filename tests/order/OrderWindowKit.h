@@ -1,7 +1,7 @@
 #pragma once
-// Shared steps of the order window tests that sign in and work on orders of their own: the
-// sign-in, closing every window, and orders written for the test under numbers of the 94xx range,
-// removed again afterwards.
+// Shared steps of the order window tests that work on orders of their own: orders written for
+// the test under numbers of the 94xx range, removed again afterwards. The sign-in and closing are
+// OrderRunKit.h's.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -18,30 +18,6 @@
 #include "OrderRunKit.h"
 
 namespace testing {
-
-// The start and the sign-in to the hanbit subscriber; staff tick the staff box.
-inline order::FrmMain* SignInOrderWindow(const QString& user, const QString& pwd, bool staff = false) {
-    if (!shell::Main()) return nullptr;
-    auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
-    if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
-    w->txtMembID()->setFocus(Qt::TabFocusReason);
-    w->txtMembID()->setText(QStringLiteral("hanbit"));
-    w->txtUserID()->setFocus(Qt::TabFocusReason);
-    if (staff) w->chkCust()->setChecked(true);
-    w->txtUserID()->setText(user);
-    w->txtPWD()->setText(pwd);
-    w->Login();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return qobject_cast<order::FrmMain*>(shell::FindForm(QStringLiteral("FrmMain")));
-}
-
-inline void CloseOrderWindows() {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
-    for (const QPointer<QWidget>& w : windows) delete w.data();
-    db::DBClose();
-    shell::ReleaseInstanceLock();
-}
 
 // The orders of the tests: 9400 .. 9499 of tallyn_hanbit.
 inline void DropTestOrders() {

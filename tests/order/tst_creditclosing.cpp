@@ -127,9 +127,9 @@ class TestCreditClosing : public QObject {
         const auto restore = qScopeGuard([] {
             TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET curn_baln_sale = 1250000, limitbaln = "
                                             "5000000 WHERE code = '000001'"));
-            testing::CloseOrderWindows();
+            testing::CloseAllWindows();
         });
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         // Order 1's lines: 10 x 1,250 and 5 x 800 taxed, 2 x 32,000 tax-free; order 2's are
         // delivered or without a product.
@@ -165,9 +165,9 @@ class TestCreditClosing : public QObject {
         testing::PrepareOrderWindowRun();
         const auto close = qScopeGuard([] {
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '온주마감시간'"));
-            testing::CloseOrderWindows();
+            testing::CloseAllWindows();
         });
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         auto* label = m->findChild<shell::SSPanel*>(QStringLiteral("lblOrdLimit"));
         QVERIFY(label);

@@ -63,7 +63,7 @@ class TestOrderHeader : public QObject {
     Q_OBJECT
 
     FrmMain* Open() {
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
         return m;
     }
@@ -80,7 +80,7 @@ class TestOrderHeader : public QObject {
         QVERIFY(testing::AddTestOrder(9421, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
     }
     void cleanup() {
-        testing::CloseOrderWindows();
+        testing::CloseAllWindows();
         SetRecvListOpener(nullptr);
         shell::SetZipCodeFormFactory(nullptr);
         if (!TestServer::Promised()) return;
@@ -160,7 +160,7 @@ class TestOrderHeader : public QObject {
                 "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON이전날짜주문수정불가', '1')")));
         platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
                                  staff ? QStringLiteral("hanbit") : QString());
-        FrmMain* m = staff ? testing::SignInOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
                            : Open();
         QVERIFY(m);
         m->ShowOrder(9422);

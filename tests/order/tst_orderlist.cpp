@@ -73,7 +73,7 @@ class TestOrderList : public QObject {
 
     FrmMain* Staff() {
         platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QStringLiteral("hanbit"));
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
         if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
         return m;
     }
@@ -86,7 +86,7 @@ class TestOrderList : public QObject {
         testing::DropTestOrders();
     }
     void cleanup() {
-        testing::CloseOrderWindows();
+        testing::CloseAllWindows();
         db::gbStaffLogin = false;
         if (TestServer::Promised()) testing::DropTestOrders();
     }
@@ -114,7 +114,7 @@ class TestOrderList : public QObject {
         QFETCH(QString, to);
         QFETCH(int, state);
         QFETCH(QStringList, rows);
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         Env().messages->floats.clear();
         Query(m, dateType, from, to, state);
@@ -134,7 +134,7 @@ class TestOrderList : public QObject {
         QVERIFY(testing::AddTestOrder(9432, QStringLiteral("000001"), 0,
                                       {QStringLiteral("A00001:3"), QStringLiteral("A00002:1")}));
         const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         Query(m, 0, today, today, 1);
         QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));

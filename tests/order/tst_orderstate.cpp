@@ -71,7 +71,7 @@ class TestOrderState : public QObject {
         testing::DropTestOrders();
     }
     void cleanup() {
-        testing::CloseOrderWindows();
+        testing::CloseAllWindows();
         db::gbStaffLogin = false;
         if (!TestServer::Promised()) return;
         testing::DropTestOrders();
@@ -129,7 +129,7 @@ class TestOrderState : public QObject {
     void zeroQuantityStopsSubmit() {
         QVERIFY(testing::AddTestOrder(9401, QStringLiteral("000001"), 0,
                                       {QStringLiteral("A00001:5"), QStringLiteral("A00002:0")}));
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         m->ShowOrder(9401);
         QCOMPARE(m->ShownOrdNo(), 9401L);
@@ -162,7 +162,7 @@ class TestOrderState : public QObject {
     // refused and the buttons show 접수; nothing is written.
     void receivedMeanwhile() {
         QVERIFY(testing::AddTestOrder(9402, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         m->ShowOrder(9402);
         QCOMPARE(Checked(m), QList<int>{0});
@@ -194,7 +194,7 @@ class TestOrderState : public QObject {
         CountingSms sms;
         SetSmsService(&sms);
         const auto uninstall = qScopeGuard([] { SetSmsService(nullptr); });
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         m->m_opt.smsUse = true;
         m->ShowOrder(9403);
@@ -229,7 +229,7 @@ class TestOrderState : public QObject {
         platform::SetConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(lists::kSubmitLock),
                                  QStringLiteral("hanbit_ord"));
         QVERIFY(testing::AddTestOrder(9404, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         const QString question = QStringLiteral("신청처리시 수정/삭제할 수 없습니다. 진행하시겠습니까?");
         m->btnNew_Click();
@@ -261,7 +261,7 @@ class TestOrderState : public QObject {
     // 신청 chosen for a new order writes nothing; the first line stores the order as 작성 and
     // the buttons say so, so that submitting is a click on 신청 with its checks.
     void newOrderStoredAsDraft() {
-        FrmMain* m = testing::SignInOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         m->btnNew_Click();
