@@ -1,9 +1,16 @@
 // New order lines as the order window writes them, against the same statements sent through the
 // bare client library: the first line of a new order (header and line), a later line, a changed
 // quantity and a five-product multi-pick. The statements of each are caught as the window sends
-// them, counted (and checked against the server's own count), and replayed on a connection of
-// their own inside a transaction that is rolled back, so that the replay leaves no rows. The
-// difference is the client's share. The product window is answered by a fixed pick.
+// them, counted (and checked against the server's own count), and replayed as sent on a
+// connection of their own, commits included (the server's commit is part of its time); the lines
+// a replay writes are removed again untimed before the next one. The difference is the client's
+// share. The product window is answered by a fixed pick.
+//
+// The window runs three times per round: with the heap trimmed back to the system after every
+// free (glibc's default, under which the compressed protocol's per-packet zlib state was handed
+// back and faulted in again for every statement), with freed memory kept, as the connection class
+// now sets it, and kept without the SQL log's line per statement (log level 0), which shows what
+// the log's writes cost on this machine's file system.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_orderline
 #include <benchmark/benchmark.h>
@@ -11,6 +18,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +27,7 @@
 #include "controls/FindBoxFinders.h"
 #include "db/Recordset.h"
 #include "db/SessionState.h"
+#include "db/SqlLog.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
@@ -58,6 +67,7 @@ class FixedPick : public controls::FindBoxFinders {
 
 order::FrmMain* g_window = nullptr;
 MYSQL* g_bare = nullptr;
+MYSQL* g_bareCompressed = nullptr;  // the same with the compressed protocol the session uses
 long g_maxOrdNo = 0;
 std::map<int, std::vector<QByteArray>> g_statements;
 
@@ -72,6 +82,12 @@ long g_ordNo = 0;
 // Untimed: the window back at the same start for every action, a new order or the order of the
 // first action with its first line only, so that the grid does not grow from one run to the next.
 void Reset(int s) {
+    // The orders earlier runs wrote after the benchmark's order go, so that the customer's open
+    // orders (and so the credit check) stay the same from run to run.
+    if (g_ordNo > 0) {
+        mysql_query(g_bare, QStringLiteral("DELETE FROM ordbook_d WHERE ordno > %1").arg(g_ordNo).toLatin1().constData());
+        mysql_query(g_bare, QStringLiteral("DELETE FROM ordbook_m WHERE ordno > %1").arg(g_ordNo).toLatin1().constData());
+    }
     if (s == kFirstLine) {
         g_window->btnNew_Click();
         return;
@@ -120,34 +136,64 @@ std::vector<QString> CatchStatements(int s) {
 
 using bench::ServerQuestions;
 
+// glibc's default trim threshold, and the one the connection class sets.
+constexpr int kTrimDefault = 128 * 1024;
+constexpr int kTrimKept = 8 * 1024 * 1024;
+
 void BM_Window(benchmark::State& state) {
     const int s = int(state.range(0));
+    const int logLevel = db::giSQLLogLevel;
+    mallopt(M_TRIM_THRESHOLD, state.range(1) ? kTrimKept : kTrimDefault);
+    if (state.range(1) == 2) db::giSQLLogLevel = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Reset(s);
         state.ResumeTiming();
         Run(s);
     }
+    mallopt(M_TRIM_THRESHOLD, kTrimKept);
+    db::giSQLLogLevel = logLevel;
 }
 
 void BM_BareStatements(benchmark::State& state) {
-    const auto& stmts = g_statements[int(state.range(0))];
+    const int s = int(state.range(0));
+    MYSQL* bare = state.range(1) ? g_bareCompressed : g_bare;
+    const auto& stmts = g_statements[s];
+    // The lines the replay writes again (the first line of the order, or the lines after it) are
+    // removed first; before a replayed quantity the line gets another one, so that the update
+    // changes the row (and commits a change) as the window's does.
+    const QByteArray undo =
+        (s == kQuantity ? QStringLiteral("UPDATE ordbook_d SET ordqnt = 99 WHERE ordno = %1 AND seq = 1").arg(g_ordNo)
+                        : QStringLiteral("DELETE FROM ordbook_d WHERE ordno = %1 AND seq >= %2")
+                              .arg(g_ordNo)
+                              .arg(s == kFirstLine ? 1 : 2))
+            .toLatin1();
     for (auto _ : state) {
-        mysql_query(g_bare, "START TRANSACTION");
+        state.PauseTiming();
+        mysql_query(bare, undo.constData());
+        state.ResumeTiming();
         for (const QByteArray& sql : stmts) {
-            if (sql == "START TRANSACTION" || sql == "COMMIT") continue;
-            mysql_real_query(g_bare, sql.constData(), (unsigned long)sql.size());
-            if (MYSQL_RES* res = mysql_store_result(g_bare)) {
+            mysql_real_query(bare, sql.constData(), (unsigned long)sql.size());
+            if (MYSQL_RES* res = mysql_store_result(bare)) {
                 while (mysql_fetch_row(res)) {
                 }
                 mysql_free_result(res);
             }
         }
-        mysql_query(g_bare, "ROLLBACK");
     }
 }
 
-using bench::RoundReporter;
+// The rounds' wall times, and their processor times beside them: on a busy machine the waits
+// for the server stretch both sides' wall times, while the processor time is the client's own work.
+class RoundReporter : public bench::RoundReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred) cpuByName[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
+        bench::RoundReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::vector<double>> cpuByName;
+};
 
 constexpr int kRounds = 3;
 
@@ -175,10 +221,25 @@ int main(int argc, char** argv) {
     g_window->m_custTaxMode = 2;
 
     g_bare = TestServer::Connect(QStringLiteral("tallyn_hanbit"));
-    if (!g_bare || mysql_set_character_set(g_bare, "euckr") != 0) {
+    g_bareCompressed = mysql_init(nullptr);
+    mysql_options(g_bareCompressed, MYSQL_SET_CHARSET_NAME, "euckr");
+    if (g_bareCompressed &&
+        !mysql_real_connect(g_bareCompressed, qPrintable(TestServer::Host()), qPrintable(TestServer::AdminUser()),
+                            qPrintable(TestServer::AdminPassword()), "tallyn_hanbit", unsigned(TestServer::Port()), nullptr,
+                            CLIENT_COMPRESS)) {
+        mysql_close(g_bareCompressed);
+        g_bareCompressed = nullptr;
+    }
+    if (!g_bare || !g_bareCompressed || mysql_set_character_set(g_bare, "euckr") != 0) {
         std::fprintf(stderr, "bare connect failed\n");
         return 1;
     }
+
+    // The server's flush of its log at each commit waits on this machine's disk, which is neither
+    // side's work and, on a shared machine, varies by milliseconds: it is switched off for the
+    // run (both sides commit the same number of times) and put back at the end.
+    const QString flush = TestServer::Scalar(QStringLiteral("SELECT @@GLOBAL.innodb_flush_log_at_trx_commit"));
+    TestServer::Exec(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = 2"));
 
     std::printf("Statements of each action (sent by the window / counted by the server):\n");
     for (int s = 0; s < kScenarios; ++s) {
@@ -196,26 +257,44 @@ int main(int argc, char** argv) {
 
     for (int round = 0; round < kRounds; ++round)
         for (int s = 0; s < kScenarios; ++s) {
-            benchmark::RegisterBenchmark("BM_BareStatements", BM_BareStatements)->Arg(s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-            benchmark::RegisterBenchmark("BM_Window", BM_Window)->Arg(s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+            for (int compressed = 0; compressed <= 1; ++compressed)
+                benchmark::RegisterBenchmark("BM_BareStatements", BM_BareStatements)->Args({s, compressed})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+            for (int kept = 0; kept <= 2; ++kept)
+                benchmark::RegisterBenchmark("BM_Window", BM_Window)->Args({s, kept})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
         }
     benchmark::Initialize(&argc, argv);
     RoundReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    // A refused action (a message box) would be timed as a short one.
+    if (!testing::Env().messages->boxes.isEmpty())
+        std::printf("\nWARNING: %lld message boxes were shown, the first: %s\n",
+                    (long long)testing::Env().messages->boxes.size(),
+                    qPrintable(testing::Env().messages->boxes.first().text));
     std::printf("\nMedians over %d rounds, ms per action (wall):\n", kRounds);
     for (int s = 0; s < kScenarios; ++s) {
-        const double w = bench::Median(reporter.byName["BM_Window/" + std::to_string(s) + "/min_time:0.500/real_time"]);
-        const double b = bench::Median(reporter.byName["BM_BareStatements/" + std::to_string(s) + "/min_time:0.500/real_time"]);
-        if (w <= 0) continue;
-        std::printf("  %-24s window %7.3f   statements alone %7.3f   client's share %4.0f%% (aim: at most 33%%)\n", kNames[s], w,
-                    b, 100.0 * (w - b) / w);
+        const std::string bareName = "BM_BareStatements/" + std::to_string(s);
+        const double b = bench::Median(reporter.byName[bareName + "/0/min_time:0.500/real_time"]);
+        const double bc = bench::Median(reporter.byName[bareName + "/1/min_time:0.500/real_time"]);
+        const double bcCpu = bench::Median(reporter.cpuByName[bareName + "/1/min_time:0.500/real_time"]);
+        for (int kept = 0; kept <= 2; ++kept) {
+            const std::string name = "BM_Window/" + std::to_string(s) + "/" + std::to_string(kept) + "/min_time:0.500/real_time";
+            const double w = bench::Median(reporter.byName[name]);
+            const double wCpu = bench::Median(reporter.cpuByName[name]);
+            if (w <= 0) continue;
+            std::printf("  %-24s %-13s window %7.3f   statements alone %7.3f (compressed %7.3f)   client's share %4.0f%% "
+                        "(beyond the compressed protocol %4.0f%%; aim: at most 33%%)\n",
+                        kNames[s], kept == 0 ? "heap trimmed" : kept == 1 ? "heap kept" : "kept, no log", w, b, bc, 100.0 * (w - b) / w, 100.0 * (w - bc) / w);
+            std::printf("  %-24s %-13s processor: window %7.3f   compressed statements alone %7.3f\n", "", "", wCpu, bcCpu);
+        }
     }
     delete g_window;
     mysql_close(g_bare);
+    mysql_close(g_bareCompressed);
     db::DBClose();
     TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno > %1").arg(g_maxOrdNo));
     TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(g_maxOrdNo));
+    TestServer::Exec(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = %1").arg(flush.toInt()));
     return 0;
 }
