@@ -304,6 +304,25 @@ class TestSafeInvnWin : public QObject {
         QVERIFY(Env().messages->boxes.isEmpty());
     }
 
+    // Without a query the purchase order has its headings and no rows; the manual layout's
+    // widths decide its columns.
+    void emptyPurchaseOrder() {
+        REQUIRE_SERVER();
+        QVERIFY(safefixture::Connect());
+        auto printing = std::make_unique<printkit::RecordingPrinting>();
+        printkit::RecordingPrinting* jobs = printing.get();
+        grid::SetPrintService(std::move(printing));
+        FrmRPT_safeInvn* w = Open();
+        w->btnSet->click();
+        w->chkPrintType->click();
+        for (int c = 1; c <= kLayoutCols; ++c) w->spPrint->SetColWidth(c, c == 1 || c == 4 || c == 8 ? 10 : 0);
+        const QString words = PrintedWords(jobs, [w] { w->btnPrintOrder->click(); });
+        grid::SetPrintService(nullptr);
+        QCOMPARE(w->spOrd->MaxRows(), 0);
+        QVERIFY2(words.contains(QStringLiteral("코드상품명발주량")), qPrintable(words));
+        QVERIFY(!words.contains(QStringLiteral("규격")));
+    }
+
     // The manual layout switches the automatic options off; the width reset deletes the layout
     // file and says when it takes effect.
     void manualLayoutAndReset() {
