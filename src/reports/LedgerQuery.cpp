@@ -1,5 +1,7 @@
 #include "reports/LedgerQuery.h"
 
+#include <cmath>
+
 #include "db/CustBalance.h"
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
@@ -23,6 +25,15 @@ QString Where(const LedgerParams& p) {
     return QStringLiteral(" WHERE s.dealdate BETWEEN '") + db::SQLStr(p.from) + QStringLiteral("' AND '") +
            db::SQLStr(p.to) + QStringLiteral("'") + QStringLiteral(" AND s.ccode = '") + db::SQLStr(p.custCode) +
            QStringLiteral("'");
+}
+
+// A number cell: whole amounts (nearly all of them) written without the general formatting.
+void PutNum(grid::SpreadGrid* sp, int col, int row, double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        sp->SetText(col, row, QString::number(qint64(v)));
+    } else {
+        sp->SetText(col, row, v);
+    }
 }
 
 double Num(const db::Recordset& rs, int field) { return field < 0 ? 0.0 : platform::Val(rs[field]); }
@@ -218,7 +229,7 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
         const LedgerRow& r = rows[i];
         const int row = int(i) + 1;
         sp->SetText(kLgDate, row, r.date);
-        sp->SetText(kLgBalance, row, r.balance);
+        PutNum(sp, kLgBalance, row, r.balance);
         if (r.kind == LedgerRow::CarriedForward) {
             sp->setCol(-1);
             sp->setRow(row);
@@ -226,10 +237,10 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
             continue;
         }
         sp->SetText(kLgName, row, r.name);
-        sp->SetText(kLgDc, row, r.dc);
+        PutNum(sp, kLgDc, row, r.dc);
         if (!r.remark.isEmpty()) sp->SetText(kLgRemark, row, r.remark);
         if (r.kind == LedgerRow::Money) {
-            sp->SetText(kLgPaid, row, r.paid);
+            PutNum(sp, kLgPaid, row, r.paid);
             sp->setCol(-1);
             sp->setRow(row);
             sp->setForeColor(kMoneyColour);
@@ -241,17 +252,17 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
         sp->SetText(kLgCode2, row, r.pcode2);
         sp->SetText(kLgBarcode, row, r.barcode);
         sp->SetText(kLgNorm, row, r.norm);
-        sp->SetText(kLgQnt, row, r.qnt);
-        sp->SetText(kLgPrice, row, r.price);
-        sp->SetText(kLgAmount, row, r.amount);
-        sp->SetText(kLgTax, row, r.tax);
-        sp->SetText(kLgTotal, row, r.total);
+        PutNum(sp, kLgQnt, row, r.qnt);
+        PutNum(sp, kLgPrice, row, r.price);
+        PutNum(sp, kLgAmount, row, r.amount);
+        PutNum(sp, kLgTax, row, r.tax);
+        PutNum(sp, kLgTotal, row, r.total);
         if (!r.taxMark.isEmpty()) sp->SetText(kLgTaxMark, row, r.taxMark);
     }
     if (rows.size() > 1) {
         grid::InsertTotalRow(sp, kLgDate, true, QStringLiteral("[합 계]"), kTotalBackColour);
         for (int c = kLgQnt; c <= kLgPaid; ++c) grid::SetColSumFormula(sp, c, true);
-        sp->SetText(kLgBalance, sp->MaxRows(), rows.back().balance);
+        PutNum(sp, kLgBalance, sp->MaxRows(), rows.back().balance);
         grid::InsertSubTotal(sp, kLgDate, {kLgQnt, kLgAmount, kLgTax, kLgDc, kLgTotal, kLgPaid}, 5, kLgName,
                              kLgBalance);
     }
