@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
+#include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "reports/LedgerQuery.h"
 
@@ -36,6 +37,7 @@ FrmRPT_ledger::FrmRPT_ledger() : ReportWindow(QStringLiteral("FrmRPT_ledger")) {
                           QStringLiteral("월집계")});
     hmDate = new controls::YQTerm(pnlTop);
     hmDate->setObjectName(QStringLiteral("hmDate"));
+    hmDate->setFixedSize(platform::TwipsToPixelsX(4200), platform::TwipsToPixelsY(330));
     chkOneRowSubTot = new QCheckBox(QStringLiteral("한 건일 경우도 소계 표시"), pnlTop);
     chkOneRowSubTot->setObjectName(QStringLiteral("chkOneRowSubTot"));
     AddFilter(cboSUMType);

@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
+#include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
 namespace reports {
@@ -88,6 +89,7 @@ FrmSlip_ordDetail::FrmSlip_ordDetail() : ReportWindow(QStringLiteral("FrmSlip_or
     cboDateType->setObjectName(QStringLiteral("cboDateType"));
     hmDate = new controls::YQTerm(pnlTop);
     hmDate->setObjectName(QStringLiteral("hmDate"));
+    hmDate->setFixedSize(platform::TwipsToPixelsX(4200), platform::TwipsToPixelsY(330));
     cboField = new QComboBox(pnlTop);
     cboField->setObjectName(QStringLiteral("cboField"));
     txtMemo = new QLineEdit(pnlTop);

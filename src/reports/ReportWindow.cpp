@@ -110,6 +110,10 @@ void ReportWindow::PlaceOnMainWindow(int widthTw, int heightTw) {
 }
 
 void ReportWindow::FinishLoad() {
+    // A panel is a label and would size itself by its (empty) caption: it takes the height its
+    // controls need.
+    for (shell::SSPanel* p : findChildren<shell::SSPanel*>(Qt::FindDirectChildrenOnly))
+        if (p->layout()) p->setMinimumHeight(p->layout()->sizeHint().height());
     grid::LoadFormIni(this);
     loaded_ = QRect(pos(), size());
 }
