@@ -87,6 +87,9 @@ void TestReportWindow::functionKeys() {
 void TestReportWindow::minimumSize() {
     TestReport w;
     w.show();
+    // The filter panel is as high as its buttons need.
+    QVERIFY(w.findChild<QWidget*>(QStringLiteral("pnlTop"))->height() >=
+            w.findChild<QPushButton*>(QStringLiteral("btnQuery"))->sizeHint().height());
     w.resize(20, 20);
     QVERIFY(w.width() >= platform::TwipsToPixelsX(4635));
     QVERIFY(w.height() >= platform::TwipsToPixelsY(5000));
