@@ -539,7 +539,8 @@ bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool 
     db::ExecSQL(QStringLiteral("UPDATE ordbook_m SET ") + field +
                 (quoted ? QStringLiteral(" = ") + db::SQLQuote(value) : QStringLiteral(" = ") + value) +
                 QStringLiteral(" WHERE ordno = ") + QString::number(ordNo));
-    return true;
+    // A refused statement has shown its error; the caller must not go on as if it was stored.
+    return !detail::LastWriteFailed();
 }
 bool FrmMain::InsertOrderLine(int& row, int& seq) {
     using namespace db;

@@ -451,9 +451,6 @@ const QString kConfigSection = QStringLiteral("Config");
 const QString kClosingNoticeKey = QStringLiteral("마감시간알림");
 const QString kClosingOption = QStringLiteral("온주마감시간");
 
-// True when the last statement on the write connection failed (its affected-row count is -1).
-bool LastWriteFailed() { return db::gConn[0] && db::gConn[0]->affected_rows() < 0; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -677,7 +674,7 @@ void FrmMain::optState_Click(int index) {
             return;
         }
     }
-    if (!UpdateOrderField(QStringLiteral("ordstate"), QString::number(index), false) || LastWriteFailed()) return;
+    if (!UpdateOrderField(QStringLiteral("ordstate"), QString::number(index), false)) return;
     // The order-request message goes out once the order is stored as submitted, once per order.
     if (index == kStateSubmitted && m_opt.smsUse && ordNo != m_smsSentOrdNo) {
         m_smsSentOrdNo = ordNo;

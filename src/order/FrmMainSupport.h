@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+#include "db/cMySQL.h"
+#include "db/modMySQL_Func.h"
 #include "platform/NumberFormat.h"
 
 namespace order::detail {
@@ -36,5 +38,8 @@ inline QString OrdTimeCaption(const QString& ordtime) {
     return QStringLiteral("20") + d.left(2 + extra) + QLatin1Char('-') + d.mid(2 + extra, 2) + QLatin1Char('-') +
            d.mid(4 + extra, 2) + QLatin1Char(' ') + d.mid(6 + extra, 2) + QLatin1Char(':') + d.mid(8 + extra, 2);
 }
+
+// True when the last statement on the write connection failed (its affected-row count is -1).
+inline bool LastWriteFailed() { return db::gConn[0] && db::gConn[0]->affected_rows() < 0; }
 
 }  // namespace order::detail

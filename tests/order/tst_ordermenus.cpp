@@ -258,7 +258,7 @@ class TestOrderMenus : public QObject {
         QCOMPARE(Env().messages->boxes[boxes + 1].text, QStringLiteral("메세지 전송 중 오류가 발생했습니다."));
     }
     // Submitting sends the order-request SMS once per order, and never when the state was not
-    // stored.
+    // stored (the refused write is reported as such).
     void windowSmsOncePerOrder() {
         QVERIFY(TestServer::Exec(QStringLiteral(
             "INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, ocode, ccode) VALUES "
@@ -295,6 +295,7 @@ class TestOrderMenus : public QObject {
             "BEGIN IF NEW.ordno = 9002 AND NEW.ordstate = 1 THEN "
             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END")));
         submit(9002);
+        QVERIFY(!m->UpdateOrderField(QStringLiteral("ordstate"), QStringLiteral("1"), false));
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT ordstate FROM tallyn_hanbit.ordbook_m WHERE ordno = 9002")),
                  QStringLiteral("0"));
         QCOMPARE(sms.calls.filter(QStringLiteral("send ")).size(), 2);
