@@ -66,19 +66,7 @@ FrmFloatMsg* FrmFloatMsg::Current() { return g_float.data(); }
 FrmFloatMsg::FrmFloatMsg(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(TwipsToPixelsX(6390), TwipsToPixelsY(765));
-    lblMsg_ = new QLabel(QStringLiteral("메시지"), this);
-    lblMsg_->setGeometry(TwipsToPixelsX(105), TwipsToPixelsY(255), TwipsToPixelsX(6180), TwipsToPixelsY(285));
-    lblMsg_->setAlignment(Qt::AlignCenter);
-    lblMsg_->setAttribute(Qt::WA_TranslucentBackground);
-    QFont f(QStringLiteral("굴림"));
-    f.setPointSize(12);
-    f.setBold(true);
-    lblMsg_->setFont(f);
-    QPalette pal = lblMsg_->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 64));
-    lblMsg_->setPalette(pal);
-    lblMsg_->installEventFilter(this);
+    lblMsg_ = SetUpFloatMsgBar(this);
     timer_ = new QTimer(this);
     timer_->setInterval(500);
     connect(timer_, &QTimer::timeout, this, [this] {
@@ -118,11 +106,30 @@ void FrmFloatMsg::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
-void FrmFloatMsg::paintEvent(QPaintEvent*) {
+void FrmFloatMsg::paintEvent(QPaintEvent*) { PaintFloatMsgBar(this); }
+
+QLabel* SetUpFloatMsgBar(QWidget* bar) {
+    bar->setFixedSize(TwipsToPixelsX(6390), TwipsToPixelsY(765));
+    auto* label = new QLabel(QStringLiteral("메시지"), bar);
+    label->setGeometry(TwipsToPixelsX(105), TwipsToPixelsY(255), TwipsToPixelsX(6180), TwipsToPixelsY(285));
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    QFont f(QStringLiteral("굴림"));
+    f.setPointSize(12);
+    f.setBold(true);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 64));
+    label->setPalette(pal);
+    label->installEventFilter(bar);
+    return label;
+}
+
+void PaintFloatMsgBar(QWidget* bar) {
     // A sky-blue bar shaded from near white at the top to darker blue at the bottom, with dark
     // blue edges on the right and at the bottom.
-    QPainter p(this);
-    const QRect r = rect();
+    QPainter p(bar);
+    const QRect r = bar->rect();
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0.0, QColor(245, 250, 255));
     g.setColorAt(0.06, QColor(20, 40, 120));

@@ -30,6 +30,12 @@ void MsgError(const QString& text);
 // Shows msg in the floating message window for delay ms; modal 1 waits until it has closed.
 void ShowFloatMsg(const QString& msg, short delay = 500, int modal = 1, int colour = 0xFFFF00);
 
+// The floating message bar's look, shared by every window drawn as one: sizes bar to the bar's
+// size and gives it the centred, bold message label (with bar filtering the label's events), and
+// paints the bar's sky-blue shading with its dark blue edges.
+QLabel* SetUpFloatMsgBar(QWidget* bar);
+void PaintFloatMsgBar(QWidget* bar);
+
 // The floating message window: borderless, centred, closed by its timer or, while the timer
 // runs, by a click or Enter.
 class FrmFloatMsg : public QWidget {

@@ -3,10 +3,9 @@
 #include <QApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QScreen>
 
+#include "platform/Messages.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
 #include "shell/modFrmCtrl.h"
@@ -19,21 +18,8 @@ using platform::TwipsToPixelsY;
 FrmHanBreakRepair::FrmHanBreakRepair(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool) {
     setObjectName(QStringLiteral("FrmHanBreakRepair"));
-    setFixedSize(TwipsToPixelsX(6390), TwipsToPixelsY(765));
-    lblMsg_ = new QLabel(QStringLiteral("메시지"), this);
+    lblMsg_ = platform::SetUpFloatMsgBar(this);
     lblMsg_->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg_->setGeometry(TwipsToPixelsX(105), TwipsToPixelsY(255), TwipsToPixelsX(6180),
-                         TwipsToPixelsY(285));
-    lblMsg_->setAlignment(Qt::AlignCenter);
-    lblMsg_->setAttribute(Qt::WA_TranslucentBackground);
-    QFont f(QStringLiteral("굴림"));
-    f.setPointSize(12);
-    f.setBold(true);
-    lblMsg_->setFont(f);
-    QPalette pal = lblMsg_->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 64));
-    lblMsg_->setPalette(pal);
-    lblMsg_->installEventFilter(this);
 
     // The grid that takes the keystrokes lies below the visible area; row mode with every cell
     // locked, so no key changes a cell.
@@ -111,18 +97,8 @@ void FrmHanBreakRepair::closeEvent(QCloseEvent* e) {
 }
 
 void FrmHanBreakRepair::paintEvent(QPaintEvent*) {
-    // The floating message's bar: sky blue shading with dark blue edges.
-    QPainter p(this);
-    const QRect r = rect();
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0.0, QColor(245, 250, 255));
-    g.setColorAt(0.06, QColor(20, 40, 120));
-    g.setColorAt(0.12, QColor(170, 215, 250));
-    g.setColorAt(1.0, QColor(90, 160, 220));
-    p.fillRect(r, g);
-    p.setPen(QColor(20, 40, 120));
-    p.drawLine(r.topRight(), r.bottomRight());
-    p.drawLine(r.bottomLeft(), r.bottomRight());
+    // The floating message's bar.
+    platform::PaintFloatMsgBar(this);
 }
 
 }  // namespace services
