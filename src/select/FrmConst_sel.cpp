@@ -24,6 +24,7 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "select/SelectQueries.h"
+#include "select/SearchListWiring.h"
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 
@@ -124,25 +125,11 @@ FrmConst_sel::FrmConst_sel(QWidget* parent) : QDialog(parent) {
     connect(btnRecAdd, &QPushButton::clicked, this, &FrmConst_sel::btnRecAdd_Click);
     connect(btnRecEdit, &QPushButton::clicked, this, &FrmConst_sel::btnRecEdit_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnShowFindFld, &QPushButton::clicked, this, &FrmConst_sel::ShowFindFields);
-    connect(txtinput, &controls::ControlBase::GotFocus, this, [] { shell::SelectAllText(); });
-    connect(txtinput, &controls::ControlBase::KeyPress, this, &FrmConst_sel::SearchBoxKeyPress);
-    connect(spList, &grid::SpreadGrid::KeyDown, this, &FrmConst_sel::spList_KeyDown);
-    connect(spList, &grid::SpreadGrid::DblClick, this, [this](int, int row) {
-        if (row > 0) pickOnMouseUp_ = true;
-    });
-    connect(spList, &grid::SpreadGrid::MouseUp, this, [this](int, int, float, float) {
-        if (!pickOnMouseUp_) return;
-        pickOnMouseUp_ = false;
-        btnSel_Click();
-    });
+    const SearchListParts parts{this, txtinput, spList, findFld};
+    connect(btnShowFindFld, &QPushButton::clicked, this, [parts] { ShowSearchFields(parts); });
+    WireSearchList(parts, [this] { Refresh_Sheet(); }, [this] { btnSel_Click(); });
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &FrmConst_sel::btnRecAdd_Click);
-    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(f3, &QShortcut::activated, this,
-            [this] { txtinput->setFocus(Qt::ShortcutFocusReason); });
-    auto* shiftF3 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
-    connect(shiftF3, &QShortcut::activated, this, &FrmConst_sel::ShowFindFields);
 }
 
 FrmConst_sel::~FrmConst_sel() = default;
@@ -276,32 +263,9 @@ void FrmConst_sel::SyncUpdateConst(FrmConst_save* frm, int eUpdateMode) {
     spList->SetActiveCell(spList->ActiveCol(), row);
 }
 
-void FrmConst_sel::SearchBoxKeyPress(int& keyAscii) {
-    if (keyAscii != 13) return;
-    keyAscii = 0;
-    Refresh_Sheet();
-    if (spList->MaxRows() == 0)
-        platform::MsgInfo(QStringLiteral("검색된 자료가 없습니다."));
-    else
-        spList->setFocus(Qt::OtherFocusReason);
-}
-
-void FrmConst_sel::spList_KeyDown(int& keyCode, int) {
-    if (keyCode == controls::vbKeyReturn && spList->MaxRows() > 0 && spList->ActiveRow() > 0) {
-        keyCode = 0;
-        btnSel_Click();
-    }
-}
-
-void FrmConst_sel::ShowFindFields() {
-    shell::PlacePopupForm(findFld, txtinput, shell::kPopLeft, shell::kPopBelow, 0, 0);
-    shell::ShowModalForm(findFld, this);
-}
-
 void FrmConst_sel::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && spList->MaxRows() > 0)
-        spList->setFocus(Qt::OtherFocusReason);
+    FocusListOnActivation({this, txtinput, spList, findFld}, e);
 }
 
 void RegisterFrmConstSel() {

@@ -63,9 +63,6 @@ class FrmConst_sel : public QDialog, public SelectionWindow, public SiteListWind
     void changeEvent(QEvent* e) override;
 
   private:
-    void SearchBoxKeyPress(int& keyAscii);
-    void spList_KeyDown(int& keyCode, int shift);
-    void ShowFindFields();
     void OpenDialog(int mode, const QString& param, const QString& custCode,
                     const QString& custName);
 
@@ -73,7 +70,6 @@ class FrmConst_sel : public QDialog, public SelectionWindow, public SiteListWind
     QString result_;
     QString lastSql_;
     QString caption_;
-    bool pickOnMouseUp_ = false;
 };
 
 // Registers the site search window under its name with the selection-window registry.

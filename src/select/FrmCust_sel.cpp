@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "controls/YQText.h"
 #include "controls/yqlimit.h"
@@ -22,6 +21,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "select/SearchListWiring.h"
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 
@@ -147,18 +147,9 @@ FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
             [this] { cmbOrderBy_Click(); });
     connect(btnSel, &QPushButton::clicked, this, &FrmCust_sel::btnSel_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnShowFindFld, &QPushButton::clicked, this, &FrmCust_sel::ShowFindFields);
-    connect(txtinput, &controls::ControlBase::GotFocus, this, [] { shell::SelectAllText(); });
-    connect(txtinput, &controls::ControlBase::KeyPress, this, &FrmCust_sel::SearchBoxKeyPress);
-    connect(spList, &grid::SpreadGrid::KeyDown, this, &FrmCust_sel::spList_KeyDown);
-    connect(spList, &grid::SpreadGrid::DblClick, this, [this](int, int row) {
-        if (row > 0) pickOnMouseUp_ = true;
-    });
-    connect(spList, &grid::SpreadGrid::MouseUp, this, [this](int, int, float, float) {
-        if (!pickOnMouseUp_) return;
-        pickOnMouseUp_ = false;
-        btnSel_Click();
-    });
+    const SearchListParts parts{this, txtinput, spList, findFld};
+    connect(btnShowFindFld, &QPushButton::clicked, this, [parts] { ShowSearchFields(parts); });
+    WireSearchList(parts, [this] { Refresh_Sheet(); }, [this] { btnSel_Click(); });
     connect(spList, &grid::SpreadGrid::MouseDown, this, [this](int button, int, float, float) {
         if (button == 2) grid::ShowSpreadMenu(this, spList);
     });
@@ -169,11 +160,6 @@ FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
         if (spList->MaxRows() < 2) return;
         spList->SetActiveCell(spList->ActiveCol(), next ? 1 : spList->MaxRows());
     });
-    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(f3, &QShortcut::activated, this,
-            [this] { txtinput->setFocus(Qt::ShortcutFocusReason); });
-    auto* shiftF3 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
-    connect(shiftF3, &QShortcut::activated, this, &FrmCust_sel::ShowFindFields);
     loading_ = false;
 }
 
@@ -283,32 +269,9 @@ void FrmCust_sel::btnSel_Click() {
     accept();
 }
 
-void FrmCust_sel::SearchBoxKeyPress(int& keyAscii) {
-    if (keyAscii != 13) return;
-    keyAscii = 0;
-    Refresh_Sheet();
-    if (spList->MaxRows() == 0)
-        platform::MsgInfo(QStringLiteral("검색된 자료가 없습니다."));
-    else
-        spList->setFocus(Qt::OtherFocusReason);
-}
-
-void FrmCust_sel::spList_KeyDown(int& keyCode, int) {
-    if (keyCode == controls::vbKeyReturn && spList->MaxRows() > 0 && spList->ActiveRow() > 0) {
-        keyCode = 0;
-        btnSel_Click();
-    }
-}
-
-void FrmCust_sel::ShowFindFields() {
-    shell::PlacePopupForm(findFld, txtinput, shell::kPopLeft, shell::kPopBelow, 0, 0);
-    shell::ShowModalForm(findFld, this);
-}
-
 void FrmCust_sel::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && spList->MaxRows() > 0)
-        spList->setFocus(Qt::OtherFocusReason);
+    FocusListOnActivation({this, txtinput, spList, findFld}, e);
 }
 
 void RegisterFrmCustSel() {

@@ -81,16 +81,12 @@ class FrmCust_sel : public QDialog, public SelectionWindow {
   private:
     void chkViewCName_Click();
     void cmbOrderBy_Click();
-    void SearchBoxKeyPress(int& keyAscii);
-    void spList_KeyDown(int& keyCode, int shift);
-    void ShowFindFields();
     QString ShownName(int row) const;
 
     CustSelState state_;
     QString result_;
     QString lastSql_;
     QStringList officeNames_;
-    bool pickOnMouseUp_ = false;
     bool loading_ = true;
 };
 
