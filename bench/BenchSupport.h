@@ -1,15 +1,19 @@
 #pragma once
 // Helpers shared by the benchmark programs.
 #include <benchmark/benchmark.h>
+#include <mysql.h>
 
+#include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
+#include "support/TestSupport.h"
 
 namespace bench {
 
@@ -40,6 +44,44 @@ inline long ServerQuestions() {
     const long n = rs && !rs->EOF_() ? rs->Fields(1).Value().toLong() : 0;
     db::CloseRS(rs);
     return n;
+}
+
+// Prepares the benchmark program like a test program; false, after saying how to start one, when
+// no test server was started.
+inline bool ServerReady() {
+    testing::Setup();
+    if (testing::TestServer::Promised()) return true;
+    std::fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
+    return false;
+}
+
+// A connection of the bare client library to the database as the server's admin user, in euckr;
+// nullptr, after saying so, when it cannot connect.
+inline MYSQL* ConnectBare(const QString& database, unsigned long flags) {
+    using testing::TestServer;
+    MYSQL* bare = mysql_init(nullptr);
+    mysql_options(bare, MYSQL_SET_CHARSET_NAME, "euckr");
+    const QByteArray host = TestServer::Host().toUtf8(), user = TestServer::AdminUser().toUtf8(),
+                     pwd = TestServer::AdminPassword().toUtf8(), dbName = database.toUtf8();
+    if (!mysql_real_connect(bare, host.constData(), user.constData(), pwd.constData(), dbName.constData(),
+                            TestServer::Port(), nullptr, flags)) {
+        std::fprintf(stderr, "bare connect failed\n");
+        return nullptr;
+    }
+    return bare;
+}
+
+// Runs the statements through a bare connection, reading every result in full; the rows read.
+inline size_t RunBare(MYSQL* bare, const std::vector<QByteArray>& statements) {
+    size_t rows = 0;
+    for (const QByteArray& sql : statements) {
+        mysql_real_query(bare, sql.constData(), (unsigned long)sql.size());
+        MYSQL_RES* res = mysql_store_result(bare);
+        if (!res) continue;
+        while (mysql_fetch_row(res)) ++rows;
+        mysql_free_result(res);
+    }
+    return rows;
 }
 
 }  // namespace bench

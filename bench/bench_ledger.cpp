@@ -132,11 +132,7 @@ void BM_PlacementRule(benchmark::State& state) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing::Setup();
-    if (!TestServer::Promised()) {
-        std::fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
-        return 1;
-    }
+    if (!bench::ServerReady()) return 1;
     std::printf("Preparing %s ...\n", qPrintable(kDb));
     db::gsDBName = kDb;
     if (!Prepare() || !db::DBInit(TestServer::Host(), TestServer::AdminUser(), TestServer::AdminPassword(), kDb,

@@ -202,11 +202,7 @@ constexpr int kRounds = 3;
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing::Setup();
-    if (!TestServer::Promised()) {
-        std::fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
-        return 1;
-    }
+    if (!bench::ServerReady()) return 1;
     g_maxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m")).toLong();
     if (!TestServer::ConnectSession()) return 1;
     db::gsMembID = QStringLiteral("hanbit");

@@ -92,13 +92,7 @@ void BM_BareStatements(benchmark::State& state) {
     const int part = int(state.range(0));
     size_t rows = 0;
     for (auto _ : state) {
-        for (const QByteArray& sql : g_statements[part]) {
-            mysql_real_query(g_bare, sql.constData(), (unsigned long)sql.size());
-            MYSQL_RES* res = mysql_store_result(g_bare);
-            if (!res) continue;
-            while (mysql_fetch_row(res)) ++rows;
-            mysql_free_result(res);
-        }
+        rows += bench::RunBare(g_bare, g_statements[part]);
     }
     benchmark::DoNotOptimize(rows);
 }

@@ -171,13 +171,7 @@ void BM_Bare(benchmark::State& state) {
     const auto& stmts = g_statements[names[state.range(0)]];
     size_t rows = 0;
     for (auto _ : state) {
-        for (const QByteArray& sql : stmts) {
-            mysql_real_query(g_bare, sql.constData(), (unsigned long)sql.size());
-            MYSQL_RES* res = mysql_store_result(g_bare);
-            if (!res) continue;
-            while (mysql_fetch_row(res)) ++rows;
-            mysql_free_result(res);
-        }
+        rows += bench::RunBare(g_bare, stmts);
     }
     benchmark::DoNotOptimize(rows);
 }
@@ -187,11 +181,7 @@ void BM_Bare(benchmark::State& state) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing::Setup();
-    if (!TestServer::Promised()) {
-        std::fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
-        return 1;
-    }
+    if (!bench::ServerReady()) return 1;
     std::printf("Preparing %s ...\n", qPrintable(kDb));
     if (!Prepare() || !Connect()) {
         std::fprintf(stderr, "preparing the data failed\n");
@@ -202,15 +192,8 @@ int main(int argc, char** argv) {
     g_remainGrid = new grid::SpreadGrid;
     reports::OrdRemainReport::InitSheet(g_remainGrid, nullptr, true, true);
 
-    g_bare = mysql_init(nullptr);
-    mysql_options(g_bare, MYSQL_SET_CHARSET_NAME, "euckr");
-    const QByteArray host = TestServer::Host().toUtf8(), user = TestServer::AdminUser().toUtf8(),
-                     pwd = TestServer::AdminPassword().toUtf8(), dbName = kDb.toUtf8();
-    if (!mysql_real_connect(g_bare, host.constData(), user.constData(), pwd.constData(), dbName.constData(),
-                            TestServer::Port(), nullptr, CLIENT_COMPRESS)) {
-        std::fprintf(stderr, "bare connect failed\n");
-        return 1;
-    }
+    g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
+    if (!g_bare) return 1;
 
     struct Query {
         const char* name;
