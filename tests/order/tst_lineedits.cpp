@@ -135,17 +135,7 @@ class TestLineEdits : public QObject {
             "(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250, ''), "
             "(%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000, 'R;-1.25'), "
             "(%1, 3, 3, 'A00002', 'O''Neil 노트', 'A4 ''줄''', 5, 800, '')").arg(kOrd));
-        if (!shell::Main()) return nullptr;
-        auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
-        if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
-        w->txtMembID()->setFocus(Qt::TabFocusReason);
-        w->txtMembID()->setText(QStringLiteral("hanbit"));
-        w->txtUserID()->setFocus(Qt::TabFocusReason);
-        w->txtUserID()->setText(QStringLiteral("KANA"));
-        w->txtPWD()->setText(QStringLiteral("1234"));
-        w->Login();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto* m = qobject_cast<FrmMain*>(shell::FindForm(QStringLiteral("FrmMain")));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         if (!m) return nullptr;
         m->ShowOrder(kOrd);
         Env().messages->boxes.clear();
@@ -181,11 +171,7 @@ class TestLineEdits : public QObject {
         maxOrdNo_ = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m")).toLong();
     }
     void cleanup() {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
-        db::DBClose();
-        shell::ReleaseInstanceLock();
+        testing::CloseAllWindows();
         if (TestServer::Promised()) {
             Drop();
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.constrt WHERE code = 93"));

@@ -34,6 +34,7 @@
 #include "shell/modMain.h"
 #include "shell/modMyServerInfo.h"
 #include "support/TestSupport.h"
+#include "LineEntryKit.h"
 #include "OrderRunKit.h"
 
 using namespace order;
@@ -43,73 +44,6 @@ using testing::TestServer;
 namespace {
 
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
-
-int RowOf(selection::FrmProd_sel* w, const QString& code) {
-    for (int r = 1; r <= w->spPList->MaxRows(); ++r)
-        if (w->spPList->Model()->Text(selection::kColCode, r) == code) return r;
-    return -1;
-}
-
-// Types a quantity into a row of the product list, which ticks the row.
-void TypeQty(selection::FrmProd_sel* w, int row, const QString& text) {
-    grid::SpreadGrid* sp = w->spPList;
-    sp->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    sp->SetActiveCell(selection::kColQty, row);
-    for (QChar c : text) QTest::keyClicks(sp->IsEditing() ? sp->Editor() : static_cast<QWidget*>(sp), QString(c));
-    QVERIFY(sp->IsEditing());
-    QTest::keyClick(sp->Editor(), Qt::Key_Return);
-    sp->FlushEvents();
-    QApplication::processEvents();
-}
-
-// Runs f on the product window once it is shown modally; closes whatever modal window is left
-// after a while, so that a failing step never leaves the test waiting.
-void WhenShown(std::function<void(selection::FrmProd_sel*)> f) {
-    QTimer::singleShot(0, [f] {
-        auto* w = qobject_cast<selection::FrmProd_sel*>(QApplication::activeModalWidget());
-        if (!w) {
-            qWarning("the product window is not shown");
-            return;
-        }
-        f(w);
-    });
-    QTimer::singleShot(15000, [] {
-        if (QWidget* m = QApplication::activeModalWidget()) m->close();
-    });
-}
-
-// The user types a quantity into a stored line and presses Enter.
-void TypeQty(FrmMain* m, int row, const QString& text) {
-    grid::SpreadGrid* d = m->spDetail();
-    m->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m));
-    d->setFocus(Qt::OtherFocusReason);
-    d->SetActiveCell(dc::Qty, row);
-    d->FlushEvents();
-    QVERIFY(d->IsEditing());
-    QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(d->Editor(), text);
-    QTest::keyClick(d->Editor(), Qt::Key_Return);
-    d->FlushEvents();
-    QApplication::processEvents();
-}
-
-// The user types text into the product cell of the input row and presses Enter.
-void TypeProduct(FrmMain* m, const QString& text) {
-    grid::SpreadGrid* d = m->spDetail();
-    d->setFocus(Qt::OtherFocusReason);
-    d->SetActiveCell(dc::Name, d->MaxRows());
-    d->FlushEvents();
-    QVERIFY(d->IsEditing());
-    // Hangul arrives from the input method as committed text.
-    QInputMethodEvent ime;
-    ime.setCommitString(text);
-    QApplication::sendEvent(d->Editor(), &ime);
-    QTest::keyClick(d->Editor(), Qt::Key_Return);
-    d->FlushEvents();
-    QApplication::processEvents();
-}
 
 // "pcode|qty|price" of the stored lines of an order, by line number.
 QStringList StoredLines(long ordNo) {
@@ -123,28 +57,6 @@ QStringList StoredLines(long ordNo) {
 class TestLineEntry : public QObject {
     Q_OBJECT
 
-    FrmMain* SignIn(const QString& user, const QString& pwd, bool staff = false) {
-        if (!shell::Main()) return nullptr;
-        auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
-        if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
-        w->txtMembID()->setFocus(Qt::TabFocusReason);
-        w->txtMembID()->setText(QStringLiteral("hanbit"));
-        w->txtUserID()->setFocus(Qt::TabFocusReason);
-        if (staff) w->chkCust()->setChecked(true);
-        w->txtUserID()->setText(user);
-        w->txtPWD()->setText(pwd);
-        w->Login();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return qobject_cast<FrmMain*>(shell::FindForm(QStringLiteral("FrmMain")));
-    }
-
-    void CloseAll() {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
-        db::DBClose();
-        shell::ReleaseInstanceLock();
-    }
 
     long maxOrdNo_ = 0;
 
@@ -161,7 +73,7 @@ class TestLineEntry : public QObject {
         maxOrdNo_ = long(TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m")).toLong());
     }
     void cleanup() {
-        CloseAll();
+        testing::CloseAllWindows();
         db::gbStaffLogin = false;
         if (!TestServer::Promised()) return;
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno > %1").arg(maxOrdNo_));
@@ -174,14 +86,14 @@ class TestLineEntry : public QObject {
     void typedAndPickedLines() {
         QVERIFY(TestServer::Exec(QStringLiteral(
             "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON특별단가적용', '1')")));
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         m->btnNew_Click();
         QCOMPARE(m->ShownOrdNo(), 0L);
         grid::SpreadGrid* d = m->spDetail();
 
-        TypeProduct(m, QStringLiteral("무농"));
+        testing::TypeProduct(m, QStringLiteral("무농"));
         QCOMPARE(Env().messages->boxes.size(), 0);
         const long ordNo = m->ShownOrdNo();
         QVERIFY(ordNo > maxOrdNo_);
@@ -194,13 +106,13 @@ class TestLineEntry : public QObject {
         QCOMPARE(platform::Val(Cell(d, dc::Vat, 1)), 0.0);  // tax-free product
 
         bool shown = false;
-        WhenShown([&](selection::FrmProd_sel* w) {
+        testing::WhenModalShown<selection::FrmProd_sel>([&](selection::FrmProd_sel* w) {
             shown = true;
-            TypeQty(w, RowOf(w, QStringLiteral("A00001")), QStringLiteral("2"));
-            TypeQty(w, RowOf(w, QStringLiteral("D00002")), QStringLiteral("3"));
+            testing::PickQty(w, QStringLiteral("A00001"), QStringLiteral("2"));
+            testing::PickQty(w, QStringLiteral("D00002"), QStringLiteral("3"));
             QTest::mouseClick(w->btnSel, Qt::LeftButton);
         });
-        TypeProduct(m, QStringLiteral("가나"));
+        testing::TypeProduct(m, QStringLiteral("가나"));
         QVERIFY(shown);
         QCOMPARE(Env().messages->boxes.size(), 0);
         QCOMPARE(m->ShownOrdNo(), ordNo);
@@ -220,10 +132,10 @@ class TestLineEntry : public QObject {
 
         // A changed quantity is saved at once; one beyond the customer's credit limit is refused
         // and the line keeps its stored quantity.
-        TypeQty(m, 1, QStringLiteral("3"));
+        testing::TypeQty(m, 1, QStringLiteral("3"));
         QCOMPARE(Env().messages->boxes.size(), 0);
         QCOMPARE(StoredLines(ordNo).value(0), QStringLiteral("1:A00003|3|32000"));
-        TypeQty(m, 1, QStringLiteral("1000"));
+        testing::TypeQty(m, 1, QStringLiteral("1000"));
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("『한도(5,000,000)』가 초과되어 수량을 수정할 수 없습니다."));
         QCOMPARE(StoredLines(ordNo).value(0), QStringLiteral("1:A00003|3|32000"));
@@ -241,14 +153,14 @@ class TestLineEntry : public QObject {
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = 9302"));
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = 9302"));
         });
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         m->ShowOrder(9302);
         QCOMPARE(m->ShownOrdNo(), 9302L);
         QCOMPARE(m->spDetail()->MaxRows(), 1);
         const QString headers = TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m"));
-        TypeProduct(m, QStringLiteral("무농"));
+        testing::TypeProduct(m, QStringLiteral("무농"));
         QCOMPARE(Env().messages->boxes.size(), 0);
         QCOMPARE(m->ShownOrdNo(), 9302L);
         QCOMPARE(StoredLines(9302), QStringList{QStringLiteral("1:A00003|1|32000")});
@@ -259,7 +171,7 @@ class TestLineEntry : public QObject {
     // line entry (the grid keeps its cells locked until a customer is chosen) searches and writes
     // nothing, and the cell is put back.
     void staffWithoutCustomer() {
-        FrmMain* m = SignIn(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         QVERIFY(db::gbStaffLogin);
@@ -294,7 +206,7 @@ class TestLineEntry : public QObject {
                                             "WHERE pcode = 'A00001' AND ocode = 1").arg(keepSale, keepBuy));
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.special_price WHERE pcode = 'A00001' AND ccode = '000001'"));
         });
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         db::giOCode = 1;
         db::gsUCode = QStringLiteral("S01");

@@ -29,6 +29,7 @@
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 #include "support/TestSupport.h"
+#include "LineEntryKit.h"
 #include "OrderRunKit.h"
 
 using namespace order;
@@ -38,59 +39,6 @@ using testing::TestServer;
 namespace {
 
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
-
-// Runs f on the modal window of type W once it is shown; closes a modal window that is left
-// after a while, so that a failing step never leaves the test waiting.
-template <class W>
-void WhenShown(std::function<void(W*)> f) {
-    QTimer::singleShot(0, [f] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) f(w);
-    });
-    QTimer::singleShot(15000, [] {
-        if (QWidget* m = QApplication::activeModalWidget()) m->close();
-    });
-}
-
-// Types a quantity into the product list's row of a product, which ticks the row.
-void PickQty(selection::FrmProd_sel* w, const QString& code, const QString& qty) {
-    grid::SpreadGrid* sp = w->spPList;
-    int row = -1;
-    for (int r = 1; r <= sp->MaxRows(); ++r)
-        if (sp->Model()->Text(selection::kColCode, r) == code) row = r;
-    QVERIFY(row > 0);
-    sp->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    sp->SetActiveCell(selection::kColQty, row);
-    for (QChar c : qty) QTest::keyClicks(sp->IsEditing() ? sp->Editor() : static_cast<QWidget*>(sp), QString(c));
-    QTest::keyClick(sp->Editor(), Qt::Key_Return);
-    sp->FlushEvents();
-    QApplication::processEvents();
-}
-
-// Types text into a line cell and presses Enter: digits replace the cell's text, Hangul comes
-// from the input method into the empty input row.
-void TypeInto(FrmMain* m, int col, int row, const QString& text) {
-    grid::SpreadGrid* d = m->spDetail();
-    m->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m));
-    d->setFocus(Qt::OtherFocusReason);
-    d->SetActiveCell(col, row);
-    d->FlushEvents();
-    QVERIFY(d->IsEditing());
-    bool ascii = true;
-    for (QChar c : text) ascii = ascii && c.unicode() < 128;
-    if (ascii) {
-        QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(d->Editor(), text);
-    } else {
-        QInputMethodEvent ime;
-        ime.setCommitString(text);
-        QApplication::sendEvent(d->Editor(), &ime);
-    }
-    QTest::keyClick(d->Editor(), Qt::Key_Return);
-    d->FlushEvents();
-    QApplication::processEvents();
-}
 
 QString StoredLines(long ordNo) {
     return TestServer::Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(pcode, ':', CAST(ordqnt AS DOUBLE)) ORDER BY seq) "
@@ -134,26 +82,25 @@ class TestOrderRoad : public QObject {
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         m->btnNew_Click();
-        grid::SpreadGrid* d = m->spDetail();
 
         // A typed part of a name that finds one product: the order and its first line.
-        TypeInto(m, dc::Name, d->MaxRows(), QStringLiteral("무농"));
+        testing::TypeProduct(m, QStringLiteral("무농"));
         const long ordNo = m->ShownOrdNo();
         QVERIFY(ordNo > maxOrdNo_);
         // A name that finds several: two products picked in the product window.
         bool picked = false;
-        WhenShown<selection::FrmProd_sel>([&](selection::FrmProd_sel* w) {
-            PickQty(w, QStringLiteral("A00001"), QStringLiteral("2"));
-            PickQty(w, QStringLiteral("D00002"), QStringLiteral("3"));
+        testing::WhenModalShown<selection::FrmProd_sel>([&](selection::FrmProd_sel* w) {
+            testing::PickQty(w, QStringLiteral("A00001"), QStringLiteral("2"));
+            testing::PickQty(w, QStringLiteral("D00002"), QStringLiteral("3"));
             QTest::mouseClick(w->btnSel, Qt::LeftButton);
             picked = true;
         });
-        TypeInto(m, dc::Name, d->MaxRows(), QStringLiteral("가나"));
+        testing::TypeProduct(m, QStringLiteral("가나"));
         QVERIFY(picked);
         QCOMPARE(StoredLines(ordNo), QStringLiteral("A00003:1,D00002:3,A00001:2"));
 
         // A changed quantity is saved at once and the totals follow.
-        TypeInto(m, dc::Qty, 1, QStringLiteral("2"));
+        testing::TypeQty(m, 1, QStringLiteral("2"));
         QCOMPARE(StoredLines(ordNo), QStringLiteral("A00003:2,D00002:3,A00001:2"));
         // 2 x 32,000 tax-free, 3 x 1,300 and 2 x 1,250 with VAT.
         QCOMPARE(m->pnlTot(0)->Caption().trimmed(), QStringLiteral("71,040"));
@@ -189,8 +136,8 @@ class TestOrderRoad : public QObject {
         m->activateWindow();
 
         // Printed through the preview and the print dialog into a PDF.
-        WhenShown<grid::FrmSPPrint_Preview>([](grid::FrmSPPrint_Preview* pv) {
-            WhenShown<grid::FrmSPPrint_PrintDlg>([](grid::FrmSPPrint_PrintDlg* dlg) { dlg->cmdPrint->click(); });
+        testing::WhenModalShown<grid::FrmSPPrint_Preview>([](grid::FrmSPPrint_Preview* pv) {
+            testing::WhenModalShown<grid::FrmSPPrint_PrintDlg>([](grid::FrmSPPrint_PrintDlg* dlg) { dlg->cmdPrint->click(); });
             pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
         });
         m->btnPrint_Click();

@@ -81,38 +81,13 @@ class FakeBuyPrice : public BuyPriceDialog {
 class TestOrderWindow : public QObject {
     Q_OBJECT
 
-    FrmMain* Main_() { return qobject_cast<FrmMain*>(shell::FindForm(QStringLiteral("FrmMain"))); }
-
-    // The start and the sign-in; staff tick the staff box.
-    FrmMain* SignIn(const QString& user, const QString& pwd, bool staff = false,
-                    const QString& member = QStringLiteral("hanbit")) {
-        if (!shell::Main()) return nullptr;
-        auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
-        if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
-        w->txtMembID()->setFocus(Qt::TabFocusReason);
-        w->txtMembID()->setText(member);
-        w->txtUserID()->setFocus(Qt::TabFocusReason);  // the member lookup
-        if (staff) w->chkCust()->setChecked(true);
-        w->txtUserID()->setText(user);
-        w->txtPWD()->setText(pwd);
-        w->Login();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return Main_();
-    }
+    FrmMain* Main_() { return testing::OpenMainWindow(); }
 
     // The orders of December 2026 in the list, the latest shown.
     void QueryDecember(FrmMain* m) {
         m->hmDate()->setText1(QStringLiteral("2026-12-01"));
         m->hmDate()->setText2(QStringLiteral("2026-12-31"));
         m->btnQuery_Click();
-    }
-
-    void CloseAll() {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
-        db::DBClose();
-        shell::ReleaseInstanceLock();
     }
 
   private slots:
@@ -132,7 +107,7 @@ class TestOrderWindow : public QObject {
                                         "('vxone', 14, '127.0.0.1', 'tolmvx_vxone')"));
     }
     void cleanup() {
-        CloseAll();
+        testing::CloseAllWindows();
         SetBuyPriceDialogFactory(nullptr);
         db::gbStaffLogin = false;
     }
@@ -182,7 +157,7 @@ class TestOrderWindow : public QObject {
         QFETCH(QStringList, lines);
         platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
                                  staffLoginList ? QStringLiteral("hanbit") : QString());
-        FrmMain* m = SignIn(user, pwd, staff);
+        FrmMain* m = testing::SignInToOrderWindow(user, pwd, staff);
         QVERIFY(m && m->isVisible());
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));
         QCOMPARE(db::gbStaffLogin, staff);
@@ -242,7 +217,7 @@ class TestOrderWindow : public QObject {
 
     // The order list: one row per order, the total row last, the latest order shown.
     void orderList() {
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QueryDecember(m);
         grid::SpreadGrid* l = m->spMaster();
@@ -267,7 +242,7 @@ class TestOrderWindow : public QObject {
 
     // Enter and the arrows walk the line grid of the window as the cell rules say.
     void cursorWalk() {
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         QueryDecember(m);
@@ -296,7 +271,7 @@ class TestOrderWindow : public QObject {
     // An edit open in the line grid ends while its order is still shown, when the user moves to
     // another order of the list or starts a new one.
     void openEditEndsWithItsOrder() {
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         QueryDecember(m);
@@ -337,7 +312,7 @@ class TestOrderWindow : public QObject {
     void buyPriceDialog() {
         QStringList codes;
         SetBuyPriceDialogFactory([&codes] { return new FakeBuyPrice(&codes); });
-        FrmMain* m = SignIn(QStringLiteral("SUPPLY"), QStringLiteral("7777"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("SUPPLY"), QStringLiteral("7777"));
         QVERIFY(m);
         QueryDecember(m);
         QTimer::singleShot(0, [] {
@@ -352,7 +327,7 @@ class TestOrderWindow : public QObject {
     // The window's size, the line grid's column widths, the widened grid and the splitter come back
     // on the next start.
     void layoutRestored() {
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         const int designRight = m->pnlRight()->width();
         m->resize(1900, 760);
@@ -383,9 +358,9 @@ class TestOrderWindow : public QObject {
         emit sp->Click(dc::Name, 0);  // left widened
         QVERIFY(m->close());           // the exit question's default is Yes
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CloseAll();
+        testing::CloseAllWindows();
 
-        m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QCOMPARE(m->size(), QSize(1900, 760));
         QCOMPARE(m->spDetail()->ColWidth(dc::Norm), width);
@@ -417,7 +392,7 @@ class TestOrderWindow : public QObject {
         QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.options VALUES ('ON주문시금액숨김', '%1'), "
                                                 "('주문한도숨김', '%2')")
                                      .arg(amtHide, limitHide)));
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         m->spDetail()->setCol(dc::Price);
         QTEST(!m->spDetail()->ColHidden(), "prices");
@@ -446,7 +421,7 @@ class TestOrderWindow : public QObject {
                 "WHERE menuname IN ('FRMRPT_SAFEINVN_ORDER', 'BUYPRICEHIDE')")));
         }
         db::gbBuyPriceHide = !granted;
-        FrmMain* m = SignIn(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
         QVERIFY(m);
         QCOMPARE(m->mnuShortageProduct()->isVisible(), granted);
         QCOMPARE(db::gbBuyPriceHide, granted);
@@ -462,7 +437,7 @@ class TestOrderWindow : public QObject {
 
     // A window closed where it started writes no layout.
     void unmovedWindowWritesNoLayout() {
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QVERIFY(m->close());
         QVERIFY(!QFile::exists(grid::FormIniPath(QStringLiteral("FrmMain"))));
@@ -474,7 +449,7 @@ class TestOrderWindow : public QObject {
         platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
                                  QStringLiteral("hanbit_ord"));
         QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.options VALUES ('온주배송정보사용', '1')")));
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QVERIFY(m->pnlTop2()->isVisible());
         QVERIFY(m->pnlList()->y() > m->pnlTop2()->geometry().bottom());
@@ -498,7 +473,7 @@ class TestOrderWindow : public QObject {
     }
     void editions() {
         QFETCH(QString, member);
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"), false, member);
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"), false, member);
         QVERIFY(m);
         QTEST(m->m_lastModifyMinVer, "minVer");
         QCOMPARE(db::gbAutoSeqDB, member == QLatin1String("provx"));
@@ -518,7 +493,7 @@ class TestOrderWindow : public QObject {
                                  QStringLiteral("HANBIT"));
         QVERIFY(TestServer::Exec(QStringLiteral(
             "INSERT INTO tallyn_hanbit.options VALUES ('온주_표시상품코드', '7'), ('ON주문시박스관리', '1')")));
-        FrmMain* m = SignIn(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
         QVERIFY(db::gbSubscriberFlagA);
         QCOMPARE(db::giOnBoxMode, 1);

@@ -1,0 +1,84 @@
+#pragma once
+// Shared steps of the order window tests that type into the line grid and pick in the product
+// window as a user does.
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "grid/SpreadGrid.h"
+#include "order/FrmMain.h"
+#include "order/OrderGrids.h"
+#include "select/FrmProd_sel.h"
+#include "select/ProdPickList.h"
+
+namespace testing {
+
+// Runs f on the modal window of type W once it is shown; closes a modal window that is left
+// after a while, so that a failing step never leaves the test waiting.
+template <class W>
+void WhenModalShown(std::function<void(W*)> f) {
+    QTimer::singleShot(0, [f] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w) {
+            qWarning("the expected modal window is not shown");
+            return;
+        }
+        f(w);
+    });
+    QTimer::singleShot(15000, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+}
+
+// Types a quantity into the product list's row of a product, which ticks the row.
+inline void PickQty(selection::FrmProd_sel* w, const QString& code, const QString& qty) {
+    grid::SpreadGrid* sp = w->spPList;
+    int row = -1;
+    for (int r = 1; r <= sp->MaxRows(); ++r)
+        if (sp->Model()->Text(selection::kColCode, r) == code) row = r;
+    QVERIFY(row > 0);
+    sp->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    sp->SetActiveCell(selection::kColQty, row);
+    for (QChar c : qty) QTest::keyClicks(sp->IsEditing() ? sp->Editor() : static_cast<QWidget*>(sp), QString(c));
+    QVERIFY(sp->IsEditing());
+    QTest::keyClick(sp->Editor(), Qt::Key_Return);
+    sp->FlushEvents();
+    QApplication::processEvents();
+}
+
+// The user types text into the product cell of the input row and presses Enter; Hangul arrives
+// from the input method as committed text.
+inline void TypeProduct(order::FrmMain* m, const QString& text) {
+    grid::SpreadGrid* d = m->spDetail();
+    d->setFocus(Qt::OtherFocusReason);
+    d->SetActiveCell(order::dc::Name, d->MaxRows());
+    d->FlushEvents();
+    QVERIFY(d->IsEditing());
+    QInputMethodEvent ime;
+    ime.setCommitString(text);
+    QApplication::sendEvent(d->Editor(), &ime);
+    QTest::keyClick(d->Editor(), Qt::Key_Return);
+    d->FlushEvents();
+    QApplication::processEvents();
+}
+
+// The user types a quantity into a stored line and presses Enter.
+inline void TypeQty(order::FrmMain* m, int row, const QString& text) {
+    grid::SpreadGrid* d = m->spDetail();
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    d->setFocus(Qt::OtherFocusReason);
+    d->SetActiveCell(order::dc::Qty, row);
+    d->FlushEvents();
+    QVERIFY(d->IsEditing());
+    QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->Editor(), text);
+    QTest::keyClick(d->Editor(), Qt::Key_Return);
+    d->FlushEvents();
+    QApplication::processEvents();
+}
+
+}  // namespace testing
