@@ -106,4 +106,17 @@ inline bool Exec(const QString& sql) {
     return testing::TestServer::Exec(s.replace(QLatin1String("{db}"), kDb));
 }
 
+// The start of each test: the fixture rows anew, the session on the scratch database, office 1.
+inline bool Begin() {
+    if (!Fill() || !Connect()) return false;
+    db::giOCode = 1;
+    return true;
+}
+
+// The text of the last message box shown ("" when none was).
+inline QString LastBox() {
+    const auto& boxes = testing::Env().messages->boxes;
+    return boxes.isEmpty() ? QString() : boxes.last().text;
+}
+
 }  // namespace custfixture

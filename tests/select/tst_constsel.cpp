@@ -23,6 +23,7 @@
 #include "support/TestSupport.h"
 
 using namespace selection;
+using custfixture::LastBox;
 using custfixture::Scalar;
 using testing::Env;
 using testing::TestServer;
@@ -58,10 +59,6 @@ void WhenDialogShown(std::function<void(FrmConst_save*)> f) {
     });
 }
 
-QString LastBox() {
-    return Env().messages->boxes.isEmpty() ? QString() : Env().messages->boxes.last().text;
-}
-
 }  // namespace
 
 class TestConstSel : public QObject {
@@ -78,9 +75,7 @@ class TestConstSel : public QObject {
     void init() {
         testing::ResetEnvironment();
         REQUIRE_SERVER();
-        QVERIFY(custfixture::Fill());
-        QVERIFY(custfixture::Connect());
-        db::giOCode = 1;
+        QVERIFY(custfixture::Begin());
         db::gsUCode.clear();
     }
     void cleanup() { db::DBClose(); }

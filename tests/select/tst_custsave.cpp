@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 
 using namespace selection;
+using custfixture::LastBox;
 using custfixture::Scalar;
 using testing::Env;
 using testing::TestServer;
@@ -36,10 +37,6 @@ void Fill(FrmCust_save& d) {
     d.htField[23]->setText(QStringLiteral("a@b.kr"));
 }
 
-QString LastBox() {
-    return Env().messages->boxes.isEmpty() ? QString() : Env().messages->boxes.last().text;
-}
-
 }  // namespace
 
 class TestCustSave : public QObject {
@@ -54,9 +51,7 @@ class TestCustSave : public QObject {
     void init() {
         testing::ResetEnvironment();
         REQUIRE_SERVER();
-        QVERIFY(custfixture::Fill());
-        QVERIFY(custfixture::Connect());
-        db::giOCode = 1;
+        QVERIFY(custfixture::Begin());
     }
     void cleanup() {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);

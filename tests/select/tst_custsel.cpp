@@ -77,9 +77,7 @@ class TestCustSel : public QObject {
     void init() {
         testing::ResetEnvironment();
         REQUIRE_SERVER();
-        QVERIFY(custfixture::Fill());
-        QVERIFY(custfixture::Connect());
-        db::giOCode = 1;
+        QVERIFY(custfixture::Begin());
         db::gsUCode.clear();
     }
     void cleanup() { db::DBClose(); }
