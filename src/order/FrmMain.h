@@ -189,6 +189,11 @@ class FrmMain : public QMainWindow {
     void btnOrdCopy_Click();
     void btnRecDelDetail_Click();
     void btnRecDel_Click();
+    // The checks both deletions start with: an online order that is not closed yet (closedMsg
+    // tells otherwise); and, once the order is known, a receipt closing or a locked past date,
+    // each refused with its message.
+    bool OnlineOrderDeletable(const QString& closedMsg);
+    bool DeleteRefusedByState();
     // Printing and the detail view.
     void btnPrint_Click();
     void btnShowDetail_Click();

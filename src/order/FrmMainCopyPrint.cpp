@@ -156,29 +156,42 @@ void FrmMain::btnOrdCopy_Click() {
     ProcOrdCopy(*this);
 }
 
-void FrmMain::btnRecDelDetail_Click() {
-    if (m_ordPart == 0) return;
+bool FrmMain::OnlineOrderDeletable(const QString& closedMsg) {
+    if (m_ordPart == 0) return false;
     if (m_ordRoute == 0) {
         platform::MsgInfo(QStringLiteral("온라인주문서에서 등록한 건이 아니면 삭제할 수 없습니다."));
-        return;
+        return false;
     }
     bool notice = false, closed = false;
     CheckOrderClosingTime(notice, closed);
     if (closed) {
-        platform::MsgInfo(QStringLiteral("주문이 마감되어 자료를 삭제할 수 없습니다."));
-        return;
+        platform::MsgInfo(closedMsg);
+        return false;
     }
+    return true;
+}
+
+bool FrmMain::DeleteRefusedByState() {
+    int state = 0;
+    if (IsReceiptClosed(state)) {
+        platform::MsgInfo(QStringLiteral("접수마감된 자료는 삭제를 할 수 없습니다."));
+        return true;
+    }
+    if (m_lockPastOrders && GetServerDate() > hdField(0)->Text()) {
+        platform::MsgInfo(QStringLiteral("이전 일자 주문은 삭제할 수 없습니다."));
+        return true;
+    }
+    return false;
+}
+
+void FrmMain::btnRecDelDetail_Click() {
+    if (!OnlineOrderDeletable(QStringLiteral("주문이 마감되어 자료를 삭제할 수 없습니다."))) return;
     const long ordNo = ShownOrdNo();
     const int row = spDetail_->ActiveRow();
     const long seq = row >= 1 ? GetRowSeq(row) : 0;
-    int state = 0;
     if (ordNo == 0 || seq <= 0) {
         platform::MsgInfo(QStringLiteral("삭제할 행을 먼저 선택하세요."));
-    } else if (IsReceiptClosed(state)) {
-        platform::MsgInfo(QStringLiteral("접수마감된 자료는 삭제를 할 수 없습니다."));
-    } else if (m_lockPastOrders && GetServerDate() > hdField(0)->Text()) {
-        platform::MsgInfo(QStringLiteral("이전 일자 주문은 삭제할 수 없습니다."));
-    } else {
+    } else if (!DeleteRefusedByState()) {
         spDetail_->setOperationMode(grid::kOpRowMode);
         const int answer = platform::MsgYesNo(QStringLiteral("선택된 내역을 삭제하시겠습니까?"), QStringLiteral("주문내역 삭제"));
         spDetail_->setOperationMode(grid::kOpNormal);
@@ -196,30 +209,16 @@ void FrmMain::btnRecDelDetail_Click() {
 }
 
 void FrmMain::btnRecDel_Click() {
-    if (m_ordPart == 0) return;
-    if (m_ordRoute == 0) {
-        platform::MsgInfo(QStringLiteral("온라인주문서에서 등록한 건이 아니면 삭제할 수 없습니다."));
-        return;
-    }
-    bool notice = false, closed = false;
-    CheckOrderClosingTime(notice, closed);
-    if (closed) {
-        platform::MsgInfo(QStringLiteral("주문이 마감되어 자료를 삭제 할 수 없습니다."));
-        return;
-    }
+    if (!OnlineOrderDeletable(QStringLiteral("주문이 마감되어 자료를 삭제 할 수 없습니다."))) return;
     const long ordNo = ShownOrdNo();
     if (ordNo == 0) {
         platform::MsgInfo(QStringLiteral("삭제할 자료를 먼저 검색하세요."));
         return;
     }
-    int state = 0;
-    if (IsReceiptClosed(state)) {
-        platform::MsgInfo(QStringLiteral("접수마감된 자료는 삭제를 할 수 없습니다."));
-    } else if (m_lockPastOrders && GetServerDate() > hdField(0)->Text()) {
-        platform::MsgInfo(QStringLiteral("이전 일자 주문은 삭제할 수 없습니다."));
-    } else if (platform::MsgYesNo(QStringLiteral("현재 주문서를 삭제하시겠습니까?\r\n삭제시 모든 내역이 한꺼번에 삭제 됩니다.\r\n\r\n"
-                                                 "※한 줄만 삭제 할 경우는 삭제할 줄에 커서를 두고 [F4]키를 누르세요.      "),
-                                  QStringLiteral("주문서 삭제")) == platform::vbYes) {
+    if (!DeleteRefusedByState() &&
+        platform::MsgYesNo(QStringLiteral("현재 주문서를 삭제하시겠습니까?\r\n삭제시 모든 내역이 한꺼번에 삭제 됩니다.\r\n\r\n"
+                                          "※한 줄만 삭제 할 경우는 삭제할 줄에 커서를 두고 [F4]키를 누르세요.      "),
+                           QStringLiteral("주문서 삭제")) == platform::vbYes) {
         if (DeleteOrder(ordNo)) {
             platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
             btnQuery_Click();
