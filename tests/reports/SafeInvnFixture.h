@@ -20,9 +20,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "db/SessionState.h"
-#include "db/modMySQL_Func.h"
-#include "support/TestSupport.h"
+#include "ScratchDb.h"
 
 namespace safefixture {
 
@@ -71,26 +69,10 @@ inline QStringList Rows() {
     };
 }
 
-inline bool Create() {
-    using testing::TestServer;
-    if (!TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDb))) return false;
-    if (!TestServer::Exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET euckr COLLATE euckr_korean_ci").arg(kDb)))
-        return false;
-    for (const QString& t : kTables)
-        if (!TestServer::Exec(QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(kDb, t))) return false;
-    for (QString row : Rows())
-        if (!TestServer::Exec(row.replace(QLatin1String("INSERT INTO "), QStringLiteral("INSERT INTO %1.").arg(kDb))))
-            return false;
-    return true;
-}
+inline bool Create() { return scratchdb::Create(kDb, kTables, Rows()); }
 
-inline void Drop() { testing::TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDb)); }
+inline void Drop() { scratchdb::Drop(kDb); }
 
-inline bool Connect() {
-    db::gsDBName = kDb;
-    db::giOCode = 1;
-    return db::DBInit(testing::TestServer::Host(), testing::TestServer::AdminUser(),
-                      testing::TestServer::AdminPassword(), kDb, QString(), 1, QStringLiteral("euckr"));
-}
+inline bool Connect() { return scratchdb::Connect(kDb, 1); }
 
 }  // namespace safefixture
