@@ -170,28 +170,14 @@ void FrmConst_sel::Refresh_Sheet() {
     q.limitClause = yqlimit->GetSQL();
     lastSql_ = ConstSelSql(q);
 
-    platform::WaitCursor wait;
-    spList->setReDraw(false);
-    spList->setMaxRows(0);
-    db::RecordsetPtr rs;
-    db::OpenRS(rs, lastSql_);
-    if (rs) {
-        spList->setMaxRows(int(rs->RecordCount()));
-        grid::SheetModel* m = spList->Model();
-        int row = 1;
-        for (; !rs->EOF_(); rs->MoveNext(), ++row) {
-            m->SetText(kConstColName, row, rs->Fields(QStringLiteral("constname")).Value());
-            m->SetText(kConstColOverDate, row, rs->Fields(QStringLiteral("overdate")).Value());
-            m->SetText(kConstColMemo, row, rs->Fields(QStringLiteral("bigo")).Value());
-            m->SetText(kConstColCode, row, rs->Fields(QStringLiteral("code")).Value());
-        }
-        db::CloseRS(rs);
-    }
-    if (spList->MaxRows() > 0)
-        spList->SetActiveCell(kConstColName, 1);
-    else if (isVisible())
-        platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
-    spList->setReDraw(true);
+    ListRecords({this, txtinput, spList, findFld}, lastSql_, kConstColName,
+                [](grid::SheetModel* m, int row, const db::Recordset& rs) {
+                    m->SetText(kConstColName, row, rs.Fields(QStringLiteral("constname")).Value());
+                    m->SetText(kConstColOverDate, row,
+                               rs.Fields(QStringLiteral("overdate")).Value());
+                    m->SetText(kConstColMemo, row, rs.Fields(QStringLiteral("bigo")).Value());
+                    m->SetText(kConstColCode, row, rs.Fields(QStringLiteral("code")).Value());
+                });
 }
 
 void FrmConst_sel::btnSel_Click() {

@@ -198,44 +198,31 @@ void FrmCust_sel::Refresh_Sheet() {
     lastSql_ = CustSelSql(q);
 
     platform::WaitCursor wait;
-    spList->setReDraw(false);
-    spList->setMaxRows(0);
     if (state_.office == 0) officeNames_ = LoadOfficeNames();
-    db::RecordsetPtr rs;
-    db::OpenRS(rs, lastSql_);
-    if (rs) {
-        spList->setMaxRows(int(rs->RecordCount()));
-        grid::SheetModel* m = spList->Model();
-        int row = 1;
-        for (; !rs->EOF_(); rs->MoveNext(), ++row) {
-            const auto v = [&](const char* name) {
-                return rs->Fields(QLatin1String(name)).Value();
-            };
-            m->SetText(kCustColGCode, row, v("gcode"));
-            m->SetText(kCustColGName, row, v("gname"));
-            m->SetText(kCustColCode, row, v("code"));
-            m->SetText(kCustColCode2, row, v("code2"));
-            m->SetText(kCustColCompName, row, v("compname"));
-            m->SetText(kCustColAlias, row, v("compalias"));
-            m->SetText(kCustColCeo, row, v("ceoname"));
-            m->SetText(kCustColCharge, row, v("rname"));
-            m->SetText(kCustColTel, row, v("telno1"));
-            m->SetText(kCustColHp, row, v("hpno"));
-            m->SetText(kCustColAddr, row, v("addr1") + QLatin1Char(' ') + v("addr2"));
-            m->SetText(kCustColMemo, row, v("bigo"));
-            if (state_.office == 0) {
-                const int oc = int(platform::Val(v("ocode")));
-                m->SetText(kCustColOffice, row,
-                           oc >= 0 && oc < officeNames_.size() ? officeNames_[oc] : QString());
-            }
-        }
-        db::CloseRS(rs);
-    }
-    if (spList->MaxRows() > 0)
-        spList->SetActiveCell(kCustColCode, 1);
-    else if (isVisible())
-        platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
-    spList->setReDraw(true);
+    ListRecords({this, txtinput, spList, findFld}, lastSql_, kCustColCode,
+                [this](grid::SheetModel* m, int row, const db::Recordset& rs) {
+                    const auto v = [&](const char* name) {
+                        return rs.Fields(QLatin1String(name)).Value();
+                    };
+                    m->SetText(kCustColGCode, row, v("gcode"));
+                    m->SetText(kCustColGName, row, v("gname"));
+                    m->SetText(kCustColCode, row, v("code"));
+                    m->SetText(kCustColCode2, row, v("code2"));
+                    m->SetText(kCustColCompName, row, v("compname"));
+                    m->SetText(kCustColAlias, row, v("compalias"));
+                    m->SetText(kCustColCeo, row, v("ceoname"));
+                    m->SetText(kCustColCharge, row, v("rname"));
+                    m->SetText(kCustColTel, row, v("telno1"));
+                    m->SetText(kCustColHp, row, v("hpno"));
+                    m->SetText(kCustColAddr, row, v("addr1") + QLatin1Char(' ') + v("addr2"));
+                    m->SetText(kCustColMemo, row, v("bigo"));
+                    if (state_.office == 0) {
+                        const int oc = int(platform::Val(v("ocode")));
+                        m->SetText(kCustColOffice, row,
+                                   oc >= 0 && oc < officeNames_.size() ? officeNames_[oc]
+                                                                       : QString());
+                    }
+                });
 }
 
 void FrmCust_sel::chkViewCName_Click() {

@@ -8,9 +8,12 @@
 
 #include "controls/YQText.h"
 #include "controls/ControlBase.h"
+#include "db/Recordset.h"
+#include "db/modMySQL_Func.h"
 #include "grid/FrmFindFldList.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Messages.h"
+#include "platform/WaitCursor.h"
 #include "shell/modFrmCtrl.h"
 
 namespace selection {
@@ -60,6 +63,28 @@ void ShowSearchFields(const SearchListParts& parts) {
     shell::PlacePopupForm(parts.fieldChooser, parts.searchBox, shell::kPopLeft, shell::kPopBelow,
                           0, 0);
     shell::ShowModalForm(parts.fieldChooser, parts.dialog);
+}
+
+void ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
+                 const std::function<void(grid::SheetModel*, int, const db::Recordset&)>& fillRow) {
+    grid::SpreadGrid* list = parts.list;
+    platform::WaitCursor wait;
+    list->setReDraw(false);
+    list->setMaxRows(0);
+    db::RecordsetPtr rs;
+    db::OpenRS(rs, sql);
+    if (rs) {
+        list->setMaxRows(int(rs->RecordCount()));
+        grid::SheetModel* m = list->Model();
+        int row = 1;
+        for (; !rs->EOF_(); rs->MoveNext(), ++row) fillRow(m, row, *rs);
+        db::CloseRS(rs);
+    }
+    if (list->MaxRows() > 0)
+        list->SetActiveCell(firstCol, 1);
+    else if (parts.dialog->isVisible())
+        platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
+    list->setReDraw(true);
 }
 
 void FocusListOnActivation(const SearchListParts& parts, QEvent* e) {

@@ -6,12 +6,18 @@
 
 class QDialog;
 class QEvent;
+class QString;
+
+namespace db {
+class Recordset;
+}  // namespace db
 
 namespace controls {
 class YQText;
 }  // namespace controls
 namespace grid {
 class FrmFindFldList;
+class SheetModel;
 class SpreadGrid;
 }  // namespace grid
 
@@ -31,6 +37,11 @@ void WireSearchList(const SearchListParts& parts, std::function<void()> refresh,
 
 // Opens the search-field chooser under the search box.
 void ShowSearchFields(const SearchListParts& parts);
+
+// Lists the records of sql, each row written by fillRow, and puts the cursor on column firstCol
+// of the first row; without records a shown window says so in a floating message.
+void ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
+                 const std::function<void(grid::SheetModel*, int, const db::Recordset&)>& fillRow);
 
 // When the window becomes active again with rows in its list, the list takes the focus.
 void FocusListOnActivation(const SearchListParts& parts, QEvent* e);
