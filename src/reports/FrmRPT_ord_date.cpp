@@ -54,20 +54,8 @@ void FrmRPT_ord_date::InitForm(int busiMode, bool showData, const QString&, cons
 void FrmRPT_ord_date::Refresh_Sheet() {
     platform::WaitCursor wait;
     OrdDateFilter f;
-    f.busiMode = busiMode_;
-    f.dateType = cboDateType->currentIndex();
-    f.from = hmDate->Text1();
-    f.to = hmDate->Text2();
-    f.shippingClerk = cmbShippingClerk->currentIndex();
-    f.prodCode = fbProd->code();
-    f.prodText = fbProd->Text();
-    f.classPrefix = cmbPCls->Text2();
-    f.custCode = db::gsCustCode;
-    f.officeCode = db::giOCode;
-    const long n = report_.Refresh(spList, f);
-    if (n == 0 && isVisible())
-        platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1, 0xFFFF00);
-    if (isVisible()) spList->setFocus();
+    FillFilter(f);
+    AfterRefresh(report_.Refresh(spList, f));
 }
 
 void FrmRPT_ord_date::PrintReport() {

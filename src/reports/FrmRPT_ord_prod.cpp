@@ -61,23 +61,11 @@ void FrmRPT_ord_prod::InitForm(int busiMode, bool showData, const QString&, cons
 void FrmRPT_ord_prod::Refresh_Sheet() {
     platform::WaitCursor wait;
     OrdRemainFilter f;
-    f.busiMode = busiMode_;
-    f.dateType = cboDateType->currentIndex();
-    f.from = hmDate->Text1();
-    f.to = hmDate->Text2();
-    f.shippingClerk = cmbShippingClerk->currentIndex();
-    f.prodCode = fbProd->code();
-    f.prodText = fbProd->Text();
-    f.classPrefix = cmbPCls->Text2();
-    f.custCode = db::gsCustCode;
-    f.officeCode = db::giOCode;
+    FillFilter(f);
     f.supplierMode = supplierMode_;
     f.boxMode = boxMode_;
     f.today = Today();
-    const long n = report_.Refresh(spList, f);
-    if (n == 0 && isVisible())
-        platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1, 0xFFFF00);
-    if (isVisible()) spList->setFocus();
+    AfterRefresh(report_.Refresh(spList, f));
 }
 
 void FrmRPT_ord_prod::PrintReport() {

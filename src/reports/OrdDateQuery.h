@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "reports/OrdReportFilter.h"
+
 namespace grid {
 class SpreadGrid;
 }
@@ -61,18 +63,7 @@ enum : int {
 }
 
 // The filters of one query and the session values it depends on.
-struct OrdDateFilter {
-    int busiMode = 1;        // compared with ordbook_m.part
-    int dateType = 0;        // 0 the order date, 1 the delivery date
-    QString from, to;        // the period, "yyyy-mm-dd"
-    int shippingClerk = 0;   // 0 all, 1 persons in charge marked as first shipping clerk, 2 the others
-    QString prodCode;        // a found product
-    QString prodText;        // a typed product name (used when no product was found)
-    QString classPrefix;     // the chosen class's path prefix, "" for every class
-    QString sPcl;            // one class code (the print-by-class variant), "" otherwise
-    QString custCode;        // the session customer: the products' main supplier
-    int officeCode = 0;      // the session office
-};
+struct OrdDateFilter : OrdReportFilter {};
 
 // The two statements of a query.
 QString OrdDateListSql(const OrdDateFilter& f);

@@ -15,6 +15,8 @@
 #include <QString>
 #include <optional>
 
+#include "reports/OrdReportFilter.h"
+
 namespace grid {
 class SpreadGrid;
 }
@@ -50,17 +52,7 @@ enum : int {
 };
 }
 
-struct OrdRemainFilter {
-    int busiMode = 1;         // compared with ordbook_m.part
-    int dateType = 0;         // 0 the order date, 1 the delivery date
-    QString from, to;         // the period, "yyyy-mm-dd"
-    int shippingClerk = 0;    // 0 all, 1 orders of first shipping clerks, 2 of the others
-    QString prodCode;         // a found product
-    QString prodText;         // a typed product name
-    QString classPrefix;      // the chosen class's path prefix
-    QString sPcl;             // one class code (the print-by-class variant), "" otherwise
-    QString custCode;         // the session customer: the products' main supplier
-    int officeCode = 0;       // the session office
+struct OrdRemainFilter : OrdReportFilter {
     bool supplierMode = false;  // purchase prices selected, shown and editable
     bool boxMode = false;     // remaining quantities also in boxes and pieces
     QString today;            // "yyyy-mm-dd": previous purchase prices are those before this day

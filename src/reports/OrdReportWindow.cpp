@@ -13,6 +13,7 @@
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
 #include "grid/modSpread60.h"
+#include "platform/Messages.h"
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 
@@ -135,6 +136,25 @@ bool OrdReportWindow::ApplyEntry(int busiMode, bool showData, const QString& pco
 QString OrdReportWindow::PrintHeaderCenter() const {
     return OrdReportHeader(cboDateType->currentText(), hmDate->Text1(), hmDate->Text2(), db::gsOfficeName,
                            fbProd->Text(), cmbPCls->Text2(), cmbPCls->Text());
+}
+
+void OrdReportWindow::FillFilter(OrdReportFilter& f) const {
+    f.busiMode = busiMode_;
+    f.dateType = cboDateType->currentIndex();
+    f.from = hmDate->Text1();
+    f.to = hmDate->Text2();
+    f.shippingClerk = cmbShippingClerk->currentIndex();
+    f.prodCode = fbProd->code();
+    f.prodText = fbProd->Text();
+    f.classPrefix = cmbPCls->Text2();
+    f.custCode = db::gsCustCode;
+    f.officeCode = db::giOCode;
+}
+
+void OrdReportWindow::AfterRefresh(long rows) {
+    if (rows == 0 && isVisible())
+        platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1, 0xFFFF00);
+    if (isVisible()) spList->setFocus();
 }
 
 QWidget* OrdReportWindow::FirstFilter() { return hmDate; }

@@ -4,6 +4,7 @@
 // the first-shipping-clerk filter; the hidden companion grid that takes the list's column widths
 // and layout changes; the entry procedure with its order type and preset filters; and the
 // centre text of the print header.
+#include "reports/OrdReportFilter.h"
 #include "reports/ReportWindow.h"
 
 class QComboBox;
@@ -53,6 +54,11 @@ class OrdReportWindow : public ReportWindow {
                     const QString& termTo, const QString& purchaseCaption, const QString& salesCaption);
 
     QString PrintHeaderCenter() const;
+
+    // The query filters the controls and the session give.
+    void FillFilter(OrdReportFilter& f) const;
+    // After a refresh of a shown window: says so when nothing was found, and gives the list the focus.
+    void AfterRefresh(long rows);
 
     QWidget* FirstFilter() override;
     void SaveColWidth(int col) override;
