@@ -13,8 +13,12 @@
 //   C00006 공유  office 2  part 1          shared, memo "it's memo"
 // Sites: 1 햇살 현장 (C00001, office 1), 2 O'Kids 현장 (C00001, office 1, memo "it's"),
 //        3 다라 현장 (C00002, office 1), 4 부산 현장 (C00005, office 2).
+#include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <functional>
 
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -111,6 +115,25 @@ inline bool Begin() {
     if (!Fill() || !Connect()) return false;
     db::giOCode = 1;
     return true;
+}
+
+// Runs f on the window of type W once it is shown modally (and closes it afterwards when
+// closeAfter is set); closes whatever modal window is left after a while, so that a failing step
+// never leaves the test waiting. what names the window in the warning when it is not shown.
+template <class W>
+void WhenModalShown(const char* what, std::function<void(W*)> f, bool closeAfter) {
+    QTimer::singleShot(0, [what, f, closeAfter] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w) {
+            qWarning("%s is not shown", what);
+            return;
+        }
+        f(w);
+        if (closeAfter && w->isVisible()) w->close();
+    });
+    QTimer::singleShot(15000, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
 }
 
 // The text of the last message box shown ("" when none was).

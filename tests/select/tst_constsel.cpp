@@ -42,21 +42,9 @@ QString Customer(const QString& code, const QString& name) {
     return code + NUL + name;
 }
 
-// Runs f on the registration dialog once it is shown modally; closes whatever modal window is
-// left after a while, so that a failing step never leaves the test waiting.
+// Runs f on the registration dialog once it is shown modally and closes it afterwards.
 void WhenDialogShown(std::function<void(FrmConst_save*)> f) {
-    QTimer::singleShot(0, [f] {
-        auto* d = qobject_cast<FrmConst_save*>(QApplication::activeModalWidget());
-        if (!d) {
-            qWarning("the site dialog is not shown");
-            return;
-        }
-        f(d);
-        if (d->isVisible()) d->close();
-    });
-    QTimer::singleShot(15000, [] {
-        if (QWidget* m = QApplication::activeModalWidget()) m->close();
-    });
+    custfixture::WhenModalShown<FrmConst_save>("the site dialog", std::move(f), true);
 }
 
 }  // namespace

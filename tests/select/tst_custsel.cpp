@@ -44,20 +44,9 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
     platform::SaveSetting(platform::gsAppTitle, section, key, value);
 }
 
-// Runs f on the customer window once it is shown modally; closes whatever modal window is left
-// after a while, so that a failing step never leaves the test waiting.
+// Runs f on the customer window once it is shown modally.
 void WhenShown(std::function<void(FrmCust_sel*)> f) {
-    QTimer::singleShot(0, [f] {
-        auto* w = qobject_cast<FrmCust_sel*>(QApplication::activeModalWidget());
-        if (!w) {
-            qWarning("the customer window is not shown");
-            return;
-        }
-        f(w);
-    });
-    QTimer::singleShot(15000, [] {
-        if (QWidget* m = QApplication::activeModalWidget()) m->close();
-    });
+    custfixture::WhenModalShown<FrmCust_sel>("the customer window", std::move(f), false);
 }
 
 }  // namespace
