@@ -30,9 +30,9 @@ void MsgError(const QString& text);
 // Shows msg in the floating message window for delay ms; modal 1 waits until it has closed.
 void ShowFloatMsg(const QString& msg, short delay = 500, int modal = 1, int colour = 0xFFFF00);
 
-// The floating message bar's look, shared by every window drawn as one: sizes bar to the bar's
-// size and gives it the centred, bold message label (with bar filtering the label's events), and
-// paints the bar's sky-blue shading with its dark blue edges.
+// The floating message bar's look, shared by every window drawn as one: SetUpFloatMsgBar gives
+// bar its fixed size and the centred, bold message label (bar filters the label's events);
+// PaintFloatMsgBar paints the sky-blue shading with its dark blue edges.
 QLabel* SetUpFloatMsgBar(QWidget* bar);
 void PaintFloatMsgBar(QWidget* bar);
 
