@@ -7,11 +7,13 @@
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "db/Recordset.h"
+#include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "support/TestSupport.h"
 
@@ -82,6 +84,48 @@ inline size_t RunBare(MYSQL* bare, const std::vector<QByteArray>& statements) {
         mysql_free_result(res);
     }
     return rows;
+}
+
+// Creates the database anew with empty copies of the tables of tallyn_hanbit; false when a
+// statement failed.
+inline bool CreateScratchDb(const QString& database, std::initializer_list<const char*> tables) {
+    using testing::TestServer;
+    if (!TestServer::Exec("DROP DATABASE IF EXISTS " + database) ||
+        !TestServer::Exec("CREATE DATABASE " + database + " CHARACTER SET euckr COLLATE euckr_korean_ci"))
+        return false;
+    for (const char* t : tables)
+        if (!TestServer::Exec(QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(database, QLatin1String(t))))
+            return false;
+    return true;
+}
+
+// Connects the session to the database at office 1 as the sign-in connects (euckr).
+inline bool ConnectSession(const QString& database) {
+    using testing::TestServer;
+    db::gsDBName = database;
+    db::giOCode = 1;
+    return db::DBInit(TestServer::Host(), TestServer::AdminUser(), TestServer::AdminPassword(), database, QString(),
+                      1, QStringLiteral("euckr"));
+}
+
+// The statements one run of f sends on the session's connection, in order.
+template <class F>
+std::vector<QString> SentStatements(F f) {
+    std::vector<QString> sent;
+    db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
+        sent.push_back(sql);
+        return 0u;
+    });
+    f();
+    db::gConn[0]->SetFaultHook(nullptr);
+    return sent;
+}
+
+// Runs the registered benchmarks, reporting to reporter.
+inline void RunBenchmarks(int& argc, char** argv, RoundReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
 }
 
 }  // namespace bench

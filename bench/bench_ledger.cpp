@@ -38,11 +38,9 @@ bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
 // Customer LB4: 20,000 sale lines and 5,000 receipts over 250 days of 2026; LB1 a quarter of it.
 bool Prepare() {
-    if (!Exec("DROP DATABASE IF EXISTS " + kDb) ||
-        !Exec("CREATE DATABASE " + kDb + " CHARACTER SET euckr COLLATE euckr_korean_ci"))
-        return false;
-    for (const char* t : {"sale", "receive", "buy", "payment", "cust_base", "product_m", "options"})
-        if (!Exec(QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(kDb, QLatin1String(t)))) return false;
+    const std::initializer_list<const char*> tables = {"sale", "receive", "buy", "payment", "cust_base", "product_m",
+                                                       "options"};
+    if (!bench::CreateScratchDb(kDb, tables)) return false;
     const QString d = kDb + QLatin1Char('.');
     const QStringList rows = {
         "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode) SELECT CONCAT('P', LPAD(seq, 4, '0')), "
@@ -163,10 +161,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_Merge", BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RegisterBenchmark("BM_PlacementRule", BM_PlacementRule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     }
-    benchmark::Initialize(&argc, argv);
     bench::RoundReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RunBenchmarks(argc, argv, reporter);
 
     std::printf("\nMedians over %d rounds, ms (wall):\n", kRounds);
     for (int which : {1, 4}) {

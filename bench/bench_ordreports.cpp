@@ -41,12 +41,9 @@ bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 // processed through two component lines. Supplier BV2: 200 products, each ordered by three
 // customers on ten dates, partly delivered, confirmed or not, with purchases before today.
 bool Prepare() {
-    if (!Exec("DROP DATABASE IF EXISTS " + kDb) ||
-        !Exec("CREATE DATABASE " + kDb + " CHARACTER SET euckr COLLATE euckr_korean_ci"))
-        return false;
-    for (const char* t : {"ordbook_m", "ordbook_d", "customer", "product_m", "product_d", "pclass", "local_user",
-                          "invn_real", "buy", "options"})
-        if (!Exec(QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(kDb, QLatin1String(t)))) return false;
+    const std::initializer_list<const char*> tables = {"ordbook_m", "ordbook_d", "customer", "product_m", "product_d",
+                                                       "pclass", "local_user", "invn_real", "buy", "options"};
+    if (!bench::CreateScratchDb(kDb, tables)) return false;
     const QString d = kDb + QLatin1Char('.');
     const QStringList rows = {
         "INSERT INTO " + d + "pclass (code, name, fullpath, plevel) VALUES ('BL', '대분류', '50000000', 0), "
@@ -96,13 +93,6 @@ bool Prepare() {
     return true;
 }
 
-bool Connect() {
-    db::gsDBName = kDb;
-    db::giOCode = 1;
-    return db::DBInit(TestServer::Host(), TestServer::AdminUser(), TestServer::AdminPassword(), kDb, QString(), 1,
-                      QStringLiteral("euckr"));
-}
-
 // The whole month, or its first half (about half the lines: the kept orders are listed in both).
 reports::OrdDateFilter DateFilter(bool half = false) {
     reports::OrdDateFilter f;
@@ -134,19 +124,6 @@ reports::OrdRemainReport g_remain;
 MYSQL* g_bare = nullptr;
 std::map<std::string, std::vector<QByteArray>> g_statements;  // by query, in CP949 as sent
 std::map<std::string, long> g_rows;
-
-// The statements of one run of f, as the report sends them.
-template <class F>
-std::vector<QString> Catch(F f) {
-    std::vector<QString> sent;
-    db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
-        sent.push_back(sql);
-        return 0u;
-    });
-    f();
-    db::gConn[0]->SetFaultHook(nullptr);
-    return sent;
-}
 
 void RunDate(bool half = false) {
     g_rows[half ? "date, half" : "date"] = g_date.Refresh(g_dateGrid, DateFilter(half));
@@ -183,7 +160,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!bench::ServerReady()) return 1;
     std::printf("Preparing %s ...\n", qPrintable(kDb));
-    if (!Prepare() || !Connect()) {
+    if (!Prepare() || !bench::ConnectSession(kDb)) {
         std::fprintf(stderr, "preparing the data failed\n");
         return 1;
     }
@@ -207,7 +184,7 @@ int main(int argc, char** argv) {
     std::printf("Statements of one query:\n");
     for (Query& q : queries) {
         const long q0 = bench::ServerQuestions();
-        const std::vector<QString> sent = Catch(q.run);
+        const std::vector<QString> sent = bench::SentStatements(q.run);
         const long q1 = bench::ServerQuestions();
         grid::SpreadGrid* g = std::string(q.name).starts_with("date") ? g_dateGrid : g_remainGrid;
         std::printf("  %-15s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n", q.name,
@@ -236,10 +213,8 @@ int main(int argc, char** argv) {
                 ->Iterations(iterations);
         }
     }
-    benchmark::Initialize(&argc, argv);
     bench::RoundReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RunBenchmarks(argc, argv, reporter);
 
     std::printf("\nMedians over %d rounds, ms per query (wall):\n", kRounds);
     const char* names[] = {"orders by date", "remaining, batched", "remaining, per row", "orders by date, half"};

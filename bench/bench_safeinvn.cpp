@@ -36,12 +36,9 @@ bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
 // Products P00001..P20000 of office 1, every fourth supplied by BQ (5,000), the others by BA.
 bool Prepare() {
-    if (!Exec("DROP DATABASE IF EXISTS " + kDb) ||
-        !Exec("CREATE DATABASE " + kDb + " CHARACTER SET euckr COLLATE euckr_korean_ci"))
-        return false;
-    for (const char* t : {"product_m", "product_d", "invn_real", "pclass", "customer", "buy", "sale", "makelist_m",
-                          "makelist_d", "options"})
-        if (!Exec(QStringLiteral("CREATE TABLE %1.%2 LIKE tallyn_hanbit.%2").arg(kDb, QLatin1String(t)))) return false;
+    const std::initializer_list<const char*> tables = {"product_m", "product_d", "invn_real", "pclass", "customer",
+                                                       "buy", "sale", "makelist_m", "makelist_d", "options"};
+    if (!bench::CreateScratchDb(kDb, tables)) return false;
     const QString d = kDb + QLatin1Char('.');
     const QString products = QStringLiteral(
         "(SELECT a.seq + 1000 * (b.seq - 1) AS seq FROM tallyn_hanbit.seq_1_to_1000 AS a "
@@ -77,13 +74,6 @@ bool Prepare() {
     return true;
 }
 
-bool Connect() {
-    db::gsDBName = kDb;
-    db::giOCode = 1;
-    return db::DBInit(TestServer::Host(), TestServer::AdminUser(), TestServer::AdminPassword(), kDb, QString(), 1,
-                      QStringLiteral("euckr"));
-}
-
 reports::SafeInvnFilter Filter(bool quarter) {
     reports::SafeInvnFilter f;
     f.mode = 0;
@@ -102,18 +92,6 @@ reports::SafeInvnReport g_report;
 MYSQL* g_bare = nullptr;
 std::map<int, std::vector<QByteArray>> g_statements;  // by size, in CP949 as sent
 std::map<int, long> g_rows;
-
-template <class F>
-std::vector<QString> Catch(F f) {
-    std::vector<QString> sent;
-    db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
-        sent.push_back(sql);
-        return 0u;
-    });
-    f();
-    db::gConn[0]->SetFaultHook(nullptr);
-    return sent;
-}
 
 void Run(int quarter) { g_rows[quarter] = g_report.Refresh(g_grid, Filter(quarter != 0)); }
 
@@ -137,7 +115,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!bench::ServerReady()) return 1;
     std::printf("Preparing %s ...\n", qPrintable(kDb));
-    if (!Prepare() || !Connect()) {
+    if (!Prepare() || !bench::ConnectSession(kDb)) {
         std::fprintf(stderr, "preparing the data failed\n");
         return 1;
     }
@@ -149,7 +127,7 @@ int main(int argc, char** argv) {
 
     std::printf("Statements of one query:\n");
     for (int quarter : {0, 1}) {
-        const std::vector<QString> sent = Catch([quarter] { Run(quarter); });
+        const std::vector<QString> sent = bench::SentStatements([quarter] { Run(quarter); });
         std::printf("  %s: %zu sent, %ld listed rows, %d grid rows\n", quarter ? "one supplier" : "all", sent.size(),
                     g_rows[quarter], g_grid->MaxRows());
         for (const QString& s : sent) g_statements[quarter].push_back(platform::ToAnsi(s));
@@ -166,10 +144,8 @@ int main(int argc, char** argv) {
                     ->Iterations(1);
         }
     }
-    benchmark::Initialize(&argc, argv);
     bench::RoundReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RunBenchmarks(argc, argv, reporter);
 
     std::printf("\nMedians over %d rounds, ms per query (wall):\n", kRounds);
     for (int quarter : {0, 1}) {
