@@ -13,6 +13,7 @@
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
+#include "reports/PreviewPrint.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/Messages.h"
@@ -214,16 +215,7 @@ void TestLedgerWindow::printout() {
     w.hmDate->setText1("2026-12-01");
     w.hmDate->setText2("2026-12-14");
     w.QueryLedger();
-    QTimer::singleShot(0, [] {
-        QTimer::singleShot(0, [] {
-            auto* dlg = qobject_cast<grid::FrmSPPrint_PrintDlg*>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
-            dlg->cmdPrint->click();
-        });
-        auto* pv = qobject_cast<grid::FrmSPPrint_Preview*>(QApplication::activeModalWidget());
-        QVERIFY(pv);
-        pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
-    });
+    reporttest::PrintFromPreview();
     QTest::keyClick(&w, Qt::Key_F7);
     QCOMPARE(printing_->jobs.size(), 1);
     QCOMPARE(printing_->jobs[0].job.orientation, 2);

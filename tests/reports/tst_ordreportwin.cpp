@@ -14,6 +14,7 @@
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
+#include "reports/PreviewPrint.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
@@ -391,16 +392,7 @@ class TestOrdReportWin : public QObject {
         w.InitForm(1);
         w.show();
         Click(&w, "btnQuery");
-        QTimer::singleShot(0, [] {
-            auto* pv = qobject_cast<grid::FrmSPPrint_Preview*>(QApplication::activeModalWidget());
-            QVERIFY(pv);
-            QTimer::singleShot(0, [] {
-                auto* dlg = qobject_cast<grid::FrmSPPrint_PrintDlg*>(QApplication::activeModalWidget());
-                QVERIFY(dlg);
-                dlg->cmdPrint->click();
-            });
-            pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
-        });
+        reporttest::PrintFromPreview();
         Click(&w, "btnPrint");
         QCOMPARE(jobs->jobs.size(), 1);
         const QString words = printkit::PdfWords(jobs->jobs[0].pdf);

@@ -19,6 +19,7 @@
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
+#include "reports/PreviewPrint.h"
 #include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
@@ -71,16 +72,7 @@ QStringList Codes(grid::SpreadGrid* sp) {
 
 // Prints through the preview's print button into a PDF; the words of the printout.
 QString PrintedWords(printkit::RecordingPrinting* jobs, const std::function<void()>& start) {
-    QTimer::singleShot(0, [] {
-        auto* pv = qobject_cast<grid::FrmSPPrint_Preview*>(QApplication::activeModalWidget());
-        QVERIFY(pv);
-        QTimer::singleShot(0, [] {
-            auto* dlg = qobject_cast<grid::FrmSPPrint_PrintDlg*>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
-            dlg->cmdPrint->click();
-        });
-        pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
-    });
+    reporttest::PrintFromPreview();
     const int before = int(jobs->jobs.size());
     start();
     if (jobs->jobs.size() != before + 1) return QString();
