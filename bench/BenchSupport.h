@@ -108,6 +108,15 @@ inline bool ConnectSession(const QString& database) {
                       1, QStringLiteral("euckr"));
 }
 
+// Fills the scratch database with prepare and connects the session to it; false, after saying
+// so, when either failed.
+inline bool PrepareSession(const QString& database, bool (*prepare)()) {
+    std::printf("Preparing %s ...\n", qPrintable(database));
+    if (prepare() && ConnectSession(database)) return true;
+    std::fprintf(stderr, "preparing the data failed\n");
+    return false;
+}
+
 // The statements one run of f sends on the session's connection, in order.
 template <class F>
 std::vector<QString> SentStatements(F f) {

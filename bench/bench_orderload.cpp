@@ -91,9 +91,7 @@ void BM_WindowLoad(benchmark::State& state) {
 void BM_BareStatements(benchmark::State& state) {
     const int part = int(state.range(0));
     size_t rows = 0;
-    for (auto _ : state) {
-        rows += bench::RunBare(g_bare, g_statements[part]);
-    }
+    for (auto _ : state) rows += bench::RunBare(g_bare, g_statements[part]);
     benchmark::DoNotOptimize(rows);
 }
 

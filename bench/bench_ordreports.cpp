@@ -147,9 +147,7 @@ void BM_Bare(benchmark::State& state) {
     static const char* names[] = {"date", "remain batched", "remain per row", "date, half"};
     const auto& stmts = g_statements[names[state.range(0)]];
     size_t rows = 0;
-    for (auto _ : state) {
-        rows += bench::RunBare(g_bare, stmts);
-    }
+    for (auto _ : state) rows += bench::RunBare(g_bare, stmts);
     benchmark::DoNotOptimize(rows);
 }
 
@@ -159,11 +157,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!bench::ServerReady()) return 1;
-    std::printf("Preparing %s ...\n", qPrintable(kDb));
-    if (!Prepare() || !bench::ConnectSession(kDb)) {
-        std::fprintf(stderr, "preparing the data failed\n");
-        return 1;
-    }
+    if (!bench::PrepareSession(kDb, &Prepare)) return 1;
     g_dateGrid = new grid::SpreadGrid;
     reports::OrdDateReport::InitSheet(g_dateGrid);
     g_remainGrid = new grid::SpreadGrid;

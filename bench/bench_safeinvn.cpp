@@ -102,9 +102,7 @@ void BM_Report(benchmark::State& state) {
 void BM_Bare(benchmark::State& state) {
     const auto& stmts = g_statements[int(state.range(0))];
     size_t rows = 0;
-    for (auto _ : state) {
-        rows += bench::RunBare(g_bare, stmts);
-    }
+    for (auto _ : state) rows += bench::RunBare(g_bare, stmts);
     benchmark::DoNotOptimize(rows);
 }
 
@@ -114,11 +112,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!bench::ServerReady()) return 1;
-    std::printf("Preparing %s ...\n", qPrintable(kDb));
-    if (!Prepare() || !bench::ConnectSession(kDb)) {
-        std::fprintf(stderr, "preparing the data failed\n");
-        return 1;
-    }
+    if (!bench::PrepareSession(kDb, &Prepare)) return 1;
     g_grid = new grid::SpreadGrid;
     reports::SafeInvnReport::InitSheet(g_grid, 1, false, 0);
 
