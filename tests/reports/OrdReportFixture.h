@@ -23,8 +23,12 @@
 //   106 QC2 11-20, delivery 12-10, U1: 1 RP01 4 open
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 #include "ScratchDb.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "reports/OrdReportFilter.h"
 
 namespace reportfixture {
 
@@ -97,6 +101,33 @@ inline void Drop() { scratchdb::Drop(kDb); }
 inline bool Connect() {
     db::gsCustCode = QStringLiteral("QV1");
     return scratchdb::Connect(kDb, 1);
+}
+
+// Resets what a test may have changed: the environment and the subtotal row setting.
+inline void Reset() {
+    testing::ResetEnvironment();
+    db::giLedgerOneRowSubTot = 0;
+}
+
+// The filter of December 2026 for the supplier QV1 at office 1 (sales orders).
+inline void December(reports::OrdReportFilter& f) {
+    f.busiMode = 1;
+    f.from = QStringLiteral("2026-12-01");
+    f.to = QStringLiteral("2026-12-31");
+    f.custCode = QStringLiteral("QV1");
+    f.officeCode = 1;
+}
+
+inline QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+// "col=text" for the given columns of a row; empty cells are left out.
+inline QString Cells(grid::SpreadGrid* sp, int row, std::initializer_list<int> cols) {
+    QStringList parts;
+    for (int c : cols) {
+        const QString t = Cell(sp, c, row);
+        if (!t.isEmpty()) parts << QStringLiteral("%1=%2").arg(c).arg(t);
+    }
+    return parts.join(QLatin1Char(','));
 }
 
 }  // namespace reportfixture

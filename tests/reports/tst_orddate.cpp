@@ -18,11 +18,7 @@ namespace {
 
 OrdDateFilter December() {
     OrdDateFilter f;
-    f.busiMode = 1;
-    f.from = QStringLiteral("2026-12-01");
-    f.to = QStringLiteral("2026-12-31");
-    f.custCode = QStringLiteral("QV1");
-    f.officeCode = 1;
+    reportfixture::December(f);
     return f;
 }
 
@@ -58,7 +54,8 @@ OrdDateFilter FilterFrom(const QString& words) {
     return f;
 }
 
-QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+using reportfixture::Cell;
+using reportfixture::Cells;
 
 // "ordno:pcode" of the rows that hold lines, in list order.
 QStringList Lines(grid::SpreadGrid* sp) {
@@ -70,16 +67,6 @@ QStringList Lines(grid::SpreadGrid* sp) {
         out << Cell(sp, odc::OrdNo, r) + QLatin1Char(':') + Cell(sp, odc::PCode, r);
     }
     return out;
-}
-
-// "col=text" for the given columns of a row; empty cells are left out.
-QString Cells(grid::SpreadGrid* sp, int row, std::initializer_list<int> cols) {
-    QStringList parts;
-    for (int c : cols) {
-        const QString t = Cell(sp, c, row);
-        if (!t.isEmpty()) parts << QStringLiteral("%1=%2").arg(c).arg(t);
-    }
-    return parts.join(QLatin1Char(','));
 }
 
 const std::initializer_list<int> kQtyCols = {11, 12, 13, 14, 15, 16};
@@ -95,10 +82,7 @@ class TestOrdDate : public QObject {
     void cleanupTestCase() {
         if (TestServer::Promised()) reportfixture::Drop();
     }
-    void init() {
-        testing::ResetEnvironment();
-        db::giLedgerOneRowSubTot = 0;
-    }
+    void init() { reportfixture::Reset(); }
     void cleanup() { db::DBClose(); }
 
     // The ordered quantity of a line split into delivered, cancelled, postponed, kept and

@@ -20,26 +20,13 @@ namespace {
 
 OrdRemainFilter December() {
     OrdRemainFilter f;
-    f.busiMode = 1;
-    f.from = QStringLiteral("2026-12-01");
-    f.to = QStringLiteral("2026-12-31");
-    f.custCode = QStringLiteral("QV1");
-    f.officeCode = 1;
+    reportfixture::December(f);
     f.today = QStringLiteral("2026-12-14");
     return f;
 }
 
-QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
-
-// "col=text" for the given columns of a row; empty cells are left out.
-QString Cells(grid::SpreadGrid* sp, int row, std::initializer_list<int> cols) {
-    QStringList parts;
-    for (int c : cols) {
-        const QString t = Cell(sp, c, row);
-        if (!t.isEmpty()) parts << QStringLiteral("%1=%2").arg(c).arg(t);
-    }
-    return parts.join(QLatin1Char(','));
-}
+using reportfixture::Cell;
+using reportfixture::Cells;
 
 // "pcode date" of the rows that are not subtotal or total rows, in list order.
 QStringList Listed(grid::SpreadGrid* sp) {
@@ -97,10 +84,7 @@ class TestOrdRemain : public QObject {
     void cleanupTestCase() {
         if (TestServer::Promised()) reportfixture::Drop();
     }
-    void init() {
-        testing::ResetEnvironment();
-        db::giLedgerOneRowSubTot = 0;
-    }
+    void init() { reportfixture::Reset(); }
     void cleanup() { db::DBClose(); }
 
     void boxes_data() {
