@@ -1,13 +1,19 @@
 #pragma once
 // Shared by the print tests: a stand-in print service that counts the jobs and prints each into a
-// PDF file, and readers of PDF files (poppler's pdfinfo and pdftotext).
+// PDF file, readers of PDF files (poppler's pdfinfo and pdftotext), and the answers a user gives
+// the print preview.
+#include <QApplication>
 #include <QMap>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <deque>
 
+#include "grid/FrmSPPrint_Preview.h"
+#include "grid/FrmSPPrint_PrintDlg.h"
 #include "grid/PrintService.h"
 
 namespace printkit {
@@ -88,5 +94,19 @@ inline QString Squeezed(const QString& text) {
 
 // The squeezed text of one page, or of every page when page is 0.
 inline QString PdfWords(const QString& path, int page = 0) { return Squeezed(PdfText(path, page)); }
+
+// Answers the print preview the next print opens: its print button, then the print dialog's.
+inline void PrintFromPreview() {
+    QTimer::singleShot(0, [] {
+        auto* pv = qobject_cast<grid::FrmSPPrint_Preview*>(QApplication::activeModalWidget());
+        QVERIFY(pv);
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<grid::FrmSPPrint_PrintDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->cmdPrint->click();
+        });
+        pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
+    });
+}
 
 }  // namespace printkit

@@ -259,16 +259,7 @@ void TestCopyDelete::deleteOrder() {
 void TestCopyDelete::printedOrder() {
     FrmMain* m = Open();
     QVERIFY(m);
-    QTimer::singleShot(0, [] {
-        QTimer::singleShot(0, [] {
-            auto* dlg = qobject_cast<grid::FrmSPPrint_PrintDlg*>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
-            dlg->cmdPrint->click();
-        });
-        auto* pv = qobject_cast<grid::FrmSPPrint_Preview*>(QApplication::activeModalWidget());
-        QVERIFY(pv);
-        pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
-    });
+    printkit::PrintFromPreview();
     m->btnPrint_Click();
     QCOMPARE(printing_->jobs.size(), 1);
     QCOMPARE(printing_->jobs[0].job.orientation, 1);

@@ -136,10 +136,7 @@ class TestOrderRoad : public QObject {
         m->activateWindow();
 
         // Printed through the preview and the print dialog into a PDF.
-        testing::WhenModalShown<grid::FrmSPPrint_Preview>([](grid::FrmSPPrint_Preview* pv) {
-            testing::WhenModalShown<grid::FrmSPPrint_PrintDlg>([](grid::FrmSPPrint_PrintDlg* dlg) { dlg->cmdPrint->click(); });
-            pv->ClickButton(grid::FrmSPPrint_Preview::kPrint);
-        });
+        printkit::PrintFromPreview();
         m->btnPrint_Click();
         QCOMPARE(printer->jobs.size(), 1);
         const QString words = printkit::PdfWords(printer->jobs[0].pdf, 1);

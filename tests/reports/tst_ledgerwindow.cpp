@@ -13,7 +13,6 @@
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
-#include "reports/PreviewPrint.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/Messages.h"
@@ -215,7 +214,7 @@ void TestLedgerWindow::printout() {
     w.hmDate->setText1("2026-12-01");
     w.hmDate->setText2("2026-12-14");
     w.QueryLedger();
-    reporttest::PrintFromPreview();
+    printkit::PrintFromPreview();
     QTest::keyClick(&w, Qt::Key_F7);
     QCOMPARE(printing_->jobs.size(), 1);
     QCOMPARE(printing_->jobs[0].job.orientation, 2);

@@ -14,7 +14,6 @@
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
-#include "reports/PreviewPrint.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
@@ -392,7 +391,7 @@ class TestOrdReportWin : public QObject {
         w.InitForm(1);
         w.show();
         Click(&w, "btnQuery");
-        reporttest::PrintFromPreview();
+        printkit::PrintFromPreview();
         Click(&w, "btnPrint");
         QCOMPARE(jobs->jobs.size(), 1);
         const QString words = printkit::PdfWords(jobs->jobs[0].pdf);

@@ -19,7 +19,6 @@
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
-#include "reports/PreviewPrint.h"
 #include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
@@ -72,7 +71,7 @@ QStringList Codes(grid::SpreadGrid* sp) {
 
 // Prints through the preview's print button into a PDF; the words of the printout.
 QString PrintedWords(printkit::RecordingPrinting* jobs, const std::function<void()>& start) {
-    reporttest::PrintFromPreview();
+    printkit::PrintFromPreview();
     const int before = int(jobs->jobs.size());
     start();
     if (jobs->jobs.size() != before + 1) return QString();
