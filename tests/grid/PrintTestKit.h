@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
