@@ -638,7 +638,7 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         if (m_isDovraList) set << QStringLiteral("dovratype = ") + SQLQuote(num(cell(dc::DovraType)));
         break;
     case dc::Norm: {
-        // The product is the one of that name and specification ("000000": none has them).
+        // The product is the one of that name and norm ("000000": none has them).
         const QString code = GetPCodeByName(cell(dc::Name), vNewValue);
         sp->SetText(dc::PCode, Row, code);
         set << QStringLiteral("pnorm = ") + SQLQuote(vNewValue) << QStringLiteral("pcode = ") + SQLQuote(code);

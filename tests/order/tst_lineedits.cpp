@@ -1,7 +1,7 @@
 // Line edits of the subscribers' layouts, offscreen against the test server: the daycare layout's
 // shipping kind and daycare centre (one per order, copied to every line and stored with it), the
 // lens order button, submitted orders that go back to draft after a question, the column-lock
-// list's locks, the quantity modes of a picked product, and the specification column's product.
+// list's locks, the quantity modes of a picked product, and the product a typed norm (규격) picks.
 // The site search, the product search and the lens dialog are answered by fakes.
 #include <QApplication>
 #include <QCheckBox>
@@ -411,15 +411,15 @@ class TestLineEdits : public QObject {
         }
     }
 
-    // The specification column written directly: the product is the one of that name and
-    // specification, "000000" when there is none, in the grid and the stored line.
-    void specificationChoosesProduct_data() {
+    // The norm column (규격) written directly: the product is the one of that name and norm,
+    // "000000" when there is none, in the grid and the stored line.
+    void normChoosesProduct_data() {
         QTest::addColumn<QString>("norm");
         QTest::addColumn<QString>("code");
         QTest::newRow("known") << "10kg" << "A00003";
         QTest::newRow("unknown") << "20kg" << "000000";
     }
-    void specificationChoosesProduct() {
+    void normChoosesProduct() {
         QFETCH(QString, norm);
         QFETCH(QString, code);
         FrmMain* m = ShowTestOrder();
