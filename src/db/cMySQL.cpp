@@ -1,10 +1,12 @@
 #include "db/cMySQL.h"
 
 #include <mysql.h>
+#include <sys/socket.h>
 
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <mutex>
@@ -47,6 +49,17 @@ const QString kNoRecord = QStringLiteral("Cannot Initialize a mysql record::Fata
 // the server: each is the server's clock minus its uptime in whole seconds.
 constexpr qint64 kStartTolerance = 2;
 
+// What a failed statement's box says about the change it was to make.
+const QString kNotStored = QStringLiteral("변경한 내용은 저장되지 않았습니다.");
+const QString kMaybeStored = QStringLiteral(
+    "서버와의 연결이 끊어져 변경한 내용이 저장되었는지 확인할 수 없습니다.\r\n자료를 다시 조회하여 확인해 주십시오.");
+const QString kConnectLost = QStringLiteral("서버와의 연결이 끊어져 작업을 마치지 못했습니다. 변경한 내용은 저장되지 않았습니다.");
+// A lock held by another session outlasted the short lock wait the session asks for.
+const QString kLockedOrder = QStringLiteral(
+    "다른 사용자가 이 주문을 수정하고 있어 변경한 내용이 저장되지 않았습니다.\r\n잠시 후 다시 시도해 주십시오.");
+const QString kLockedData = QStringLiteral(
+    "다른 사용자가 같은 자료를 수정하고 있어 변경한 내용이 저장되지 않았습니다.\r\n잠시 후 다시 시도해 주십시오.");
+
 const QString kConnectFailed = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
 const QString kConnectHelp = QStringLiteral(
     "\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.\r\n\r\n"
@@ -75,6 +88,14 @@ bool isRead(const QString& sql) {
 }
 
 }  // namespace
+
+int cMySQL::LockWaitSeconds() {
+    const int v = platform::ConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"),
+                                        QStringLiteral("5"))
+                      .trimmed()
+                      .toInt();
+    return v > 0 ? v : 5;
+}
 
 QStringList cMySQL::DeadlockReconnectUsers() {
     QStringList users;
@@ -187,7 +208,13 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         handle_ = mysql_real_connect(record_, h.orNull(), u.orNull(), p.orNull(), d.orNull(), (unsigned int)port,
                                      s.orNull(), (unsigned long)clientFlags_);
         if (handle_) {
+            mustReconnect_ = false;
             serverStart_ = readServerStart();
+            // A row another session holds is waited for a few seconds only, not for the server's
+            // default of nearly a minute with the window frozen. Servers where the wait is a
+            // global setting only (MySQL 5.0) refuse the statement and keep theirs.
+            const QByteArray lockWait = "SET SESSION innodb_lock_wait_timeout = " + QByteArray::number(LockWaitSeconds());
+            mysql_real_query(record_, lockWait.constData(), (unsigned long)lockWait.size());
             // The windows' lists group by their shown columns only (the product search, the
             // ledger); servers whose default mode has ONLY_FULL_GROUP_BY refuse that, so the
             // session drops the flag. A server that refuses the statement keeps its mode.
@@ -214,6 +241,7 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         const unsigned int n = mysql_errno(record_);
         QString message = kConnectFailed;
         if (n == 2003 || n == 2002) message += kConnectHelp;
+        if (!connectNote_.isEmpty()) message += QStringLiteral("\r\n\r\n") + connectNote_;
         throw AppError(long(n), QStringLiteral("cMysql::real_connect"),
                        ClientText(mysql_error(record_)) + QStringLiteral("\r\n\r\n") + message);
     } catch (const AppError& e) {
@@ -226,6 +254,16 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
 long cMySQL::affected_rows() {
     if (useAffectedOverride_) return affectedOverride_;
     return long(int32_t(uint32_t(mysql_affected_rows(record_))));
+}
+
+long cMySQL::matched_rows() {
+    if (useAffectedOverride_) return -1;
+    const char* s = mysql_info(record_);
+    if (!s) return -1;
+    static const char kMatched[] = "Rows matched: ";
+    const char* at = std::strstr(s, kMatched);
+    if (!at) return -1;
+    return std::strtol(at + sizeof kMatched - 1, nullptr, 10);
 }
 
 void cMySQL::create_db(const QString& db) {
@@ -411,8 +449,15 @@ bool cMySQL::reconnect() {
     const unsigned long oldThread = mysql_thread_id(record_);
     const std::optional<qint64> oldStart = serverStart_;
     setCurrent(nullptr);
-    if (!real_connect(host_, user_, password_, db_, port_ == 0 ? 3306 : port_, QString(), 0, noErrMsg_, charSet_))
+    // A failed connect here ends the action the lost statement belonged to: its box says so, and
+    // what follows from it in the same action adds no further boxes.
+    connectNote_ = kConnectLost;
+    const bool ok = real_connect(host_, user_, password_, db_, port_ == 0 ? 3306 : port_, QString(), 0, noErrMsg_, charSet_);
+    connectNote_.clear();
+    if (!ok) {
+        platform::SuppressFollowUpErrors();
         return false;
+    }
     // Thread ids start again when the server restarts, and the old id may then be another
     // client's, or this new connection's own. It is ours only while the server runs on since the
     // old connection was made: the same start time, and ids handed out after it are higher.
@@ -422,8 +467,51 @@ bool cMySQL::reconnect() {
     return true;
 }
 
+// Ends the server session under this connection as a lost network would: the socket is shut
+// down, so the server sees the client go and rolls back what the session had open.
+void cMySQL::dropConnection() {
+    if (!handle_) return;
+    my_socket sock = MARIADB_INVALID_SOCKET;
+    if (mariadb_get_infov(record_, MARIADB_CONNECTION_SOCKET, &sock) == 0 && sock != MARIADB_INVALID_SOCKET)
+        ::shutdown(sock, SHUT_RDWR);
+}
+
+// The box of a failed statement: what failed, whether the change it made is stored, and the
+// statement itself (passwords hidden).
+void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
+    if (n == 1205 || n == 1213) {
+        const QString what = sql.contains(QLatin1String("ordbook_"), Qt::CaseInsensitive) ? kLockedOrder : kLockedData;
+        platform::MsgBox(what + QStringLiteral("\r\n\r\n(Error %1)").arg(n), platform::vbOKOnly);
+        return;
+    }
+    QString note;
+    if (inTransaction_ || !isRead(sql)) note = (n == 2013 && !inTransaction_) ? kMaybeStored : kNotStored;
+    platform::MsgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) +
+                         (note.isEmpty() ? QString() : note + QStringLiteral("\r\n\r\n")) + RedactSecrets(sql),
+                     platform::vbOKOnly);
+}
+
 RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
     try {
+        if (!reconnecting_) {
+            // After a failure reported in this action, and while the server cannot be reached,
+            // the statements that follow fail at once and quietly.
+            if ((!handle_ || mustReconnect_) && platform::FollowUpErrorsSuppressed()) {
+                failedStatement();
+                return nullptr;
+            }
+            // Inside a transaction whose connection was lost nothing more is sent: the server has
+            // rolled it back, and a new session would run the rest on its own.
+            if (inTransaction_ && transactionLost_) {
+                failedStatement();
+                return nullptr;
+            }
+            // The first statement after such a transaction connects anew.
+            if (mustReconnect_ && !inTransaction_ && !reconnect()) {
+                failedStatement();
+                return nullptr;
+            }
+        }
         bool reconnected = reconnecting_;
         int tries = reconnecting_ ? 5 : 0;
         const QByteArray bytes = ToAnsi(sql);
@@ -431,12 +519,23 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
             useAffectedOverride_ = false;
             long n = 0;
             QString text;
-            if (const unsigned int fault = faultHook_ ? faultHook_(sql) : 0) {
+            unsigned int fault = faultHook_ ? faultHook_(sql) : 0;
+            const bool afterRun = (fault & kFaultAfterRun) != 0;
+            fault &= ~kFaultAfterRun;
+            const bool dropped = fault == 2006 || fault == 2013;
+            if (fault && !afterRun) {
+                if (dropped) dropConnection();
                 n = long(fault);
                 text = QStringLiteral("simulated failure %1").arg(fault);
             } else if (mysql_real_query(record_, bytes.constData(), (unsigned long)bytes.size()) == 0) {
                 MYSQL_RES* res = mysql_store_result(record_);
-                if (res) {
+                if (fault) {
+                    // The server carried the statement out; its answer is lost.
+                    if (res) mysql_free_result(res);
+                    if (dropped) dropConnection();
+                    n = long(fault);
+                    text = QStringLiteral("simulated failure %1").arg(fault);
+                } else if (res) {
                     try {
                         return takeResult(res);
                     } catch (const AppError& e) {
@@ -456,7 +555,12 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 text = ClientText(mysql_error(record_));
             }
 
-            if ((n == 2013 || n == 2006) && !reconnected) {
+            if ((n == 2013 || n == 2006) && inTransaction_ && !reconnecting_) {
+                // The transaction ended with the session: this statement and the transaction
+                // fail, and the next statement after the transaction connects anew.
+                transactionLost_ = true;
+                mustReconnect_ = true;
+            } else if ((n == 2013 || n == 2006) && !reconnected) {
                 if (!reconnect()) {
                     failedStatement();
                     return nullptr;
@@ -465,7 +569,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 // A statement that writes may have been carried out before the connection
                 // dropped; sending it again could, for example, add an order line twice.
                 if (n == 2006 || isRead(sql)) continue;
-            } else if (n == 1213 && tries < 5 && DeadlockReconnectUsers().contains(user_)) {
+            } else if (n == 1213 && tries < 5 && !inTransaction_ && DeadlockReconnectUsers().contains(user_)) {
                 platform::Pause(500);
                 if (!reconnect()) {
                     failedStatement();
@@ -473,19 +577,14 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 }
                 ++tries;
                 continue;
-            } else if ((n == 1205 || n == 1213) && Retry && tries < 3) {
+            } else if ((n == 1205 || n == 1213) && Retry && tries < 3 && !inTransaction_) {
                 platform::Pause(1000);
                 ++tries;
                 continue;
             }
 
             failedStatement();
-            if (!Silent) {
-                platform::MsgBox(
-                    QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) +
-                        RedactSecrets(sql),
-                    platform::vbOKOnly);
-            }
+            if (!Silent) showFailure(n, text, sql);
             return nullptr;
         }
     } catch (const std::bad_alloc&) {

@@ -31,6 +31,9 @@ public:
                       const QString& sCharSet = QString());
 
     long affected_rows();
+    // The rows the last UPDATE found (changed or not), from the server's answer; -1 when it did
+    // not say.
+    long matched_rows();
     void create_db(const QString& db);
     void debug_push(const QString& DBUG_PUSH);
     void dump_debug_info();
@@ -85,9 +88,23 @@ public:
     bool NoErrMsg() const { return noErrMsg_; }
     bool connected() const { return handle_ != nullptr; }
 
+    // Transactions. While one is open, a lost connection (2006, 2013) fails the statement and the
+    // transaction: the connection is not made again and nothing is sent again, since the server
+    // has rolled the transaction back with the old session. The next statement after the
+    // transaction has ended connects anew. Use db::Transaction rather than these directly.
+    void BeginTransactionState() { inTransaction_ = true; transactionLost_ = false; }
+    void EndTransactionState() { inTransaction_ = false; }
+    bool InTransaction() const { return inTransaction_; }
+    // The connection was lost inside the open (or just ended) transaction.
+    bool TransactionLost() const { return transactionLost_; }
+
     // Seams for tests.
     // Called before each send of query; a non-zero answer makes that attempt fail with that error
-    // number instead of reaching the server.
+    // number instead of reaching the server. For 2006 and 2013 the connection is really dropped
+    // first (the server ends the session and rolls back its open transaction). With
+    // kFaultAfterRun added, the statement is carried out by the server first and only its answer
+    // is lost (a 2013 after the server committed, for example).
+    static constexpr unsigned int kFaultAfterRun = 1u << 16;
     using FaultHook = std::function<unsigned int(const QString& sql)>;
     void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
     // Asked whenever a new connection record is taken (a second connect, a reconnect); true makes
@@ -106,6 +123,9 @@ public:
     // User names of the subscriber accounts whose deadlocks are answered by a reconnect and a
     // new try; read from config.ini ([database] deadlock_reconnect_users, comma separated).
     static QStringList DeadlockReconnectUsers();
+    // Seconds the session waits for a row another session holds ([database] lock_wait_seconds,
+    // 5 when not set).
+    static int LockWaitSeconds();
 
 private:
     [[noreturn]] void raise(const char* member);
@@ -133,6 +153,12 @@ private:
     bool noErrMsg_ = false;
     bool doMemFree_ = false;
     bool reconnecting_ = false;
+    bool inTransaction_ = false;
+    bool transactionLost_ = false;
+    bool mustReconnect_ = false;
+    QString connectNote_;  // added to the box of a failed connect  // the connection was lost inside a transaction
+    void dropConnection();
+    void showFailure(long n, const QString& text, const QString& sql);
     long affectedOverride_ = 0;
     bool useAffectedOverride_ = false;
     FaultHook faultHook_;

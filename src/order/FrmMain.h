@@ -259,6 +259,9 @@ class FrmMain : public QMainWindow {
     // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);
+    void PutRowBack(int row);
+    bool LineWriteStored(long ordNo);
+    void ReshowOrderLater(long ordNo);
     bool ProductEntry(int row, QString& newText);
     bool FillRowFromPick(int row, const QStringList& rec, bool inputRow);
     bool QuantityEntry(int& col, int row, QString& newText);
@@ -340,6 +343,7 @@ class FrmMain : public QMainWindow {
     // picked records still to be saved as lines.
     QString m_editOldText;
     QString m_editOldQty;
+    QStringList m_editOldRow;  // every cell of the edited row as it was when the edit began
     long m_editOrdNo = 0;
     QString m_pickRest;
 

@@ -119,6 +119,12 @@ void ProcOrdCopy(FrmMain& w) {
             case CopyOutcome::Failed:
                 platform::MsgWarn(kCopyNotSaved);
                 return;
+            case CopyOutcome::Unknown:
+                // The copy may be stored: the list shows what is.
+                platform::MsgWarn(QStringLiteral("복사 중 서버와의 연결이 끊어져 복사 여부를 확인할 수 없습니다.\r\n"
+                                                 "주문목록을 다시 조회하여 확인해 주십시오."));
+                w.btnQuery_Click();
+                return;
             case CopyOutcome::Copied:
                 break;
         }
@@ -219,12 +225,20 @@ void FrmMain::btnRecDel_Click() {
         platform::MsgYesNo(QStringLiteral("현재 주문서를 삭제하시겠습니까?\r\n삭제시 모든 내역이 한꺼번에 삭제 됩니다.\r\n\r\n"
                                           "※한 줄만 삭제 할 경우는 삭제할 줄에 커서를 두고 [F4]키를 누르세요.      "),
                            QStringLiteral("주문서 삭제")) == platform::vbYes) {
-        if (DeleteOrder(ordNo)) {
+        switch (DeleteOrder(ordNo)) {
+        case DeleteOutcome::Deleted:
             platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
             btnQuery_Click();
             btnNew_Click();
-        } else {
-            platform::MsgInfo(QStringLiteral("삭제도중 오류가 발생하였습니다."));
+            break;
+        case DeleteOutcome::NotDeleted: platform::MsgInfo(QStringLiteral("삭제도중 오류가 발생하였습니다.")); break;
+        case DeleteOutcome::Unknown:
+            // The order may be gone: the window shows what is stored.
+            platform::MsgWarn(QStringLiteral("삭제 중 서버와의 연결이 끊어져 삭제 여부를 확인할 수 없습니다.\r\n"
+                                             "주문서를 다시 조회하여 확인해 주십시오."));
+            btnQuery_Click();
+            ShowOrder(ordNo);
+            break;
         }
         return;
     }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -28,6 +29,7 @@
 #include "db/Options.h"
 #include "db/SessionState.h"
 #include "db/modMenuPriv.h"
+#include "db/Transaction.h"
 #include "db/modMySQL_Func.h"
 #include "db/modProdLookup.h"
 #include "grid/GridSettingsMenu.h"
@@ -144,6 +146,16 @@ void FrmMain::spDetail_DblClick(int, int Row) {
 
 void FrmMain::PutCellBack(int col, int row) { spDetail_->SetText(col, row, m_editOldText); }
 
+void FrmMain::PutRowBack(int row) {
+    // The line shows what is stored again, in every cell the edit changed (a product change
+    // fills several), and the totals and the remaining credit follow it.
+    grid::SpreadGrid* sp = spDetail_;
+    if (m_editOldRow.size() != sp->MaxCols() || row < 1 || row > sp->MaxRows()) return;
+    for (int c = 1; c <= sp->MaxCols(); ++c)
+        if (grid::GetCellText(sp, c, row) != m_editOldRow[c - 1]) sp->SetText(c, row, m_editOldRow[c - 1]);
+    spDetail_Change(dc::AmountSum, 1);
+}
+
 bool FrmMain::LineEditAllowed() {
     using namespace db;
     LineGuardInputs in;
@@ -176,6 +188,8 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     if (Mode == 1) {
         m_editOldText = grid::GetCellText(sp, Col, Row);
         m_editOldQty = grid::GetCellText(sp, dc::Qty, Row);
+        m_editOldRow.clear();
+        for (int c = 1; c <= sp->MaxCols(); ++c) m_editOldRow << grid::GetCellText(sp, c, Row);
         m_editOrdNo = ShownOrdNo();
         m_keys.enterPressed = false;
         return;
@@ -332,15 +346,8 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         if (resetState && (Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty))
             ResetStateToDraft();
         saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
-        if (gbStaffLogin && Col == dc::Price) PriceFollowUps(Row, newText);
-        if (!saved && Col == dc::Qty) {
-            // The line keeps its stored quantity, in boxes and pieces too.
-            sp->SetText(dc::Qty, Row, m_editOldQty);
-            SplitBoxQuantity(Row, dc::Qty);
-            spDetail_Change(dc::AmountSum, 1);
-        } else if (!saved) {
-            PutCellBack(Col, Row);
-        }
+        if (saved && gbStaffLogin && Col == dc::Price) PriceFollowUps(Row, newText);
+        if (!saved) PutRowBack(Row);
     }
     if (columnLock) {
         grid::SetColLock(sp, dc::Qty, true, true);
@@ -666,11 +673,38 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
                            : QStringLiteral(" WHERE ordno = ") + QString::number(nBillNo) + QStringLiteral(" and seq = ") +
                                  QString::number(seq);
     };
-    const long changed = ExecSQL(head + where(nBillSEQ));
-    if (changed >= 1 && giSpecialIndustry == 29 && m_ordPart != 0 && (Col == dc::ShipKind || Col == dc::Nursery) &&
-        sp->MaxRows() > 2)
-        for (int i = 2; i <= sp->MaxRows() - 1; ++i) ExecSQL(head + where(GetRowSeq(i)));
-    return true;
+    // The daycare subscribers' shipping kind and centre are the order's: every line is written,
+    // all of them or none.
+    if (giSpecialIndustry == 29 && m_ordPart != 0 && (Col == dc::ShipKind || Col == dc::Nursery) && sp->MaxRows() > 2) {
+        Transaction t;
+        t.Exec(head + where(nBillSEQ), 1);
+        for (int i = 2; t.ok() && i <= sp->MaxRows() - 1; ++i) t.Exec(head + where(GetRowSeq(i)), 1);
+        if (t.Commit() == Transaction::Outcome::Stored) return true;
+        // The other lines were changed on screen too: the order is shown as stored.
+        ReshowOrderLater(nBillNo);
+        return false;
+    }
+    ExecSQL(head + where(nBillSEQ));
+    return LineWriteStored(nBillNo);
+}
+
+bool FrmMain::LineWriteStored(long ordNo) {
+    // A refused statement has shown its box. A line another user deleted meanwhile matches no
+    // row: the user is told, and the window shows the order as it is stored.
+    db::cMySQL* c = db::gConn[0].get();
+    if (!c || c->affected_rows() < 0) return false;
+    if (c->affected_rows() >= 1 || c->matched_rows() != 0) return true;
+    platform::MsgInfo(QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
+                                     "주문서를 다시 조회합니다."));
+    ReshowOrderLater(ordNo);
+    return false;
+}
+
+void FrmMain::ReshowOrderLater(long ordNo) {
+    // After the edit's handling has ended, so that the grid is not reloaded under it.
+    QTimer::singleShot(0, this, [this, ordNo] {
+        if (ShownOrdNo() == ordNo) ShowOrder(ordNo);
+    });
 }
 
 bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
@@ -728,13 +762,17 @@ bool FrmMain::CheckAcceptQnt(const QString& code, const QString& qty, int row) {
 void FrmMain::SaveStandardPrice(double& price, QString& code, int& kind) {
     using namespace db;
     const QString num = QString::number(price, 'g', 15);
-    if (ExecSQL(QStringLiteral("UPDATE product_d SET") + (kind != 0 ? QStringLiteral(" saleprice = ") : QStringLiteral(" buyprice = ")) +
-                num + QStringLiteral(" WHERE pcode = ") + SQLQuote(code) + QStringLiteral(" AND ocode = ") +
-                QString::number(giOCode)) < 1)
+    // The price and the product's change stamp are stored together.
+    Transaction t;
+    if (!t.Exec(QStringLiteral("UPDATE product_d SET") + (kind != 0 ? QStringLiteral(" saleprice = ") : QStringLiteral(" buyprice = ")) +
+                    num + QStringLiteral(" WHERE pcode = ") + SQLQuote(code) + QStringLiteral(" AND ocode = ") +
+                    QString::number(giOCode),
+                1))
         return;
-    ExecSQL(QStringLiteral("UPDATE product_m SET lastmodify = ") +
-            SQLQuote(platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(", lastucode = ") +
-            SQLQuote(gsUCode) + QStringLiteral(" WHERE code = ") + SQLQuote(code));
+    t.Exec(QStringLiteral("UPDATE product_m SET lastmodify = ") +
+           SQLQuote(platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(", lastucode = ") +
+           SQLQuote(gsUCode) + QStringLiteral(" WHERE code = ") + SQLQuote(code));
+    t.Commit();
 }
 
 void FrmMain::SaveSpecialPrice(QString& startDate, double& amount, QString& code, QString& customer, int& kind) {

@@ -2,6 +2,7 @@
 
 #include "db/Prices.h"
 #include "db/SessionState.h"
+#include "db/Transaction.h"
 #include "db/modMySQL_Func.h"
 #include "order/OrderLines.h"
 #include "platform/NumberFormat.h"
@@ -14,15 +15,6 @@ const QString kFreeItem = QStringLiteral("000000");
 
 QString Num(double v) { return QString::number(v, 'g', 15); }
 QString Q(const QString& s) { return db::SQLQuote(s); }
-
-// Sends a statement on the main connection; false when it failed (it has shown its box).
-bool Exec(const QString& sql, long* rows = nullptr) {
-    const long n = db::ExecSQL(sql);
-    if (rows) *rows = n;
-    return db::gConn[0] && db::gConn[0]->affected_rows() >= 0;
-}
-
-void Rollback() { db::ExecSQL(QStringLiteral("ROLLBACK"), true); }
 
 }  // namespace
 
@@ -105,62 +97,60 @@ LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInser
     LineSaveOutcome out;
     out.ordNo = line.ordNo;
     if (!db::gConn[0]) return out;
-    if (!Exec(QStringLiteral("START TRANSACTION"))) return out;
+    db::Transaction t;
+    if (!t.ok()) {
+        if (header) out.result = LineSaveResult::HeaderFailed;
+        return out;
+    }
     if (header) {
-        long rows = 0;
-        if (!Exec(HeaderInsertSql(*header), &rows) || rows < 1) {
-            Rollback();
+        if (!t.Exec(HeaderInsertSql(*header), 1)) {
             out.result = LineSaveResult::HeaderFailed;
             out.ordNo = 0;
             return out;
         }
-        line.ordNo = db::GetInsertID();
+        line.ordNo = t.InsertId();
     }
+    const long keptOrdNo = header ? 0 : line.ordNo;
     if (!line.autoSeq) {
-        // Read on the main connection, inside the transaction: the locks hold until the commit. A
-        // header written just now is locked already.
-        if (!header) {
-            db::RecordsetPtr lock = db::gConn[0]->query(OrderLockSql(line.ordNo));
-            const bool ok = db::gConn[0]->affected_rows() >= 0;
-            if (lock) lock->Close();
-            if (!ok) {
-                Rollback();
-                return out;
-            }
-        }
-        db::RecordsetPtr rs = db::gConn[0]->query(NextSeqLockSql(line.ordNo));
-        if (!rs || db::gConn[0]->affected_rows() < 0) {
-            Rollback();
-            out.ordNo = header ? 0 : line.ordNo;
+        // Read inside the transaction: the locks hold until the commit. A header written just now
+        // is locked already.
+        if (!header && !t.Query(OrderLockSql(line.ordNo))) {
+            out.ordNo = keptOrdNo;
             return out;
         }
-        line.seq = long(platform::Val((*rs)[0]));
-        rs->Close();
+        const std::optional<QString> next = t.Scalar(NextSeqLockSql(line.ordNo));
+        if (!next) {
+            out.ordNo = keptOrdNo;
+            return out;
+        }
+        line.seq = long(platform::Val(*next));
     }
-    long rows = 0;
-    if (!Exec(LineInsertSql(line), &rows) || rows < 1) {
-        Rollback();
-        out.ordNo = header ? 0 : line.ordNo;
+    if (!t.Exec(LineInsertSql(line), 1)) {
+        out.ordNo = keptOrdNo;
         return out;
     }
-    if (line.autoSeq) line.seq = db::GetInsertID();
-    const bool committed = Exec(QStringLiteral("COMMIT"));
-    out.ordNo = line.ordNo;
-    out.seq = line.seq;
-    if (committed) {
+    if (line.autoSeq) line.seq = t.InsertId();
+    // A commit whose answer was lost is looked up on the new session.
+    const auto stored = [&] {
+        return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM ordbook_d WHERE ordno = ") +
+                                                QString::number(line.ordNo) + QStringLiteral(" AND seq = ") +
+                                                QString::number(line.seq));
+    };
+    switch (t.Commit(stored)) {
+    case db::Transaction::Outcome::Stored:
         out.result = LineSaveResult::Saved;
-        return out;
-    }
-    // The commit's answer was lost: the transaction either ended with it or was rolled back with
-    // the connection. The reconnected session tells which.
-    const QString found = db::GetScalar(QStringLiteral("SELECT COUNT(*) FROM ordbook_d WHERE ordno = ") +
-                                        QString::number(line.ordNo) + QStringLiteral(" AND seq = ") +
-                                        QString::number(line.seq));
-    if (found.isEmpty()) out.result = LineSaveResult::Unknown;
-    else if (platform::Val(found) >= 1) out.result = LineSaveResult::Saved;
-    else {
+        out.ordNo = line.ordNo;
+        out.seq = line.seq;
+        break;
+    case db::Transaction::Outcome::Unknown:
+        out.result = LineSaveResult::Unknown;
+        out.ordNo = line.ordNo;
+        out.seq = line.seq;
+        break;
+    case db::Transaction::Outcome::NotStored:
         out.result = LineSaveResult::LineFailed;
-        if (header) out.ordNo = 0;
+        out.ordNo = keptOrdNo;
+        break;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "order/OrderCopy.h"
 
 #include "db/Recordset.h"
+#include "db/Transaction.h"
 #include "db/modMySQL_Func.h"
 #include "order/LineEntry.h"
 
@@ -15,13 +16,6 @@ const QStringList kDeliveryCols = {
     QStringLiteral("shop_receiver_phone02"), QStringLiteral("shop_memo"),
     QStringLiteral("shop_phone02")};
 
-// A statement on the main connection; false when it failed (its box shown) or, with minRows,
-// changed fewer rows.
-bool Exec(const QString& sql, long minRows = 0) {
-    const long n = db::ExecSQL(sql);
-    return db::gConn[0] && db::gConn[0]->affected_rows() >= 0 && n >= minRows;
-}
-void Rollback() { db::ExecSQL(QStringLiteral("ROLLBACK"), true); }
 
 }  // namespace
 
@@ -56,20 +50,19 @@ double CopyLinePrice(const CopySourceLine& line, int ordPart, const QString& cus
 
 CopyOutcome CopyOrder(const CopyRequest& r) {
     CopyOutcome out;
-    if (!db::gConn[0] || !Exec(QStringLiteral("START TRANSACTION"))) return out;
+    if (!db::gConn[0]) return out;
+    db::Transaction t;
     QStringList delivery;
-    {
-        db::RecordsetPtr rs;
-        if (db::OpenRS(rs, CopyDeliverySql(r.srcOrdNo)) > 0 && rs && !rs->EOF_())
+    if (db::RecordsetPtr rs = t.Query(CopyDeliverySql(r.srcOrdNo))) {
+        if (!rs->EOF_())
             for (const QString& c : kDeliveryCols) delivery << (*rs)[c];
-        db::CloseRS(rs);
+        rs->Close();
     }
-    if (!Exec(CopyHeaderSql(r, delivery), 1)) {
-        Rollback();
-        out.result = CopyOutcome::HeaderFailed;
+    if (!t.Exec(CopyHeaderSql(r, delivery), 1)) {
+        if (!t.lost()) out.result = CopyOutcome::HeaderFailed;
         return out;
     }
-    const long ordNo = db::GetInsertID();
+    const long ordNo = t.InsertId();
     for (const CopySourceLine& src : r.lines) {
         if (src.seq <= 0) continue;
         LineInsert l;
@@ -85,19 +78,26 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
         l.dovra = r.dovra;
         l.dovraType = src.dovraType;
         l.lastModify = r.lastModify;
-        if (!Exec(LineInsertSql(l), 1)) {
-            Rollback();
-            out.result = CopyOutcome::LineFailed;
-            out.failedSeq = src.seq;
+        if (!t.Exec(LineInsertSql(l), 1)) {
+            if (!t.lost()) {
+                out.result = CopyOutcome::LineFailed;
+                out.failedSeq = src.seq;
+            }
             return out;
         }
     }
-    if (!Exec(QStringLiteral("COMMIT"))) {
-        Rollback();
-        return out;
+    const auto stored = [&] {
+        return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM ordbook_m WHERE ordno = ") +
+                                                QString::number(ordNo));
+    };
+    switch (t.Commit(stored)) {
+    case db::Transaction::Outcome::Stored:
+        out.result = CopyOutcome::Copied;
+        out.newOrdNo = ordNo;
+        break;
+    case db::Transaction::Outcome::Unknown: out.result = CopyOutcome::Unknown; break;
+    case db::Transaction::Outcome::NotStored: break;
     }
-    out.result = CopyOutcome::Copied;
-    out.newOrdNo = ordNo;
     return out;
 }
 
@@ -107,18 +107,23 @@ QString DeleteLineSql(long ordNo, long seq, bool autoSeq) {
            QStringLiteral(" and seq = ") + QString::number(seq);
 }
 
-bool DeleteOrder(long ordNo) {
-    if (!db::gConn[0] || !Exec(QStringLiteral("START TRANSACTION"))) return false;
-    if (!Exec(QStringLiteral("DELETE FROM ordbook_d where ordno = ") + QString::number(ordNo)) ||
-        !Exec(QStringLiteral("DELETE FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), 1)) {
-        Rollback();
-        return false;
+DeleteOutcome DeleteOrder(long ordNo) {
+    if (!db::gConn[0]) return DeleteOutcome::NotDeleted;
+    db::Transaction t;
+    t.Exec(QStringLiteral("DELETE FROM ordbook_d where ordno = ") + QString::number(ordNo));
+    t.Exec(QStringLiteral("DELETE FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), 1);
+    const auto stillThere = [&]() -> std::optional<bool> {
+        const std::optional<bool> found = db::Transaction::CountAtLeastOne(
+            QStringLiteral("SELECT COUNT(*) FROM ordbook_m WHERE ordno = ") + QString::number(ordNo));
+        if (!found) return std::nullopt;
+        return !*found;
+    };
+    switch (t.Commit(stillThere)) {
+    case db::Transaction::Outcome::Stored: return DeleteOutcome::Deleted;
+    case db::Transaction::Outcome::Unknown: return DeleteOutcome::Unknown;
+    case db::Transaction::Outcome::NotStored: break;
     }
-    if (!Exec(QStringLiteral("COMMIT"))) {
-        Rollback();
-        return false;
-    }
-    return true;
+    return DeleteOutcome::NotDeleted;
 }
 
 }  // namespace order

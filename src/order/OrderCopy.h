@@ -41,18 +41,22 @@ QString CopyHeaderSql(const CopyRequest& r, const QStringList& delivery);
 double CopyLinePrice(const CopySourceLine& line, int ordPart, const QString& custCode);
 
 struct CopyOutcome {
-    enum Result { Copied, HeaderFailed, LineFailed, Failed };
+    // Unknown: the connection was lost as the copy was committed and it could not be told
+    // whether the copy is stored.
+    enum Result { Copied, HeaderFailed, LineFailed, Failed, Unknown };
     Result result = Failed;
     long newOrdNo = 0;   // 0 unless copied
     long failedSeq = 0;  // the source line whose insert failed
 };
-// Writes the copy in one transaction on the session's main connection; anything but Copied has
-// written nothing.
+// Writes the copy in one transaction on the session's main connection; anything but Copied and
+// Unknown has written nothing.
 CopyOutcome CopyOrder(const CopyRequest& r);
 
 // One line of an order.
 QString DeleteLineSql(long ordNo, long seq, bool autoSeq);
-// The lines and the header of an order, in one transaction; true when the header was deleted.
-bool DeleteOrder(long ordNo);
+// The lines and the header of an order, in one transaction. Unknown: the connection was lost as
+// the delete was committed and it could not be told whether the order is gone.
+enum class DeleteOutcome { Deleted, NotDeleted, Unknown };
+DeleteOutcome DeleteOrder(long ordNo);
 
 }  // namespace order

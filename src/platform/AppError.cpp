@@ -23,6 +23,9 @@ QString ErrBoxText(const AppError& e, const QString& where) {
     return QStringLiteral("Error %1 (%2) in procedure %3").arg(e.Number()).arg(e.Description(), where);
 }
 
-void ErrBox(const AppError& e, const QString& where) { MsgBox(ErrBoxText(e, where), vbOKOnly); }
+void ErrBox(const AppError& e, const QString& where) {
+    if (FollowUpErrorsSuppressed()) return;
+    MsgBox(ErrBoxText(e, where), vbOKOnly);
+}
 
 }  // namespace platform

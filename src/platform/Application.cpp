@@ -11,6 +11,8 @@
 namespace platform {
 
 void ReportUncaughtError(const AppError& e) {
+    // An error that follows from a failure already reported in this action adds no box.
+    if (FollowUpErrorsSuppressed()) return;
     try {
         ErrScope scope(e);
         MsgError(QStringLiteral("프로그램 수행도중 오류가 발생했습니다.\r\n오류위치 : ") + e.Source());

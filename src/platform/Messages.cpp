@@ -1,6 +1,7 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -162,5 +163,18 @@ void ShowFloatMsg(const QString& msg, short delay, int modal, int colour) {
         w->raise();
     }
 }
+
+namespace {
+bool gFollowUpsQuiet = false;
+}
+
+void SuppressFollowUpErrors() {
+    if (gFollowUpsQuiet) return;
+    gFollowUpsQuiet = true;
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { gFollowUpsQuiet = false; });
+}
+
+bool FollowUpErrorsSuppressed() { return gFollowUpsQuiet; }
 
 }  // namespace platform

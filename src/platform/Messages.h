@@ -27,6 +27,12 @@ QString InputBox(const QString& prompt, const QString& title = QString(), const 
 // The error report of the current error (see ErrScope) under the title "오류".
 void MsgError(const QString& text);
 
+// After a box that says an action could not go on (the database server cannot be reached), the
+// errors that follow from it in the same action add no boxes of their own. Suppression starts
+// now and ends when the event loop next gets control back, that is when the action is over.
+void SuppressFollowUpErrors();
+bool FollowUpErrorsSuppressed();
+
 // Shows msg in the floating message window for delay ms; modal 1 waits until it has closed.
 void ShowFloatMsg(const QString& msg, short delay = 500, int modal = 1, int colour = 0xFFFF00);
 

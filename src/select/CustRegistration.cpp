@@ -1,5 +1,6 @@
 #include "select/CustRegistration.h"
 
+#include "db/Transaction.h"
 #include "db/modMySQL_Func.h"
 #include "db/modProdLookup.h"
 #include "platform/Messages.h"
@@ -9,21 +10,11 @@ namespace selection {
 namespace {
 
 const QString kFailed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+const QString kUnknown = QStringLiteral(
+    "자료 저장중 서버와의 연결이 끊어져 거래처가 등록되었는지 확인할 수 없습니다.\r\n\r\n거래처를 다시 조회하여 확인해 주십시오.");
 
 QString Q(const QString& s) {
     return db::SQLQuote(s);
-}
-
-// Sends a statement on the main connection; false when the server refused it (the database layer
-// has shown its box) or, with minRows, when it changed fewer rows.
-bool Exec(const QString& sql, long minRows = 0) {
-    const long n = db::ExecSQL(sql);
-    if (!db::gConn[0] || db::gConn[0]->affected_rows() < 0) return false;
-    return n >= minRows;
-}
-
-void Rollback() {
-    db::ExecSQL(QStringLiteral("ROLLBACK"), true);
 }
 
 bool Duplicate(const QString& column, const QString& value, const QString& condition,
@@ -124,30 +115,25 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& toda
     }
 
     // The customer row and its opening-balance rows are written together or not at all.
-    if (!db::gConn[0] || !Exec(QStringLiteral("START TRANSACTION"))) {
-        platform::MsgInfo(kFailed);
-        return out;
-    }
-    bool ok = Exec(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))), 1);
+    db::Transaction t;
+    t.Exec(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))), 1);
     QStringList months{QStringLiteral("000000")};
-    if (ok) {
-        db::RecordsetPtr rs = db::gConn[0]->query(ClosedMonthsSql());
-        ok = rs && db::gConn[0]->affected_rows() >= 0;
-        if (ok) {
-            for (; !rs->EOF_(); rs->MoveNext()) {
-                const QString m = rs->Fields(0).Value();
-                months << (m.isEmpty() ? today.toString(QStringLiteral("yyyyMM")) : m);
-            }
-            rs->Close();
+    if (db::RecordsetPtr rs = t.Query(ClosedMonthsSql())) {
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const QString m = rs->Fields(0).Value();
+            months << (m.isEmpty() ? today.toString(QStringLiteral("yyyyMM")) : m);
         }
+        rs->Close();
     }
-    for (qsizetype i = 0; ok && i < months.size(); ++i)
-        ok = Exec(CustBaseInsertSql(months[i], out.code), 1);
-    if (ok) ok = Exec(QStringLiteral("COMMIT"));
-    if (!ok) {
-        Rollback();
-        platform::MsgInfo(kFailed);
-        return out;
+    for (qsizetype i = 0; t.ok() && i < months.size(); ++i) t.Exec(CustBaseInsertSql(months[i], out.code), 1);
+    const QString code = out.code;
+    const auto stored = [&] {
+        return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") + Q(code));
+    };
+    switch (t.Commit(stored)) {
+    case db::Transaction::Outcome::Stored: break;
+    case db::Transaction::Outcome::NotStored: platform::MsgInfo(kFailed); return out;
+    case db::Transaction::Outcome::Unknown: platform::MsgWarn(kUnknown); return out;
     }
     out.saved = true;
     return out;

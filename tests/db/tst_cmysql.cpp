@@ -292,7 +292,8 @@ class TestCMySQL : public QObject {
             text.startsWith(QStringLiteral("Error 1064 (You have an error in your SQL syntax")),
             qPrintable(text));
         QVERIFY(
-            text.endsWith(QStringLiteral(") in procedure query of Module cMySQL\r\n\r\nSELEC 1")));
+            text.endsWith(QStringLiteral(") in procedure query of Module cMySQL\r\n\r\n"
+                                         "변경한 내용은 저장되지 않았습니다.\r\n\r\nSELEC 1")));
     }
 
     void lostConnectionIsSurvived() {
@@ -353,7 +354,14 @@ class TestCMySQL : public QObject {
         QCOMPARE(Env().sleeper->pauses, pauses);
         QCOMPARE(c.thread_id() != thread, reconnects);
         QCOMPARE(Env().messages->boxes.size(), 1);  // reported once, after the last attempt
-        QVERIFY(Env().messages->boxes[0].text.startsWith(QStringLiteral("Error %1 (").arg(error)));
+        const QString text = Env().messages->boxes[0].text;
+        // A lock conflict is told in words, the lost connection with its error.
+        if (error == 2006)
+            QVERIFY2(text.startsWith(QStringLiteral("Error 2006 (")), qPrintable(text));
+        else
+            QVERIFY2(text.startsWith(QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어 변경한 내용이 저장되지 않았습니다.")) &&
+                         text.endsWith(QStringLiteral("(Error %1)").arg(error)),
+                     qPrintable(text));
     }
 
     // After the connection dropped during a statement, a read is sent again but a write is not:
@@ -393,6 +401,11 @@ class TestCMySQL : public QObject {
         c.query(QStringLiteral("DROP TABLE IF EXISTS t_lock"));
         c.query(QStringLiteral("CREATE TABLE t_lock (id INT PRIMARY KEY, v INT) ENGINE=InnoDB"));
         c.query(QStringLiteral("INSERT INTO t_lock VALUES (1, 0)"));
+        // The session asks for a short wait at connect.
+        RecordsetPtr wait = c.query(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout"));
+        QVERIFY(wait);
+        QCOMPARE((*wait)[0], QStringLiteral("5"));
+        wait.reset();
         c.query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
         MYSQL* other = TestServer::Connect(QStringLiteral("ordavo_scratch"));
         QVERIFY(other);
@@ -402,7 +415,7 @@ class TestCMySQL : public QObject {
         QCOMPARE(Env().sleeper->pauses, (QList<int>{1000, 1000, 1000}));
         QCOMPARE(Env().messages->boxes.size(), 1);
         QVERIFY(Env().messages->boxes[0].text.startsWith(
-            QStringLiteral("Error 1205 (Lock wait timeout")));
+            QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어 변경한 내용이 저장되지 않았습니다.")));
         mysql_query(other, "ROLLBACK");
         mysql_close(other);
         c.query(QStringLiteral("DROP TABLE t_lock"));

@@ -154,17 +154,17 @@ void TestOrderCopy::copyFailureLeavesNothing() {
 }
 
 void TestOrderCopy::deleteOrder() {
-    QVERIFY(DeleteOrder(kSrc));
+    QVERIFY(DeleteOrder(kSrc) == DeleteOutcome::Deleted);
     QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kSrc)), 0L);
     QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kSrc)), 0L);
-    QVERIFY(!DeleteOrder(kSrc));  // nothing left to delete
+    QVERIFY(DeleteOrder(kSrc) == DeleteOutcome::NotDeleted);  // nothing left to delete
 }
 
 void TestOrderCopy::deleteFailureKeepsOrder() {
     db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
         return sql.startsWith("DELETE FROM ordbook_m") ? 1205u : 0u;
     });
-    QVERIFY(!DeleteOrder(kSrc));
+    QVERIFY(DeleteOrder(kSrc) == DeleteOutcome::NotDeleted);
     db::gConn[0]->SetFaultHook(nullptr);
     QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kSrc)), 1L);
     QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kSrc)), 3L);

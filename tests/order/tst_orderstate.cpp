@@ -207,7 +207,7 @@ class TestOrderState : public QObject {
         m->optState(1)->click();
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes.first().text.startsWith(QStringLiteral("Error 1205")));
+        QVERIFY(Env().messages->boxes.first().text.startsWith(QStringLiteral("다른 사용자가 이 주문을 수정하고 있어")));
         QCOMPARE(sms.sent, 0);
         QCOMPARE(testing::StoredHeader(9403, QStringLiteral("ordstate")), QStringLiteral("0"));
 

@@ -1,0 +1,111 @@
+#include "db/Transaction.h"
+
+#include "db/SqlLog.h"
+#include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
+
+namespace db {
+
+namespace {
+// The client's answer to the last statement on c: negative when it failed.
+bool lastSucceeded(cMySQL* c) { return c && c->affected_rows() >= 0; }
+}  // namespace
+
+Transaction::Transaction() {
+    conn_ = gConn[0].get();
+    if (!conn_) return;
+    ExecSQL(QStringLiteral("START TRANSACTION"));
+    if (!lastSucceeded(conn_)) return;
+    // From here on the connection knows: a lost connection fails the transaction instead of
+    // being made again under it.
+    conn_->BeginTransactionState();
+    open_ = true;
+    ok_ = true;
+}
+
+Transaction::~Transaction() {
+    if (open_) Rollback();
+}
+
+bool Transaction::lost() const { return conn_ && conn_->TransactionLost(); }
+
+void Transaction::end() {
+    if (conn_) conn_->EndTransactionState();
+    open_ = false;
+}
+
+bool Transaction::Exec(const QString& sql, long minRows, long* rows) {
+    if (!ok_) return false;
+    const long n = ExecSQL(sql);
+    if (rows) *rows = n;
+    ok_ = lastSucceeded(conn_) && n >= minRows;
+    return ok_;
+}
+
+RecordsetPtr Transaction::Query(const QString& sql) {
+    if (!ok_) return nullptr;
+    const int64_t start = TickCount();
+    RecordsetPtr rs = conn_->query(sql);
+    const int64_t end = TickCount();
+    const long n = conn_->affected_rows();
+    WriteSQLFullLog(sql, QString::number(n), ElapsedSeconds(start, end), false);
+    ok_ = n >= 0 && rs;
+    if (!ok_) return nullptr;
+    return rs;
+}
+
+std::optional<QString> Transaction::Scalar(const QString& sql) {
+    RecordsetPtr rs = Query(sql);
+    if (!rs) return std::nullopt;
+    QString v = rs->EOF_() ? QString() : rs->Fields(0).Value();
+    rs->Close();
+    return v;
+}
+
+long Transaction::InsertId() const { return conn_ ? conn_->insert_id() : 0; }
+
+Transaction::Outcome Transaction::Commit(const std::function<std::optional<bool>()>& lookup) {
+    if (!open_) return Outcome::NotStored;
+    if (!ok_) {
+        Rollback();
+        return Outcome::NotStored;
+    }
+    // Quiet: the caller says what became of the change, also when the answer was lost.
+    ExecSQL(QStringLiteral("COMMIT"), true);
+    const bool committed = lastSucceeded(conn_);
+    const bool lostAtCommit = !committed && conn_->TransactionLost();
+    end();
+    if (committed) return Outcome::Stored;
+    if (!lostAtCommit) {
+        // The server refused the commit: the transaction is still open there.
+        ExecSQL(QStringLiteral("ROLLBACK"), true);
+        return Outcome::NotStored;
+    }
+    // The answer was lost: the transaction either ended with the COMMIT or was rolled back with
+    // the connection. A new session tells which.
+    if (!lookup) return Outcome::Unknown;
+    const std::optional<bool> found = lookup();
+    if (!found) return Outcome::Unknown;
+    return *found ? Outcome::Stored : Outcome::NotStored;
+}
+
+std::optional<bool> Transaction::CountAtLeastOne(const QString& sql) {
+    try {
+        const QString found = GetScalar(sql);
+        if (found.isEmpty()) return std::nullopt;
+        return found.toDouble() >= 1;
+    } catch (const platform::AppError&) {
+        return std::nullopt;  // no connection to read on
+    }
+}
+
+void Transaction::Rollback() {
+    if (!open_) return;
+    ok_ = false;
+    const bool lostHere = conn_->TransactionLost();
+    // With the connection lost the server has rolled back already; nothing is sent.
+    if (!lostHere) ExecSQL(QStringLiteral("ROLLBACK"), true);
+    end();
+}
+
+}  // namespace db

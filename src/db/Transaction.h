@@ -1,0 +1,61 @@
+#pragma once
+// A transaction on the session's main connection, for every change of more than one statement:
+// all of it is stored or none of it.
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "db/Recordset.h"
+
+namespace db {
+
+class cMySQL;
+
+class Transaction {
+  public:
+    enum class Outcome { Stored, NotStored, Unknown };
+
+    // Starts the transaction (START TRANSACTION on the main connection); ok() is false when that
+    // failed or there is no connection.
+    Transaction();
+    // Rolls back what was not committed.
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // True while every statement so far succeeded.
+    bool ok() const { return ok_; }
+    // The connection was lost inside the transaction: the server has rolled it back.
+    bool lost() const;
+
+    // Sends a statement that writes. False, and the transaction failed (nothing more is sent),
+    // when the server refused it or, with minRows, it changed fewer rows. rows receives the
+    // affected rows.
+    bool Exec(const QString& sql, long minRows = 0, long* rows = nullptr);
+    // A read on the main connection inside the transaction: it sees the transaction's own
+    // writes and takes the locks it asks for (FOR UPDATE). Null, and the transaction failed,
+    // when the statement failed.
+    RecordsetPtr Query(const QString& sql);
+    // The first field of the first row of a read, "" when it has no row; nullopt on failure.
+    std::optional<QString> Scalar(const QString& sql);
+    // The insert id of the last insert.
+    long InsertId() const;
+
+    // Ends the transaction. When the answer to COMMIT was lost, lookup is asked on a new session
+    // whether the change is there (true stored, false not, nullopt when even that read failed).
+    // Without a lookup a lost COMMIT is Unknown.
+    Outcome Commit(const std::function<std::optional<bool>()>& lookup = {});
+    // A lookup for Commit: whether the count that sql reads (on a new session) is at least 1;
+    // nullopt when the read failed.
+    static std::optional<bool> CountAtLeastOne(const QString& sql);
+    // Ends the transaction without storing anything.
+    void Rollback();
+
+  private:
+    void end();
+    cMySQL* conn_ = nullptr;
+    bool ok_ = false;
+    bool open_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,155 @@
+// A change of several statements is stored whole or not at all, also when the server refuses one
+// of them or the connection is lost at any of them; nothing is sent twice; and a server that
+// cannot be reached is reported once per action.
+#include <QCoreApplication>
+
+#include "db/Transaction.h"
+#include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
+#include "platform/Messages.h"
+#include "support/TestSupport.h"
+
+using db::Transaction;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+const QStringList kStatements = {QStringLiteral("START TRANSACTION"), QStringLiteral("INSERT INTO t_tx VALUES (1)"),
+                                  QStringLiteral("INSERT INTO t_tx VALUES (2)"), QStringLiteral("COMMIT")};
+
+QString StoredRows() { return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM ordavo_scratch.t_tx")); }
+
+// The change under test: two rows and their commit, the commit looked up when its answer is lost.
+Transaction::Outcome WriteTwoRows() {
+    Transaction t;
+    t.Exec(kStatements[1], 1);
+    t.Exec(kStatements[2], 1);
+    return t.Commit(
+        [] { return Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM t_tx WHERE id = 2")); });
+}
+
+}  // namespace
+
+class TestTransaction : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        testing::ResetEnvironment();
+        REQUIRE_SERVER();
+        TestServer::Configure();
+        QVERIFY(TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_tx")));
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("CREATE TABLE ordavo_scratch.t_tx (id INT PRIMARY KEY) ENGINE=InnoDB")));
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+    }
+    void cleanup() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+        TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_tx"));
+        QCoreApplication::processEvents();
+    }
+
+    // A fault at each statement in turn: lost before it reached the server (2006, 2013), lost
+    // after the server carried it out (its answer lost), or refused.
+    void faultAtEachStatement_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<unsigned>("fault");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("rows");
+        const unsigned after = db::cMySQL::kFaultAfterRun;
+        const int stored = int(Transaction::Outcome::Stored), notStored = int(Transaction::Outcome::NotStored);
+        for (int at = 0; at < kStatements.size(); ++at) {
+            const QByteArray name = kStatements[at].left(kStatements[at].indexOf(QLatin1Char(' ')) + 0).toLatin1() +
+                                    QByteArray::number(at);
+            // START TRANSACTION itself is not inside the transaction yet: a statement that never
+            // reached the server is sent again there, and the change goes through.
+            QTest::newRow(name + " lost before") << at << 2006u << (at == 0 ? stored : notStored) << (at == 0 ? "2" : "0");
+            QTest::newRow(name + " lost during") << at << 2013u << notStored << "0";
+            QTest::newRow(name + " refused") << at << 1644u << notStored << "0";
+            // Only a commit that the server carried out stores the change; the lookup finds it.
+            const bool commit = at == kStatements.size() - 1;
+            QTest::newRow(name + " answer lost")
+                << at << (2013u | after) << (commit ? stored : notStored) << (commit ? "2" : "0");
+        }
+    }
+    void faultAtEachStatement() {
+        QFETCH(int, at);
+        QFETCH(unsigned, fault);
+        QFETCH(int, outcome);
+        QFETCH(QString, rows);
+        QHash<QString, int> sent;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+            const int n = ++sent[sql];
+            return sql == kStatements[at] && n == 1 ? fault : 0u;
+        });
+        const long threadBefore = db::gConn[0]->thread_id();
+        QCOMPARE(int(WriteTwoRows()), outcome);
+        // Nothing inside the transaction was sent twice.
+        for (const QString& s : kStatements.mid(1)) QVERIFY2(sent.value(s) <= 1, qPrintable(s));
+        QCOMPARE(StoredRows(), rows);
+        // The session goes on: the next statement runs (on a new connection after a loss), and
+        // the next change is stored whole.
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(db::GetScalar(QStringLiteral("SELECT 7")), QStringLiteral("7"));
+        if (fault != 1644) QVERIFY(db::gConn[0]->thread_id() != threadBefore);
+        TestServer::Exec(QStringLiteral("DELETE FROM ordavo_scratch.t_tx"));
+        QCOMPARE(int(WriteTwoRows()), int(Transaction::Outcome::Stored));
+        QCOMPARE(StoredRows(), QStringLiteral("2"));
+    }
+
+    // A trigger that refuses the second row: the first is not left behind.
+    void triggerRefusal() {
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "CREATE TRIGGER ordavo_scratch.t_tx_refuse BEFORE INSERT ON ordavo_scratch.t_tx FOR EACH ROW "
+            "BEGIN IF NEW.id = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END")));
+        QCOMPARE(int(WriteTwoRows()), int(Transaction::Outcome::NotStored));
+        QCOMPARE(StoredRows(), QStringLiteral("0"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(Env().messages->boxes[0].text.contains(QStringLiteral("변경한 내용은 저장되지 않았습니다.")));
+    }
+
+    // A commit whose answer is lost with no way to look it up is reported as unknown.
+    void lostCommitWithoutLookup() {
+        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+            return sql == QLatin1String("COMMIT") ? (2013u | db::cMySQL::kFaultAfterRun) : 0u;
+        });
+        Transaction t;
+        QVERIFY(t.Exec(kStatements[1], 1));
+        QCOMPARE(int(t.Commit()), int(Transaction::Outcome::Unknown));
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(StoredRows(), QStringLiteral("1"));
+    }
+
+    // With the server out of reach, the action's first failure says so once; what follows from
+    // it in the same action (further statements, the error of a read that found no answer)
+    // adds no box. The next action tries the server again.
+    void unreachableServerOneBox() {
+        db::cMySQL& c = *db::gConn[0];
+        const long port = c.port();
+        c.port(1);  // nothing listens there: every reconnect fails
+        c.SetFaultHook([](const QString& sql) -> unsigned { return sql.startsWith(QLatin1String("UPDATE")) ? 2006u : 0u; });
+        db::ExecSQL(QStringLiteral("UPDATE t_tx SET id = 3"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString text = Env().messages->boxes[0].text;
+        QVERIFY2(text.contains(QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("변경한 내용은 저장되지 않았습니다.")), qPrintable(text));
+        bool raised = false;
+        try {
+            db::GetScalar(QStringLiteral("SELECT 1"));
+        } catch (const platform::AppError& e) {
+            raised = true;
+            platform::ErrBox(e, QStringLiteral("test"));
+        }
+        QVERIFY(raised);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        // The action is over once the event loop has control again.
+        QCoreApplication::processEvents();
+        c.SetFaultHook(nullptr);
+        c.port(port);
+        QCOMPARE(db::GetScalar(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestTransaction)
+#include "tst_transaction.moc"
