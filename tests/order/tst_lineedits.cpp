@@ -1,7 +1,8 @@
 // Line edits of the subscribers' layouts, offscreen against the test server: the daycare layout's
 // shipping kind and daycare centre (one per order, copied to every line and stored with it), the
 // lens order button, submitted orders that go back to draft after a question, the column-lock
-// list's locks, the quantity modes of a picked product, and the product a typed norm (규격) picks.
+// list's locks, the quantity modes of a picked and a loaded line, and the product a typed norm
+// (규격) picks.
 // The site search, the product search and the lens dialog are answered by fakes.
 #include <QApplication>
 #include <QCheckBox>
@@ -377,7 +378,8 @@ class TestLineEdits : public QObject {
     }
 
     // The quantity mode of a picked product for the subscribers of the mode list, by the
-    // product's pdovratype: boxes only, pieces only, or all three columns open and white.
+    // product's pdovratype: boxes only, pieces only, or all three columns open and white. The
+    // stored line, loaded again, is locked the same way by its mode.
     void quantityModeOfPick_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("mode");
@@ -403,12 +405,19 @@ class TestLineEdits : public QObject {
         QCOMPARE(Cell(d, dc::DovraType, 4), mode);
         QCOMPARE(Lines(QStringLiteral("pcode, dovratype")).section(QLatin1Char(','), 3), code + QLatin1Char('|') + mode);
         const int cols[3] = {dc::Box, dc::Piece, dc::Qty};
-        for (int i = 0; i < 3; ++i) {
-            const bool locked = locks.at(i) == QLatin1Char('L');
-            QCOMPARE(Locked(d, cols[i], 4), locked);
-            if (locked) QCOMPARE(Back(d, cols[i], 4), grid::GetLockBackColor());
-            else if (mode == QLatin1String("0")) QCOMPARE(Back(d, cols[i], 4), grid::RGB(255, 255, 255));
-        }
+        const auto checkLocks = [&] {
+            for (int i = 0; i < 3; ++i) {
+                const bool locked = locks.at(i) == QLatin1Char('L');
+                QCOMPARE(Locked(d, cols[i], 4), locked);
+                if (locked) QCOMPARE(Back(d, cols[i], 4), grid::GetLockBackColor());
+                else if (mode == QLatin1String("0")) QCOMPARE(Back(d, cols[i], 4), grid::RGB(255, 255, 255));
+            }
+        };
+        checkLocks();
+        if (QTest::currentTestFailed()) return;
+        m->ShowOrder(kOrd);
+        QCOMPARE(Cell(d, dc::DovraType, 4), mode);
+        checkLocks();
     }
 
     // The norm column (규격) written directly: the product is the one of that name and norm,
