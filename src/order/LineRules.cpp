@@ -47,12 +47,13 @@ BoxSplit SplitBox(const BoxSplit& typed, double perBox, int col, bool dovra, int
     return s;
 }
 
-double BoxOnlyQty(double qty, double perBox, bool oneIsBox) {
+double BoxOnlyQty(double qty, double perBox, bool oneIsBox, bool atLeastOneBox) {
     if (!(perBox >= 1)) return qty;
     if (oneIsBox && qty == 1) return perBox;
     if (qty <= 0) return qty;
     const double rest = Mod(std::nearbyint(qty), std::nearbyint(perBox));
-    return rest != 0 ? qty - rest : qty;
+    const double cut = rest != 0 ? qty - rest : qty;
+    return atLeastOneBox && cut < perBox ? perBox : cut;
 }
 
 double BoxEditTotal(double boxes, double pieces, double perBox) {

@@ -20,8 +20,9 @@ struct BoxSplit {
 BoxSplit SplitBox(const BoxSplit& typed, double perBox, int col, bool dovra = false, int mode = 0);
 // A picked quantity of a box-only product cut down to whole boxes (nothing changes without a box
 // of at least one piece). The product entry turns a quantity of exactly 1 into one box first
-// (oneIsBox).
-double BoxOnlyQty(double qty, double perBox, bool oneIsBox);
+// (oneIsBox); a stored line that takes the product keeps at least one box of a positive quantity
+// (atLeastOneBox).
+double BoxOnlyQty(double qty, double perBox, bool oneIsBox, bool atLeastOneBox = false);
 // The quantity a box or piece edit stands for: pieces beyond a box carried into boxes. It is the
 // quantity SplitBox gives for the edit, also for a box of less than one piece.
 double BoxEditTotal(double boxes, double pieces, double perBox);

@@ -1,8 +1,8 @@
 // Line edits of the subscribers' layouts, offscreen against the test server: the daycare layout's
 // shipping kind and daycare centre (one per order, copied to every line and stored with it), the
 // lens order button, submitted orders that go back to draft after a question, the column-lock
-// list's locks, the quantity modes of a picked and a loaded line, boxes of less than one piece,
-// and the product a typed norm (규격) picks.
+// list's locks, the quantity modes of a picked and a loaded line, box-only products and boxes of
+// less than one piece, and the product a typed norm (규격) picks.
 // The site search, the product search and the lens dialog are answered by fakes.
 #include <QApplication>
 #include <QCheckBox>
@@ -418,6 +418,41 @@ class TestLineEdits : public QObject {
         m->ShowOrder(kOrd);
         QCOMPARE(Cell(d, dc::DovraType, 4), mode);
         checkLocks();
+    }
+
+    // A stored line given a box-only product (5 pieces a box): its quantity is cut to whole
+    // boxes, at least one, and stored together with the product, so that the grid and the order
+    // agree.
+    void storedLineToBoxOnlyProduct_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("boxes");
+        QTest::newRow("below one box") << "2" << "5" << "1";
+        QTest::newRow("cut to whole boxes") << "13" << "10" << "2";
+        QTest::newRow("whole boxes stay") << "15" << "15" << "3";
+    }
+    void storedLineToBoxOnlyProduct() {
+        QFETCH(QString, stored);
+        QFETCH(QString, qty);
+        QFETCH(QString, boxes);
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON주문시박스관리', '1')")));
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET ordqnt = %1 WHERE ordno = %2 AND seq = 2").arg(stored).arg(kOrd)));
+        m->ShowOrder(kOrd);
+        grid::SpreadGrid* d = m->spDetail();
+        QCOMPARE(Cell(d, dc::Qty, 2), stored);
+        gFinders->products = {{QStringLiteral("A00004"), QStringLiteral("복사용지"), QStringLiteral("A4 80g"), QString(),
+                               QStringLiteral("21000"), QStringLiteral("박스"), QStringLiteral("1")}};
+        Edit(m, dc::Name, 2, QStringLiteral("복사"));
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(Cell(d, dc::Qty, 2), qty);
+        QCOMPARE(Cell(d, dc::Box, 2), boxes);
+        QCOMPARE(Cell(d, dc::Piece, 2), QStringLiteral("0"));
+        QCOMPARE(Lines(QStringLiteral("pcode, CAST(ordqnt AS DOUBLE)")).section(QLatin1Char(','), 1, 1),
+                 QStringLiteral("A00004|") + qty);
     }
 
     // A product whose box holds half a piece, ordered in whole boxes only: a box count, a piece
