@@ -417,9 +417,10 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
         if (gbBoxOnlyOrdCol) {
             const double boxOnly = productNumber("is_box_only_ord");
             sp->SetText(dc::BoxOnly, row, QString::number(boxOnly, 'g', 15));
+            // A stored line that takes the product keeps at least one box; the save writes it.
             if (boxOnly == 1)
                 sp->SetText(dc::Qty, row, QString::number(BoxOnlyQty(platform::Val(grid::GetCellText(sp, dc::Qty, row)), perBox,
-                                                                     true), 'g', 15));
+                                                                     true, !inputRow), 'g', 15));
         }
     } else if (giOnBoxMode != 0) {
         sp->SetText(dc::PackQnt, row, QString::number(productNumber("packqnt"), 'g', 15));
@@ -640,8 +641,10 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     QStringList set;
     switch (Col) {
     case dc::Name:
+        // The quantity goes with the product: a box-only product rounds it to whole boxes.
         set << QStringLiteral("price = ") + SQLQuote(num(cell(dc::Price))) << QStringLiteral("pname = ") + SQLQuote(vNewValue)
-            << QStringLiteral("pcode = ") + SQLQuote(cell(dc::PCode)) << QStringLiteral("pnorm = ") + SQLQuote(cell(dc::Norm));
+            << QStringLiteral("pcode = ") + SQLQuote(cell(dc::PCode)) << QStringLiteral("pnorm = ") + SQLQuote(cell(dc::Norm))
+            << QStringLiteral("ordqnt = ") + num(cell(dc::Qty));
         if (m_isDovraList) set << QStringLiteral("dovratype = ") + SQLQuote(num(cell(dc::DovraType)));
         break;
     case dc::Norm: {

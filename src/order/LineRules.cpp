@@ -9,57 +9,68 @@ namespace order {
 
 long long Whole(double v) { return (long long)std::nearbyint(v); }
 
+namespace {
+
+// Whole-number division toward zero and its remainder (the sign of the dividend) of whole numbers
+// held as doubles: any quantity fits, the divisor is at least 1, and no negative zero shows.
+double Div(double w, double p) { return std::trunc(w / p) + 0.0; }
+double Mod(double w, double p) { return std::fmod(w, p) + 0.0; }
+
+}  // namespace
+
 BoxSplit SplitBox(const BoxSplit& typed, double perBox, int col, bool dovra, int mode) {
     BoxSplit s;
-    double t = col == 9 ? typed.qty : typed.boxes * perBox + typed.pieces;
+    const double per = perBox > 0 ? perBox : 0;
+    double t = col == 9 ? typed.qty : typed.boxes * per + typed.pieces;
     s.qty = t;
-    if (perBox < 1) {
+    if (per < 1) {
         s.pieces = t;
         return s;
     }
-    if (perBox == 1) {
+    if (per == 1) {
         s.boxes = t;
         return s;
     }
     if (t == 0) return s;
-    const long long p = Whole(perBox);
+    const double p = std::nearbyint(per);
     if (dovra && mode == 1) {
-        t = col == 9 ? typed.qty : typed.boxes * perBox;
+        t = col == 9 ? typed.qty : typed.boxes * per;
         s.qty = t;
     } else if (dovra && mode == 2) {
         s.pieces = t;
         return s;
     }
-    const long long w = Whole(t);
-    s.boxes = double(w / p);
-    s.pieces = double(w % p);
+    const double w = std::nearbyint(t);
+    s.boxes = Div(w, p);
+    s.pieces = Mod(w, p);
     if (dovra && mode == 1 && s.pieces < 0) s.pieces = 0;
     return s;
 }
 
-double BoxOnlyQty(double qty, double perBox, bool oneIsBox) {
-    if (perBox <= 0) return qty;
+double BoxOnlyQty(double qty, double perBox, bool oneIsBox, bool atLeastOneBox) {
+    if (!(perBox >= 1)) return qty;
     if (oneIsBox && qty == 1) return perBox;
     if (qty <= 0) return qty;
-    const long long rest = Whole(qty) % Whole(perBox);
-    return rest != 0 ? qty - double(rest) : qty;
+    const double rest = Mod(std::nearbyint(qty), std::nearbyint(perBox));
+    const double cut = rest != 0 ? qty - rest : qty;
+    return atLeastOneBox && cut < perBox ? perBox : cut;
 }
 
 double BoxEditTotal(double boxes, double pieces, double perBox) {
     if (perBox <= 0) return pieces;
-    if (std::fabs(pieces) >= perBox) {
-        const long long p = Whole(perBox), w = Whole(pieces);
-        boxes += double(w / p);
-        pieces = double(w % p);
+    if (perBox >= 1 && std::fabs(pieces) >= perBox) {
+        const double p = std::nearbyint(perBox), w = std::nearbyint(pieces);
+        boxes += Div(w, p);
+        pieces = Mod(w, p);
     }
     return boxes * perBox + pieces;
 }
 
 bool BoxOnlyRefused(int col, double qty, double pieces, double perBox, bool boxOnly) {
-    if (perBox <= 0 || !boxOnly) return false;
-    const long long p = Whole(perBox);
-    if (col == 9) return Whole(qty) % p != 0;
-    if (col == 8) return pieces != 0 && Whole(pieces) % p != 0;
+    if (!(perBox >= 1) || !boxOnly) return false;
+    const double p = std::nearbyint(perBox);
+    if (col == 9) return Mod(std::nearbyint(qty), p) != 0;
+    if (col == 8) return pieces != 0 && Mod(std::nearbyint(pieces), p) != 0;
     return false;
 }
 

@@ -15,14 +15,19 @@ struct BoxSplit {
 };
 // The split after an edit of column col (7 boxes, 8 pieces, 9 quantity) with perBox pieces per
 // box. In quantity-mode lines (dovra), mode 1 takes boxes only (pieces typed are dropped) and mode
-// 2 pieces only.
+// 2 pieces only. A box of less than one piece splits nothing: the quantity is all pieces; a box
+// size below 0 counts as none, so typed boxes add nothing.
 BoxSplit SplitBox(const BoxSplit& typed, double perBox, int col, bool dovra = false, int mode = 0);
-// A picked quantity of a box-only product cut down to whole boxes (nothing changes without pieces
-// per box). The product entry turns a quantity of exactly 1 into one box first (oneIsBox).
-double BoxOnlyQty(double qty, double perBox, bool oneIsBox);
-// The quantity a box or piece edit stands for: pieces beyond a box carried into boxes.
+// A picked quantity of a box-only product cut down to whole boxes (nothing changes without a box
+// of at least one piece). The product entry turns a quantity of exactly 1 into one box first
+// (oneIsBox); a stored line that takes the product keeps at least one box of a positive quantity
+// (atLeastOneBox).
+double BoxOnlyQty(double qty, double perBox, bool oneIsBox, bool atLeastOneBox = false);
+// The quantity a box or piece edit stands for: pieces beyond a box carried into boxes. It is the
+// quantity SplitBox gives for the edit, also for a box of less than one piece.
 double BoxEditTotal(double boxes, double pieces, double perBox);
-// True when a quantity (col 9) or a piece count (col 8) of a box-only product is not whole boxes.
+// True when a quantity (col 9) or a piece count (col 8) of a box-only product is not whole boxes
+// (never for a box of less than one piece).
 bool BoxOnlyRefused(int col, double qty, double pieces, double perBox, bool boxOnly);
 // True when the order's quantity of a product (the other lines' sum plus this one) stays within its
 // purchase allowance (0 or less: none).

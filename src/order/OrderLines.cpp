@@ -140,6 +140,9 @@ void FillLineRows(grid::SpreadGrid* sp, db::Recordset& rs, const LineLoadContext
             if (r != 1) LockCell(sp, dc::ShipKind, r, true);
         }
         if (ctx.boxOnlyOrdCol) put(dc::BoxOnly, r, Get(rs, f.boxOnly));
+        // A stored line is locked by its quantity mode as a picked one: boxes only, pieces only or all open.
+        if (ctx.dovra && ctx.onBoxMode != 0 && !supplier && platform::Val(packqnt) != 0)
+            ApplyQuantityMode(sp, r, int(platform::Val(Get(rs, f.dovratype))));
         if (ctx.columnLock) LockBoxOrPieces(sp, r, ctx.onBoxMode);
         if (perRow) perRow(r);
     }

@@ -1,7 +1,8 @@
 // Line edits of the subscribers' layouts, offscreen against the test server: the daycare layout's
 // shipping kind and daycare centre (one per order, copied to every line and stored with it), the
 // lens order button, submitted orders that go back to draft after a question, the column-lock
-// list's locks, the quantity modes of a picked product, and the product a typed norm (규격) picks.
+// list's locks, the quantity modes of a picked and a loaded line, box-only products and boxes of
+// less than one piece, and the product a typed norm (규격) picks.
 // The site search, the product search and the lens dialog are answered by fakes.
 #include <QApplication>
 #include <QCheckBox>
@@ -377,7 +378,8 @@ class TestLineEdits : public QObject {
     }
 
     // The quantity mode of a picked product for the subscribers of the mode list, by the
-    // product's pdovratype: boxes only, pieces only, or all three columns open and white.
+    // product's pdovratype: boxes only, pieces only, or all three columns open and white. The
+    // stored line, loaded again, is locked the same way by its mode.
     void quantityModeOfPick_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("mode");
@@ -403,12 +405,92 @@ class TestLineEdits : public QObject {
         QCOMPARE(Cell(d, dc::DovraType, 4), mode);
         QCOMPARE(Lines(QStringLiteral("pcode, dovratype")).section(QLatin1Char(','), 3), code + QLatin1Char('|') + mode);
         const int cols[3] = {dc::Box, dc::Piece, dc::Qty};
-        for (int i = 0; i < 3; ++i) {
-            const bool locked = locks.at(i) == QLatin1Char('L');
-            QCOMPARE(Locked(d, cols[i], 4), locked);
-            if (locked) QCOMPARE(Back(d, cols[i], 4), grid::GetLockBackColor());
-            else if (mode == QLatin1String("0")) QCOMPARE(Back(d, cols[i], 4), grid::RGB(255, 255, 255));
-        }
+        const auto checkLocks = [&] {
+            for (int i = 0; i < 3; ++i) {
+                const bool locked = locks.at(i) == QLatin1Char('L');
+                QCOMPARE(Locked(d, cols[i], 4), locked);
+                if (locked) QCOMPARE(Back(d, cols[i], 4), grid::GetLockBackColor());
+                else if (mode == QLatin1String("0")) QCOMPARE(Back(d, cols[i], 4), grid::RGB(255, 255, 255));
+            }
+        };
+        checkLocks();
+        if (QTest::currentTestFailed()) return;
+        m->ShowOrder(kOrd);
+        QCOMPARE(Cell(d, dc::DovraType, 4), mode);
+        checkLocks();
+    }
+
+    // A stored line given a box-only product (5 pieces a box): its quantity is cut to whole
+    // boxes, at least one, and stored together with the product, so that the grid and the order
+    // agree.
+    void storedLineToBoxOnlyProduct_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("boxes");
+        QTest::newRow("below one box") << "2" << "5" << "1";
+        QTest::newRow("cut to whole boxes") << "13" << "10" << "2";
+        QTest::newRow("whole boxes stay") << "15" << "15" << "3";
+    }
+    void storedLineToBoxOnlyProduct() {
+        QFETCH(QString, stored);
+        QFETCH(QString, qty);
+        QFETCH(QString, boxes);
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON주문시박스관리', '1')")));
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET ordqnt = %1 WHERE ordno = %2 AND seq = 2").arg(stored).arg(kOrd)));
+        m->ShowOrder(kOrd);
+        grid::SpreadGrid* d = m->spDetail();
+        QCOMPARE(Cell(d, dc::Qty, 2), stored);
+        gFinders->products = {{QStringLiteral("A00004"), QStringLiteral("복사용지"), QStringLiteral("A4 80g"), QString(),
+                               QStringLiteral("21000"), QStringLiteral("박스"), QStringLiteral("1")}};
+        Edit(m, dc::Name, 2, QStringLiteral("복사"));
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(Cell(d, dc::Qty, 2), qty);
+        QCOMPARE(Cell(d, dc::Box, 2), boxes);
+        QCOMPARE(Cell(d, dc::Piece, 2), QStringLiteral("0"));
+        QCOMPARE(Lines(QStringLiteral("pcode, CAST(ordqnt AS DOUBLE)")).section(QLatin1Char(','), 1, 1),
+                 QStringLiteral("A00004|") + qty);
+    }
+
+    // A product whose box holds half a piece, ordered in whole boxes only: a box count, a piece
+    // count and a pick of the product are taken in pieces without a fault, and what the grid shows
+    // is stored. The allowance check of a box count runs too (staff-login subscriber).
+    void boxOfLessThanAPiece() {
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON주문시박스관리', '1')")));
+        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QStringLiteral("hanbit"));
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "UPDATE tallyn_hanbit.product_m SET packqnt = 0.5, is_box_only_ord = 1 WHERE code = 'A00001'")));
+        const auto restore = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral(
+                "UPDATE tallyn_hanbit.product_m SET packqnt = 12, is_box_only_ord = 0 WHERE code = 'A00001'"));
+        });
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        QVERIFY(db::gbStaffLoginAllowed && !db::gbStaffSpecial);
+        grid::SpreadGrid* d = m->spDetail();
+        const auto split = [d](int row) {
+            return Cell(d, dc::Box, row) + QLatin1Char('/') + Cell(d, dc::Piece, row) + QLatin1Char('/') + Cell(d, dc::Qty, row);
+        };
+        QCOMPARE(split(1), QStringLiteral("0/10/10"));
+        // 4 boxes of half a piece on top of the 10 pieces.
+        Edit(m, dc::Box, 1, QStringLiteral("4"));
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(split(1), QStringLiteral("0/12/12"));
+        QCOMPARE(Lines(QStringLiteral("CAST(ordqnt AS DOUBLE)")), QStringLiteral("12,2,5"));
+        Edit(m, dc::Piece, 1, QStringLiteral("3"));
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(split(1), QStringLiteral("0/3/3"));
+        QCOMPARE(Lines(QStringLiteral("CAST(ordqnt AS DOUBLE)")), QStringLiteral("3,2,5"));
+        gFinders->products = {{QStringLiteral("A00001"), QStringLiteral("가나다 볼펜"), QStringLiteral("0.5mm 흑색"), QString(),
+                               QStringLiteral("1250"), QStringLiteral("자루"), QStringLiteral("3")}};
+        Edit(m, dc::Name, 4, QStringLiteral("볼펜"));
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(split(4), QStringLiteral("0/3/3"));
+        QCOMPARE(Lines(QStringLiteral("pcode, CAST(ordqnt AS DOUBLE)")).section(QLatin1Char(','), 3), QStringLiteral("A00001|3"));
     }
 
     // The norm column (규격) written directly: the product is the one of that name and norm,

@@ -284,6 +284,37 @@ class TestLineLoad : public QObject {
         QCOMPARE(sp.BackColor(), grid::GetLockBackColor());
     }
 
+    // The quantity mode of each stored line, with box handling on: a boxes-only line is typed in
+    // boxes, a pieces-only line in pieces, a free line in all three; the supplier view stays
+    // read-only.
+    void quantityModeLocks_data() {
+        QTest::addColumn<long>("ordNo");
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("locks");  // boxes, pieces, quantity
+        QTest::newRow("boxes only") << 9101L << int(kPartPurchase) << 1 << "ULL";
+        QTest::newRow("pieces only") << 9101L << int(kPartPurchase) << 2 << "LUL";
+        QTest::newRow("free") << 9102L << int(kPartPurchase) << 1 << "UUU";
+        QTest::newRow("input row") << 9101L << int(kPartPurchase) << 3 << "UUU";
+        QTest::newRow("supplier view") << 9101L << int(kPartSupplier) << 1 << "LLL";
+    }
+    void quantityModeLocks() {
+        QFETCH(long, ordNo);
+        QFETCH(int, part);
+        QFETCH(int, row);
+        QFETCH(QString, locks);
+        ctx_.dovra = true;
+        ctx_.onBoxMode = 1;
+        Load(ordNo, part);
+        grid::SpreadGrid& sp = *sp_;
+        QString got;
+        for (int col : {dc::Box, dc::Piece, dc::Qty}) {
+            got += Locked(sp, col, row) ? QLatin1Char('L') : QLatin1Char('U');
+            if (part == kPartPurchase && Locked(sp, col, row)) QCOMPARE(sp.BackColor(), grid::GetLockBackColor());
+        }
+        QCOMPARE(got, locks);
+    }
+
     // Lens ordering: the remark is the lens data behind the button.
     void lensLines() {
         ctx_.lensOrder = true;

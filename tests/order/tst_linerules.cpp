@@ -47,20 +47,77 @@ class TestLineRules : public QObject {
     void boxOnly_data() {
         QTest::addColumn<double>("qty");
         QTest::addColumn<bool>("oneIsBox");
+        QTest::addColumn<bool>("storedLine");  // at least one box
         QTest::addColumn<double>("want");
-        QTest::newRow("1 becomes a box") << 1.0 << true << 12.0;
-        QTest::newRow("1 of a further pick") << 1.0 << false << 0.0;
-        QTest::newRow("30 cut to 24") << 30.0 << true << 24.0;
-        QTest::newRow("5 cut to 0") << 5.0 << true << 0.0;
-        QTest::newRow("24 stays") << 24.0 << true << 24.0;
-        QTest::newRow("half rounds to even") << 12.5 << true << 12.5;
+        QTest::newRow("1 becomes a box") << 1.0 << true << false << 12.0;
+        QTest::newRow("1 of a further pick") << 1.0 << false << false << 0.0;
+        QTest::newRow("30 cut to 24") << 30.0 << true << false << 24.0;
+        QTest::newRow("5 cut to 0") << 5.0 << true << false << 0.0;
+        QTest::newRow("24 stays") << 24.0 << true << false << 24.0;
+        QTest::newRow("half rounds to even") << 12.5 << true << false << 12.5;
+        QTest::newRow("stored 10 becomes a box") << 10.0 << true << true << 12.0;
+        QTest::newRow("stored 5 becomes a box") << 5.0 << true << true << 12.0;
+        QTest::newRow("stored 30 cut to 24") << 30.0 << true << true << 24.0;
+        QTest::newRow("stored 24 stays") << 24.0 << true << true << 24.0;
+        QTest::newRow("stored 0 stays") << 0.0 << true << true << 0.0;
+        QTest::newRow("stored return stays") << -5.0 << true << true << -5.0;
     }
     void boxOnly() {
         QFETCH(double, qty);
         QFETCH(bool, oneIsBox);
+        QFETCH(bool, storedLine);
         QFETCH(double, want);
-        QCOMPARE(BoxOnlyQty(qty, 12, oneIsBox), want);
-        QCOMPARE(BoxOnlyQty(qty, 0, oneIsBox), qty);
+        QCOMPARE(BoxOnlyQty(qty, 12, oneIsBox, storedLine), want);
+        QCOMPARE(BoxOnlyQty(qty, 0, oneIsBox, storedLine), qty);
+    }
+
+    // Box sizes as the product table may hold them (a DECIMAL): none, less than one piece, below
+    // zero, one, a usual one and the largest. A box of less than one piece, or a negative one,
+    // splits nothing and rounds nothing; no size divides by zero or overflows.
+    void boxSizes_data() {
+        QTest::addColumn<double>("perBox");
+        QTest::addColumn<QString>("boxEdit");   // 2 boxes and 3 pieces typed: boxes/pieces/qty
+        QTest::addColumn<QString>("qtyEdit");   // quantity 30 typed
+        QTest::addColumn<double>("editTotal");  // the quantity 2 boxes and 3 pieces stand for
+        QTest::addColumn<QString>("boxOnly");   // 30 and 1 picked, 5 on a stored line
+        QTest::addColumn<bool>("refused");      // 30 or 3 pieces typed for a box-only product
+        QTest::newRow("none") << 0.0 << "0/3/3" << "0/30/30" << 3.0 << "30/1/5" << false;
+        QTest::newRow("0.4") << 0.4 << "0/3.8/3.8" << "0/30/30" << 3.8 << "30/1/5" << false;
+        QTest::newRow("0.5") << 0.5 << "0/4/4" << "0/30/30" << 4.0 << "30/1/5" << false;
+        QTest::newRow("below zero") << -3.0 << "0/3/3" << "0/30/30" << 3.0 << "30/1/5" << false;
+        QTest::newRow("one") << 1.0 << "5/0/5" << "30/0/30" << 5.0 << "30/1/5" << false;
+        QTest::newRow("twelve") << 12.0 << "2/3/27" << "2/6/30" << 27.0 << "24/12/12" << true;
+        QTest::newRow("largest") << 999999999999999.0 << "2/3/2000000000000001" << "0/30/30" << 2000000000000001.0
+                                 << "0/999999999999999/999999999999999" << true;
+    }
+    void boxSizes() {
+        QFETCH(double, perBox);
+        QFETCH(double, editTotal);
+        QFETCH(bool, refused);
+        const auto text = [](std::initializer_list<double> l) {
+            QStringList t;
+            for (double v : l) t << QString::number(v, 'g', 16);
+            return t.join(QLatin1Char('/'));
+        };
+        const BoxSplit b = SplitBox(BoxSplit{2, 3, 0}, perBox, 7), q = SplitBox(BoxSplit{0, 0, 30}, perBox, 9);
+        QTEST(text({b.boxes, b.pieces, b.qty}), "boxEdit");
+        QTEST(text({q.boxes, q.pieces, q.qty}), "qtyEdit");
+        QCOMPARE(text({BoxEditTotal(2, 3, perBox)}), text({editTotal}));
+        QTEST(text({BoxOnlyQty(30, perBox, true), BoxOnlyQty(1, perBox, true), BoxOnlyQty(5, perBox, true, true)}),
+              "boxOnly");
+        QCOMPARE(BoxOnlyRefused(9, 30, 0, perBox, true), refused);
+        QCOMPARE(BoxOnlyRefused(8, 0, 3, perBox, true), refused);
+        // A boxes-only line of the quantity modes splits without a fault too.
+        const BoxSplit m = SplitBox(BoxSplit{2, 3, 0}, perBox, 7, true, 1);
+        QVERIFY(m.boxes >= 0 && m.pieces >= 0 && m.qty >= 0);
+    }
+
+    // Quantities far beyond any whole-number type split without overflow.
+    void hugeQuantity() {
+        const BoxSplit s = SplitBox(BoxSplit{0, 0, 1e20}, 12, 9);
+        QCOMPARE(s.pieces, 4.0);  // 10^20 = 12 x 8333333333333333333 + 4
+        QVERIFY(s.boxes > 8.3e18 && s.boxes < 8.4e18);
+        QCOMPARE(s.qty, 1e20);
     }
 
     void boxOnlyRefusal_data() {
