@@ -562,7 +562,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 mustReconnect_ = true;
             } else if ((n == 2013 || n == 2006) && !reconnected) {
                 if (!reconnect()) {
-                    failedStatement();
+                    failedStatement(n);
                     return nullptr;
                 }
                 reconnected = true;
@@ -583,7 +583,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 continue;
             }
 
-            failedStatement();
+            failedStatement(n);
             if (!Silent) showFailure(n, text, sql);
             return nullptr;
         }

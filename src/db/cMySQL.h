@@ -31,6 +31,9 @@ public:
                       const QString& sCharSet = QString());
 
     long affected_rows();
+    // The error of the last statement that query() reported failed (0 when it was not an error
+    // of the server or the connection). 2013 after a write means it may have been stored.
+    long last_error() const { return lastError_; }
     // The rows the last UPDATE found (changed or not), from the server's answer; -1 when it did
     // not say.
     long matched_rows();
@@ -134,10 +137,12 @@ private:
     void setCurrent(st_mysql_res* res);
     st_mysql* newRecord();
     std::optional<qint64> readServerStart();
-    void failedStatement() {
+    void failedStatement(long error = 0) {
         useAffectedOverride_ = true;
         affectedOverride_ = -1;
+        lastError_ = error;
     }
+    long lastError_ = 0;
 
     // Never null once constructed: a new record is taken before the old one is closed.
     st_mysql* record_ = nullptr;

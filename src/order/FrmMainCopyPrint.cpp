@@ -209,6 +209,9 @@ void FrmMain::btnRecDelDetail_Click() {
                 return;
             }
             platform::MsgWarn(QStringLiteral("삭제도중 오류가 발생했습니다."));
+            // The line may be gone all the same (deleted elsewhere, or the answer lost with the
+            // connection): the window shows the order as stored.
+            ReshowOrderLater(ordNo);
         }
     }
     spDetail_->setFocus();

@@ -695,7 +695,13 @@ bool FrmMain::LineWriteStored(long ordNo) {
     // A refused statement has shown its box. A line another user deleted meanwhile matches no
     // row: the user is told, and the window shows the order as it is stored.
     db::cMySQL* c = db::gConn[0].get();
-    if (!c || c->affected_rows() < 0) return false;
+    if (!c) return false;
+    if (c->affected_rows() < 0) {
+        // The answer was lost with the connection: the change may be stored or not, and the
+        // window shows which once it can read again.
+        if (c->last_error() == 2013) ReshowOrderLater(ordNo);
+        return false;
+    }
     if (c->affected_rows() >= 1 || c->matched_rows() != 0) return true;
     platform::MsgInfo(QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
                                      "주문서를 다시 조회합니다."));

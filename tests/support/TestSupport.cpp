@@ -14,7 +14,10 @@ namespace testing {
 
 int ScriptedMessages::Show(const QString& text, const QString& title, int style) {
     boxes.append(Box{text, title, style});
-    if (answers.empty()) return platform::DefaultAnswer(style);
+    if (answers.empty()) {
+        if (yesToQuestions && (style & 7) == platform::vbYesNo) return platform::vbYes;
+        return platform::DefaultAnswer(style);
+    }
     const int a = answers.front();
     answers.pop_front();
     return a;

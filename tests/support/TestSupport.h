@@ -45,6 +45,7 @@ class ScriptedMessages : public platform::MessageService {
     QList<Prompt> prompts;
     QStringList floats;
     bool showFloats = false;  // let floating messages open their real window
+    bool yesToQuestions = false;  // with no queued answer, a Yes/No question is answered Yes
 };
 
 class FakeClock : public platform::Clock {
