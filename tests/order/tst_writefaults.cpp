@@ -17,7 +17,10 @@
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
 #include "platform/NumberFormat.h"
+#include "reports/OrdRemainEdits.h"
+#include "select/CustRegistration.h"
 #include "select/ProdPickRec.h"
+#include "select/SelectQueries.h"
 #include "shell/AppWindows.h"
 #include "support/TestSupport.h"
 #include "OrderRunKit.h"
@@ -119,7 +122,8 @@ bool AnyNoticeOfSuccess() {
     return false;
 }
 
-const char* const kTables[] = {"ordbook_m", "ordbook_d"};
+const char* const kTables[] = {"ordbook_m", "ordbook_d", "customer",  "cust_base",
+                               "constrt",   "product_d", "product_m", "special_price"};
 const char* const kEvents[] = {"INSERT", "UPDATE", "DELETE"};
 
 void SetRefusal(bool on) {
@@ -240,6 +244,54 @@ class TestWriteFaults : public QObject {
         }
     }
 
+    // The same for a write behind a dialog or a list: the database holds all of it or none, and
+    // the write answers "stored" only when it was.
+    void RunFaultsOf(const QString& name, const std::function<void()>& reset, const std::function<QString()>& stored,
+                     const std::function<bool()>& write) {
+        reset();
+        const QString before = stored();
+        QStringList statements;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+            statements << sql;
+            return 0;
+        });
+        write();
+        db::gConn[0]->SetFaultHook(nullptr);
+        const QString after = stored();
+        QVERIFY2(after != before, qPrintable(name + QStringLiteral(": the clean run stored nothing")));
+        const auto check = [&](const QString& what, const std::function<void()>& arrange, const std::function<void()>& undo) {
+            reset();
+            Env().messages->boxes.clear();
+            Env().messages->floats.clear();
+            arrange();
+            const bool said = write();
+            undo();
+            db::gConn[0]->SetFaultHook(nullptr);
+            QApplication::processEvents();
+            ++cases_;
+            const QString now = stored();
+            QVERIFY2(now == before || now == after, qPrintable(what + QStringLiteral(": partly stored: ") + now));
+            QVERIFY2(!said || now == after, qPrintable(what + QStringLiteral(": reported stored, but is not")));
+            QVERIFY2(now == after || !AnyNoticeOfSuccess(), qPrintable(what + QStringLiteral(": a saved notice")));
+        };
+        check(name + QStringLiteral(" refused"), [] { SetRefusal(true); }, [] { SetRefusal(false); });
+        for (int i = 0; i < statements.size() && !QTest::currentTestFailed(); ++i)
+            for (const bool afterRun : {false, true}) {
+                if (afterRun && !IsWrite(statements[i])) continue;
+                int n = 0;
+                check(QStringLiteral("%1, connection lost %2 statement %3 (%4)")
+                          .arg(name, afterRun ? QStringLiteral("after") : QStringLiteral("at"))
+                          .arg(i + 1)
+                          .arg(statements[i].left(60)),
+                      [&, i, afterRun] {
+                          db::gConn[0]->SetFaultHook([&n, i, afterRun](const QString&) -> unsigned {
+                              return n++ == i ? (afterRun ? 2013u | db::cMySQL::kFaultAfterRun : 2013u) : 0u;
+                          });
+                      },
+                      [] {});
+            }
+    }
+
   private slots:
     void initTestCase() {
         shell::SetMainWindowFactory([] { return new FrmMain; });
@@ -265,6 +317,100 @@ class TestWriteFaults : public QObject {
         qInfo("fault cases run: %d", cases_);
     }
     void init() { REQUIRE_SERVER(); }
+
+    void otherWrites_data() {
+        QTest::addColumn<QString>("write");
+        for (const char* w : {"customer registration", "site registration", "confirmation mark", "purchase price",
+                              "standard price", "special price"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void otherWrites() {
+        QFETCH(QString, write);
+        QVERIFY(m_);
+        const auto scalar = [](const QString& sql) { return TestServer::Scalar(sql); };
+        const auto exec = [](const QString& sql) { TestServer::Exec(sql); };
+        if (write == QLatin1String("customer registration")) {
+            // The customer row and its opening balances, one for each closed month.
+            const QString ours = QStringLiteral("(SELECT code FROM tallyn_hanbit.customer WHERE loginid = 'SAEHAN')");
+            RunFaultsOf(
+                write,
+                [&] {
+                    exec(QStringLiteral("DELETE FROM tallyn_hanbit.cust_base WHERE ccode IN (SELECT code FROM "
+                                        "tallyn_hanbit.customer WHERE loginid = 'SAEHAN')"));
+                    exec(QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE loginid = 'SAEHAN'"));
+                },
+                [&] {
+                    return scalar(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM tallyn_hanbit.customer WHERE loginid "
+                                                 "= 'SAEHAN'), '/', (SELECT COUNT(*) FROM tallyn_hanbit.cust_base WHERE "
+                                                 "ccode IN %1))")
+                                      .arg(ours));
+                },
+                [] {
+                    selection::NewCustomer c;
+                    c.compname = QStringLiteral("(주)새한상사 시험");
+                    c.compalias = QStringLiteral("새한 시험");
+                    c.loginid = QStringLiteral("saehan");
+                    c.loginpwd = QStringLiteral("pw12");
+                    c.compsn = QStringLiteral("220-81-62517");
+                    return selection::SaveNewCustomer(c, int(db::giOCode), QDate(2026, 12, 14)).saved;
+                });
+        } else if (write == QLatin1String("site registration")) {
+            RunFaultsOf(
+                write, [&] { exec(QStringLiteral("DELETE FROM tallyn_hanbit.constrt WHERE constname = '시험 현장'")); },
+                [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.constrt WHERE constname = '시험 현장'")); },
+                [] {
+                    selection::ConstRecord r;
+                    r.ccode = QStringLiteral("000001");
+                    r.constname = QStringLiteral("시험 현장");
+                    return db::ExecSQL(selection::ConstInsertSql(int(db::giOCode), r)) >= 1;
+                });
+        } else if (write == QLatin1String("confirmation mark")) {
+            RunFaultsOf(
+                write, [&] { ResetOrders(); },
+                [&] { return scalar(QStringLiteral("SELECT GROUP_CONCAT(confirm ORDER BY seq) FROM tallyn_hanbit.ordbook_d "
+                                                   "WHERE ordno = %1").arg(kOrd)); },
+                [&] {
+                    return reports::RecSave(QStringLiteral("A00001"), scalar(QStringLiteral("SELECT CURDATE()")), 1, 1);
+                });
+        } else if (write == QLatin1String("purchase price")) {
+            const QString price = scalar(QStringLiteral("SELECT buyprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1"));
+            RunFaultsOf(
+                write,
+                [&] { exec(QStringLiteral("UPDATE tallyn_hanbit.product_d SET buyprice = %1, saleprice = %1 WHERE pcode = 'A00001'").arg(price)); },
+                [&] { return scalar(QStringLiteral("SELECT GROUP_CONCAT(buyprice) FROM tallyn_hanbit.product_d WHERE pcode = 'A00001'")); },
+                [] { return reports::UpdateBuyPrice(QStringLiteral("A00001"), 777); });
+        } else if (write == QLatin1String("standard price")) {
+            const QString price = scalar(QStringLiteral("SELECT saleprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1"));
+            RunFaultsOf(
+                write,
+                [&] {
+                    exec(QStringLiteral("UPDATE tallyn_hanbit.product_d SET saleprice = %1 WHERE pcode = 'A00001'").arg(price));
+                    exec(QStringLiteral("UPDATE tallyn_hanbit.product_m SET lastmodify = NULL WHERE code = 'A00001'"));
+                },
+                [&] { return scalar(QStringLiteral("SELECT CONCAT_WS('/', (SELECT GROUP_CONCAT(saleprice) FROM tallyn_hanbit.product_d "
+                                                   "WHERE pcode = 'A00001'), (SELECT IFNULL(lastmodify, '-') FROM "
+                                                   "tallyn_hanbit.product_m WHERE code = 'A00001'))")); },
+                [&] {
+                    double p = 1777;
+                    QString code = QStringLiteral("A00001");
+                    int kind = 1;
+                    m_->SaveStandardPrice(p, code, kind);
+                    return false;  // says nothing either way
+                });
+        } else if (write == QLatin1String("special price")) {
+            RunFaultsOf(
+                write, [&] { exec(QStringLiteral("DELETE FROM tallyn_hanbit.special_price WHERE pcode = 'A00001' AND ccode = '000001'")); },
+                [&] { return scalar(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(amount), '-') FROM tallyn_hanbit.special_price "
+                                                   "WHERE pcode = 'A00001' AND ccode = '000001'")); },
+                [&] {
+                    QString date = QStringLiteral("2026-12-14"), code = QStringLiteral("A00001"), cust = QStringLiteral("000001");
+                    double amount = 1111;
+                    int kind = 1;
+                    m_->SaveSpecialPrice(date, amount, code, cust, kind);
+                    return false;
+                });
+        }
+    }
 
     void actions_data() {
         QTest::addColumn<QString>("action");
