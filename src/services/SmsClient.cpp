@@ -3,7 +3,11 @@
 #include <curl/curl.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "platform/AppError.h"
@@ -11,15 +15,13 @@
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Services.h"
+#include "platform/WaitCursor.h"
 #include "services/ServiceHosts.h"
 #include "shell/cSHAAlgorithm.h"
 
 namespace services {
 
 namespace {
-
-constexpr long kConnectTimeoutSeconds = 10;
-constexpr long kRequestTimeoutSeconds = 30;
 
 QString PercentBytes(const QByteArray& bytes) {
     static const char* hex = "0123456789ABCDEF";
@@ -62,18 +64,24 @@ struct CurlHandle {
     }
 };
 
-// One POST. Raises the request's error (number and description of the transfer library) when no
-// answer came; otherwise gives the status, its text and the body.
-long HttpPost(const QString& url, const QByteArray& body, QByteArray& reply, QString& statusText) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
-        throw platform::AppError(CURLE_FAILED_INIT, QStringLiteral("GetDataFromURL"),
-                                 QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT)));
+// What one POST came to: the transfer library's result and, when it is CURLE_OK, the status,
+// its text and the body.
+struct PostResult {
+    CURLcode rc = CURLE_OK;
+    long status = 0;
+    QByteArray body;
+    QString statusText;
+};
+
+// One blocking POST; runs on any thread (everything it touches is its own).
+PostResult HttpPost(const QByteArray& address, const QByteArray& body, long connectMs,
+                    long requestMs) {
+    PostResult r;
     CurlHandle curl;
-    if (!curl.h)
-        throw platform::AppError(CURLE_FAILED_INIT, QStringLiteral("GetDataFromURL"),
-                                 QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT)));
-    const QByteArray address = url.toUtf8();
+    if (!curl.h) {
+        r.rc = CURLE_FAILED_INIT;
+        return r;
+    }
     curl_slist* headers =
         curl_slist_append(nullptr, "Content-Type: Application/x-www-form-urlencoded");
     curl_easy_setopt(curl.h, CURLOPT_URL, address.constData());
@@ -82,21 +90,90 @@ long HttpPost(const QString& url, const QByteArray& body, QByteArray& reply, QSt
     curl_easy_setopt(curl.h, CURLOPT_POSTFIELDSIZE, long(body.size()));
     curl_easy_setopt(curl.h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl.h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl.h, CURLOPT_TIMEOUT, kRequestTimeoutSeconds);
+    curl_easy_setopt(curl.h, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(curl.h, CURLOPT_TIMEOUT_MS, requestMs);
     curl_easy_setopt(curl.h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, &r.body);
     curl_easy_setopt(curl.h, CURLOPT_HEADERFUNCTION, &CollectStatusText);
-    curl_easy_setopt(curl.h, CURLOPT_HEADERDATA, &statusText);
-    const CURLcode rc = curl_easy_perform(curl.h);
+    curl_easy_setopt(curl.h, CURLOPT_HEADERDATA, &r.statusText);
+    r.rc = curl_easy_perform(curl.h);
     curl_slist_free_all(headers);
-    if (rc != CURLE_OK)
-        throw platform::AppError(rc, QStringLiteral("GetDataFromURL"),
-                                 QString::fromLatin1(curl_easy_strerror(rc)));
-    long status = 0;
-    curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &status);
-    return status;
+    if (r.rc == CURLE_OK) curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &r.status);
+    return r;
+}
+
+// True when the request provably never reached the service (no connection was made), so that
+// sending it again cannot make the service carry it out twice. A time-out or a failure after
+// the connection was made may come after the service has already taken the request.
+bool NotSent(CURLcode rc) {
+    return rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST ||
+           rc == CURLE_COULDNT_RESOLVE_PROXY;
+}
+
+// While a request is under way the program keeps painting and running its timers, but takes no
+// input: clicks, keys and the window manager's close requests are dropped, so that nothing the
+// user does can start a second action or close a window under the one that waits.
+class InputBlocker : public QObject {
+  public:
+    InputBlocker() {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+    ~InputBlocker() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::ContextMenu:
+            case QEvent::InputMethod:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+                return true;
+            case QEvent::ShortcutOverride:
+                // Taken as the focus widget's own key, so no shortcut fires; the key itself is
+                // dropped above.
+                e->accept();
+                return true;
+            case QEvent::Close:
+                if (!e->spontaneous()) return false;  // the program's own closes go on
+                e->ignore();
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// Runs work on a thread of its own and waits for it in a local event loop, under the wait
+// cursor and with the program's input blocked. Without an application object (no event loop to
+// keep going) the work runs here.
+void RunWhileResponsive(const std::function<void()>& work) {
+    if (!QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    platform::WaitCursor wait;
+    InputBlocker blocker;
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    thread->start();
+    // A quit queued before exec() is delivered inside it, so a quick finish is not missed.
+    loop.exec();
+    thread->wait();
 }
 
 // The number value of a reply member, rounded to a whole number (halves to even).
@@ -169,33 +246,49 @@ QStringList SplitSmsParts(const QString& text) {
 
 bool SmsClient::GetDataFromURL(const QString& page, const QString& data, shell::JsonValue& reply) {
     reply = shell::JsonValue();
-    const QString url =
-        QStringLiteral("http://") + ServiceHost(kSmsHostName) + QStringLiteral("/api/") + page;
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised)
+        throw platform::AppError(CURLE_FAILED_INIT, QStringLiteral("GetDataFromURL"),
+                                 QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT)));
+    const QByteArray address = (QStringLiteral("http://") + ServiceHost(kSmsHostName) +
+                                QStringLiteral("/api/") + page)
+                                   .toUtf8();
+    const QByteArray body = data.toLatin1();
+    int pauseMs = 0;
     for (;;) {
-        QByteArray body;
-        QString statusText;
-        long status = 0;
-        try {
-            status = HttpPost(url, data.toLatin1(), body, statusText);
-        } catch (const platform::AppError& e) {
-            // No answer: the same request again after a pause, up to three times in a row for
-            // the whole run; once the count has run out, at once the box.
-            if (retryCount_ < kSmsMaxRetries) {
+        PostResult r;
+        // The request (and the pause before a repeated one) runs off the user-interface thread,
+        // so the windows keep painting while the service takes its time.
+        RunWhileResponsive([&, pauseMs] {
+            if (pauseMs > 0) platform::Pause(pauseMs);
+            r = HttpPost(address, body, connectTimeoutMs_, requestTimeoutMs_);
+        });
+        if (r.rc == CURLE_FAILED_INIT)
+            throw platform::AppError(r.rc, QStringLiteral("GetDataFromURL"),
+                                     QString::fromLatin1(curl_easy_strerror(r.rc)));
+        if (r.rc != CURLE_OK) {
+            const platform::AppError e(r.rc, QStringLiteral("GetDataFromURL"),
+                                       QString::fromLatin1(curl_easy_strerror(r.rc)));
+            // A request that never left is sent again after a pause, up to three times in a row
+            // for the whole run. One that may have reached the service (a time-out, a connection
+            // that broke after sending) is only reported: sent again it could go out twice.
+            if (NotSent(r.rc) && retryCount_ < kSmsMaxRetries) {
                 ++retryCount_;
-                platform::Pause(kSmsRetryPauseMs);
+                pauseMs = kSmsRetryPauseMs;
                 continue;
             }
             platform::ErrBox(e, QStringLiteral("GetDataFromURL of Module modSMS_SK"));
             return false;
         }
-        lastStatus_ = int(status);
-        if (status != 200) {
-            platform::MsgBox(QStringLiteral("HTTP ") + QString::number(status) + QLatin1Char(' ') +
-                                 statusText + QStringLiteral("\r\n\r\nURL: ./") + page,
+        lastStatus_ = int(r.status);
+        if (r.status != 200) {
+            platform::MsgBox(QStringLiteral("HTTP ") + QString::number(r.status) +
+                                 QLatin1Char(' ') + r.statusText +
+                                 QStringLiteral("\r\n\r\nURL: ./") + page,
                              platform::vbExclamation);
             return false;
         }
-        const QString text = QString::fromUtf8(body);
+        const QString text = QString::fromUtf8(r.body);
         shell::JsonValue parsed = shell::ParseJSON(text);
         if (!parsed.IsObject() || parsed.Count() < 2) {
             platform::MsgBox(text, platform::vbExclamation);

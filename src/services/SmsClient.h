@@ -1,8 +1,10 @@
 #pragma once
 // The client of the operator's SMS web service (module modSMS_SK) with its percent-encoders
 // (modURLEncode): sign-in, sending a text in parts of at most 80 CP949 bytes, the one POST with
-// its JSON reply and its retries, and the daily maintenance hour. Requests block the calling
-// (user-interface) thread; boxes go through the platform's message service.
+// its JSON reply and its retries, and the daily maintenance hour. A request runs on a thread of its
+// own while the caller waits in a local event loop under the wait cursor, with the program's
+// input blocked: the windows keep painting, but nothing can be started or closed meanwhile.
+// Boxes go through the platform's message service.
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,8 @@ inline constexpr int kSmsPartBytes = 80;
 inline constexpr int kSmsMaxParts = 3;
 inline constexpr int kSmsMaxRetries = 3;
 inline constexpr int kSmsRetryPauseMs = 2000;
+inline constexpr int kSmsConnectTimeoutMs = 10000;
+inline constexpr int kSmsRequestTimeoutMs = 30000;
 
 class SmsClient {
   public:
@@ -41,6 +45,8 @@ class SmsClient {
     // Sends the text to phone (its "-" removed in place); true when every part was accepted.
     bool SMS_Send(QString& phone, const QString& text, const QString& callback, const QString& senddate);
     // One POST of the form data to /api/<page> on the SMS host; on true, reply holds the answer.
+    // A request that did not reach the service (connection refused, host not found) is sent
+    // again, as the retry count allows; any other failure is reported and not sent again.
     bool GetDataFromURL(const QString& page, const QString& data, shell::JsonValue& reply);
     // True, after the maintenance box, when the time lies between 04:00 and 05:00 (both
     // included): the current time with bNow, else the login time (first set to now unless bKeep).
@@ -51,12 +57,19 @@ class SmsClient {
     int LastStatus() const { return lastStatus_; }
     QString UserId() const { return uid_; }
     QString LoginTime() const { return loginTime_; }
+    // The time allowed to connect, and for the whole request.
+    void SetTimeouts(int connectMs, int requestMs) {
+        connectTimeoutMs_ = connectMs;
+        requestTimeoutMs_ = requestMs;
+    }
 
   private:
     QString uid_, password_, appCode_, loginTime_;
     int points_ = 0;
     int lastStatus_ = 0;
     int retryCount_ = 0;
+    int connectTimeoutMs_ = kSmsConnectTimeoutMs;
+    int requestTimeoutMs_ = kSmsRequestTimeoutMs;
 };
 
 // The client of the run (module state lives as long as the program).

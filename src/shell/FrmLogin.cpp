@@ -262,10 +262,20 @@ void FrmLogin::Login() {
 
     // After a failed lookup the session may still be connected to an earlier subscriber's
     // database: sign-in goes ahead only for the member id whose lookup succeeded.
-    if (!lookup_.bMembOK || lookup_.sConnectedMembID.isEmpty() ||
-        lookup_.sConnectedMembID != txtMembID_->text().trimmed()) {
-        platform::MsgInfo(QStringLiteral("가입자가 정상적으로 입력되지 않았습니다."));
-        return;
+    const auto memberReady = [this] {
+        return lookup_.bMembOK && !lookup_.sConnectedMembID.isEmpty() &&
+               lookup_.sConnectedMembID == txtMembID_->text().trimmed();
+    };
+    if (!memberReady()) {
+        // A lookup that could not reach its server is tried again: the server may be back by
+        // now, and the member id box has no reason to be entered again. A lookup that fails
+        // again has said why in its own boxes.
+        if (!lookup_.bConnectFailed || txtMembID_->text().trimmed().isEmpty()) {
+            platform::MsgInfo(QStringLiteral("가입자가 정상적으로 입력되지 않았습니다."));
+            return;
+        }
+        lblMembName_->setText(GetMembInfo(txtMembID_->text()));
+        if (!memberReady()) return;
     }
     ++iTryCount_;
     pnlMsg_->show();

@@ -70,6 +70,7 @@ QString MembLookup::GetMembInfo(const QString& typedId) {
     // Blanks around the typed id are no part of it: they would go into the account name.
     const QString membId = typedId.trimmed();
     sConnectedMembID.clear();
+    bConnectFailed = false;
     CheckStaffLogin(membId);
     QString result;
 
@@ -88,6 +89,8 @@ QString MembLookup::GetMembInfo(const QString& typedId) {
             if (connected) SaveDBHostName(sMasterHost);
         }
     }
+
+    if (!connected) bConnectFailed = true;
 
     RecordsetPtr rs;
     if (connected) {
@@ -138,6 +141,7 @@ QString MembLookup::GetMembInfo(const QString& typedId) {
                 result.clear();
             }
         } else {
+            bConnectFailed = true;
             ShowPreparationFailed();
         }
     }

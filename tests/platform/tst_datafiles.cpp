@@ -192,6 +192,94 @@ class TestDataFiles : public QObject {
                  QStringLiteral("-"));
     }
 
+    // A config.ini that cannot be read as settings is moved aside, owner-only and unchanged, a
+    // fresh copy comes from the installed file, and one box names the file; a sound file, in
+    // either encoding, is read as it stands.
+    void unreadableConfigIsReplaced_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("password");  // [subscriber] password read afterwards
+        QByteArray random;
+        quint32 x = 2463534242u;
+        for (int i = 0; i < 512; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            random += char(x & 0xFF);
+        }
+        const QByteArray sound = "[directory]\r\npassword=d1\r\n[subscriber]\r\npassword=s1\r\n";
+        const QString installed = QStringLiteral("zk391648");
+        QTest::newRow("random bytes") << random << installed;
+        QTest::newRow("NUL byte") << QByteArray(sound).insert(5, '\0') << installed;
+        QTest::newRow("other control byte") << sound + "\x01\x02" << installed;
+        const QString soundText = QString::fromLatin1(sound);
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") +
+                                       QByteArray(reinterpret_cast<const char*>(soundText.utf16()),
+                                                  soundText.size() * 2)
+                                << installed;
+        QTest::newRow("not CP949") << sound + "memo=\x80\xFF\xB0\r\n" << installed;
+        QTest::newRow("no subscriber section") << QByteArray("[directory]\npassword=d1\n") << installed;
+        QTest::newRow("empty") << QByteArray() << installed;
+        QTest::newRow("sound CP949") << sound + "[\xC7\xD1\xB1\xDB]\r\n\xC5\xB0=\xB0\xAA\x81\x41\r\n"
+                                     << "s1";
+        QTest::newRow("sound UTF-8, other case")
+            << QByteArray("\xEF\xBB\xBF[DIRECTORY]\n\tpassword=d1\n[ Subscriber ]\npassword=s1\n"
+                          "memo=\xED\x95\x9C\xEA\xB8\x80\n")
+            << "s1";
+    }
+    void unreadableConfigIsReplaced() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, password);
+        MakeDir(data_, 0700);
+        const QString path = data_ + QStringLiteral("/config.ini");
+        Write(path, bytes, 0644);
+        const bool broken = password != QLatin1String("s1");
+        QCOMPARE(ConfigTextReadable(bytes), !broken);
+
+        QCOMPARE(ConfigValue(QStringLiteral("subscriber"), QStringLiteral("password")), password);
+        const QString aside = path + QStringLiteral(".broken-20261214-093000");
+        const auto& boxes = testing::Env().messages->boxes;
+        if (!broken) {
+            QVERIFY(boxes.isEmpty());
+            QVERIFY(!QFile::exists(aside));
+            QCOMPARE(Read(path), bytes);
+            return;
+        }
+        QCOMPARE(Read(aside), bytes);
+        QCOMPARE_MODE(aside, 0600);
+        QCOMPARE(Read(path), Read(ProgramFolder() + QStringLiteral("/config.ini")));
+        QCOMPARE_MODE(path, 0600);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon(), int(vbExclamation));
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("설정 파일을 읽을 수 없습니다.\r\n\r\n") + path +
+                     QStringLiteral("\r\n\r\n읽을 수 없는 파일은 다음 이름으로 옮겨 두었습니다.\r\n"
+                                    "config.ini.broken-20261214-093000\r\n\r\n설치된 기본 설정으로 "
+                                    "새 설정 파일을 만들었습니다."));
+        // Once per run: reads and writes go on with the fresh file and no further box.
+        QVERIFY(SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"),
+                               QStringLiteral("db.example.kr")));
+        QCOMPARE(ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
+                 QStringLiteral("db.example.kr"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(Read(aside), bytes);
+    }
+
+    // A second damaged file found the same second keeps the first one set aside.
+    void setAsideNeverOverwrites() {
+        MakeDir(data_, 0700);
+        const QString path = data_ + QStringLiteral("/config.ini");
+        const QString first = path + QStringLiteral(".broken-20261214-093000");
+        Write(first, "older", 0600);
+        Write(path, "\x01", 0600);
+        QVERIFY(SetConfigValue(QStringLiteral("server"), QStringLiteral("ip"),
+                               QStringLiteral("db.example.kr")));
+        QCOMPARE(Read(first), QByteArray("older"));
+        QCOMPARE(Read(first + QStringLiteral("-2")), QByteArray("\x01"));
+        QCOMPARE(ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
+                 QStringLiteral("db.example.kr"));
+        QVERIFY(!ConfigValue(QStringLiteral("directory"), QStringLiteral("password")).isEmpty());
+    }
+
     // How entries read back: the first section and the first key of a name count, names compare
     // without case, quotes around a value go, comments and lines outside a section do not count.
     void iniReading_data() {

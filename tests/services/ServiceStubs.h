@@ -25,15 +25,20 @@ Usage: http_stub.py DIR
 Listens on 127.0.0.1 on a free port and prints the port on its first line of output. Each
 request is appended to DIR/requests.jsonl (method, path, content type, body). The answer is the
 first entry of DIR/replies.json (a list of {"status", "reason", "body", "type"}), which is then
-removed; with no entry left the answer is 404. GET requests of a path that is a file under
-DIR/pages are answered with that file as HTML.
+removed; with no entry left the answer is 404. An entry with "delay" (seconds) is answered that
+much later; one with "drop" closes the connection without an answer. GET requests of a path that
+is a file under DIR/pages are answered with that file as HTML. Requests are served in threads of
+their own, so a late answer holds up nobody else.
 """
 import json
 import os
 import sys
-from http.server import BaseHTTPRequestHandler, HTTPServer
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ROOT = sys.argv[1]
+LOCK = threading.Lock()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -43,30 +48,44 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def record(self, body):
-        with open(os.path.join(ROOT, "requests.jsonl"), "a", encoding="utf-8") as f:
+        with LOCK, open(os.path.join(ROOT, "requests.jsonl"), "a", encoding="utf-8") as f:
             f.write(json.dumps({"method": self.command, "path": self.path,
                                 "type": self.headers.get("Content-Type", ""),
                                 "body": body.decode("latin-1")}) + "\n")
 
-    def answer(self):
+    def next_reply(self):
         path = os.path.join(ROOT, "replies.json")
-        replies = []
-        if os.path.exists(path):
-            with open(path, encoding="utf-8") as f:
-                replies = json.load(f)
-        if not replies:
+        with LOCK:
+            replies = []
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as f:
+                    replies = json.load(f)
+            if not replies:
+                return None
+            reply = replies.pop(0)
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(replies, f)
+            return reply
+
+    def answer(self):
+        reply = self.next_reply()
+        if reply is None:
             self.send_response(404, "Not Found")
             self.end_headers()
             return
-        reply = replies.pop(0)
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(replies, f)
+        time.sleep(reply.get("delay", 0))
+        if reply.get("drop"):
+            self.close_connection = True
+            return
         data = reply.get("body", "").encode("utf-8")
         self.send_response(reply.get("status", 200), reply.get("reason"))
         self.send_header("Content-Type", reply.get("type", "application/json; charset=utf-8"))
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
-        self.wfile.write(data)
+        try:
+            self.wfile.write(data)
+        except OSError:
+            pass  # the client gave up waiting
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -90,7 +109,14 @@ class Handler(BaseHTTPRequestHandler):
         self.answer()
 
 
-server = HTTPServer(("127.0.0.1", 0), Handler)
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client that gave up on a late answer
+
+
+server = Server(("127.0.0.1", 0), Handler)
 print(server.server_address[1], flush=True)
 server.serve_forever()
 )PY";
@@ -193,6 +219,16 @@ inline QJsonObject Reply(int status, const QString& body, const QString& reason 
     QJsonObject o{{"status", status}, {"body", body}};
     if (!reason.isEmpty()) o["reason"] = reason;
     return o;
+}
+// A reply given only after delayMs.
+inline QJsonObject LateReply(int delayMs, int status, const QString& body) {
+    QJsonObject o = Reply(status, body);
+    o["delay"] = delayMs / 1000.0;
+    return o;
+}
+// The connection closed after the request was read, without an answer.
+inline QJsonObject NoReply() {
+    return QJsonObject{{"drop", true}};
 }
 
 // Points services at hosts through the server address list (built-in name -> host[:port]).

@@ -1,5 +1,8 @@
 // The SMS web service client against a loopback HTTP stub: the signature, the encoders, the
-// parts of a long message, the reply cases, the maintenance hour and the shared retry count.
+// parts of a long message, the reply cases, the maintenance hour, the shared retry count, no
+// second send of a request that may have arrived, and the wait that keeps the windows painting.
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "platform/Cp949.h"
@@ -280,8 +283,8 @@ class TstSms : public QObject {
         QCOMPARE(SmsModule().Points(), 120);
     }
 
-    // Refused connections: three retries 2 s apart and one box; the count is shared, so the next
-    // failure boxes at once; a success resets it.
+    // Refused connections never reached the service: three retries 2 s apart and one box; the
+    // count is shared, so the next failure boxes at once; a success resets it.
     void refusedConnectionRetries() {
         stubs::PointHosts({{kSmsHostName, "127.0.0.1:" + QString::number(stubs::ClosedPort())}});
         QCOMPARE(SmsModule().SMS_LogIn("u", "p", "A"), 0);
@@ -300,6 +303,68 @@ class TstSms : public QObject {
         stub_.SetReplies({stubs::Reply(200, kOk120)});
         QCOMPARE(SmsModule().SMS_LogIn("u", "p", "A"), 1);
         QCOMPARE(SmsModule().RetryCount(), 0);
+    }
+
+    // A request that reached the service and then got no answer may have been carried out (a
+    // message sent and charged): it is reported at once and never sent again.
+    void mayHaveArrivedIsNotResent_data() {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<int>("error");
+        QTest::newRow("answer too late") << stubs::LateReply(1500, 200, kOk120) << 28;
+        QTest::newRow("connection closed unanswered") << stubs::NoReply() << 52;
+    }
+    void mayHaveArrivedIsNotResent() {
+        QFETCH(QJsonObject, reply);
+        QFETCH(int, error);
+        SignIn();
+        SmsModule().SetTimeouts(2000, 300);
+        stub_.SetReplies({reply, stubs::Reply(200, kOk120), stubs::Reply(200, kOk120)});
+        QString phone = "010-1234-5678";
+        QVERIFY(!SmsModule().SMS_Send(phone, "주문 접수", "0", ""));
+        QCOMPARE(stub_.Requests().size(), 1);
+        QVERIFY(Env().sleeper->pauses.isEmpty());
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString box = Env().messages->boxes[0].text;
+        QVERIFY2(box.startsWith(QStringLiteral("Error %1 (").arg(error)), qPrintable(box));
+        QVERIFY(box.endsWith(") in procedure GetDataFromURL of Module modSMS_SK"));
+        QCOMPARE(SmsModule().RetryCount(), 0);
+        QCOMPARE(SmsModule().Points(), 120);
+    }
+
+    // While the service takes its time the program keeps running its timers under the wait
+    // cursor, but a key or click meanwhile does nothing; afterwards input works again.
+    void waitStaysResponsiveWithoutInput() {
+        SignIn();
+        stub_.SetReplies({stubs::LateReply(600, 200, R"({"cd":"0","pt":119})")});
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        auto* button = new QPushButton("보내기", &window);
+        button->move(0, 40);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit->setFocus();
+        bool ticked = false;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QTimer::singleShot(100, [&] {
+            ticked = true;
+            if (const QCursor* c = QGuiApplication::overrideCursor()) cursor = c->shape();
+            QTest::keyClicks(edit, "x");
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QString phone = "01000000000";
+        QVERIFY(SmsModule().SMS_Send(phone, "주문 접수", "0", ""));
+        QVERIFY(ticked);
+        QCOMPARE(cursor, Qt::WaitCursor);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(clicks, 0);
+        QCOMPARE(SmsModule().Points(), 119);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QTest::keyClicks(edit, "y");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(edit->text(), QString("y"));
+        QCOMPARE(clicks, 1);
     }
 
     // A host from the address list that is not a plain host is not used.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -464,6 +465,51 @@ class TestSignIn : public QObject {
         EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
         w->Login();
         QCOMPARE(mainShown_, 1);
+    }
+
+    // The window opens while a server of the lookup cannot be reached. Once it is back, the
+    // sign-in looks the member up again by itself; while it is still away, the sign-in shows the
+    // lookup's own reports and uses no attempt.
+    void lookupRetriedAtSignIn_data() {
+        QTest::addColumn<bool>("directory");  // else: the subscriber database refuses
+        QTest::newRow("directory unreachable") << true;
+        QTest::newRow("subscriber database refuses") << false;
+    }
+    void lookupRetriedAtSignIn() {
+        QFETCH(bool, directory);
+        if (directory) {
+            QTcpServer probe;  // a loopback port nobody listens on
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            const QString closed = QString::number(probe.serverPort());
+            probe.close();
+            QVERIFY(platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("port"),
+                                             closed));
+        } else {
+            QVERIFY(TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT LOCK")));
+        }
+        platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"), QStringLiteral("MembID"),
+                              QStringLiteral("hanbit"));
+        QPointer<FrmLogin> w = Open();
+        QVERIFY(!w->MembOK());
+        QVERIFY(!BoxTexts().isEmpty());  // the lookup said why
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+
+        Env().messages->boxes.clear();
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        QVERIFY(!BoxTexts().isEmpty());
+        QVERIFY2(!BoxTexts().contains(kNoMember), qPrintable(BoxTexts().join(" | ")));
+        QCOMPARE(w->TryCount(), 0);
+        QCOMPARE(mainShown_, 0);
+
+        if (directory)
+            TestServer::Configure();
+        else
+            QVERIFY(TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT UNLOCK")));
+        Env().messages->boxes.clear();
+        QTest::keyClick(w->txtPWD(), Qt::Key_Return);
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts().join(" | ")));
+        QCOMPARE(mainShown_, 1);
+        QCOMPARE(db::gsCustCode, QStringLiteral("000001"));
     }
 
     void memberIdBlanksIgnored_data() {
