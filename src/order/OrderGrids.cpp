@@ -84,7 +84,9 @@ std::vector<ColumnSpec> DetailColumns(const GridDesignInputs& in) {
 void DesignDetailGrid(grid::SpreadGrid* sp, const GridDesignInputs& in) {
     const std::vector<ColumnSpec> cols = DetailColumns(in);
     sp->setMaxCols(kDetailCols);
-    grid::CommonSpreadDesign(sp, true, true, true, true, true);
+    // A heading click widens the grid (the window's Click handler) and never sorts: the input row
+    // stays last, the column sums stay in row 1, and row positions keep matching the lines.
+    grid::CommonSpreadDesign(sp, true, true, false, true, true);
     sp->SetColWidth(0, cols[0].width);
     for (int c = 1; c <= kDetailCols; ++c) {
         const ColumnSpec& s = cols[c];

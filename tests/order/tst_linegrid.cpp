@@ -1,0 +1,156 @@
+// The order window's line grid as the user handles it, offscreen against the test server: clicks on
+// its headings widen it and leave its rows in place, so typed, changed and deleted lines reach the
+// stored order and the window shows what is stored.
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+
+#include "controls/FindBoxFinders.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "order/FrmMain.h"
+#include "order/OrderGrids.h"
+#include "platform/Messages.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
+#include "shell/AppWindows.h"
+#include "shell/SSPanel.h"
+#include "support/TestSupport.h"
+#include "LineEntryKit.h"
+#include "OrderRunKit.h"
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+const long kOrd = 9312;
+
+QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+// "seq:pcode|qty|price" of the stored lines, by line number.
+QStringList StoredLines() {
+    return TestServer::Scalar(QStringLiteral(
+                                  "SELECT GROUP_CONCAT(CONCAT(seq, ':', pcode, '|', CAST(ordqnt AS DOUBLE), '|', "
+                                  "CAST(price AS DOUBLE)) ORDER BY seq SEPARATOR ',') FROM tallyn_hanbit.ordbook_d "
+                                  "WHERE ordno = %1")
+                                  .arg(kOrd))
+        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// The lines of the window in the same form, row by row, without the input row.
+QStringList ShownLines(grid::SpreadGrid* d) {
+    QStringList l;
+    for (int r = 1; r < d->MaxRows(); ++r)
+        l << Cell(d, dc::Seq, r) + QLatin1Char(':') + Cell(d, dc::PCode, r) + QLatin1Char('|') + Cell(d, dc::Qty, r) +
+                 QLatin1Char('|') + Cell(d, dc::Price, r);
+    return l;
+}
+
+// A real mouse click on the heading of a column.
+void ClickHeading(grid::SpreadGrid* d, int col) {
+    QHeaderView* h = d->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(col - 1) + h->sectionSize(col - 1) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    d->FlushEvents();
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+class TestLineGrid : public QObject {
+    Q_OBJECT
+
+    // The order kOrd of customer 000001 with three lines; then the sign-in and the order shown.
+    FrmMain* ShowTestOrder() {
+        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, "
+                                        "ocode, ccode) VALUES (%1, 1, 1, 0, CURDATE(), 1, '000001')")
+                             .arg(kOrd));
+        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, "
+                                        "ordqnt, price) VALUES "
+                                        "(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), "
+                                        "(%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000), "
+                                        "(%1, 3, 3, 'A00002', 'O''Neil 노트', 'A4 ''줄''', 5, 800)")
+                             .arg(kOrd));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+        m->ShowOrder(kOrd);
+        Env().messages->boxes.clear();
+        return m->ShownOrdNo() == kOrd && m->spDetail()->MaxRows() == 4 ? m : nullptr;
+    }
+
+    void Drop() {
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
+    }
+
+  private slots:
+    void initTestCase() {
+        shell::SetMainWindowFactory([] { return new FrmMain; });
+        selection::RegisterFrmProdSel();
+        selection::InstallFindBoxFinders();
+    }
+    void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
+    void init() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        Drop();
+    }
+    void cleanup() {
+        testing::CloseAllWindows();
+        if (TestServer::Promised()) Drop();
+    }
+
+    // Two clicks on the product heading widen the grid and give its width back; the rows stay in
+    // their order with the input row last. A product typed into the input row, another product on
+    // the last line and a deleted first line are stored as the window shows them, and the order
+    // total is the same as after loading the order afresh.
+    void headingClickKeepsRows() {
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        grid::SpreadGrid* d = m->spDetail();
+        const QStringList loaded = ShownLines(d);
+        QCOMPARE(loaded, StoredLines());
+        const QString total = m->pnlTot(0)->Caption();
+        const int width = d->width();
+
+        ClickHeading(d, dc::Name);
+        QVERIFY(m->m_gridExpanded);
+        QVERIFY(d->width() > width);
+        ClickHeading(d, dc::Name);
+        QVERIFY(!m->m_gridExpanded);
+        QCOMPARE(d->width(), width);
+        QCOMPARE(ShownLines(d), loaded);
+        QCOMPARE(Cell(d, dc::Name, d->MaxRows()), QString());
+        QCOMPARE(m->pnlTot(0)->Caption(), total);
+
+        testing::TypeProduct(m, QStringLiteral("무농"));  // a new line
+        testing::TypeProduct(m, QStringLiteral("우유"), 4);  // the last line gets another product
+        m->activateWindow();
+        d->setFocus(Qt::OtherFocusReason);
+        d->SetActiveCell(dc::Name, 1);
+        d->FlushEvents();
+        Env().messages->answers = {platform::vbYes};
+        QTest::keyClick(d->IsEditing() ? d->Editor() : static_cast<QWidget*>(d), Qt::Key_F4);
+        d->FlushEvents();
+        QApplication::processEvents();
+        QCOMPARE(Env().messages->boxes.size(), 1);  // the delete question only
+
+        const QStringList stored = StoredLines();
+        QCOMPARE(stored, (QStringList{QStringLiteral("2:A00003|2|32000"), QStringLiteral("3:A00002|5|800"),
+                                      QStringLiteral("4:A00005|1|2400")}));
+        QCOMPARE(ShownLines(d), stored);
+        const QString shownTotal = m->pnlTot(0)->Caption();
+        const QString shownCredit = m->pnlTot(1)->Caption();
+        m->ShowOrder(kOrd);
+        QCOMPARE(ShownLines(d), stored);
+        QCOMPARE(m->pnlTot(0)->Caption(), shownTotal);
+        QCOMPARE(m->pnlTot(1)->Caption(), shownCredit);
+    }
+};
+
+ORDAVO_TEST_MAIN(TestLineGrid)
+#include "tst_linegrid.moc"
