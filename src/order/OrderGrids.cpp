@@ -45,6 +45,9 @@ std::vector<ColumnSpec> DetailColumns(const GridDesignInputs& in) {
         cols[c].decimals = dec;
     };
     number(Price, in.priceDec);
+    // The cell lets a typed price through up to what ordbook_d.price (DECIMAL(18,4)) holds, so the
+    // window sees the figure and refuses one beyond the shown range instead of the cell cutting it.
+    cols[Price].numberMax = 99999999999999.0;
     number(Box, 0);
     number(Piece, 0);
     number(Qty, in.qtyDec);
@@ -93,6 +96,12 @@ void DesignDetailGrid(grid::SpreadGrid* sp, const GridDesignInputs& in) {
         sp->SetText(c, 0, s.heading);
         if (s.width > 0) sp->SetColWidth(c, s.width);
         if (s.kind == CellKind::Number) grid::SetNumberCell(sp, c, s.decimals);
+        if (s.numberMax > 0) {
+            sp->setCol(c);
+            sp->setRow(-1);
+            sp->setTypeNumberMax(s.numberMax);
+            sp->setTypeNumberMin(-s.numberMax);
+        }
         if (s.kind == CellKind::Button) {
             sp->setCol(c);
             sp->setRow(-1);

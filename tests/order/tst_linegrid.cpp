@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "controls/FindBoxFinders.h"
+#include "controls/ucFindBox.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
@@ -50,6 +51,22 @@ QStringList ShownLines(grid::SpreadGrid* d) {
     return l;
 }
 
+// The user types text into a cell of a stored line and presses Enter.
+void TypeInto(FrmMain* m, int col, int row, const QString& text) {
+    grid::SpreadGrid* d = m->spDetail();
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    d->setFocus(Qt::OtherFocusReason);
+    d->SetActiveCell(col, row);
+    d->FlushEvents();
+    QVERIFY(d->IsEditing());
+    QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->Editor(), text);
+    QTest::keyClick(d->Editor(), Qt::Key_Return);
+    d->FlushEvents();
+    QApplication::processEvents();
+}
+
 // A real mouse click on the heading of a column.
 void ClickHeading(grid::SpreadGrid* d, int col) {
     QHeaderView* h = d->horizontalHeader();
@@ -64,8 +81,9 @@ void ClickHeading(grid::SpreadGrid* d, int col) {
 class TestLineGrid : public QObject {
     Q_OBJECT
 
-    // The order kOrd of customer 000001 with three lines; then the sign-in and the order shown.
-    FrmMain* ShowTestOrder() {
+    // The order kOrd of customer 000001 with three lines; then the sign-in (the customer's own, or
+    // a staff user's who chooses the customer) and the order shown.
+    FrmMain* ShowTestOrder(bool staff = false) {
         TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, "
                                         "ocode, ccode) VALUES (%1, 1, 1, 0, CURDATE(), 1, '000001')")
                              .arg(kOrd));
@@ -75,8 +93,14 @@ class TestLineGrid : public QObject {
                                         "(%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000), "
                                         "(%1, 3, 3, 'A00002', 'O''Neil 노트', 'A4 ''줄''', 5, 800)")
                              .arg(kOrd));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+                           : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+        if (staff) {
+            m->fbCust()->setCode(QStringLiteral("000001"));
+            bool found = true;
+            m->fbCust_AfterFind(found);
+        }
         m->ShowOrder(kOrd);
         Env().messages->boxes.clear();
         return m->ShownOrdNo() == kOrd && m->spDetail()->MaxRows() == 4 ? m : nullptr;
@@ -101,6 +125,7 @@ class TestLineGrid : public QObject {
     }
     void cleanup() {
         testing::CloseAllWindows();
+        db::gbStaffLogin = false;
         if (TestServer::Promised()) Drop();
     }
 
@@ -149,6 +174,43 @@ class TestLineGrid : public QObject {
         QCOMPARE(ShownLines(d), stored);
         QCOMPARE(m->pnlTot(0)->Caption(), shownTotal);
         QCOMPARE(m->pnlTot(1)->Caption(), shownCredit);
+    }
+
+    // A staff user's unit price is kept to the range the number cells show, which the stored
+    // column (DECIMAL(18,4)) holds: a larger figure either way is refused like a quantity beyond
+    // its limit, and the line keeps its stored price.
+    void staffPriceRange_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");  // the shown figure; empty when the price is taken
+        QTest::newRow("largest shown") << "999999999999" << QString();
+        QTest::newRow("one more") << "1000000000000" << "1,000,000,000,000";
+        QTest::newRow("still storable") << "99999999999999" << "99,999,999,999,999";
+        QTest::newRow("negative") << "-1000000000000" << "-1,000,000,000,000";
+    }
+    void staffPriceRange() {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        FrmMain* m = ShowTestOrder(true);
+        QVERIFY(m);
+        QVERIFY(db::gbStaffLogin);
+        grid::SpreadGrid* d = m->spDetail();
+        Env().messages->answers = {platform::vbNo};  // no special price
+        TypeInto(m, dc::Price, 1, typed);
+        QStringList texts;
+        for (const testing::Box& b : Env().messages->boxes) texts << b.text;
+        const QString stored = TestServer::Scalar(
+            QStringLiteral("SELECT CAST(price AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = 1").arg(kOrd));
+        if (refusal.isEmpty()) {
+            QCOMPARE(texts.size(), 1);  // the special-price question
+            QCOMPARE(stored, typed);
+            QCOMPARE(Cell(d, dc::Price, 1), typed);
+        } else {
+            QCOMPARE(texts, QStringList{QStringLiteral("입력한 단가가 너무 큽니다.\r\n\r\n입력단가: ") + refusal +
+                                        QStringLiteral("\r\n한계단가: 999,999,999,999")});
+            QCOMPARE(stored, QStringLiteral("1250"));
+            QCOMPARE(Cell(d, dc::Price, 1), QStringLiteral("1250"));
+            QCOMPARE(Cell(d, dc::Amount, 1), QStringLiteral("12500"));
+        }
     }
 };
 
