@@ -1,5 +1,7 @@
 #include "order/OrderGrids.h"
 
+#include <algorithm>
+
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 
@@ -80,7 +82,10 @@ std::vector<ColumnSpec> DetailColumns(const GridDesignInputs& in) {
     cols[PCode2].hidden = !(shown & 2);
     cols[Barcode].hidden = !(shown & 4);
     cols[Barcode].lock = cols[PCode].lock = LockRule::LockedGrey;
-    cols[Remark].maxEditLen = in.remarkLength;
+    // Text cells take at most what their ordbook_d column holds (VARCHAR counts characters):
+    // pname and pnorm 100, the remark bigo 255 (the option may ask for less).
+    cols[Name].maxEditLen = cols[Norm].maxEditLen = 100;
+    cols[Remark].maxEditLen = in.remarkLength > 0 ? std::min(in.remarkLength, 255) : 255;
     return cols;
 }
 

@@ -1,11 +1,14 @@
-// The order window's line grid as the user handles it, offscreen against the test server: clicks on
-// its headings widen it and leave its rows in place, so typed, changed and deleted lines reach the
-// stored order and the window shows what is stored.
+// The order window's line grid and boxes as the user handles them, offscreen against the test
+// server: clicks on the grid's headings widen it and leave its rows in place, so typed, changed and
+// deleted lines reach the stored order; a staff price stays within what the cells show; a pasted
+// text longer than its column is cut to what the column holds, with a word, before it is stored.
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QPointer>
 
 #include "controls/FindBoxFinders.h"
+#include "controls/YQText.h"
 #include "controls/ucFindBox.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -109,6 +112,7 @@ class TestLineGrid : public QObject {
     void Drop() {
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '전표비고길이'"));
     }
 
   private slots:
@@ -211,6 +215,65 @@ class TestLineGrid : public QObject {
             QCOMPARE(Cell(d, dc::Price, 1), QStringLiteral("1250"));
             QCOMPARE(Cell(d, dc::Amount, 1), QStringLiteral("12500"));
         }
+    }
+
+    // A 5,000-character text pasted into the order memo (bigo VARCHAR(200)) or a line's remark
+    // (bigo VARCHAR(255), or the shorter length the option asks for) keeps its first characters up
+    // to that length, in the box as in the stored row, and a message says where it was cut.
+    void longTextPasted_data() {
+        QTest::addColumn<bool>("memo");
+        QTest::addColumn<QString>("remarkOption");  // 전표비고길이; empty: the default 100
+        QTest::addColumn<int>("kept");
+        QTest::newRow("order memo") << true << QString() << 200;
+        QTest::newRow("remark, default length") << false << QString() << 100;
+        QTest::newRow("remark, option beyond the column") << false << QStringLiteral("300") << 255;
+    }
+    void longTextPasted() {
+        QFETCH(bool, memo);
+        QFETCH(QString, remarkOption);
+        QFETCH(int, kept);
+        if (!remarkOption.isEmpty())
+            QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.options (optname, optvalue) "
+                                                    "VALUES ('전표비고길이', '%1')").arg(remarkOption)));
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        grid::SpreadGrid* d = m->spDetail();
+        QString text;
+        while (text.size() < 5000) text += QStringLiteral("가나'다 ABC %1 ").arg(text.size());
+        text.truncate(5000);
+        QApplication::clipboard()->setText(text);
+        const QString notice =
+            QStringLiteral("입력할 수 있는 글자 수(%1자)를 넘어 %1자까지만 입력되었습니다.").arg(kept);
+        QString stored;
+        if (memo) {
+            controls::YQText* box = m->htField(5);
+            QTest::mouseClick(box->txtBox(), Qt::LeftButton);
+            QVERIFY(box->txtBox()->hasFocus());
+            QTest::keyClick(box->txtBox(), Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+            QCOMPARE(box->Text(), text.left(kept));
+            d->setFocus(Qt::TabFocusReason);  // leaving the memo writes it
+            stored = TestServer::Scalar(
+                QStringLiteral("SELECT bigo FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
+        } else {
+            d->setFocus(Qt::OtherFocusReason);
+            d->SetActiveCell(dc::Remark, 2);
+            d->FlushEvents();
+            QVERIFY(d->IsEditing());
+            QTest::keyClick(d->Editor(), Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+            QCOMPARE(qobject_cast<QLineEdit*>(d->Editor())->text(), text.left(kept));
+            QTest::keyClick(d->Editor(), Qt::Key_Return);
+            d->FlushEvents();
+            QApplication::processEvents();
+            QCOMPARE(Cell(d, dc::Remark, 2), text.left(kept));
+            stored = TestServer::Scalar(
+                QStringLiteral("SELECT bigo FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = 2").arg(kOrd));
+        }
+        QStringList texts;
+        for (const testing::Box& b : Env().messages->boxes) texts << b.text;
+        QCOMPARE(texts, QStringList{notice});
+        QCOMPARE(stored, text.left(kept));
     }
 };
 
