@@ -66,13 +66,13 @@ inline void TypeProduct(order::FrmMain* m, const QString& text, int row = 0) {
     QApplication::processEvents();
 }
 
-// The user types a quantity into a stored line and presses Enter.
-inline void TypeQty(order::FrmMain* m, int row, const QString& text) {
+// The user types text into a cell of a stored line and presses Enter.
+inline void TypeCell(order::FrmMain* m, int col, int row, const QString& text) {
     grid::SpreadGrid* d = m->spDetail();
     m->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m));
     d->setFocus(Qt::OtherFocusReason);
-    d->SetActiveCell(order::dc::Qty, row);
+    d->SetActiveCell(col, row);
     d->FlushEvents();
     QVERIFY(d->IsEditing());
     QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
@@ -81,5 +81,8 @@ inline void TypeQty(order::FrmMain* m, int row, const QString& text) {
     d->FlushEvents();
     QApplication::processEvents();
 }
+
+// The user types a quantity into a stored line and presses Enter.
+inline void TypeQty(order::FrmMain* m, int row, const QString& text) { TypeCell(m, order::dc::Qty, row, text); }
 
 }  // namespace testing

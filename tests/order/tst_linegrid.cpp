@@ -54,22 +54,6 @@ QStringList ShownLines(grid::SpreadGrid* d) {
     return l;
 }
 
-// The user types text into a cell of a stored line and presses Enter.
-void TypeInto(FrmMain* m, int col, int row, const QString& text) {
-    grid::SpreadGrid* d = m->spDetail();
-    m->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m));
-    d->setFocus(Qt::OtherFocusReason);
-    d->SetActiveCell(col, row);
-    d->FlushEvents();
-    QVERIFY(d->IsEditing());
-    QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(d->Editor(), text);
-    QTest::keyClick(d->Editor(), Qt::Key_Return);
-    d->FlushEvents();
-    QApplication::processEvents();
-}
-
 // A real mouse click on the heading of a column.
 void ClickHeading(grid::SpreadGrid* d, int col) {
     QHeaderView* h = d->horizontalHeader();
@@ -199,7 +183,7 @@ class TestLineGrid : public QObject {
         QVERIFY(db::gbStaffLogin);
         grid::SpreadGrid* d = m->spDetail();
         Env().messages->answers = {platform::vbNo};  // no special price
-        TypeInto(m, dc::Price, 1, typed);
+        testing::TypeCell(m, dc::Price, 1, typed);
         QStringList texts;
         for (const testing::Box& b : Env().messages->boxes) texts << b.text;
         const QString stored = TestServer::Scalar(
