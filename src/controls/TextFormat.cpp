@@ -1,5 +1,7 @@
 #include "controls/TextFormat.h"
 
+#include <algorithm>
+
 #include "platform/AppError.h"
 #include "platform/Messages.h"
 
@@ -245,6 +247,28 @@ QString FormatTenDigit(const QString& text) {
     const QString digits = FormatNumberText(t, false, 0, 10);
     const int n = int(digits.size());
     return digits.left(n - 7) + u'-' + digits.mid(n - 7, 3) + u'-' + digits.right(4);
+}
+
+QString CutToChars(const QString& text, int limit, int* caret) {
+    const int size = int(text.size());
+    if (limit <= 0 || size <= limit) return text;
+    const int excess = size - limit;
+    const int at = std::clamp(*caret, 0, size);
+    if (at < excess) {
+        // The text was too long before the edit: its first characters stay.
+        int keep = limit;
+        if (text.at(keep - 1).isHighSurrogate()) --keep;
+        *caret = std::min(at, keep);
+        return text.left(keep);
+    }
+    int from = at - excess;
+    if (from > 0 && text.at(from - 1).isHighSurrogate() && text.at(from).isLowSurrogate()) --from;
+    *caret = from;
+    return text.left(from) + text.mid(at);
+}
+
+QString CutNotice(int limit) {
+    return QStringLiteral("입력할 수 있는 글자 수(%1자)를 넘어 %1자까지만 입력되었습니다.").arg(limit);
 }
 
 }  // namespace controls

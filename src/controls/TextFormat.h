@@ -63,4 +63,13 @@ QString FormatTime(const QString& sTime);
 // then read as a number comes back without its hyphens.
 QString FormatTenDigit(const QString& text);
 
+// A text that an edit made longer than limit characters (limit > 0), the edit having left the
+// caret at *caret: the characters beyond the limit are taken out just before the caret, where the
+// edit put them, or from the end when the text before the edit was too long already; a surrogate
+// pair is never split. *caret follows. A text within the limit comes back unchanged. Characters
+// count as the text's UTF-16 units, so the text never holds more characters than the limit.
+QString CutToChars(const QString& text, int limit, int* caret);
+// The notice shown when a text was cut to limit characters.
+QString CutNotice(int limit);
+
 }  // namespace controls

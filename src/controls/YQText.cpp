@@ -257,6 +257,17 @@ void YQText::WriteInner(const QString& s) {
 
 void YQText::OnTextChanged() {
     if (guard_) return;
+    if (maxChars_ > 0 && txtBox_->text().size() > maxChars_) {
+        int caret = txtBox_->cursorPosition();
+        const QString kept = CutToChars(txtBox_->text(), maxChars_, &caret);
+        guard_ = true;
+        txtBox_->setText(kept);
+        guard_ = false;
+        txtBox_->setCursorPosition(caret);
+        // Said after the edit, outside the inner box's own handling of it.
+        QMetaObject::invokeMethod(
+            this, [n = maxChars_] { platform::MsgInfo(CutNotice(n)); }, Qt::QueuedConnection);
+    }
     if (acceptType_ == kNumber && showSeparate_) {
         QString n;
         int caret = 0;

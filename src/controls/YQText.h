@@ -1,9 +1,9 @@
 #pragma once
 // The program's own single-line text box: typed input (text, numbers with live thousands
 // separators and fixed decimals, letters, telephone numbers, times of day, ten-digit numbers),
-// a length limit in CP949 bytes, case conversion, Enter and the arrow keys moving the focus like
-// Tab, a changed-since-focus flag, a remembered Hangul/English input mode, focus colours with
-// optional edge lines and a vertical text inset.
+// a length limit in CP949 bytes or in characters, case conversion, Enter and the arrow keys
+// moving the focus like Tab, a changed-since-focus flag, a remembered Hangul/English input mode,
+// focus colours with optional edge lines and a vertical text inset.
 //
 // Windows create it, then set its properties in code (AcceptType first, then ShowSeparate and
 // DecPlace, as a saved design is read). The key and focus events are those of ControlBase:
@@ -59,6 +59,11 @@ class YQText : public ControlBase {
     // Maximum length in CP949 bytes (0 none); also the typing limit.
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int v) { maxLength_ = v < 0 ? 0 : v; }
+    // Maximum length in characters (0 none), for a box whose text is stored in a column of that
+    // many characters: a longer text, typed, pasted or written, keeps what fits (CutToChars) and
+    // a message says so once the change is done.
+    int MaxChars() const { return maxChars_; }
+    void setMaxChars(int v) { maxChars_ = v < 0 ? 0 : v; }
     bool Locked() const { return txtBox_->isReadOnly(); }
     void setLocked(bool v) { txtBox_->setReadOnly(v); }
     // The text changed since the box last got the focus. Read only.
@@ -133,6 +138,7 @@ class YQText : public ControlBase {
     int acceptType_ = kText;
     bool showSeparate_ = false;
     int maxLength_ = 0;
+    int maxChars_ = 0;
     bool bChanged_ = false;
     int imeMode_ = 0;
     int decPlace_ = 0;

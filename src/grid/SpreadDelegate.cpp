@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
+#include "controls/TextFormat.h"
 #include "grid/SpreadGrid.h"
+#include "platform/Messages.h"
 
 namespace grid {
 
@@ -99,8 +101,17 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(re), e));
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     } else {
+        // Typed or pasted text beyond the maximum edit length keeps what fits, and says so.
         const int maxLen = m->GetAttr(col, row, Attr::TypeMaxEditLen).toInt();
-        if (maxLen > 0) e->setMaxLength(maxLen);
+        if (maxLen > 0)
+            connect(e, &QLineEdit::textEdited, e, [e, maxLen](const QString& text) {
+                if (text.size() <= maxLen) return;
+                int caret = e->cursorPosition();
+                e->setText(controls::CutToChars(text, maxLen, &caret));
+                e->setCursorPosition(caret);
+                QMetaObject::invokeMethod(
+                    qApp, [maxLen] { platform::MsgInfo(controls::CutNotice(maxLen)); }, Qt::QueuedConnection);
+            });
     }
     return e;
 }

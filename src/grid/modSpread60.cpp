@@ -134,8 +134,8 @@ void SetNumberCell(SpreadGrid* sp, long col, int decPlaces, bool vCenter, long r
     sp->setCellType(kCellTypeNumber);
     sp->setTypeNumberDecPlaces(decPlaces);
     sp->setTypeNumberShowSep(true);
-    sp->setTypeNumberMax(999999999999.0);
-    sp->setTypeNumberMin(-999999999999.0);
+    sp->setTypeNumberMax(kNumberCellMax);
+    sp->setTypeNumberMin(-kNumberCellMax);
     if (vCenter) sp->setTypeVAlign(kVAlignCenter);
     if (hCenter) sp->setTypeHAlign(kHAlignCenter);
     if (negRed) sp->setTypeNegRed(true);

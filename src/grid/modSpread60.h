@@ -31,6 +31,8 @@ inline const QString kTagSubTotal = QStringLiteral("subtot");
 void CommonSpreadDesign(SpreadGrid* sp, bool bLock, bool bClearRows, bool bHeaderSort, bool bSingleSelect,
                         bool bOddEven);
 void SpreadDesignEditCol(SpreadGrid* sp, long editCol, bool bHeaderSort, bool bOddEven);
+// The range of a number cell made by SetNumberCell: the largest size of a number the grids show.
+inline constexpr double kNumberCellMax = 999999999999.0;
 void SetNumberCell(SpreadGrid* sp, long col, int decPlaces, bool vCenter = true, long row = -1, bool negRed = true,
                    bool hCenter = false);
 void SetColLock(SpreadGrid* sp, long col, bool setColor, bool lock);

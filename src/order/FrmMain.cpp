@@ -38,6 +38,7 @@
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
 #include "order/OrderGrids.h"
+#include "order/OrderHeader.h"
 #include "order/OrderPrint.h"
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
@@ -360,6 +361,7 @@ void FrmMain::BuildControls() {
     for (int i = 0; i < 8; ++i) {
         QWidget* parent = i == 5 ? static_cast<QWidget*>(pnlTop_) : pnlTop2_;
         htField_[size_t(i)] = Indexed(new controls::YQText(parent), QStringLiteral("htField"), i);
+        htField_[size_t(i)]->setMaxChars(HeaderFieldLength(i));
         connect(htField_[size_t(i)], &controls::ControlBase::LostFocus, this, [this, i] { htField_LostFocus(i); });
     }
     htField_[5]->setGeometry(value(0, 1350));

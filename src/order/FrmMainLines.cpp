@@ -220,6 +220,17 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
                 return;
             }
         }
+        // A unit price beyond what the number cells show is refused like a quantity beyond its
+        // limit (the stored column would hold it, the grid could not show it).
+        if (Col == dc::Price && std::abs(platform::Val(newText)) > grid::kNumberCellMax) {
+            platform::MsgInfo(QStringLiteral("입력한 단가가 너무 큽니다.\r\n\r\n입력단가: ") +
+                              platform::FormatNum(platform::Val(newText), giPriceDec, true, true) +
+                              QStringLiteral("\r\n한계단가: ") +
+                              platform::FormatNum(grid::kNumberCellMax, giPriceDec, true, true));
+            PutCellBack(Col, Row);
+            sp->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     const bool forced = newText.isEmpty() && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
     if (!ChangeMade && !forced) return;

@@ -1,5 +1,7 @@
 #include "order/OrderGrids.h"
 
+#include <algorithm>
+
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 
@@ -45,6 +47,9 @@ std::vector<ColumnSpec> DetailColumns(const GridDesignInputs& in) {
         cols[c].decimals = dec;
     };
     number(Price, in.priceDec);
+    // The cell lets a typed price through up to what ordbook_d.price (DECIMAL(18,4)) holds, so the
+    // window sees the figure and refuses one beyond the shown range instead of the cell cutting it.
+    cols[Price].numberMax = 99999999999999.0;
     number(Box, 0);
     number(Piece, 0);
     number(Qty, in.qtyDec);
@@ -77,20 +82,31 @@ std::vector<ColumnSpec> DetailColumns(const GridDesignInputs& in) {
     cols[PCode2].hidden = !(shown & 2);
     cols[Barcode].hidden = !(shown & 4);
     cols[Barcode].lock = cols[PCode].lock = LockRule::LockedGrey;
-    cols[Remark].maxEditLen = in.remarkLength;
+    // Text cells take at most what their ordbook_d column holds (VARCHAR counts characters):
+    // pname and pnorm 100, the remark bigo 255 (the option may ask for less).
+    cols[Name].maxEditLen = cols[Norm].maxEditLen = 100;
+    cols[Remark].maxEditLen = in.remarkLength > 0 ? std::min(in.remarkLength, 255) : 255;
     return cols;
 }
 
 void DesignDetailGrid(grid::SpreadGrid* sp, const GridDesignInputs& in) {
     const std::vector<ColumnSpec> cols = DetailColumns(in);
     sp->setMaxCols(kDetailCols);
-    grid::CommonSpreadDesign(sp, true, true, true, true, true);
+    // A heading click widens the grid (the window's Click handler) and never sorts: the input row
+    // stays last, the column sums stay in row 1, and row positions keep matching the lines.
+    grid::CommonSpreadDesign(sp, true, true, false, true, true);
     sp->SetColWidth(0, cols[0].width);
     for (int c = 1; c <= kDetailCols; ++c) {
         const ColumnSpec& s = cols[c];
         sp->SetText(c, 0, s.heading);
         if (s.width > 0) sp->SetColWidth(c, s.width);
         if (s.kind == CellKind::Number) grid::SetNumberCell(sp, c, s.decimals);
+        if (s.numberMax > 0) {
+            sp->setCol(c);
+            sp->setRow(-1);
+            sp->setTypeNumberMax(s.numberMax);
+            sp->setTypeNumberMin(-s.numberMax);
+        }
         if (s.kind == CellKind::Button) {
             sp->setCol(c);
             sp->setRow(-1);

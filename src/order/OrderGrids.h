@@ -51,6 +51,7 @@ struct ColumnSpec {
     bool hidden = false;
     CellKind kind = CellKind::Text;
     int decimals = 0;
+    double numberMax = 0;    // what a typed number may reach (and minus it); 0: the number cells' range
     QString formula;         // R1C1, for every row
     LockRule lock = LockRule::Design;
     int maxEditLen = 0;

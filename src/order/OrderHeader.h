@@ -8,6 +8,8 @@ namespace order {
 // The ordbook_m column a header text box (htField index) writes when left after a change; ""
 // for the invoice number box (6), which the window never writes.
 QString HeaderFieldColumn(int index);
+// The characters that column holds (its VARCHAR length), the most the box takes; 0 for box 6.
+int HeaderFieldLength(int index);
 // The delivery boxes a picked receiver fills and the order stores, in the order they are written.
 inline constexpr int kReceiverFields[6] = {0, 1, 2, 3, 4, 7};
 // The stored order whose receiver is copied; ordNo as the receiver list hands it over. Empty when

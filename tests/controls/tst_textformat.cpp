@@ -252,6 +252,30 @@ class TestTextFormat : public QObject {
         QFETCH(QString, expected);
         QCOMPARE(FormatTenDigit(text), expected);
     }
+
+    // A text an edit made longer than its limit: what the edit put in before the caret gives way.
+    void cutToChars_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("newCaret");
+        QTest::newRow("within the limit") << "가나다" << 3 << 3 << "가나다" << 3;
+        QTest::newRow("paste at the end") << "가나다라마" << 5 << 3 << "가나다" << 3;
+        QTest::newRow("paste in the middle") << "ab123XY" << 5 << 5 << "ab1XY" << 3;
+        QTest::newRow("typed into a full box") << "azbcde" << 2 << 5 << "abcde" << 1;
+        QTest::newRow("too long before the edit") << "abcdefgh" << 1 << 5 << "abcde" << 1;
+        QTest::newRow("a pair stays whole") << QStringLiteral("ab\U0001F600") << 4 << 3 << "ab" << 2;
+        QTest::newRow("a pair stays whole at the end") << QStringLiteral("ab\U0001F600c") << 0 << 3 << "ab" << 0;
+    }
+    void cutToChars() {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(int, limit);
+        int c = caret;
+        QTEST(CutToChars(text, limit, &c), "kept");
+        QTEST(c, "newCaret");
+    }
 };
 
 ORDAVO_TEST_MAIN(TestTextFormat)

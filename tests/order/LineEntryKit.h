@@ -49,14 +49,15 @@ inline void PickQty(selection::FrmProd_sel* w, const QString& code, const QStrin
     QApplication::processEvents();
 }
 
-// The user types text into the product cell of the input row and presses Enter; Hangul arrives
-// from the input method as committed text.
-inline void TypeProduct(order::FrmMain* m, const QString& text) {
+// The user types text into the product cell of the input row (or of row) and presses Enter;
+// Hangul arrives from the input method as committed text.
+inline void TypeProduct(order::FrmMain* m, const QString& text, int row = 0) {
     grid::SpreadGrid* d = m->spDetail();
     d->setFocus(Qt::OtherFocusReason);
-    d->SetActiveCell(order::dc::Name, d->MaxRows());
+    d->SetActiveCell(order::dc::Name, row > 0 ? row : d->MaxRows());
     d->FlushEvents();
     QVERIFY(d->IsEditing());
+    QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
     QInputMethodEvent ime;
     ime.setCommitString(text);
     QApplication::sendEvent(d->Editor(), &ime);
@@ -65,13 +66,13 @@ inline void TypeProduct(order::FrmMain* m, const QString& text) {
     QApplication::processEvents();
 }
 
-// The user types a quantity into a stored line and presses Enter.
-inline void TypeQty(order::FrmMain* m, int row, const QString& text) {
+// The user types text into a cell of a stored line and presses Enter.
+inline void TypeCell(order::FrmMain* m, int col, int row, const QString& text) {
     grid::SpreadGrid* d = m->spDetail();
     m->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m));
     d->setFocus(Qt::OtherFocusReason);
-    d->SetActiveCell(order::dc::Qty, row);
+    d->SetActiveCell(col, row);
     d->FlushEvents();
     QVERIFY(d->IsEditing());
     QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
@@ -80,5 +81,8 @@ inline void TypeQty(order::FrmMain* m, int row, const QString& text) {
     d->FlushEvents();
     QApplication::processEvents();
 }
+
+// The user types a quantity into a stored line and presses Enter.
+inline void TypeQty(order::FrmMain* m, int row, const QString& text) { TypeCell(m, order::dc::Qty, row, text); }
 
 }  // namespace testing
