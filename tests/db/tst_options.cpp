@@ -173,7 +173,7 @@ class TestOptions : public QObject {
         QCOMPARE(GetOption(QStringLiteral("PDFTP_PORT"), QStringLiteral("21")),
                  QStringLiteral("21"));
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes[0].text.startsWith(QLatin1String("Error 1205 ")));
+        QVERIFY(Env().messages->boxes[0].text.startsWith(QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어")));
         QCOMPARE(RowsNamed(QStringLiteral("PDFTP_PORT")), 0);
         gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(GetOption(QStringLiteral("PDFTP_PORT"), QStringLiteral("21")),

@@ -553,6 +553,7 @@ class TestSignIn : public QObject {
         }
         for (int i = 1; i <= 3; ++i) {
             Env().messages->boxes.clear();
+            QApplication::processEvents();  // each press is an action of its own
             QTest::keyClick(w->txtPWD(), Qt::Key_Return);
             QVERIFY(w);
             QCOMPARE(Env().messages->boxes.size(), 1);
@@ -568,6 +569,7 @@ class TestSignIn : public QObject {
             TestServer::Exec(QStringLiteral(
                 "RENAME TABLE tallyn_hanbit.customer_gone TO tallyn_hanbit.customer"));
         Env().messages->boxes.clear();
+        QApplication::processEvents();
         QTest::keyClick(w->txtPWD(), Qt::Key_Return);
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts().join(" | ")));
         QCOMPARE(mainShown_, 1);
