@@ -612,9 +612,9 @@ void FrmMain::ApplyOrderCustomer() {
         m_ordPart = kPartPurchase;
         for (QPushButton* b : optOrdType_) b->setEnabled(true);
     }
+    // The new order's header; its credit refresh reads the new customer's balances and other open
+    // orders, which the line totals go on subtracting from.
     ClearOrderHeader(0);
-    m_openOrdersAmt = 0;
-    m_remainCredit = 0;
     // The kind button follows the customer; a change of selection runs the kind switch.
     QPushButton* b = optOrdType_[size_t(m_ordPart == kPartPurchase ? 1 : 0)];
     if (!b->isChecked()) b->setChecked(true);
