@@ -262,7 +262,8 @@ void FrmMain::BuildControls() {
         auto* d = Indexed(new controls::yqDate(pnlTop_), QStringLiteral("hdField"), i);
         d->setGeometry(value(i + 1, 630, 1560));
         hdField_[size_t(i)] = d;
-        connect(d, &controls::DateBoxBase::Change, this, [this, i] { hdField_Change(i); });
+        // A date is checked and written once the user has finished it, not at every digit.
+        connect(d, &controls::DateBoxBase::Finished, this, [this, i] { hdField_Change(i); });
     }
     hdField_[1]->setAllowEmpty(true);
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "controls/DateBox.h"
+#include "controls/DateMaskEdit.h"
 #include "controls/YQText.h"
 #include "db/SessionState.h"
 #include "order/OrderWindows.h"
@@ -220,6 +221,58 @@ class TestOrderHeader : public QObject {
         QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
         QCOMPARE(m->hdField(1)->Text(), further);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), later);
+    }
+
+    // A delivery date typed digit by digit is checked and written once, when the user has finished
+    // it (Enter or leaving the box): none of the dates it passes on the way is written or refused.
+    void deliveryDateTyped_data() {
+        QTest::addColumn<QString>("typed");  // over 2027-01-24, from its start; ordered 2026-12-14
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("messages");
+        // On the way: 2026-01-24 and 2026-11-24 (before the order date), 2026-12-24.
+        QTest::newRow("Enter") << "20261231" << "enter" << "2026-12-31" << QStringList{};
+        QTest::newRow("leaving") << "20261231" << "leave" << "2026-12-31" << QStringList{};
+        QTest::newRow("before the order date")
+            << "20261201" << "enter" << "2027-01-24"
+            << QStringList{QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다.")};
+    }
+    void deliveryDateTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, finish);
+        QFETCH(QString, stored);
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "UPDATE tallyn_hanbit.ordbook_m SET orddate = '2026-12-14', deldate = '2027-01-24' WHERE ordno = 9421")));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        QStringList updates;
+        db::gConn[0]->SetFaultHook([&updates](const QString& sql) -> unsigned {
+            if (sql.startsWith(QLatin1String("UPDATE ordbook_m"))) updates << sql;
+            return 0;
+        });
+        const auto unhook = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        });
+        controls::DateBoxBase* box = m->hdField(1);
+        box->meDate()->setFocus(Qt::TabFocusReason);
+        box->meDate()->setCursorPosition(0);
+        for (QChar c : typed) {
+            QTest::keyClicks(box->meDate(), QString(c));
+            QCOMPARE(Env().messages->boxes.size(), 0);
+        }
+        QCOMPARE(updates, QStringList{});
+        if (finish == QLatin1String("enter"))
+            QTest::keyClick(box->meDate(), Qt::Key_Return);
+        else
+            m->htField(5)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QStringList messages;
+        for (const testing::Box& b : Env().messages->boxes) messages << b.text;
+        QTEST(messages, "messages");
+        QCOMPARE(box->Text(), stored);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), stored);
+        QCOMPARE(updates.size(), stored == QLatin1String("2027-01-24") ? 0 : 1);
     }
 
     // Enter in the receiver box opens the recent receivers; the pick copies six fields and
