@@ -314,6 +314,13 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                 int seq = -1;
                 saved = InsertOrderLine(Row, seq);
                 if (!saved) {
+                    // The product was not stored: the input row is emptied for the next entry,
+                    // and its product name takes the cursor once the grid has finished the move
+                    // that ended this edit.
+                    ClearPickedRow(Row);
+                    spDetail_Change(dc::AmountSum, 1);
+                    QMetaObject::invokeMethod(
+                        sp, [sp] { sp->SetActiveCell(dc::Name, sp->MaxRows()); }, Qt::QueuedConnection);
                     sp->setFocus(Qt::OtherFocusReason);
                     break;
                 }

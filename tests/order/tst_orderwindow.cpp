@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "controls/DateBox.h"
+#include "controls/FindBoxFinders.h"
 #include "controls/YQTerm.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
@@ -35,8 +37,11 @@
 #include "shell/modFrmCtrl.h"
 #include "shell/modMain.h"
 #include "shell/modMyServerInfo.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
 #include "support/TestSupport.h"
-#include "OrderRunKit.h"
+#include "LineEntryKit.h"
+#include "OrderWindowKit.h"
 
 using namespace order;
 using testing::Env;
@@ -94,7 +99,10 @@ class TestOrderWindow : public QObject {
     void initTestCase() {
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.34"));
         shell::SetMainWindowFactory([] { return new FrmMain; });
+        selection::RegisterFrmProdSel();
+        selection::InstallFindBoxFinders();
     }
+    void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
     void init() {
         REQUIRE_SERVER();
         testing::PrepareOrderWindowRun();
@@ -305,6 +313,61 @@ class TestOrderWindow : public QObject {
             QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET ordqnt = %1 WHERE ordno = %2 AND seq = %3")
                                          .arg(before).arg(shown).arg(seq)));
         }
+    }
+
+    // A line the server refuses to store leaves the input row empty, ready for the next product;
+    // the order shown and its lines stay as they were.
+    void failedAddEmptiesInputRow_data() {
+        QTest::addColumn<QString>("table");  // the table whose insert is refused
+        QTest::addColumn<long>("ordNo");     // the order shown, 0 for a new one
+        QTest::newRow("header of a new order") << "ordbook_m" << 0L;
+        QTest::newRow("line of a stored order") << "ordbook_d" << 9440L;
+    }
+    void failedAddEmptiesInputRow() {
+        QFETCH(QString, table);
+        QFETCH(long, ordNo);
+        testing::DropTestOrders();
+        long created = 0;
+        const auto drop = qScopeGuard([&created] {
+            TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_insert"));
+            testing::DropTestOrders();
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(created));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(created));
+        });
+        QVERIFY(testing::AddTestOrder(9440, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        if (ordNo != 0)
+            m->ShowOrder(ordNo);
+        else
+            m->btnNew_Click();
+        grid::SpreadGrid* d = m->spDetail();
+        const int rows = d->MaxRows();
+        const QString total = m->pnlTot(0)->Caption();
+        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TRIGGER tallyn_hanbit.refuse_insert BEFORE INSERT ON "
+                                                "tallyn_hanbit.%1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                                "MESSAGE_TEXT = 'refused'")
+                                     .arg(table)));
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QVERIFY(!Env().messages->boxes.isEmpty());
+        QCOMPARE(m->ShownOrdNo(), ordNo);
+        QCOMPARE(d->MaxRows(), rows);
+        for (int c : {int(dc::PCode), int(dc::Name), int(dc::Norm), int(dc::Qty), int(dc::Price), int(dc::Unit)})
+            QCOMPARE(Cell(d, c, rows), QString());
+        QCOMPARE(m->pnlTot(0)->Caption(), total);
+        QCOMPARE(d->ActiveRow(), rows);
+        QCOMPARE(d->ActiveCol(), int(dc::Name));
+
+        // Typed again once the server takes it: the line is stored.
+        QVERIFY(TestServer::Exec(QStringLiteral("DROP TRIGGER tallyn_hanbit.refuse_insert")));
+        Env().messages->boxes.clear();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(d->MaxRows(), rows + 1);
+        QCOMPARE(Cell(d, dc::PCode, rows), QStringLiteral("A00003"));
+        QVERIFY(m->ShownOrdNo() != 0);
+        if (ordNo == 0) created = m->ShownOrdNo();
     }
 
     // A double click on a line of the supplier view opens the purchase-price dialog for customer
