@@ -256,6 +256,15 @@ class FrmMain : public QMainWindow {
     // The header's key and focus handling of the text boxes and courier combos.
     void ConnectHeaderFields();
     void HeaderCombo_Focus(QComboBox* combo, bool entering);
+    // Writes one header column of the shown order (UpdateOrderField). When the write is refused
+    // or fails, the column's control shows the stored value again and the window says the change
+    // was not saved (unless a box has said so already).
+    bool WriteHeaderField(const QString& column, const QString& value, bool quoted);
+    // The control of a header column shows the value stored for the shown order, as the window
+    // read or wrote it last.
+    void ShowStoredHeaderField(const QString& column);
+    // The value a header column's control shows, as the column stores it.
+    QString ShownHeaderValue(const QString& column) const;
     // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);
@@ -347,6 +356,12 @@ class FrmMain : public QMainWindow {
     // they took the focus.
     bool m_displayingOrder = false;
     QString m_oldDelCompany, m_oldShipKind;
+    // The shown order's header as stored, by column: read when the order is shown, taken from the
+    // window when its first line stores it, and kept by every header write that succeeded.
+    QHash<QString, QString> m_storedHeader;
+    // Edits the window refused or could not store and put back; a way out of the window compares
+    // it before and after writing the open edit.
+    int m_refusedEdits = 0;
 
     // Closing for a reinstall asks nothing.
     bool m_skipExitAsk = false;

@@ -68,6 +68,19 @@ using detail::WholeVal;
 using detail::Buttons;
 using detail::OrdTimeCaption;
 
+namespace {
+
+// The ordbook_m columns the header writes, whose stored values the window keeps.
+const QStringList kHeaderColumns = {
+    QStringLiteral("orddate"),           QStringLiteral("deldate"),
+    QStringLiteral("bigo"),              QStringLiteral("ordstate"),
+    QStringLiteral("shop_receiver_uname"), QStringLiteral("shop_receiver_phone01"),
+    QStringLiteral("shop_receiver_phone02"), QStringLiteral("shop_receiver_zipcode"),
+    QStringLiteral("shop_receiver_address"), QStringLiteral("shop_memo"),
+    QStringLiteral("ask_delivery_type"), QStringLiteral("ask_shipping_type")};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // order kind
 
@@ -274,6 +287,8 @@ void FrmMain::SetOrdNo(long ordNo) {
         m_skipStateClick = true;
         optState_[kStateDraft]->setChecked(true);
         m_skipStateClick = false;
+        // The header was stored from the window's fields.
+        for (const QString& column : kHeaderColumns) m_storedHeader.insert(column, ShownHeaderValue(column));
         const auto on = EnabledStates(kStateDraft, m_ordPart, false);
         for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(on[size_t(i)]);
     }
@@ -328,6 +343,7 @@ void FrmMain::ShowOrder(long ordNo) {
 void FrmMain::ClearOrderHeader(long ordNo) {
     using namespace db;
     SetOrdNo(0);
+    m_storedHeader.clear();
     m_ordRoute = 1;
     m_lockPastOrders = false;
     const QString server = GetServerDate();
@@ -428,6 +444,7 @@ void FrmMain::DispMaster(long ordNo) {
         }
     }
     lblOrdTime_->setCaption(OrdTimeCaption(m[QStringLiteral("ordtime")]));
+    for (const QString& column : kHeaderColumns) m_storedHeader.insert(column, m[column]);
     m_displayingOrder = true;
     SetOrdNo(WholeVal(m[QStringLiteral("ordno")]));
     m_displayingOrder = false;
@@ -469,8 +486,13 @@ void FrmMain::input_htField(const QString& ordNo) {
         CloseRS(rs);
     }
     if (ShownOrdNo() == 0) return;
-    for (int i : kReceiverFields)
-        if (!UpdateOrderField(HeaderFieldColumn(i), htField_[size_t(i)]->Text(), true)) break;
+    for (int i : kReceiverFields) {
+        if (!WriteHeaderField(HeaderFieldColumn(i), htField_[size_t(i)]->Text(), true)) {
+            // The boxes not written yet show their stored values as well.
+            for (int j : kReceiverFields) ShowStoredHeaderField(HeaderFieldColumn(j));
+            break;
+        }
+    }
 }
 
 void FrmMain::hdField_Change(int index) {
@@ -481,25 +503,30 @@ void FrmMain::hdField_Change(int index) {
             m_loadingHeader = true;  // putting the old date back is no user change
             box->setText(m_oldDelDate);
             m_loadingHeader = false;
+            ++m_refusedEdits;
             return;
         }
     }
     if (m_loadingHeader || ShownOrdNo() == 0) return;
     const QString text = box->Text();
     if (!text.isEmpty() && !QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid()) return;
+    const QString column = index == 0 ? QStringLiteral("orddate") : QStringLiteral("deldate");
     int state = 0;
     if (IsReceiptClosed(state)) {
         platform::MsgInfo(QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
+        // The received order keeps its date, and the box shows it.
+        ShowStoredHeaderField(column);
+        ++m_refusedEdits;
         return;
     }
-    if (!UpdateOrderField(index == 0 ? QStringLiteral("orddate") : QStringLiteral("deldate"), text, true)) return;
+    if (!WriteHeaderField(column, text, true)) return;
     if (index == 1) m_oldDelDate = text;
 }
 
 void FrmMain::htField_LostFocus(int index) {
     const QString column = HeaderFieldColumn(index);
     if (column.isEmpty() || ShownOrdNo() == 0 || !htField_[size_t(index)]->bChanged()) return;
-    UpdateOrderField(column, htField_[size_t(index)]->Text(), true);
+    WriteHeaderField(column, htField_[size_t(index)]->Text(), true);
 }
 
 void FrmMain::htField_KeyPress(int index, int& KeyAscii) {
@@ -520,8 +547,10 @@ void FrmMain::btnZipcode_Click() {
     shell::FindZipCode(htField_[1], htField_[2], htField_[2]);
     htField_[2]->setFocus(Qt::OtherFocusReason);
     if (ShownOrdNo() == 0) return;
-    if (UpdateOrderField(HeaderFieldColumn(1), htField_[1]->Text(), true))
-        UpdateOrderField(HeaderFieldColumn(2), htField_[2]->Text(), true);
+    if (WriteHeaderField(HeaderFieldColumn(1), htField_[1]->Text(), true))
+        WriteHeaderField(HeaderFieldColumn(2), htField_[2]->Text(), true);
+    else
+        ShowStoredHeaderField(HeaderFieldColumn(2));
 }
 
 namespace {
@@ -563,9 +592,62 @@ void FrmMain::HeaderCombo_Focus(QComboBox* combo, bool entering) {
         return;
     }
     if (ShownOrdNo() == 0 || combo->currentText() == remembered) return;
-    if (UpdateOrderField(delivery ? QStringLiteral("ask_delivery_type") : QStringLiteral("ask_shipping_type"),
+    if (WriteHeaderField(delivery ? QStringLiteral("ask_delivery_type") : QStringLiteral("ask_shipping_type"),
                          QString::number(combo->currentIndex()), false))
         remembered = combo->currentText();
+}
+
+bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool quoted) {
+    if (UpdateOrderField(column, value, quoted)) {
+        m_storedHeader.insert(column, value);
+        return true;
+    }
+    ShowStoredHeaderField(column);
+    ++m_refusedEdits;
+    // The window's own refusals (ordering closed, no order) have said why, and so has the
+    // connection's box for a server out of reach; a server's refusal shows its error, which does
+    // not say that the change is lost.
+    if (ShownOrdNo() != 0 && !m_inClosingTime && !detail::LastFailureLostConnection())
+        platform::MsgWarn(QStringLiteral("변경한 내용이 저장되지 않았습니다."));
+    return false;
+}
+
+void FrmMain::ShowStoredHeaderField(const QString& column) {
+    const auto it = m_storedHeader.constFind(column);
+    if (it == m_storedHeader.constEnd()) return;
+    const QString& value = *it;
+    if (column == QLatin1String("orddate") || column == QLatin1String("deldate")) {
+        const bool delivery = column == QLatin1String("deldate");
+        m_loadingHeader = true;  // the stored date is no change of the user's
+        hdField_[delivery ? 1 : 0]->setText(value);
+        m_loadingHeader = false;
+        if (delivery) m_oldDelDate = hdField_[1]->Text();
+    } else if (column == QLatin1String("ordstate")) {
+        const long state = WholeVal(value);
+        if (state < 0 || state > 4) return;
+        m_skipStateClick = true;
+        optState_[size_t(state)]->setChecked(true);
+        m_skipStateClick = false;
+    } else if (column == QLatin1String("ask_delivery_type") || column == QLatin1String("ask_shipping_type")) {
+        const bool delivery = column == QLatin1String("ask_delivery_type");
+        QComboBox* combo = delivery ? cmbAckDelType_ : cmbAckShipType_;
+        combo->setCurrentIndex(int(WholeVal(value)));
+        (delivery ? m_oldDelCompany : m_oldShipKind) = combo->currentText();
+    } else {
+        for (int i = 0; i < 8; ++i)
+            if (HeaderFieldColumn(i) == column) htField_[size_t(i)]->setText(value);
+    }
+}
+
+QString FrmMain::ShownHeaderValue(const QString& column) const {
+    if (column == QLatin1String("orddate")) return hdField_[0]->Text();
+    if (column == QLatin1String("deldate")) return hdField_[1]->Text();
+    if (column == QLatin1String("ordstate")) return QString::number(shell::GetSelOptionIdx(Buttons(optState_)));
+    if (column == QLatin1String("ask_delivery_type")) return QString::number(cmbAckDelType_->currentIndex());
+    if (column == QLatin1String("ask_shipping_type")) return QString::number(cmbAckShipType_->currentIndex());
+    for (int i = 0; i < 8; ++i)
+        if (HeaderFieldColumn(i) == column) return htField_[size_t(i)]->Text();
+    return QString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -630,6 +712,9 @@ void FrmMain::optState_Click(int index) {
     CheckOrderClosingTime(notice, closed);
     if (closed && isVisible() && !m_settingState) {
         platform::MsgInfo(QStringLiteral("주문이 마감되어 진행상태를 변경할 수 없습니다."));
+        // The buttons show the stored state again.
+        ShowStoredHeaderField(QStringLiteral("ordstate"));
+        ++m_refusedEdits;
         return;
     }
     const long ordNo = ShownOrdNo();
@@ -674,7 +759,7 @@ void FrmMain::optState_Click(int index) {
             return;
         }
     }
-    if (!UpdateOrderField(QStringLiteral("ordstate"), QString::number(index), false)) return;
+    if (!WriteHeaderField(QStringLiteral("ordstate"), QString::number(index), false)) return;
     // The order-request message goes out once the order is stored as submitted, once per order.
     if (index == kStateSubmitted && m_opt.smsUse && ordNo != m_smsSentOrdNo) {
         m_smsSentOrdNo = ordNo;
@@ -688,7 +773,7 @@ void FrmMain::optState_Click(int index) {
     }
     if (m_opt.stampOrdTime) {
         hdField_[0]->ToDay();
-        UpdateOrderField(QStringLiteral("ordtime"), platform::Now().toString(QStringLiteral("yyMMddHHmm")), true);
+        WriteHeaderField(QStringLiteral("ordtime"), platform::Now().toString(QStringLiteral("yyMMddHHmm")), true);
     }
 }
 

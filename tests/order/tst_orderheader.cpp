@@ -1,7 +1,9 @@
 // The order header in the window against the test server: each field written to the shown order
-// on its own when left after a change and shown again on the next load; the delivery date rule;
-// the received order's refusal; the receiver copy of the recent-receivers list; the post code
-// search; and a new order whose header edits wait for its first line.
+// on its own when left after a change and shown again on the next load; the delivery date rule,
+// checked and written once a typed date is finished; the received order's refusal; a change that
+// is not stored going back on screen; the receiver copy of the recent-receivers list; the post
+// code search; and a new order whose header edits wait for its first line.
+#include <QComboBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -213,13 +215,13 @@ class TestOrderHeader : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), later);
 
-        // Received meanwhile: the box keeps the typed date, nothing is written.
+        // Received meanwhile: nothing is written, and the box shows the stored date again.
         TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = 9421"));
         const QString further = d.addDays(5).toString(Qt::ISODate);
         m->hdField(1)->setText(further);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
-        QCOMPARE(m->hdField(1)->Text(), further);
+        QCOMPARE(m->hdField(1)->Text(), later);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), later);
     }
 
@@ -273,6 +275,84 @@ class TestOrderHeader : public QObject {
         QCOMPARE(box->Text(), stored);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), stored);
         QCOMPARE(updates.size(), stored == QLatin1String("2027-01-24") ? 0 : 1);
+    }
+
+    // A header change that is not stored (the server refuses the row, or ordering is closed)
+    // goes back on screen: the control shows what is stored, the window says the change was not
+    // saved, and leaving the control again sends nothing.
+    void refusedChangeShowsStored_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("closed");          // ordering closed instead of a refusing server
+        QTest::addColumn<QStringList>("messages");  // each the start of a box's text, in order
+        const QStringList server{QStringLiteral("Error 1644"), QStringLiteral("변경한 내용이 저장되지 않았습니다.")};
+        const QStringList closed{QStringLiteral("주문이 마감되어 자료정보를 변경할 수 없습니다.")};
+        for (const char* change : {"state", "memo", "receiver", "delivery date", "courier", "post code"})
+            QTest::newRow(change) << change << false << server;
+        QTest::newRow("memo, ordering closed") << "memo" << true << closed;
+        QTest::newRow("state, ordering closed")
+            << "state" << true << QStringList{QStringLiteral("주문이 마감되어 진행상태를 변경할 수 없습니다.")};
+    }
+    void refusedChangeShowsStored() {
+        QFETCH(QString, change);
+        QFETCH(bool, closed);
+        QFETCH(QStringList, messages);
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
+                                 change == QLatin1String("courier") ? QStringLiteral("hanbit_ord") : QString());
+        int zipOpened = 0;
+        shell::SetZipCodeFormFactory(
+            [&zipOpened] { return new FakeZip(QStringLiteral("04524"), QStringLiteral("서울 중구"), &zipOpened); });
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "UPDATE tallyn_hanbit.ordbook_m SET bigo = '저장된 메모', shop_receiver_uname = '받는 분', "
+            "shop_receiver_zipcode = '06236', shop_receiver_address = '서울 강남', ask_delivery_type = 1, "
+            "deldate = DATE_ADD(CURDATE(), INTERVAL 2 DAY) WHERE ordno = 9421")));
+        const QStringList before = StoredFields(9421);
+        const QString stored = testing::StoredHeader(9421, QStringLiteral("CONCAT_WS('|', ordstate, deldate, ask_delivery_type)"));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        const auto drop = qScopeGuard([] { TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_header")); });
+        if (closed) {
+            m->m_inClosingTime = true;  // the closing period has begun and has been announced
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00 ~ 23:59')")));
+        } else {
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "CREATE TRIGGER tallyn_hanbit.refuse_header BEFORE UPDATE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row locked'")));
+        }
+        Env().messages->boxes.clear();
+        if (change == QLatin1String("state")) {
+            m->optState(1)->click();
+        } else if (change == QLatin1String("memo")) {
+            TypeInto(m, 5, QStringLiteral("새 메모"), 3);
+        } else if (change == QLatin1String("receiver")) {
+            TypeInto(m, 7, QStringLiteral("새 받는 분"), 3);
+        } else if (change == QLatin1String("delivery date")) {
+            m->hdField(1)->setText(QDate::currentDate().addDays(9).toString(Qt::ISODate));
+        } else if (change == QLatin1String("courier")) {
+            QComboBox* c = m->cmb_ack_del_type();
+            c->setFocus(Qt::TabFocusReason);
+            c->setCurrentIndex(4);
+            m->htField(3)->setFocus(Qt::TabFocusReason);
+        } else {
+            m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
+        }
+        QApplication::processEvents();
+        QCOMPARE(Env().messages->boxes.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(Env().messages->boxes[i].text.startsWith(messages[i]), qPrintable(Env().messages->boxes[i].text));
+        // Nothing changed, and the window shows the stored header.
+        QCOMPARE(StoredFields(9421), before);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("CONCAT_WS('|', ordstate, deldate, ask_delivery_type)")), stored);
+        QVERIFY(m->optState(0)->isChecked() && !m->optState(1)->isChecked());
+        for (int i : {5, 7, 1, 2}) QCOMPARE(m->htField(i)->Text(), before[i]);
+        QCOMPARE(m->hdField(1)->Text(), stored.section(QLatin1Char('|'), 1, 1));
+        if (change == QLatin1String("courier"))  // the courier choices are shown for the subscriber
+            QCOMPARE(QString::number(m->cmb_ack_del_type()->currentIndex()), stored.section(QLatin1Char('|'), 2, 2));
+        // Entering and leaving the boxes again sends nothing.
+        for (int i : {5, 7, 3}) m->htField(i)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QCOMPARE(Env().messages->boxes.size(), messages.size());
     }
 
     // Enter in the receiver box opens the recent receivers; the pick copies six fields and
