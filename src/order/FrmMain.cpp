@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QShortcut>
 
 #include "controls/DateBox.h"
@@ -154,6 +155,16 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     setMinimumSize(PX(4635), PY(5000));
     Load();
     loaded_ = true;
+    // The end of the desktop session and of the program write the open edit too. Where the
+    // session lets the program ask, a refused write keeps the session from ending.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        const bool interact = session.allowsInteraction();
+        const bool written = WriteOpenEdit();
+        if (!interact) return;
+        if (!written) session.cancel();
+        session.release();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteOpenEdit(); });
 }
 
 FrmMain::~FrmMain() = default;
@@ -645,6 +656,11 @@ void FrmMain::OnReInst() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
+    // Every way out writes the edit still open first; a refused one keeps the window open.
+    if (!WriteOpenEdit()) {
+        e->ignore();
+        return;
+    }
     if (!m_skipExitAsk &&
         platform::MsgYesNo(QStringLiteral("프로그램을 종료하시겠습니까?"), QStringLiteral("프로그램 종료"), true) ==
             platform::vbNo) {
@@ -655,7 +671,24 @@ void FrmMain::closeEvent(QCloseEvent* e) {
     Unload();
 }
 
+bool FrmMain::WriteOpenEdit() {
+    const int refused = m_refusedEdits;
+    // The line grid's cell: its edit ends and is saved as leaving the cell saves it.
+    CloseLineEditor();
+    if (m_refusedEdits != refused) return false;
+    // The header box, date or courier choice that has the focus, as leaving it writes it.
+    for (int i = 0; i < 8; ++i)
+        if (htField_[size_t(i)]->HasEntered() && htField_[size_t(i)]->bChanged()) htField_LostFocus(i);
+    for (controls::DateBoxBase* d : hdField_)
+        if (!d->FinishTyping()) return false;
+    for (QComboBox* c : {cmbAckDelType_, cmbAckShipType_})
+        if (c->hasFocus()) HeaderCombo_Focus(c, false);
+    return m_refusedEdits == refused;
+}
+
 void FrmMain::Unload() {
+    // The session is over: nothing is left to write at the program's end.
+    disconnect(qApp, nullptr, this, nullptr);
     if (x() != m_startLeft || y() != m_startTop || width() != m_startWidth || height() != m_startHeight) {
         try {
             grid::SaveFormIni(this);

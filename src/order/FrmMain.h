@@ -243,6 +243,10 @@ class FrmMain : public QMainWindow {
     void Load();
     void AfterShow();
     void Unload();
+    // Writes the edit still open in the window (the line grid's cell, the header box, date or
+    // courier choice being edited) through the path of leaving it, with its checks. False when
+    // that write was refused or failed: the window then stays open, its message said why.
+    bool WriteOpenEdit();
     void ArrangePanels();
     void ApplySplitter(int value);
     void OnSplitterChange(int value);

@@ -142,7 +142,10 @@ void FrmMain::spDetail_DblClick(int, int Row) {
     shell::ShowModalForm(dlg->Widget(), this);
 }
 
-void FrmMain::PutCellBack(int col, int row) { spDetail_->SetText(col, row, m_editOldText); }
+void FrmMain::PutCellBack(int col, int row) {
+    spDetail_->SetText(col, row, m_editOldText);
+    ++m_refusedEdits;
+}
 
 bool FrmMain::LineEditAllowed() {
     using namespace db;
@@ -342,6 +345,7 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         if (gbStaffLogin && Col == dc::Price) PriceFollowUps(Row, newText);
         if (!saved && Col == dc::Qty) {
             // The line keeps its stored quantity, in boxes and pieces too.
+            ++m_refusedEdits;
             sp->SetText(dc::Qty, Row, m_editOldQty);
             SplitBoxQuantity(Row, dc::Qty);
             spDetail_Change(dc::AmountSum, 1);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include "controls/DateBox.h"
+#include "controls/DateMaskEdit.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/YQTerm.h"
 #include "controls/YQText.h"
@@ -368,6 +369,123 @@ class TestOrderWindow : public QObject {
         QCOMPARE(Cell(d, dc::PCode, rows), QStringLiteral("A00003"));
         QVERIFY(m->ShownOrdNo() != 0);
         if (ordNo == 0) created = m->ShownOrdNo();
+    }
+
+    // Every way out of the window first writes the edit still open, as leaving it would: a
+    // quantity typed without Enter, a memo or a delivery date still being typed.
+    void quittingWritesOpenEdit_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("edit");
+        for (const char* way : {"title bar", "종료", "닫기", "session end"})
+            for (const char* edit : {"quantity", "memo", "delivery date"})
+                QTest::newRow(QByteArray(way) + ", " + edit) << QString::fromUtf8(way) << QString::fromLatin1(edit);
+    }
+    void quittingWritesOpenEdit() {
+        QFETCH(QString, way);
+        QFETCH(QString, edit);
+        testing::DropTestOrders();
+        const auto drop = qScopeGuard([] { testing::DropTestOrders(); });
+        QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->ShowOrder(9441);
+        const QString later = QDate::fromString(testing::StoredHeader(9441, QStringLiteral("deldate")), Qt::ISODate)
+                                  .addDays(7)
+                                  .toString(Qt::ISODate);
+        QString column, typed;
+        if (edit == QLatin1String("quantity")) {
+            grid::SpreadGrid* d = m->spDetail();
+            d->setFocus(Qt::OtherFocusReason);
+            d->SetActiveCell(dc::Qty, 1);
+            d->FlushEvents();
+            QVERIFY(d->IsEditing());
+            QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->Editor(), QStringLiteral("20"));
+            column = QStringLiteral("(SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9441)");
+            typed = QStringLiteral("20");
+        } else if (edit == QLatin1String("memo")) {
+            m->htField(5)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+            column = QStringLiteral("bigo");
+            typed = QStringLiteral("call first");
+        } else {
+            m->hdField(1)->meDate()->setFocus(Qt::TabFocusReason);
+            m->hdField(1)->meDate()->setCursorPosition(0);
+            QTest::keyClicks(m->hdField(1)->meDate(), QString(later).remove(QLatin1Char('-')));
+            column = QStringLiteral("deldate");
+            typed = later;
+        }
+        QVERIFY(testing::StoredHeader(9441, column) != typed);
+        Env().messages->boxes.clear();
+        if (way == QLatin1String("title bar"))
+            QVERIFY(m->close());
+        else if (way == QStringLiteral("종료"))
+            m->mnuExit()->trigger();
+        else if (way == QStringLiteral("닫기"))
+            m->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+        else
+            QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        QCoreApplication::processEvents();
+        QCOMPARE(testing::StoredHeader(9441, column), typed);
+        QStringList texts;
+        for (const testing::Box& b : Env().messages->boxes) texts << b.text;
+        QCOMPARE(texts, way == QLatin1String("session end") ? QStringList{}
+                                                             : QStringList{QStringLiteral("프로그램을 종료하시겠습니까?")});
+    }
+
+    // An open edit that is refused keeps the window open, with the refusal's message, and asks
+    // nothing about quitting.
+    void quittingKeepsRefusedEdit_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quantity over the limit") << "quantity" << "입력한 수량이 너무 큽니다.";
+        QTest::newRow("memo refused by the server") << "memo" << "변경한 내용이 저장되지 않았습니다.";
+        QTest::newRow("impossible delivery date") << "delivery date" << "날짜";
+    }
+    void quittingKeepsRefusedEdit() {
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        testing::DropTestOrders();
+        const auto drop = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_header"));
+            testing::DropTestOrders();
+        });
+        QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->ShowOrder(9441);
+        const QString before = testing::StoredHeader(9441, QStringLiteral("CONCAT_WS('|', bigo, deldate)"));
+        if (edit == QLatin1String("quantity")) {
+            grid::SpreadGrid* d = m->spDetail();
+            d->setFocus(Qt::OtherFocusReason);
+            d->SetActiveCell(dc::Qty, 1);
+            d->FlushEvents();
+            QVERIFY(d->IsEditing());
+            QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->Editor(), QStringLiteral("1000000"));  // the slip limit is 999,999
+        } else if (edit == QLatin1String("memo")) {
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "CREATE TRIGGER tallyn_hanbit.refuse_header BEFORE UPDATE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row locked'")));
+            m->htField(5)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+        } else {
+            m->hdField(1)->meDate()->setFocus(Qt::TabFocusReason);
+            m->hdField(1)->meDate()->setCursorPosition(5);
+            QTest::keyClicks(m->hdField(1)->meDate(), QStringLiteral("13"));
+        }
+        Env().messages->boxes.clear();
+        QVERIFY(!m->close());
+        QCoreApplication::processEvents();
+        QVERIFY(m->isVisible());
+        QVERIFY(!Env().messages->boxes.isEmpty());
+        QVERIFY2(Env().messages->boxes.last().text.startsWith(message), qPrintable(Env().messages->boxes.last().text));
+        for (const testing::Box& b : Env().messages->boxes) QVERIFY(b.text != QStringLiteral("프로그램을 종료하시겠습니까?"));
+        QCOMPARE(testing::StoredHeader(9441, QStringLiteral("CONCAT_WS('|', bigo, deldate)")), before);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9441")),
+                 QStringLiteral("5"));
     }
 
     // A double click on a line of the supplier view opens the purchase-price dialog for customer
