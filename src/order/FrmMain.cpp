@@ -38,12 +38,14 @@
 #include "grid/modSubTotal.h"
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
+#include "order/OrderHeader.h"
 #include "order/OrderGrids.h"
 #include "order/OrderPrint.h"
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
+#include "platform/Application.h"
 #include "select/ProdPickRec.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -312,7 +314,13 @@ void FrmMain::BuildControls() {
         }
     }
     connect(stateGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) optState_Click(id);
+        if (!on) return;
+        try {
+            optState_Click(id);
+        } catch (const platform::AppError& e) {
+            // A check that could not read the order (the server out of reach): nothing changed.
+            HeaderNotSaved(QStringLiteral("ordstate"), &e);
+        }
     });
     indexedLabel(13, 2, 1710, QStringLiteral("마감시간"))->setVisible(false);
     lblOrdLimit_ = Panel(pnlTop_, QString(), value(2, 1710, 900));
@@ -673,16 +681,27 @@ void FrmMain::closeEvent(QCloseEvent* e) {
 
 bool FrmMain::WriteOpenEdit() {
     const int refused = m_refusedEdits;
-    // The line grid's cell: its edit ends and is saved as leaving the cell saves it.
-    CloseLineEditor();
-    if (m_refusedEdits != refused) return false;
-    // The header box, date or courier choice that has the focus, as leaving it writes it.
-    for (int i = 0; i < 8; ++i)
-        if (htField_[size_t(i)]->HasEntered() && htField_[size_t(i)]->bChanged()) htField_LostFocus(i);
-    for (controls::DateBoxBase* d : hdField_)
-        if (!d->FinishTyping()) return false;
-    for (QComboBox* c : {cmbAckDelType_, cmbAckShipType_})
-        if (c->hasFocus()) HeaderCombo_Focus(c, false);
+    try {
+        // The line grid's cell: its edit ends and is saved as leaving the cell saves it.
+        CloseLineEditor();
+        if (m_refusedEdits != refused) return false;
+        // The header box, date or courier choice that has the focus, as leaving it writes it. A
+        // box that shows the stored text again (its change was not saved) has nothing to write.
+        for (int i = 0; i < 8; ++i) {
+            controls::YQText* t = htField_[size_t(i)];
+            if (t->HasEntered() && t->bChanged() && t->Text() != m_storedHeader.value(HeaderFieldColumn(i)))
+                htField_LostFocus(i);
+        }
+        for (controls::DateBoxBase* d : hdField_)
+            if (!d->FinishTyping()) return false;
+        for (QComboBox* c : {cmbAckDelType_, cmbAckShipType_})
+            if (c->hasFocus()) HeaderCombo_Focus(c, false);
+    } catch (const platform::AppError& e) {
+        // A statement that could not run: the edit is not stored. The connection's box has
+        // reported a server out of reach; any other error is shown here.
+        if (!detail::LastFailureLostConnection()) platform::ReportUncaughtError(e);
+        return false;
+    }
     return m_refusedEdits == refused;
 }
 

@@ -38,6 +38,9 @@ class cFpPreview;
 namespace shell {
 class SSPanel;
 }
+namespace platform {
+class AppError;
+}
 namespace controls {
 class DateBoxBase;
 class YQText;
@@ -269,6 +272,10 @@ class FrmMain : public QMainWindow {
     void ShowStoredHeaderField(const QString& column);
     // The value a header column's control shows, as the column stores it.
     QString ShownHeaderValue(const QString& column) const;
+    // A header change that was not stored: its control shows the stored value again and the
+    // window says so, unless a box has said it already. A raised error is shown first, as the
+    // event loop would show it, unless the connection's box has reported the server out of reach.
+    void HeaderNotSaved(const QString& column, const platform::AppError* raised = nullptr);
     // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);

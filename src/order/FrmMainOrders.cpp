@@ -51,6 +51,7 @@
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
+#include "platform/Application.h"
 #include "select/ProdPickRec.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -512,7 +513,14 @@ void FrmMain::hdField_Change(int index) {
     if (!text.isEmpty() && !QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid()) return;
     const QString column = index == 0 ? QStringLiteral("orddate") : QStringLiteral("deldate");
     int state = 0;
-    if (IsReceiptClosed(state)) {
+    bool received = false;
+    try {
+        received = IsReceiptClosed(state);
+    } catch (const platform::AppError& e) {
+        HeaderNotSaved(column, &e);
+        return;
+    }
+    if (received) {
         platform::MsgInfo(QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
         // The received order keeps its date, and the box shows it.
         ShowStoredHeaderField(column);
@@ -598,18 +606,30 @@ void FrmMain::HeaderCombo_Focus(QComboBox* combo, bool entering) {
 }
 
 bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool quoted) {
-    if (UpdateOrderField(column, value, quoted)) {
-        m_storedHeader.insert(column, value);
-        return true;
+    try {
+        if (UpdateOrderField(column, value, quoted)) {
+            m_storedHeader.insert(column, value);
+            return true;
+        }
+    } catch (const platform::AppError& e) {
+        // A statement that could not run at all (the closing-time check's read, for one).
+        HeaderNotSaved(column, &e);
+        return false;
     }
+    HeaderNotSaved(column);
+    return false;
+}
+
+void FrmMain::HeaderNotSaved(const QString& column, const platform::AppError* raised) {
+    const bool unreachable = detail::LastFailureLostConnection();
+    if (raised && !unreachable) platform::ReportUncaughtError(*raised);
     ShowStoredHeaderField(column);
     ++m_refusedEdits;
     // The window's own refusals (ordering closed, no order) have said why, and so has the
     // connection's box for a server out of reach; a server's refusal shows its error, which does
     // not say that the change is lost.
-    if (ShownOrdNo() != 0 && !m_inClosingTime && !detail::LastFailureLostConnection())
+    if (ShownOrdNo() != 0 && !m_inClosingTime && !unreachable)
         platform::MsgWarn(QStringLiteral("변경한 내용이 저장되지 않았습니다."));
-    return false;
 }
 
 void FrmMain::ShowStoredHeaderField(const QString& column) {

@@ -42,12 +42,15 @@ inline QString OrdTimeCaption(const QString& ordtime) {
 // True when the last statement on the write connection failed (its affected-row count is -1).
 inline bool LastWriteFailed() { return db::gConn[0] && db::gConn[0]->affected_rows() < 0; }
 
-// True when the last failure was the server out of reach (the connection lost and not had again,
-// or no connection at all): the connection's own box reports those failures.
+// True when the last failure was the server out of reach (a connection lost and not had again,
+// or none at all) on the write or the read connection: the connection's own box reports those.
 inline bool LastFailureLostConnection() {
-    if (!db::gConn[0] || !db::gConn[0]->connected()) return true;
-    const long n = db::gConn[0]->err_no();
-    return n == 2002 || n == 2003 || n == 2006 || n == 2013;
+    for (int i : {0, db::giReadConn}) {
+        if (i < 0 || i > 1 || !db::gConn[i] || !db::gConn[i]->connected()) return true;
+        const long n = db::gConn[i]->err_no();
+        if (n == 2002 || n == 2003 || n == 2006 || n == 2013) return true;
+    }
+    return false;
 }
 
 }  // namespace order::detail

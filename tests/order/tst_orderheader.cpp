@@ -5,6 +5,7 @@
 // code search; and a new order whose header edits wait for its first line.
 #include <QComboBox>
 #include <QPushButton>
+#include <QSet>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include "controls/DateMaskEdit.h"
 #include "controls/YQText.h"
 #include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "shell/AppWindows.h"
@@ -277,24 +279,28 @@ class TestOrderHeader : public QObject {
         QCOMPARE(updates.size(), stored == QLatin1String("2027-01-24") ? 0 : 1);
     }
 
-    // A header change that is not stored (the server refuses the row, or ordering is closed)
-    // goes back on screen: the control shows what is stored, the window says the change was not
-    // saved, and leaving the control again sends nothing.
+    // A header change that is not stored (the server refuses the row or is out of reach, or
+    // ordering is closed) goes back on screen: the control shows what is stored, the window says
+    // the change was not saved (the connection's own box does for a server out of reach), and
+    // leaving the control again sends nothing.
     void refusedChangeShowsStored_data() {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("closed");          // ordering closed instead of a refusing server
+        QTest::addColumn<QString>("refusal");
         QTest::addColumn<QStringList>("messages");  // each the start of a box's text, in order
         const QStringList server{QStringLiteral("Error 1644"), QStringLiteral("변경한 내용이 저장되지 않았습니다.")};
-        const QStringList closed{QStringLiteral("주문이 마감되어 자료정보를 변경할 수 없습니다.")};
         for (const char* change : {"state", "memo", "receiver", "delivery date", "courier", "post code"})
-            QTest::newRow(change) << change << false << server;
-        QTest::newRow("memo, ordering closed") << "memo" << true << closed;
+            QTest::newRow(change) << change << "trigger" << server;
+        for (const char* change : {"state", "memo", "delivery date"})
+            QTest::newRow(QByteArray(change) + ", server out of reach")
+                << change << "unreachable" << QStringList{QStringLiteral("Error 2002")};
+        QTest::newRow("memo, ordering closed")
+            << "memo" << "closed" << QStringList{QStringLiteral("주문이 마감되어 자료정보를 변경할 수 없습니다.")};
         QTest::newRow("state, ordering closed")
-            << "state" << true << QStringList{QStringLiteral("주문이 마감되어 진행상태를 변경할 수 없습니다.")};
+            << "state" << "closed" << QStringList{QStringLiteral("주문이 마감되어 진행상태를 변경할 수 없습니다.")};
     }
     void refusedChangeShowsStored() {
         QFETCH(QString, change);
-        QFETCH(bool, closed);
+        QFETCH(QString, refusal);
         QFETCH(QStringList, messages);
         platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
                                  change == QLatin1String("courier") ? QStringLiteral("hanbit_ord") : QString());
@@ -311,10 +317,19 @@ class TestOrderHeader : public QObject {
         QVERIFY(m);
         m->ShowOrder(9421);
         const auto drop = qScopeGuard([] { TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_header")); });
-        if (closed) {
+        if (refusal == QLatin1String("closed")) {
             m->m_inClosingTime = true;  // the closing period has begun and has been announced
             QVERIFY(TestServer::Exec(QStringLiteral(
                 "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00 ~ 23:59')")));
+        } else if (refusal == QLatin1String("unreachable")) {
+            // The session's connections are cut, and a new connect finds no server.
+            QSet<long> threads;
+            for (const auto& c : db::gConn) {
+                if (!c) continue;
+                threads << c->thread_id();
+                c->port(1);
+            }
+            for (long id : threads) QVERIFY(TestServer::Exec(QStringLiteral("KILL %1").arg(id)));
         } else {
             QVERIFY(TestServer::Exec(QStringLiteral(
                 "CREATE TRIGGER tallyn_hanbit.refuse_header BEFORE UPDATE ON tallyn_hanbit.ordbook_m FOR EACH ROW "

@@ -435,17 +435,20 @@ class TestOrderWindow : public QObject {
     }
 
     // An open edit that is refused keeps the window open, with the refusal's message, and asks
-    // nothing about quitting.
+    // nothing about quitting; the edit put back, the next try closes the window.
     void quittingKeepsRefusedEdit_data() {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("message");
-        QTest::newRow("quantity over the limit") << "quantity" << "입력한 수량이 너무 큽니다.";
-        QTest::newRow("memo refused by the server") << "memo" << "변경한 내용이 저장되지 않았습니다.";
-        QTest::newRow("impossible delivery date") << "delivery date" << "날짜";
+        QTest::addColumn<bool>("closesNext");
+        QTest::newRow("quantity over the limit") << "quantity" << "입력한 수량이 너무 큽니다." << true;
+        QTest::newRow("memo refused by the server") << "memo" << "변경한 내용이 저장되지 않았습니다." << true;
+        QTest::newRow("memo, server out of reach") << "memo unreachable" << "Error 2002" << true;
+        QTest::newRow("impossible delivery date") << "delivery date" << "날짜" << false;
     }
     void quittingKeepsRefusedEdit() {
         QFETCH(QString, edit);
         QFETCH(QString, message);
+        QFETCH(bool, closesNext);
         testing::DropTestOrders();
         const auto drop = qScopeGuard([] {
             TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_header"));
@@ -471,6 +474,14 @@ class TestOrderWindow : public QObject {
                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row locked'")));
             m->htField(5)->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+        } else if (edit == QLatin1String("memo unreachable")) {
+            m->htField(5)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+            // The session's connection is cut, and a new connect finds no server.
+            const long thread = db::gConn[0]->thread_id();
+            for (const auto& c : db::gConn)
+                if (c) c->port(1);
+            QVERIFY(TestServer::Exec(QStringLiteral("KILL %1").arg(thread)));
         } else {
             m->hdField(1)->meDate()->setFocus(Qt::TabFocusReason);
             m->hdField(1)->meDate()->setCursorPosition(5);
@@ -486,6 +497,7 @@ class TestOrderWindow : public QObject {
         QCOMPARE(testing::StoredHeader(9441, QStringLiteral("CONCAT_WS('|', bigo, deldate)")), before);
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9441")),
                  QStringLiteral("5"));
+        QCOMPARE(m->close(), closesNext);
     }
 
     // A double click on a line of the supplier view opens the purchase-price dialog for customer
