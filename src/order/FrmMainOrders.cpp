@@ -72,13 +72,18 @@ using detail::OrdTimeCaption;
 namespace {
 
 // The ordbook_m columns the header writes, whose stored values the window keeps.
-const QStringList kHeaderColumns = {
-    QStringLiteral("orddate"),           QStringLiteral("deldate"),
-    QStringLiteral("bigo"),              QStringLiteral("ordstate"),
-    QStringLiteral("shop_receiver_uname"), QStringLiteral("shop_receiver_phone01"),
-    QStringLiteral("shop_receiver_phone02"), QStringLiteral("shop_receiver_zipcode"),
-    QStringLiteral("shop_receiver_address"), QStringLiteral("shop_memo"),
-    QStringLiteral("ask_delivery_type"), QStringLiteral("ask_shipping_type")};
+const QStringList kHeaderColumns = {QStringLiteral("orddate"),
+                                    QStringLiteral("deldate"),
+                                    QStringLiteral("bigo"),
+                                    QStringLiteral("ordstate"),
+                                    QStringLiteral("shop_receiver_uname"),
+                                    QStringLiteral("shop_receiver_phone01"),
+                                    QStringLiteral("shop_receiver_phone02"),
+                                    QStringLiteral("shop_receiver_zipcode"),
+                                    QStringLiteral("shop_receiver_address"),
+                                    QStringLiteral("shop_memo"),
+                                    QStringLiteral("ask_delivery_type"),
+                                    QStringLiteral("ask_shipping_type")};
 
 }  // namespace
 
