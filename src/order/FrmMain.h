@@ -272,6 +272,9 @@ class FrmMain : public QMainWindow {
     void ShowStoredHeaderField(const QString& column);
     // The value a header column's control shows, as the column stores it.
     QString ShownHeaderValue(const QString& column) const;
+    // The value the shown order stores in a header column, read quietly; false when it cannot be
+    // read (the server out of reach, no such order).
+    bool ReadStoredHeader(const QString& column, QString& value);
     // A header change that was not stored: its control shows the stored value again and the
     // window says so, unless a box has said it already. A raised error is shown first, as the
     // event loop would show it, unless the connection's box has reported the server out of reach.

@@ -621,8 +621,30 @@ bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool
         HeaderNotSaved(column, &e);
         return false;
     }
+    // The server may have carried the statement out before its answer was lost: what it stores
+    // now decides.
+    QString stored;
+    if (ReadStoredHeader(column, stored)) {
+        m_storedHeader.insert(column, stored);
+        if (stored == value) return true;
+    }
     HeaderNotSaved(column);
     return false;
+}
+
+bool FrmMain::ReadStoredHeader(const QString& column, QString& value) {
+    // Read quietly, and only where the server answers: the failure that led here has been shown.
+    if (ShownOrdNo() == 0 || detail::LastFailureLostConnection()) return false;
+    db::cMySQL* c = db::gConn[db::giReadConn].get();
+    db::RecordsetPtr rs = c->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ordbook_m WHERE ordno = ") +
+                                       QString::number(ShownOrdNo()),
+                                   true);
+    if (!rs) return false;
+    const bool found = !rs->EOF_();
+    if (found) value = rs->Fields(0).Value();
+    rs->Close();
+    c->free_result();
+    return found;
 }
 
 void FrmMain::HeaderNotSaved(const QString& column, const platform::AppError* raised) {

@@ -370,6 +370,48 @@ class TestOrderHeader : public QObject {
         QCOMPARE(Env().messages->boxes.size(), messages.size());
     }
 
+    // The connection lost with a header write's answer: the window reads what the server stores,
+    // shows it and keeps it; "not saved" only when it is not.
+    void lostAnswerShowsStored_data() {
+        QTest::addColumn<bool>("ran");  // the server carried the statement out before the loss
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("carried out") << true << "call first" << QStringList{QStringLiteral("Error 2013")};
+        QTest::newRow("not carried out")
+            << false << "저장된 메모"
+            << QStringList{QStringLiteral("Error 2013"), QStringLiteral("변경한 내용이 저장되지 않았습니다.")};
+    }
+    void lostAnswerShowsStored() {
+        QFETCH(bool, ran);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, messages);
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '저장된 메모' WHERE ordno = 9421")));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        db::gConn[0]->SetFaultHook([ran](const QString& sql) -> unsigned {
+            if (!sql.startsWith(QLatin1String("UPDATE ordbook_m"))) return 0;
+            if (ran) TestServer::Exec(QString(sql).replace(QLatin1String("UPDATE ordbook_m"), QLatin1String("UPDATE tallyn_hanbit.ordbook_m")));
+            return 2013;
+        });
+        const auto unhook = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        });
+        Env().messages->boxes.clear();
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+        m->htField(3)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(Env().messages->boxes[i].text.startsWith(messages[i]), qPrintable(Env().messages->boxes[i].text));
+        QCOMPARE(m->htField(5)->Text(), shown);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), shown);
+        // Closing finds nothing left to write.
+        QVERIFY(m->close());
+    }
+
     // Enter in the receiver box opens the recent receivers; the pick copies six fields and
     // writes them to the shown order (not the memo or the invoice number).
     void receiverCopy() {
