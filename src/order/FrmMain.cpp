@@ -319,7 +319,7 @@ void FrmMain::BuildControls() {
             optState_Click(id);
         } catch (const platform::AppError& e) {
             // A check that could not read the order (the server out of reach): nothing changed.
-            HeaderNotSaved(QStringLiteral("ordstate"), &e);
+            HeaderNotSaved(QStringLiteral("ordstate"), &e, detail::FailureBoxSaysNotStored());
         }
     });
     indexedLabel(13, 2, 1710, QStringLiteral("마감시간"))->setVisible(false);

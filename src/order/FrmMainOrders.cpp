@@ -522,7 +522,7 @@ void FrmMain::hdField_Change(int index) {
     try {
         received = IsReceiptClosed(state);
     } catch (const platform::AppError& e) {
-        HeaderNotSaved(column, &e);
+        HeaderNotSaved(column, &e, detail::FailureBoxSaysNotStored());
         return;
     }
     if (received) {
@@ -618,9 +618,11 @@ bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool
         }
     } catch (const platform::AppError& e) {
         // A statement that could not run at all (the closing-time check's read, for one).
-        HeaderNotSaved(column, &e);
+        HeaderNotSaved(column, &e, detail::FailureBoxSaysNotStored());
         return false;
     }
+    // What the failure's box said, judged before anything else is sent.
+    const bool said = detail::FailureBoxSaysNotStored();
     // The server may have carried the statement out before its answer was lost: what it stores
     // now decides.
     QString stored;
@@ -628,7 +630,7 @@ bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool
         m_storedHeader.insert(column, stored);
         if (stored == value) return true;
     }
-    HeaderNotSaved(column);
+    HeaderNotSaved(column, nullptr, said);
     return false;
 }
 
@@ -647,15 +649,13 @@ bool FrmMain::ReadStoredHeader(const QString& column, QString& value) {
     return found;
 }
 
-void FrmMain::HeaderNotSaved(const QString& column, const platform::AppError* raised) {
-    const bool unreachable = detail::LastFailureLostConnection();
-    if (raised && !unreachable) platform::ReportUncaughtError(*raised);
+void FrmMain::HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxSaidNotStored) {
+    if (raised && !detail::LastFailureLostConnection()) platform::ReportUncaughtError(*raised);
     ShowStoredHeaderField(column);
     ++m_refusedEdits;
-    // The window's own refusals (ordering closed, no order) have said why, and so has the
-    // connection's box for a server out of reach; a server's refusal shows its error, which does
-    // not say that the change is lost.
-    if (ShownOrdNo() != 0 && !m_inClosingTime && !unreachable)
+    // The window's own refusals (ordering closed, no order) have said why; a failed statement's
+    // box may not say that the change is lost.
+    if (ShownOrdNo() != 0 && !m_inClosingTime && !boxSaidNotStored)
         platform::MsgWarn(QStringLiteral("변경한 내용이 저장되지 않았습니다."));
 }
 

@@ -53,4 +53,9 @@ inline bool LastFailureLostConnection() {
     return false;
 }
 
+// True when the box the connection showed for the failure just reported says that the change was
+// not stored, so that the window adds no second box saying it: the connection's box says so for
+// a server out of reach.
+inline bool FailureBoxSaysNotStored() { return LastFailureLostConnection(); }
+
 }  // namespace order::detail

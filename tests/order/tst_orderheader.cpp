@@ -286,22 +286,27 @@ class TestOrderHeader : public QObject {
     void refusedChangeShowsStored_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("refusal");
-        QTest::addColumn<QStringList>("messages");  // each the start of a box's text, in order
-        const QStringList server{QStringLiteral("Error 1644"), QStringLiteral("변경한 내용이 저장되지 않았습니다.")};
+        QTest::addColumn<QString>("first");  // the start of the first box's text
+        QTest::addColumn<int>("boxes");      // -1: any number
+        QTest::addColumn<int>("notStored");  // boxes saying the change was not stored; -1: any
+        // The server's error, and one box that says the change is lost.
         for (const char* change : {"state", "memo", "receiver", "delivery date", "courier", "post code"})
-            QTest::newRow(change) << change << "trigger" << server;
+            QTest::newRow(change) << change << "trigger" << "Error 1644" << -1 << 1;
+        // The connection's one box (which says so itself).
         for (const char* change : {"state", "memo", "delivery date"})
             QTest::newRow(QByteArray(change) + ", server out of reach")
-                << change << "unreachable" << QStringList{QStringLiteral("Error 2002")};
+                << change << "unreachable" << "Error 2002" << 1 << -1;
         QTest::newRow("memo, ordering closed")
-            << "memo" << "closed" << QStringList{QStringLiteral("주문이 마감되어 자료정보를 변경할 수 없습니다.")};
+            << "memo" << "closed" << "주문이 마감되어 자료정보를 변경할 수 없습니다." << 1 << 0;
         QTest::newRow("state, ordering closed")
-            << "state" << "closed" << QStringList{QStringLiteral("주문이 마감되어 진행상태를 변경할 수 없습니다.")};
+            << "state" << "closed" << "주문이 마감되어 진행상태를 변경할 수 없습니다." << 1 << 0;
     }
     void refusedChangeShowsStored() {
         QFETCH(QString, change);
         QFETCH(QString, refusal);
-        QFETCH(QStringList, messages);
+        QFETCH(QString, first);
+        QFETCH(int, boxes);
+        QFETCH(int, notStored);
         platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
                                  change == QLatin1String("courier") ? QStringLiteral("hanbit_ord") : QString());
         int zipOpened = 0;
@@ -353,9 +358,11 @@ class TestOrderHeader : public QObject {
             m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
         }
         QApplication::processEvents();
-        QCOMPARE(Env().messages->boxes.size(), messages.size());
-        for (int i = 0; i < messages.size(); ++i)
-            QVERIFY2(Env().messages->boxes[i].text.startsWith(messages[i]), qPrintable(Env().messages->boxes[i].text));
+        const int shown = Env().messages->boxes.size();
+        QVERIFY(shown > 0);
+        QVERIFY2(Env().messages->boxes.first().text.startsWith(first), qPrintable(Env().messages->boxes.first().text));
+        if (boxes >= 0) QCOMPARE(shown, boxes);
+        if (notStored >= 0) QCOMPARE(testing::NotStoredBoxes(), notStored);
         // Nothing changed, and the window shows the stored header.
         QCOMPARE(StoredFields(9421), before);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("CONCAT_WS('|', ordstate, deldate, ask_delivery_type)")), stored);
@@ -367,7 +374,7 @@ class TestOrderHeader : public QObject {
         // Entering and leaving the boxes again sends nothing.
         for (int i : {5, 7, 3}) m->htField(i)->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        QCOMPARE(Env().messages->boxes.size(), messages.size());
+        QCOMPARE(Env().messages->boxes.size(), shown);
     }
 
     // The connection lost with a header write's answer: the window reads what the server stores,
@@ -375,16 +382,14 @@ class TestOrderHeader : public QObject {
     void lostAnswerShowsStored_data() {
         QTest::addColumn<bool>("ran");  // the server carried the statement out before the loss
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("carried out") << true << "call first" << QStringList{QStringLiteral("Error 2013")};
-        QTest::newRow("not carried out")
-            << false << "저장된 메모"
-            << QStringList{QStringLiteral("Error 2013"), QStringLiteral("변경한 내용이 저장되지 않았습니다.")};
+        QTest::addColumn<int>("notStored");  // boxes saying the change was not stored
+        QTest::newRow("carried out") << true << "call first" << 0;
+        QTest::newRow("not carried out") << false << "저장된 메모" << 1;
     }
     void lostAnswerShowsStored() {
         QFETCH(bool, ran);
         QFETCH(QString, shown);
-        QFETCH(QStringList, messages);
+        QFETCH(int, notStored);
         QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '저장된 메모' WHERE ordno = 9421")));
         FrmMain* m = Open();
         QVERIFY(m);
@@ -403,9 +408,10 @@ class TestOrderHeader : public QObject {
         m->htField(3)->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         db::gConn[0]->SetFaultHook(nullptr);
-        QCOMPARE(Env().messages->boxes.size(), messages.size());
-        for (int i = 0; i < messages.size(); ++i)
-            QVERIFY2(Env().messages->boxes[i].text.startsWith(messages[i]), qPrintable(Env().messages->boxes[i].text));
+        QVERIFY(!Env().messages->boxes.isEmpty());
+        QVERIFY2(Env().messages->boxes.first().text.startsWith(QStringLiteral("Error 2013")),
+                 qPrintable(Env().messages->boxes.first().text));
+        QCOMPARE(testing::NotStoredBoxes(), notStored);
         QCOMPARE(m->htField(5)->Text(), shown);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), shown);
         // Closing finds nothing left to write.

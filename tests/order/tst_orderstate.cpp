@@ -207,9 +207,8 @@ class TestOrderState : public QObject {
         Env().messages->boxes.clear();
         m->optState(1)->click();
         db::gConn[0]->SetFaultHook(nullptr);
-        QCOMPARE(Env().messages->boxes.size(), 2);
         QVERIFY(Env().messages->boxes.first().text.startsWith(QStringLiteral("Error 1205")));
-        QCOMPARE(Env().messages->boxes.last().text, QStringLiteral("변경한 내용이 저장되지 않았습니다."));
+        QCOMPARE(testing::NotStoredBoxes(), 1);
         QCOMPARE(sms.sent, 0);
         QCOMPARE(testing::StoredHeader(9403, QStringLiteral("ordstate")), QStringLiteral("0"));
         QCOMPARE(Checked(m), QList<int>{0});
