@@ -1,7 +1,8 @@
 // The order entry window from the sign-in on, offscreen against the test server: the customer,
 // staff and supplier logins with their hidden and locked columns and shown totals, the order list
-// showing the latest order's lines, the cursor walking the line grid, and the layout coming back
-// on the next start.
+// showing the latest order's lines, the cursor walking the line grid, a refused line add emptying
+// the input row, every way out writing the open edit first, and the layout coming back on the
+// next start.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
