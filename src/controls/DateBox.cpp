@@ -94,7 +94,10 @@ DateBoxBase::DateBoxBase(QWidget* parent, int parts, CheckMoment moment)
     // given to the control passes on to its focus proxy, so the box's own is set after it.)
     setFocusPolicy(Qt::NoFocus);
     meDate_->setFocusPolicy(Qt::StrongFocus);
-    connect(meDate_, &DateMaskEdit::ShownChanged, this, &ControlBase::Change);
+    connect(meDate_, &DateMaskEdit::ShownChanged, this, [this] {
+        if (!byCode_) typed_ = true;
+        emit Change();
+    });
 
     if (parts & WithDayButtons) {
         udMvDay_ = new DayUpDown(this);
@@ -127,7 +130,18 @@ QString DateBoxBase::ShownText() const {
 }
 
 void DateBoxBase::SetShownText(const QString& text) {
+    ShowByCode(text);
+}
+
+void DateBoxBase::ShowByCode(const QString& text) {
+    const QString before = ShownText();
+    const bool outer = byCode_;
+    byCode_ = true;
     meDate_->SetShown(text);
+    byCode_ = outer;
+    // Whatever was typed is replaced.
+    typed_ = false;
+    if (ShownText() != before) emit Finished();
 }
 
 QString DateBoxBase::Text() const {
@@ -135,11 +149,11 @@ QString DateBoxBase::Text() const {
 }
 
 void DateBoxBase::setText(const QString& New_Text) {
-    meDate_->SetShown(DateTextForSet(New_Text));
+    ShowByCode(DateTextForSet(New_Text));
 }
 
 void DateBoxBase::ToDay() {
-    meDate_->SetShown(FormatDate(platform::Today()));
+    ShowByCode(FormatDate(platform::Today()));
 }
 
 bool DateBoxBase::Enabled() const {
@@ -172,7 +186,7 @@ void DateBoxBase::setFont_(const QFont& New_Font) {
 void DateBoxBase::MoveDay(int step) {
     if (!Enabled()) return;
     dayStep_ = step;
-    meDate_->SetShown(ShiftDayText(ShownText(), dayStep_, platform::Today()));
+    ShowByCode(ShiftDayText(ShownText(), dayStep_, platform::Today()));
 }
 
 void DateBoxBase::TodayIfNoDate() {
@@ -186,7 +200,7 @@ void DateBoxBase::PickDate() {
     const QString result = PickDateUnder(meDate_, before);
     if (!self) return;
     const QString after = result.isEmpty() ? EmptyDateText() : result;
-    meDate_->SetShown(after);
+    ShowByCode(after);
     // The focus goes back into the box, which counts as an arrival.
     if (HasEntered())
         TodayIfNoDate();
@@ -203,6 +217,20 @@ bool DateBoxBase::CheckDate() {
     ShowDateMessage();
     meDate_->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+bool DateBoxBase::FinishTyping() {
+    if (!typed_) return true;
+    if (!CheckDate()) return false;
+    typed_ = false;
+    emit Finished();
+    return true;
+}
+
+void DateBoxBase::FinishIfPasses() {
+    if (!typed_ || !PassesLeaveCheck(ShownText(), allowEmpty_)) return;
+    typed_ = false;
+    emit Finished();
 }
 
 void DateBoxBase::AfterLeaveCheck() {
@@ -225,6 +253,8 @@ void DateBoxBase::OnKeyDown(int& KeyCode, int Shift) {
 
 void DateBoxBase::OnKeyPress(int& KeyAscii) {
     RaiseKeyPress(KeyAscii);
+    // Enter confirms a typed date; one that fails the check waits for the check on leaving.
+    if (KeyAscii == 13) FinishIfPasses();
     if (KeyAscii == 13 && AutoTab()) {
         KeyAscii = 0;
         PostTab(false);
@@ -242,6 +272,8 @@ void DateBoxBase::OnLeave(Qt::FocusReason) {
     if (RaiseValidate()) return;  // the window keeps the focus in the box
     if (FocusEffect()) SetBackground(meDate_, Qt::white);
     emit LostFocus();
+    // The typed date is finished now when it passes; otherwise the check below says why.
+    FinishIfPasses();
     // The check after the focus has left runs once the focus move is complete.
     if (moment_ != CheckMoment::ValidationStep)
         QTimer::singleShot(0, this, &DateBoxBase::AfterLeaveCheck);

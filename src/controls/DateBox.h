@@ -19,6 +19,9 @@
 //     Enter move on as Tab, Up moves back as Shift+Tab.
 //   - The calendar button opens the calendar under the box; DateClick follows a pick that
 //     changed the date. The day buttons move a date by a day and put today into an empty box.
+//   - Change follows every change of the shown text, each typed digit included; Finished follows
+//     a finished date: one put in by code, the calendar or a day button at once, a typed one when
+//     the user confirms it with Enter or leaves the box and it passes the check on leaving.
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -110,6 +113,11 @@ class DateBoxBase : public ControlBase {
     // The check on leaving. On failure shows the date message and puts the focus back into the
     // box; emits CheckPassed when it passes.
     bool CheckDate();
+    // The user has typed into the box since its date was last finished.
+    bool Typing() const { return typed_; }
+    // Finishes a typed date as leaving the box does: with the check on leaving (false when it
+    // fails, see CheckDate) and Finished when it passes. True when nothing was typed.
+    bool FinishTyping();
 
     DateMaskEdit* meDate() const { return meDate_; }
     QToolButton* cmdCaln() const { return cmdCaln_; }
@@ -123,6 +131,8 @@ class DateBoxBase : public ControlBase {
     void MouseUp(int Button, int Shift, float x, float y);
     // The check on leaving has passed.
     void CheckPassed();
+    // The date is finished (see the rules above).
+    void Finished();
 
   protected:
     void OnKeyDown(int& KeyCode, int Shift) override;
@@ -136,6 +146,10 @@ class DateBoxBase : public ControlBase {
   private:
     void TodayIfNoDate();
     void AfterLeaveCheck();
+    // Puts a text into the box on the control's or the host's behalf: a finished date.
+    void ShowByCode(const QString& text);
+    // A typed date that passes the check on leaving is finished.
+    void FinishIfPasses();
     void ApplyBackColor(int colour);
 
     int parts_;
@@ -149,6 +163,8 @@ class DateBoxBase : public ControlBase {
     int backColor_ = int(0x80000005u);
     bool allowEmpty_ = false;
     int dayStep_ = 1;
+    bool byCode_ = false;
+    bool typed_ = false;
 };
 
 class yqDate : public DateBoxBase {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QShortcut>
 
 #include "controls/DateBox.h"
@@ -44,6 +45,7 @@
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
+#include "platform/Application.h"
 #include "select/ProdPickRec.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -155,6 +157,16 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     setMinimumSize(PX(4635), PY(5000));
     Load();
     loaded_ = true;
+    // The end of the desktop session and of the program write the open edit too. Where the
+    // session lets the program ask, a refused write keeps the session from ending.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        const bool interact = session.allowsInteraction();
+        const bool written = WriteOpenEdit();
+        if (!interact) return;
+        if (!written) session.cancel();
+        session.release();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteOpenEdit(); });
 }
 
 FrmMain::~FrmMain() = default;
@@ -263,7 +275,8 @@ void FrmMain::BuildControls() {
         auto* d = Indexed(new controls::yqDate(pnlTop_), QStringLiteral("hdField"), i);
         d->setGeometry(value(i + 1, 630, 1560));
         hdField_[size_t(i)] = d;
-        connect(d, &controls::DateBoxBase::Change, this, [this, i] { hdField_Change(i); });
+        // A date is checked and written once the user has finished it, not at every digit.
+        connect(d, &controls::DateBoxBase::Finished, this, [this, i] { hdField_Change(i); });
     }
     hdField_[1]->setAllowEmpty(true);
 
@@ -301,7 +314,13 @@ void FrmMain::BuildControls() {
         }
     }
     connect(stateGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) optState_Click(id);
+        if (!on) return;
+        try {
+            optState_Click(id);
+        } catch (const platform::AppError& e) {
+            // A check that could not read the order (the server out of reach): nothing changed.
+            HeaderNotSaved(QStringLiteral("ordstate"), &e, detail::FailureBoxSaysNotStored());
+        }
     });
     indexedLabel(13, 2, 1710, QStringLiteral("마감시간"))->setVisible(false);
     lblOrdLimit_ = Panel(pnlTop_, QString(), value(2, 1710, 900));
@@ -646,6 +665,11 @@ void FrmMain::OnReInst() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
+    // Every way out writes the edit still open first; a refused one keeps the window open.
+    if (!WriteOpenEdit()) {
+        e->ignore();
+        return;
+    }
     if (!m_skipExitAsk &&
         platform::MsgYesNo(QStringLiteral("프로그램을 종료하시겠습니까?"), QStringLiteral("프로그램 종료"), true) ==
             platform::vbNo) {
@@ -656,7 +680,35 @@ void FrmMain::closeEvent(QCloseEvent* e) {
     Unload();
 }
 
+bool FrmMain::WriteOpenEdit() {
+    const int refused = m_refusedEdits;
+    try {
+        // The line grid's cell: its edit ends and is saved as leaving the cell saves it.
+        CloseLineEditor();
+        if (m_refusedEdits != refused) return false;
+        // The header box, date or courier choice that has the focus, as leaving it writes it. A
+        // box that shows the stored text again (its change was not saved) has nothing to write.
+        for (int i = 0; i < 8; ++i) {
+            controls::YQText* t = htField_[size_t(i)];
+            if (t->HasEntered() && t->bChanged() && t->Text() != m_storedHeader.value(HeaderFieldColumn(i)))
+                htField_LostFocus(i);
+        }
+        for (controls::DateBoxBase* d : hdField_)
+            if (!d->FinishTyping()) return false;
+        for (QComboBox* c : {cmbAckDelType_, cmbAckShipType_})
+            if (c->hasFocus()) HeaderCombo_Focus(c, false);
+    } catch (const platform::AppError& e) {
+        // A statement that could not run: the edit is not stored. The connection's box has
+        // reported a server out of reach; any other error is shown here.
+        if (!detail::LastFailureLostConnection()) platform::ReportUncaughtError(e);
+        return false;
+    }
+    return m_refusedEdits == refused;
+}
+
 void FrmMain::Unload() {
+    // The session is over: nothing is left to write at the program's end.
+    disconnect(qApp, nullptr, this, nullptr);
     if (x() != m_startLeft || y() != m_startTop || width() != m_startWidth || height() != m_startHeight) {
         try {
             grid::SaveFormIni(this);

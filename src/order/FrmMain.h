@@ -38,6 +38,9 @@ class cFpPreview;
 namespace shell {
 class SSPanel;
 }
+namespace platform {
+class AppError;
+}
 namespace controls {
 class DateBoxBase;
 class YQText;
@@ -243,6 +246,10 @@ class FrmMain : public QMainWindow {
     void Load();
     void AfterShow();
     void Unload();
+    // Writes the edit still open in the window (the line grid's cell, the header box, date or
+    // courier choice being edited) through the path of leaving it, with its checks. False when
+    // that write was refused or failed: the window then stays open, its message said why.
+    bool WriteOpenEdit();
     void ArrangePanels();
     void ApplySplitter(int value);
     void OnSplitterChange(int value);
@@ -256,6 +263,23 @@ class FrmMain : public QMainWindow {
     // The header's key and focus handling of the text boxes and courier combos.
     void ConnectHeaderFields();
     void HeaderCombo_Focus(QComboBox* combo, bool entering);
+    // Writes one header column of the shown order (UpdateOrderField). When the write is refused
+    // or fails, the column's control shows the stored value again and the window says the change
+    // was not saved (unless a box has said so already).
+    bool WriteHeaderField(const QString& column, const QString& value, bool quoted);
+    // The control of a header column shows the value stored for the shown order, as the window
+    // read or wrote it last.
+    void ShowStoredHeaderField(const QString& column);
+    // The value a header column's control shows, as the column stores it.
+    QString ShownHeaderValue(const QString& column) const;
+    // The value the shown order stores in a header column, read quietly; false when it cannot be
+    // read (the server out of reach, no such order).
+    bool ReadStoredHeader(const QString& column, QString& value);
+    // A header change that was not stored: its control shows the stored value again and the
+    // window says so, unless a box has said it already (boxSaidNotStored). A raised error is
+    // shown first, as the event loop would show it, unless the connection's box has reported the
+    // server out of reach.
+    void HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxSaidNotStored);
     // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);
@@ -351,6 +375,12 @@ class FrmMain : public QMainWindow {
     // they took the focus.
     bool m_displayingOrder = false;
     QString m_oldDelCompany, m_oldShipKind;
+    // The shown order's header as stored, by column: read when the order is shown, taken from the
+    // window when its first line stores it, and kept by every header write that succeeded.
+    QHash<QString, QString> m_storedHeader;
+    // Edits the window refused or could not store and put back; a way out of the window compares
+    // it before and after writing the open edit.
+    int m_refusedEdits = 0;
 
     // Closing for a reinstall asks nothing.
     bool m_skipExitAsk = false;

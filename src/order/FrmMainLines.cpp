@@ -144,12 +144,16 @@ void FrmMain::spDetail_DblClick(int, int Row) {
     shell::ShowModalForm(dlg->Widget(), this);
 }
 
-void FrmMain::PutCellBack(int col, int row) { spDetail_->SetText(col, row, m_editOldText); }
+void FrmMain::PutCellBack(int col, int row) {
+    spDetail_->SetText(col, row, m_editOldText);
+    ++m_refusedEdits;
+}
 
 void FrmMain::PutRowBack(int row) {
     // The line shows what is stored again, in every cell the edit changed (a product change
     // fills several), and the totals and the remaining credit follow it.
     grid::SpreadGrid* sp = spDetail_;
+    ++m_refusedEdits;
     if (m_editOldRow.size() != sp->MaxCols() || row < 1 || row > sp->MaxRows()) return;
     for (int c = 1; c <= sp->MaxCols(); ++c)
         if (grid::GetCellText(sp, c, row) != m_editOldRow[c - 1]) sp->SetText(c, row, m_editOldRow[c - 1]);
@@ -339,6 +343,13 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                 int seq = -1;
                 saved = InsertOrderLine(Row, seq);
                 if (!saved) {
+                    // The product was not stored: the input row is emptied for the next entry,
+                    // and its product name takes the cursor once the grid has finished the move
+                    // that ended this edit.
+                    ClearPickedRow(Row);
+                    spDetail_Change(dc::AmountSum, 1);
+                    QMetaObject::invokeMethod(
+                        sp, [sp] { sp->SetActiveCell(dc::Name, sp->MaxRows()); }, Qt::QueuedConnection);
                     sp->setFocus(Qt::OtherFocusReason);
                     break;
                 }

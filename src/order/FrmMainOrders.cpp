@@ -51,6 +51,7 @@
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
+#include "platform/Application.h"
 #include "select/ProdPickRec.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -67,6 +68,24 @@ namespace order {
 using detail::WholeVal;
 using detail::Buttons;
 using detail::OrdTimeCaption;
+
+namespace {
+
+// The ordbook_m columns the header writes, whose stored values the window keeps.
+const QStringList kHeaderColumns = {QStringLiteral("orddate"),
+                                    QStringLiteral("deldate"),
+                                    QStringLiteral("bigo"),
+                                    QStringLiteral("ordstate"),
+                                    QStringLiteral("shop_receiver_uname"),
+                                    QStringLiteral("shop_receiver_phone01"),
+                                    QStringLiteral("shop_receiver_phone02"),
+                                    QStringLiteral("shop_receiver_zipcode"),
+                                    QStringLiteral("shop_receiver_address"),
+                                    QStringLiteral("shop_memo"),
+                                    QStringLiteral("ask_delivery_type"),
+                                    QStringLiteral("ask_shipping_type")};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // order kind
@@ -274,6 +293,8 @@ void FrmMain::SetOrdNo(long ordNo) {
         m_skipStateClick = true;
         optState_[kStateDraft]->setChecked(true);
         m_skipStateClick = false;
+        // The header was stored from the window's fields.
+        for (const QString& column : kHeaderColumns) m_storedHeader.insert(column, ShownHeaderValue(column));
         const auto on = EnabledStates(kStateDraft, m_ordPart, false);
         for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(on[size_t(i)]);
     }
@@ -328,6 +349,7 @@ void FrmMain::ShowOrder(long ordNo) {
 void FrmMain::ClearOrderHeader(long ordNo) {
     using namespace db;
     SetOrdNo(0);
+    m_storedHeader.clear();
     m_ordRoute = 1;
     m_lockPastOrders = false;
     const QString server = GetServerDate();
@@ -428,6 +450,7 @@ void FrmMain::DispMaster(long ordNo) {
         }
     }
     lblOrdTime_->setCaption(OrdTimeCaption(m[QStringLiteral("ordtime")]));
+    for (const QString& column : kHeaderColumns) m_storedHeader.insert(column, m[column]);
     m_displayingOrder = true;
     SetOrdNo(WholeVal(m[QStringLiteral("ordno")]));
     m_displayingOrder = false;
@@ -469,8 +492,13 @@ void FrmMain::input_htField(const QString& ordNo) {
         CloseRS(rs);
     }
     if (ShownOrdNo() == 0) return;
-    for (int i : kReceiverFields)
-        if (!UpdateOrderField(HeaderFieldColumn(i), htField_[size_t(i)]->Text(), true)) break;
+    for (int i : kReceiverFields) {
+        if (!WriteHeaderField(HeaderFieldColumn(i), htField_[size_t(i)]->Text(), true)) {
+            // The boxes not written yet show their stored values as well.
+            for (int j : kReceiverFields) ShowStoredHeaderField(HeaderFieldColumn(j));
+            break;
+        }
+    }
 }
 
 void FrmMain::hdField_Change(int index) {
@@ -481,25 +509,37 @@ void FrmMain::hdField_Change(int index) {
             m_loadingHeader = true;  // putting the old date back is no user change
             box->setText(m_oldDelDate);
             m_loadingHeader = false;
+            ++m_refusedEdits;
             return;
         }
     }
     if (m_loadingHeader || ShownOrdNo() == 0) return;
     const QString text = box->Text();
     if (!text.isEmpty() && !QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid()) return;
+    const QString column = index == 0 ? QStringLiteral("orddate") : QStringLiteral("deldate");
     int state = 0;
-    if (IsReceiptClosed(state)) {
-        platform::MsgInfo(QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
+    bool received = false;
+    try {
+        received = IsReceiptClosed(state);
+    } catch (const platform::AppError& e) {
+        HeaderNotSaved(column, &e, detail::FailureBoxSaysNotStored());
         return;
     }
-    if (!UpdateOrderField(index == 0 ? QStringLiteral("orddate") : QStringLiteral("deldate"), text, true)) return;
+    if (received) {
+        platform::MsgInfo(QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
+        // The received order keeps its date, and the box shows it.
+        ShowStoredHeaderField(column);
+        ++m_refusedEdits;
+        return;
+    }
+    if (!WriteHeaderField(column, text, true)) return;
     if (index == 1) m_oldDelDate = text;
 }
 
 void FrmMain::htField_LostFocus(int index) {
     const QString column = HeaderFieldColumn(index);
     if (column.isEmpty() || ShownOrdNo() == 0 || !htField_[size_t(index)]->bChanged()) return;
-    UpdateOrderField(column, htField_[size_t(index)]->Text(), true);
+    WriteHeaderField(column, htField_[size_t(index)]->Text(), true);
 }
 
 void FrmMain::htField_KeyPress(int index, int& KeyAscii) {
@@ -520,8 +560,10 @@ void FrmMain::btnZipcode_Click() {
     shell::FindZipCode(htField_[1], htField_[2], htField_[2]);
     htField_[2]->setFocus(Qt::OtherFocusReason);
     if (ShownOrdNo() == 0) return;
-    if (UpdateOrderField(HeaderFieldColumn(1), htField_[1]->Text(), true))
-        UpdateOrderField(HeaderFieldColumn(2), htField_[2]->Text(), true);
+    if (WriteHeaderField(HeaderFieldColumn(1), htField_[1]->Text(), true))
+        WriteHeaderField(HeaderFieldColumn(2), htField_[2]->Text(), true);
+    else
+        ShowStoredHeaderField(HeaderFieldColumn(2));
 }
 
 namespace {
@@ -563,9 +605,96 @@ void FrmMain::HeaderCombo_Focus(QComboBox* combo, bool entering) {
         return;
     }
     if (ShownOrdNo() == 0 || combo->currentText() == remembered) return;
-    if (UpdateOrderField(delivery ? QStringLiteral("ask_delivery_type") : QStringLiteral("ask_shipping_type"),
+    if (WriteHeaderField(delivery ? QStringLiteral("ask_delivery_type") : QStringLiteral("ask_shipping_type"),
                          QString::number(combo->currentIndex()), false))
         remembered = combo->currentText();
+}
+
+bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool quoted) {
+    try {
+        if (UpdateOrderField(column, value, quoted)) {
+            m_storedHeader.insert(column, value);
+            return true;
+        }
+    } catch (const platform::AppError& e) {
+        // A statement that could not run at all (the closing-time check's read, for one).
+        HeaderNotSaved(column, &e, detail::FailureBoxSaysNotStored());
+        return false;
+    }
+    // What the failure's box said, judged before anything else is sent.
+    const bool said = detail::FailureBoxSaysNotStored();
+    // The server may have carried the statement out before its answer was lost: what it stores
+    // now decides.
+    QString stored;
+    if (ReadStoredHeader(column, stored)) {
+        m_storedHeader.insert(column, stored);
+        if (stored == value) return true;
+    }
+    HeaderNotSaved(column, nullptr, said);
+    return false;
+}
+
+bool FrmMain::ReadStoredHeader(const QString& column, QString& value) {
+    // Read quietly, and only where the server answers: the failure that led here has been shown.
+    if (ShownOrdNo() == 0 || detail::LastFailureLostConnection()) return false;
+    db::cMySQL* c = db::gConn[db::giReadConn].get();
+    db::RecordsetPtr rs = c->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ordbook_m WHERE ordno = ") +
+                                       QString::number(ShownOrdNo()),
+                                   true);
+    if (!rs) return false;
+    const bool found = !rs->EOF_();
+    if (found) value = rs->Fields(0).Value();
+    rs->Close();
+    c->free_result();
+    return found;
+}
+
+void FrmMain::HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxSaidNotStored) {
+    if (raised && !detail::LastFailureLostConnection()) platform::ReportUncaughtError(*raised);
+    ShowStoredHeaderField(column);
+    ++m_refusedEdits;
+    // The window's own refusals (ordering closed, no order) have said why; a failed statement's
+    // box may not say that the change is lost.
+    if (ShownOrdNo() != 0 && !m_inClosingTime && !boxSaidNotStored)
+        platform::MsgWarn(QStringLiteral("변경한 내용이 저장되지 않았습니다."));
+}
+
+void FrmMain::ShowStoredHeaderField(const QString& column) {
+    const auto it = m_storedHeader.constFind(column);
+    if (it == m_storedHeader.constEnd()) return;
+    const QString& value = *it;
+    if (column == QLatin1String("orddate") || column == QLatin1String("deldate")) {
+        const bool delivery = column == QLatin1String("deldate");
+        m_loadingHeader = true;  // the stored date is no change of the user's
+        hdField_[delivery ? 1 : 0]->setText(value);
+        m_loadingHeader = false;
+        if (delivery) m_oldDelDate = hdField_[1]->Text();
+    } else if (column == QLatin1String("ordstate")) {
+        const long state = WholeVal(value);
+        if (state < 0 || state > 4) return;
+        m_skipStateClick = true;
+        optState_[size_t(state)]->setChecked(true);
+        m_skipStateClick = false;
+    } else if (column == QLatin1String("ask_delivery_type") || column == QLatin1String("ask_shipping_type")) {
+        const bool delivery = column == QLatin1String("ask_delivery_type");
+        QComboBox* combo = delivery ? cmbAckDelType_ : cmbAckShipType_;
+        combo->setCurrentIndex(int(WholeVal(value)));
+        (delivery ? m_oldDelCompany : m_oldShipKind) = combo->currentText();
+    } else {
+        for (int i = 0; i < 8; ++i)
+            if (HeaderFieldColumn(i) == column) htField_[size_t(i)]->setText(value);
+    }
+}
+
+QString FrmMain::ShownHeaderValue(const QString& column) const {
+    if (column == QLatin1String("orddate")) return hdField_[0]->Text();
+    if (column == QLatin1String("deldate")) return hdField_[1]->Text();
+    if (column == QLatin1String("ordstate")) return QString::number(shell::GetSelOptionIdx(Buttons(optState_)));
+    if (column == QLatin1String("ask_delivery_type")) return QString::number(cmbAckDelType_->currentIndex());
+    if (column == QLatin1String("ask_shipping_type")) return QString::number(cmbAckShipType_->currentIndex());
+    for (int i = 0; i < 8; ++i)
+        if (HeaderFieldColumn(i) == column) return htField_[size_t(i)]->Text();
+    return QString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,9 +741,9 @@ void FrmMain::ApplyOrderCustomer() {
         m_ordPart = kPartPurchase;
         for (QPushButton* b : optOrdType_) b->setEnabled(true);
     }
+    // The new order's header; its credit refresh reads the new customer's balances and other open
+    // orders, which the line totals go on subtracting from.
     ClearOrderHeader(0);
-    m_openOrdersAmt = 0;
-    m_remainCredit = 0;
     // The kind button follows the customer; a change of selection runs the kind switch.
     QPushButton* b = optOrdType_[size_t(m_ordPart == kPartPurchase ? 1 : 0)];
     if (!b->isChecked()) b->setChecked(true);
@@ -630,6 +759,9 @@ void FrmMain::optState_Click(int index) {
     CheckOrderClosingTime(notice, closed);
     if (closed && isVisible() && !m_settingState) {
         platform::MsgInfo(QStringLiteral("주문이 마감되어 진행상태를 변경할 수 없습니다."));
+        // The buttons show the stored state again.
+        ShowStoredHeaderField(QStringLiteral("ordstate"));
+        ++m_refusedEdits;
         return;
     }
     const long ordNo = ShownOrdNo();
@@ -674,7 +806,7 @@ void FrmMain::optState_Click(int index) {
             return;
         }
     }
-    if (!UpdateOrderField(QStringLiteral("ordstate"), QString::number(index), false)) return;
+    if (!WriteHeaderField(QStringLiteral("ordstate"), QString::number(index), false)) return;
     // The order-request message goes out once the order is stored as submitted, once per order.
     if (index == kStateSubmitted && m_opt.smsUse && ordNo != m_smsSentOrdNo) {
         m_smsSentOrdNo = ordNo;
@@ -688,7 +820,7 @@ void FrmMain::optState_Click(int index) {
     }
     if (m_opt.stampOrdTime) {
         hdField_[0]->ToDay();
-        UpdateOrderField(QStringLiteral("ordtime"), platform::Now().toString(QStringLiteral("yyMMddHHmm")), true);
+        WriteHeaderField(QStringLiteral("ordtime"), platform::Now().toString(QStringLiteral("yyMMddHHmm")), true);
     }
 }
 

@@ -42,4 +42,26 @@ inline QString OrdTimeCaption(const QString& ordtime) {
 // True when the last statement on the write connection failed (its affected-row count is -1).
 inline bool LastWriteFailed() { return db::gConn[0] && db::gConn[0]->affected_rows() < 0; }
 
+// True when the last failure was the server out of reach (a connection lost and not had again,
+// or none at all) on the write or the read connection: the connection's own box reports those.
+inline bool LastFailureLostConnection() {
+    for (int i : {0, db::giReadConn}) {
+        if (i < 0 || i > 1 || !db::gConn[i] || !db::gConn[i]->connected()) return true;
+        const long n = db::gConn[i]->err_no();
+        if (n == 2002 || n == 2003 || n == 2006 || n == 2013) return true;
+    }
+    return false;
+}
+
+// True when the box the connection showed for the failure just reported says that the change was
+// not stored, so that the window adds no second box saying it: the connection's box says so for
+// a server out of reach and for a write the server refused (not for an answer lost with the
+// connection, which may have been stored).
+inline bool FailureBoxSaysNotStored() {
+    if (LastFailureLostConnection()) return true;
+    if (!LastWriteFailed()) return false;
+    const long n = db::gConn[0]->last_error();
+    return n != 0 && n != 2013;
+}
+
 }  // namespace order::detail

@@ -431,6 +431,91 @@ class TestDateBox : public QObject {
         QCOMPARE(c->ShownText(), QStringLiteral("2024-13-01"));
     }
 
+    // A typed date is finished once, when the user confirms it with Enter or leaves the box and
+    // it passes the check on leaving (or the host finishes it); every digit before is a Change.
+    void typedDateFinishedOnce_data() {
+        QTest::addColumn<QString>("typed");  // at the start of "2024-03-01"; "-" empties the box
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<int>("finished");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<int>("afterLeaving");  // finished, once the focus has gone elsewhere
+        // Enter moves on (AutoTab): it confirms the date, and leaving then adds nothing.
+        QTest::newRow("Enter") << "20241231" << "enter" << 3 << 1 << 0 << 1;
+        QTest::newRow("leaving") << "20241231" << "tab" << 3 << 1 << 0 << 1;
+        QTest::newRow("finished by the host") << "20241231" << "host" << 3 << 1 << 0 << 1;
+        QTest::newRow("still in the box") << "20241231" << "" << 3 << 0 << 0 << 1;
+        QTest::newRow("emptied, Enter") << "-" << "enter" << 1 << 1 << 0 << 1;
+        QTest::newRow("impossible date, Enter") << "20241331" << "enter" << 2 << 0 << 1 << 0;
+        QTest::newRow("impossible date, leaving") << "20241331" << "tab" << 2 << 0 << 1 << 0;
+        QTest::newRow("impossible date, by the host") << "20241331" << "host" << 2 << 0 << 1 << 0;
+        QTest::newRow("nothing typed, leaving") << "" << "tab" << 0 << 0 << 0 << 0;
+    }
+    void typedDateFinishedOnce() {
+        QFETCH(QString, typed);
+        QFETCH(QString, finish);
+        QFETCH(int, finished);
+        auto* c = new yqDate;
+        c->setAllowEmpty(true);
+        c->setText(QStringLiteral("2024-03-01"));
+        datekit::Window win(c);
+        QVERIFY(win.Show());
+        c->meDate()->setFocus();
+        QSignalSpy changes(c, &ControlBase::Change);
+        QSignalSpy finishes(c, &DateBoxBase::Finished);
+        if (typed == QLatin1String("-")) {
+            c->meDate()->selectAll();
+            QTest::keyClick(c->meDate(), Qt::Key_Delete);
+        } else {
+            TypeAtStart(c, typed);
+        }
+        QTEST(int(changes.count()), "changes");
+        QCOMPARE(finishes.count(), 0);
+        QCOMPARE(c->Typing(), changes.count() > 0);
+        if (finish == QLatin1String("enter")) QTest::keyClick(c->meDate(), Qt::Key_Return);
+        if (finish == QLatin1String("tab")) QTest::keyClick(c->meDate(), Qt::Key_Tab);
+        if (finish == QLatin1String("host")) QCOMPARE(c->FinishTyping(), finished == 1);
+        QTest::qWait(20);
+        QCOMPARE(int(finishes.count()), finished);
+        QTEST(Boxes(), "boxes");
+        // Leaving finishes a date not finished yet, and a finished one not again.
+        win.noValidate->setFocus();
+        QTest::qWait(20);
+        QTEST(int(finishes.count()), "afterLeaving");
+    }
+
+    // A date put in by code, the calendar or a day button is finished at once.
+    void dateByCodeFinished() {
+        auto* c = new YQDateAdv;
+        c->setAllowEmpty(true);
+        datekit::Window win(c);
+        QVERIFY(win.Show());
+        win.before->setFocus();
+        QSignalSpy finished(c, &DateBoxBase::Finished);
+        c->setText(QStringLiteral("2024-03-01"));
+        QCOMPARE(finished.count(), 1);
+        c->setText(QStringLiteral("2024-03-01"));  // no change
+        QCOMPARE(finished.count(), 1);
+        c->ToDay();
+        QCOMPARE(finished.count(), 2);
+        QTest::mouseClick(c->udMvDay()->UpButton(), Qt::LeftButton);
+        QCOMPARE(finished.count(), 3);
+        datekit::OnCalendar([](FrmCalendar* f) {
+            f->MonthView1()->setSelectedDate(D("2024-12-24"));
+            datekit::PressEnter(f);
+        });
+        QTest::mouseClick(c->cmdCaln(), Qt::LeftButton);
+        QCOMPARE(c->ShownText(), QStringLiteral("2024-12-24"));
+        QCOMPARE(finished.count(), 4);
+        // Typed and then replaced by code: the typing is over.
+        c->meDate()->setFocus();
+        TypeAtStart(c, QStringLiteral("2025"));
+        QVERIFY(c->Typing());
+        c->setText(QStringLiteral("2024-01-01"));
+        QVERIFY(!c->Typing());
+        QCOMPARE(finished.count(), 5);
+    }
+
     void dayButtons_data() {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("up");

@@ -50,6 +50,14 @@ inline bool AddTestOrder(long ordNo, const QString& ccode, int state, const QStr
     return ok;
 }
 
+// The message boxes shown so far that say a change was not stored.
+inline int NotStoredBoxes() {
+    int n = 0;
+    for (const Box& b : Env().messages->boxes)
+        if (b.text.contains(QStringLiteral("저장되지 않았습니다"))) ++n;
+    return n;
+}
+
 inline QString StoredHeader(long ordNo, const QString& column) {
     return TestServer::Scalar(QStringLiteral("SELECT %1 FROM tallyn_hanbit.ordbook_m WHERE ordno = %2").arg(column).arg(ordNo));
 }

@@ -1,14 +1,19 @@
 // The order header in the window against the test server: each field written to the shown order
-// on its own when left after a change and shown again on the next load; the delivery date rule;
-// the received order's refusal; the receiver copy of the recent-receivers list; the post code
-// search; and a new order whose header edits wait for its first line.
+// on its own when left after a change and shown again on the next load; the delivery date rule,
+// checked and written once a typed date is finished; the received order's refusal; a change that
+// is not stored going back on screen; the receiver copy of the recent-receivers list; the post
+// code search; and a new order whose header edits wait for its first line.
+#include <QComboBox>
 #include <QPushButton>
+#include <QSet>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include "controls/DateBox.h"
+#include "controls/DateMaskEdit.h"
 #include "controls/YQText.h"
 #include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "shell/AppWindows.h"
@@ -212,14 +217,205 @@ class TestOrderHeader : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), later);
 
-        // Received meanwhile: the box keeps the typed date, nothing is written.
+        // Received meanwhile: nothing is written, and the box shows the stored date again.
         TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = 9421"));
         const QString further = d.addDays(5).toString(Qt::ISODate);
         m->hdField(1)->setText(further);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("접수마감한 자료는 수정 할 수 없습니다."));
-        QCOMPARE(m->hdField(1)->Text(), further);
+        QCOMPARE(m->hdField(1)->Text(), later);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), later);
+    }
+
+    // A delivery date typed digit by digit is checked and written once, when the user has finished
+    // it (Enter or leaving the box): none of the dates it passes on the way is written or refused.
+    void deliveryDateTyped_data() {
+        QTest::addColumn<QString>("typed");  // over 2027-01-24, from its start; ordered 2026-12-14
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("messages");
+        // On the way: 2026-01-24 and 2026-11-24 (before the order date), 2026-12-24.
+        QTest::newRow("Enter") << "20261231" << "enter" << "2026-12-31" << QStringList{};
+        QTest::newRow("leaving") << "20261231" << "leave" << "2026-12-31" << QStringList{};
+        QTest::newRow("before the order date")
+            << "20261201" << "enter" << "2027-01-24"
+            << QStringList{QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다.")};
+    }
+    void deliveryDateTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, finish);
+        QFETCH(QString, stored);
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "UPDATE tallyn_hanbit.ordbook_m SET orddate = '2026-12-14', deldate = '2027-01-24' WHERE ordno = 9421")));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        QStringList updates;
+        db::gConn[0]->SetFaultHook([&updates](const QString& sql) -> unsigned {
+            if (sql.startsWith(QLatin1String("UPDATE ordbook_m"))) updates << sql;
+            return 0;
+        });
+        const auto unhook = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        });
+        controls::DateBoxBase* box = m->hdField(1);
+        box->meDate()->setFocus(Qt::TabFocusReason);
+        box->meDate()->setCursorPosition(0);
+        for (QChar c : typed) {
+            QTest::keyClicks(box->meDate(), QString(c));
+            QCOMPARE(Env().messages->boxes.size(), 0);
+        }
+        QCOMPARE(updates, QStringList{});
+        if (finish == QLatin1String("enter"))
+            QTest::keyClick(box->meDate(), Qt::Key_Return);
+        else
+            m->htField(5)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QStringList messages;
+        for (const testing::Box& b : Env().messages->boxes) messages << b.text;
+        QTEST(messages, "messages");
+        QCOMPARE(box->Text(), stored);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), stored);
+        QCOMPARE(updates.size(), stored == QLatin1String("2027-01-24") ? 0 : 1);
+    }
+
+    // A header change that is not stored (the server refuses the row or is out of reach, or
+    // ordering is closed) goes back on screen: the control shows what is stored, the window says
+    // the change was not saved (the connection's own box does for a server out of reach), and
+    // leaving the control again sends nothing.
+    void refusedChangeShowsStored_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("first");  // the start of the first box's text
+        QTest::addColumn<int>("boxes");      // -1: any number
+        QTest::addColumn<int>("notStored");  // boxes saying the change was not stored; -1: any
+        // The server's error, and one box that says the change is lost.
+        for (const char* change : {"state", "memo", "receiver", "delivery date", "courier", "post code"})
+            QTest::newRow(change) << change << "trigger" << "Error 1644" << -1 << 1;
+        // The connection's one box (which says so itself).
+        for (const char* change : {"state", "memo", "delivery date"})
+            QTest::newRow(QByteArray(change) + ", server out of reach")
+                << change << "unreachable" << "Error 2002" << 1 << -1;
+        QTest::newRow("memo, ordering closed")
+            << "memo" << "closed" << "주문이 마감되어 자료정보를 변경할 수 없습니다." << 1 << 0;
+        QTest::newRow("state, ordering closed")
+            << "state" << "closed" << "주문이 마감되어 진행상태를 변경할 수 없습니다." << 1 << 0;
+    }
+    void refusedChangeShowsStored() {
+        QFETCH(QString, change);
+        QFETCH(QString, refusal);
+        QFETCH(QString, first);
+        QFETCH(int, boxes);
+        QFETCH(int, notStored);
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
+                                 change == QLatin1String("courier") ? QStringLiteral("hanbit_ord") : QString());
+        int zipOpened = 0;
+        shell::SetZipCodeFormFactory(
+            [&zipOpened] { return new FakeZip(QStringLiteral("04524"), QStringLiteral("서울 중구"), &zipOpened); });
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "UPDATE tallyn_hanbit.ordbook_m SET bigo = '저장된 메모', shop_receiver_uname = '받는 분', "
+            "shop_receiver_zipcode = '06236', shop_receiver_address = '서울 강남', ask_delivery_type = 1, "
+            "deldate = DATE_ADD(CURDATE(), INTERVAL 2 DAY) WHERE ordno = 9421")));
+        const QStringList before = StoredFields(9421);
+        const QString stored = testing::StoredHeader(9421, QStringLiteral("CONCAT_WS('|', ordstate, deldate, ask_delivery_type)"));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        const auto drop = qScopeGuard([] { TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_header")); });
+        if (refusal == QLatin1String("closed")) {
+            m->m_inClosingTime = true;  // the closing period has begun and has been announced
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00 ~ 23:59')")));
+        } else if (refusal == QLatin1String("unreachable")) {
+            // The session's connections are cut, and a new connect finds no server.
+            QSet<long> threads;
+            for (const auto& c : db::gConn) {
+                if (!c) continue;
+                threads << c->thread_id();
+                c->port(1);
+            }
+            for (long id : threads) QVERIFY(TestServer::Exec(QStringLiteral("KILL %1").arg(id)));
+        } else {
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "CREATE TRIGGER tallyn_hanbit.refuse_header BEFORE UPDATE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row locked'")));
+        }
+        Env().messages->boxes.clear();
+        if (change == QLatin1String("state")) {
+            m->optState(1)->click();
+        } else if (change == QLatin1String("memo")) {
+            TypeInto(m, 5, QStringLiteral("새 메모"), 3);
+        } else if (change == QLatin1String("receiver")) {
+            TypeInto(m, 7, QStringLiteral("새 받는 분"), 3);
+        } else if (change == QLatin1String("delivery date")) {
+            m->hdField(1)->setText(QDate::currentDate().addDays(9).toString(Qt::ISODate));
+        } else if (change == QLatin1String("courier")) {
+            QComboBox* c = m->cmb_ack_del_type();
+            c->setFocus(Qt::TabFocusReason);
+            c->setCurrentIndex(4);
+            m->htField(3)->setFocus(Qt::TabFocusReason);
+        } else {
+            m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
+        }
+        QApplication::processEvents();
+        const int shown = Env().messages->boxes.size();
+        QVERIFY(shown > 0);
+        QVERIFY2(Env().messages->boxes.first().text.startsWith(first), qPrintable(Env().messages->boxes.first().text));
+        if (boxes >= 0) QCOMPARE(shown, boxes);
+        if (notStored >= 0) QCOMPARE(testing::NotStoredBoxes(), notStored);
+        // Nothing changed, and the window shows the stored header.
+        QCOMPARE(StoredFields(9421), before);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("CONCAT_WS('|', ordstate, deldate, ask_delivery_type)")), stored);
+        QVERIFY(m->optState(0)->isChecked() && !m->optState(1)->isChecked());
+        for (int i : {5, 7, 1, 2}) QCOMPARE(m->htField(i)->Text(), before[i]);
+        QCOMPARE(m->hdField(1)->Text(), stored.section(QLatin1Char('|'), 1, 1));
+        if (change == QLatin1String("courier"))  // the courier choices are shown for the subscriber
+            QCOMPARE(QString::number(m->cmb_ack_del_type()->currentIndex()), stored.section(QLatin1Char('|'), 2, 2));
+        // Entering and leaving the boxes again sends nothing.
+        for (int i : {5, 7, 3}) m->htField(i)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QCOMPARE(Env().messages->boxes.size(), shown);
+    }
+
+    // The connection lost with a header write's answer: the window reads what the server stores,
+    // shows it and keeps it; "not saved" only when it is not.
+    void lostAnswerShowsStored_data() {
+        QTest::addColumn<bool>("ran");  // the server carried the statement out before the loss
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("notStored");  // boxes saying the change was not stored
+        QTest::newRow("carried out") << true << "call first" << 0;
+        QTest::newRow("not carried out") << false << "저장된 메모" << 1;
+    }
+    void lostAnswerShowsStored() {
+        QFETCH(bool, ran);
+        QFETCH(QString, shown);
+        QFETCH(int, notStored);
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '저장된 메모' WHERE ordno = 9421")));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        db::gConn[0]->SetFaultHook([ran](const QString& sql) -> unsigned {
+            if (!sql.startsWith(QLatin1String("UPDATE ordbook_m"))) return 0;
+            if (ran) TestServer::Exec(QString(sql).replace(QLatin1String("UPDATE ordbook_m"), QLatin1String("UPDATE tallyn_hanbit.ordbook_m")));
+            return 2013;
+        });
+        const auto unhook = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        });
+        Env().messages->boxes.clear();
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+        m->htField(3)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QVERIFY(!Env().messages->boxes.isEmpty());
+        QVERIFY2(Env().messages->boxes.first().text.startsWith(QStringLiteral("Error 2013")),
+                 qPrintable(Env().messages->boxes.first().text));
+        QCOMPARE(testing::NotStoredBoxes(), notStored);
+        QCOMPARE(m->htField(5)->Text(), shown);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), shown);
+        // Closing finds nothing left to write.
+        QVERIFY(m->close());
     }
 
     // Enter in the receiver box opens the recent receivers; the pick copies six fields and

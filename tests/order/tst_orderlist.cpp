@@ -259,6 +259,25 @@ class TestOrderList : public QObject {
         QVERIFY(m->htField(5)->hasFocus());
     }
 
+    // The credit of a customer the staff user chooses counts that customer's other open orders,
+    // and keeps counting them when the totals of the order on screen change. The choice keeps
+    // the order kind, so no new order is started that would read the credit again.
+    void staffChoiceCountsOpenOrders() {
+        FrmMain* m = Staff();
+        QVERIFY(m);
+        for (const QString& code : {QStringLiteral("000002"), QStringLiteral("000001")}) {
+            Choose(m, code);
+            QCOMPARE(m->m_ordPart, 1);
+        }
+        // Limit 5,000,000 less the receivable 1,250,000 and the undelivered lines of order 1.
+        QCOMPARE(m->m_openOrdersAmt, 82150.0);
+        QCOMPARE(m->m_remainCredit, 3667850.0);
+        QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("3,667,850 "));
+        m->spDetail_Change(dc::AmountSum, 1);
+        QCOMPARE(m->m_remainCredit, 3667850.0);
+        QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("3,667,850 "));
+    }
+
     // A staff user moving onto the total row loads no customer and shows no order.
     void staffOntoTotalRow() {
         FrmMain* m = Staff();

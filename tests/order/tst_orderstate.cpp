@@ -199,17 +199,19 @@ class TestOrderState : public QObject {
         m->m_opt.smsUse = true;
         m->ShowOrder(9403);
 
-        // The statement fails: the failure is shown, no notice is sent, the state stays 작성.
+        // The statement fails (the row is locked): the failure and that the change was not saved
+        // are shown, no notice is sent, the state stays 작성 and the buttons say so.
         db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
             return sql.contains(QLatin1String("SET ordstate")) ? 1205 : 0;
         });
         Env().messages->boxes.clear();
         m->optState(1)->click();
         db::gConn[0]->SetFaultHook(nullptr);
-        QCOMPARE(Env().messages->boxes.size(), 1);
         QVERIFY(Env().messages->boxes.first().text.startsWith(QStringLiteral("다른 사용자가 이 주문을 수정하고 있어")));
+        QCOMPARE(testing::NotStoredBoxes(), 1);
         QCOMPARE(sms.sent, 0);
         QCOMPARE(testing::StoredHeader(9403, QStringLiteral("ordstate")), QStringLiteral("0"));
+        QCOMPARE(Checked(m), QList<int>{0});
 
         m->ShowOrder(9403);
         m->optState(1)->click();

@@ -1,7 +1,8 @@
 // The order entry window from the sign-in on, offscreen against the test server: the customer,
 // staff and supplier logins with their hidden and locked columns and shown totals, the order list
-// showing the latest order's lines, the cursor walking the line grid, and the layout coming back
-// on the next start.
+// showing the latest order's lines, the cursor walking the line grid, a refused line add emptying
+// the input row, every way out writing the open edit first, and the layout coming back on the
+// next start.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,9 +12,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "controls/DateBox.h"
+#include "controls/DateMaskEdit.h"
+#include "controls/FindBoxFinders.h"
 #include "controls/YQTerm.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
@@ -35,8 +39,11 @@
 #include "shell/modFrmCtrl.h"
 #include "shell/modMain.h"
 #include "shell/modMyServerInfo.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
 #include "support/TestSupport.h"
-#include "OrderRunKit.h"
+#include "LineEntryKit.h"
+#include "OrderWindowKit.h"
 
 using namespace order;
 using testing::Env;
@@ -94,7 +101,10 @@ class TestOrderWindow : public QObject {
     void initTestCase() {
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.34"));
         shell::SetMainWindowFactory([] { return new FrmMain; });
+        selection::RegisterFrmProdSel();
+        selection::InstallFindBoxFinders();
     }
+    void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
     void init() {
         REQUIRE_SERVER();
         testing::PrepareOrderWindowRun();
@@ -305,6 +315,191 @@ class TestOrderWindow : public QObject {
             QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET ordqnt = %1 WHERE ordno = %2 AND seq = %3")
                                          .arg(before).arg(shown).arg(seq)));
         }
+    }
+
+    // A line the server refuses to store leaves the input row empty, ready for the next product;
+    // the order shown and its lines stay as they were.
+    void failedAddEmptiesInputRow_data() {
+        QTest::addColumn<QString>("table");  // the table whose insert is refused
+        QTest::addColumn<long>("ordNo");     // the order shown, 0 for a new one
+        QTest::newRow("header of a new order") << "ordbook_m" << 0L;
+        QTest::newRow("line of a stored order") << "ordbook_d" << 9440L;
+    }
+    void failedAddEmptiesInputRow() {
+        QFETCH(QString, table);
+        QFETCH(long, ordNo);
+        testing::DropTestOrders();
+        long created = 0;
+        const auto drop = qScopeGuard([&created] {
+            TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_insert"));
+            testing::DropTestOrders();
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(created));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(created));
+        });
+        QVERIFY(testing::AddTestOrder(9440, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        if (ordNo != 0)
+            m->ShowOrder(ordNo);
+        else
+            m->btnNew_Click();
+        grid::SpreadGrid* d = m->spDetail();
+        const int rows = d->MaxRows();
+        const QString total = m->pnlTot(0)->Caption();
+        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TRIGGER tallyn_hanbit.refuse_insert BEFORE INSERT ON "
+                                                "tallyn_hanbit.%1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                                "MESSAGE_TEXT = 'refused'")
+                                     .arg(table)));
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QVERIFY(!Env().messages->boxes.isEmpty());
+        QCOMPARE(m->ShownOrdNo(), ordNo);
+        QCOMPARE(d->MaxRows(), rows);
+        for (int c : {int(dc::PCode), int(dc::Name), int(dc::Norm), int(dc::Qty), int(dc::Price), int(dc::Unit)})
+            QCOMPARE(Cell(d, c, rows), QString());
+        QCOMPARE(m->pnlTot(0)->Caption(), total);
+        QCOMPARE(d->ActiveRow(), rows);
+        QCOMPARE(d->ActiveCol(), int(dc::Name));
+
+        // Typed again once the server takes it: the line is stored.
+        QVERIFY(TestServer::Exec(QStringLiteral("DROP TRIGGER tallyn_hanbit.refuse_insert")));
+        Env().messages->boxes.clear();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(d->MaxRows(), rows + 1);
+        QCOMPARE(Cell(d, dc::PCode, rows), QStringLiteral("A00003"));
+        QVERIFY(m->ShownOrdNo() != 0);
+        if (ordNo == 0) created = m->ShownOrdNo();
+    }
+
+    // Every way out of the window first writes the edit still open, as leaving it would: a
+    // quantity typed without Enter, a memo or a delivery date still being typed.
+    void quittingWritesOpenEdit_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("edit");
+        for (const char* way : {"title bar", "종료", "닫기", "session end"})
+            for (const char* edit : {"quantity", "memo", "delivery date"})
+                QTest::newRow(QByteArray(way) + ", " + edit) << QString::fromUtf8(way) << QString::fromLatin1(edit);
+    }
+    void quittingWritesOpenEdit() {
+        QFETCH(QString, way);
+        QFETCH(QString, edit);
+        testing::DropTestOrders();
+        const auto drop = qScopeGuard([] { testing::DropTestOrders(); });
+        QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->ShowOrder(9441);
+        const QString later = QDate::fromString(testing::StoredHeader(9441, QStringLiteral("deldate")), Qt::ISODate)
+                                  .addDays(7)
+                                  .toString(Qt::ISODate);
+        QString column, typed;
+        if (edit == QLatin1String("quantity")) {
+            grid::SpreadGrid* d = m->spDetail();
+            d->setFocus(Qt::OtherFocusReason);
+            d->SetActiveCell(dc::Qty, 1);
+            d->FlushEvents();
+            QVERIFY(d->IsEditing());
+            QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->Editor(), QStringLiteral("20"));
+            column = QStringLiteral("(SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9441)");
+            typed = QStringLiteral("20");
+        } else if (edit == QLatin1String("memo")) {
+            m->htField(5)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+            column = QStringLiteral("bigo");
+            typed = QStringLiteral("call first");
+        } else {
+            m->hdField(1)->meDate()->setFocus(Qt::TabFocusReason);
+            m->hdField(1)->meDate()->setCursorPosition(0);
+            QTest::keyClicks(m->hdField(1)->meDate(), QString(later).remove(QLatin1Char('-')));
+            column = QStringLiteral("deldate");
+            typed = later;
+        }
+        QVERIFY(testing::StoredHeader(9441, column) != typed);
+        Env().messages->boxes.clear();
+        if (way == QLatin1String("title bar"))
+            QVERIFY(m->close());
+        else if (way == QStringLiteral("종료"))
+            m->mnuExit()->trigger();
+        else if (way == QStringLiteral("닫기"))
+            m->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+        else
+            QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        QCoreApplication::processEvents();
+        QCOMPARE(testing::StoredHeader(9441, column), typed);
+        QStringList texts;
+        for (const testing::Box& b : Env().messages->boxes) texts << b.text;
+        QCOMPARE(texts, way == QLatin1String("session end") ? QStringList{}
+                                                             : QStringList{QStringLiteral("프로그램을 종료하시겠습니까?")});
+    }
+
+    // An open edit that is refused keeps the window open, with the refusal's message, and asks
+    // nothing about quitting; the edit put back, the next try closes the window.
+    void quittingKeepsRefusedEdit_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("closesNext");
+        QTest::newRow("quantity over the limit") << "quantity" << "입력한 수량이 너무 큽니다." << true;
+        QTest::newRow("memo refused by the server") << "memo" << "저장되지 않았습니다" << true;
+        QTest::newRow("memo, server out of reach") << "memo unreachable" << "Error 2002" << true;
+        QTest::newRow("impossible delivery date") << "delivery date" << "날짜" << false;
+    }
+    void quittingKeepsRefusedEdit() {
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        QFETCH(bool, closesNext);
+        testing::DropTestOrders();
+        const auto drop = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_header"));
+            testing::DropTestOrders();
+        });
+        QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->ShowOrder(9441);
+        const QString before = testing::StoredHeader(9441, QStringLiteral("CONCAT_WS('|', bigo, deldate)"));
+        if (edit == QLatin1String("quantity")) {
+            grid::SpreadGrid* d = m->spDetail();
+            d->setFocus(Qt::OtherFocusReason);
+            d->SetActiveCell(dc::Qty, 1);
+            d->FlushEvents();
+            QVERIFY(d->IsEditing());
+            QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->Editor(), QStringLiteral("1000000"));  // the slip limit is 999,999
+        } else if (edit == QLatin1String("memo")) {
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "CREATE TRIGGER tallyn_hanbit.refuse_header BEFORE UPDATE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row locked'")));
+            m->htField(5)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+        } else if (edit == QLatin1String("memo unreachable")) {
+            m->htField(5)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+            // The session's connection is cut, and a new connect finds no server.
+            const long thread = db::gConn[0]->thread_id();
+            for (const auto& c : db::gConn)
+                if (c) c->port(1);
+            QVERIFY(TestServer::Exec(QStringLiteral("KILL %1").arg(thread)));
+        } else {
+            m->hdField(1)->meDate()->setFocus(Qt::TabFocusReason);
+            m->hdField(1)->meDate()->setCursorPosition(5);
+            QTest::keyClicks(m->hdField(1)->meDate(), QStringLiteral("13"));
+        }
+        Env().messages->boxes.clear();
+        QVERIFY(!m->close());
+        QCoreApplication::processEvents();
+        QVERIFY(m->isVisible());
+        QStringList texts;
+        for (const testing::Box& b : Env().messages->boxes) texts << b.text;
+        QVERIFY2(texts.join(QLatin1Char('\n')).contains(message), qPrintable(texts.join(QLatin1Char('\n'))));
+        for (const testing::Box& b : Env().messages->boxes) QVERIFY(b.text != QStringLiteral("프로그램을 종료하시겠습니까?"));
+        QCOMPARE(testing::StoredHeader(9441, QStringLiteral("CONCAT_WS('|', bigo, deldate)")), before);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9441")),
+                 QStringLiteral("5"));
+        QCOMPARE(m->close(), closesNext);
     }
 
     // A double click on a line of the supplier view opens the purchase-price dialog for customer

@@ -290,6 +290,8 @@ class TestWriteFaults : public QObject {
                       },
                       [] {});
             }
+        // What the runs wrote is taken away again: the other test programs share the database.
+        reset();
     }
 
   private slots:
@@ -373,19 +375,28 @@ class TestWriteFaults : public QObject {
                     return reports::RecSave(QStringLiteral("A00001"), scalar(QStringLiteral("SELECT CURDATE()")), 1, 1);
                 });
         } else if (write == QLatin1String("purchase price")) {
-            const QString price = scalar(QStringLiteral("SELECT buyprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1"));
-            RunFaultsOf(
-                write,
-                [&] { exec(QStringLiteral("UPDATE tallyn_hanbit.product_d SET buyprice = %1, saleprice = %1 WHERE pcode = 'A00001'").arg(price)); },
-                [&] { return scalar(QStringLiteral("SELECT GROUP_CONCAT(buyprice) FROM tallyn_hanbit.product_d WHERE pcode = 'A00001'")); },
-                [] { return reports::UpdateBuyPrice(QStringLiteral("A00001"), 777); });
-        } else if (write == QLatin1String("standard price")) {
-            const QString price = scalar(QStringLiteral("SELECT saleprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1"));
+            // The product's prices in every office, kept aside and put back before each run.
+            exec(QStringLiteral("DROP TABLE IF EXISTS tallyn_hanbit.t_prices_kept"));
+            exec(QStringLiteral("CREATE TABLE tallyn_hanbit.t_prices_kept AS SELECT ocode, buyprice, saleprice FROM "
+                                "tallyn_hanbit.product_d WHERE pcode = 'A00001'"));
             RunFaultsOf(
                 write,
                 [&] {
-                    exec(QStringLiteral("UPDATE tallyn_hanbit.product_d SET saleprice = %1 WHERE pcode = 'A00001'").arg(price));
-                    exec(QStringLiteral("UPDATE tallyn_hanbit.product_m SET lastmodify = NULL WHERE code = 'A00001'"));
+                    exec(QStringLiteral("UPDATE tallyn_hanbit.product_d d JOIN tallyn_hanbit.t_prices_kept k ON d.ocode = "
+                                        "k.ocode SET d.buyprice = k.buyprice, d.saleprice = k.saleprice WHERE d.pcode = "
+                                        "'A00001'"));
+                },
+                [&] { return scalar(QStringLiteral("SELECT GROUP_CONCAT(buyprice ORDER BY ocode) FROM tallyn_hanbit.product_d WHERE pcode = 'A00001'")); },
+                [] { return reports::UpdateBuyPrice(QStringLiteral("A00001"), 777); });
+            exec(QStringLiteral("DROP TABLE tallyn_hanbit.t_prices_kept"));
+        } else if (write == QLatin1String("standard price")) {
+            const QString price = scalar(QStringLiteral("SELECT saleprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1"));
+            const QString stamp = scalar(QStringLiteral("SELECT IFNULL(QUOTE(lastmodify), 'NULL') FROM tallyn_hanbit.product_m WHERE code = 'A00001'"));
+            RunFaultsOf(
+                write,
+                [&] {
+                    exec(QStringLiteral("UPDATE tallyn_hanbit.product_d SET saleprice = %1 WHERE pcode = 'A00001' AND ocode = 1").arg(price));
+                    exec(QStringLiteral("UPDATE tallyn_hanbit.product_m SET lastmodify = %1 WHERE code = 'A00001'").arg(stamp));
                 },
                 [&] { return scalar(QStringLiteral("SELECT CONCAT_WS('/', (SELECT GROUP_CONCAT(saleprice) FROM tallyn_hanbit.product_d "
                                                    "WHERE pcode = 'A00001'), (SELECT IFNULL(lastmodify, '-') FROM "
