@@ -359,8 +359,9 @@ class TestSqlLog : public QObject {
         const QDateTime after = QDateTime::currentDateTime();
         const QString stamp = line.left(12);
         const QString format = QStringLiteral("yyMMddHHmmss");
-        QVERIFY2(stamp == before.toString(format) || stamp == after.toString(format),
-                 qPrintable(stamp));
+        // On a busy machine more than one second may pass between the two readings.
+        const QString low = before.toString(format), high = after.toString(format);
+        QVERIFY2(stamp >= low && stamp <= high, qPrintable(stamp + QLatin1Char(' ') + low + QLatin1Char(' ') + high));
     }
 
     // Log files that cannot be written leave the statements' results alone; the first problem is
