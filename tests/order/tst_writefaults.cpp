@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "controls/FindBoxFinders.h"
@@ -202,6 +203,8 @@ class TestWriteFaults : public QObject {
     // Runs an action once cleanly (its statements and the stored result), then with the server
     // refusing its writes, then with the connection lost at each of its statements in turn.
     void RunFaults(const QString& name, bool newOrder, const std::function<void()>& action) {
+        const int casesBefore = cases_;
+        const auto report = qScopeGuard([&] { qInfo("%s: %d cases", qPrintable(name), cases_ - casesBefore); });
         Start(newOrder);
         const QStringList before = StoredOrders();
         QStringList statements;
@@ -248,6 +251,8 @@ class TestWriteFaults : public QObject {
     // the write answers "stored" only when it was.
     void RunFaultsOf(const QString& name, const std::function<void()>& reset, const std::function<QString()>& stored,
                      const std::function<bool()>& write) {
+        const int casesBefore = cases_;
+        const auto report = qScopeGuard([&] { qInfo("%s: %d cases", qPrintable(name), cases_ - casesBefore); });
         reset();
         const QString before = stored();
         QStringList statements;
