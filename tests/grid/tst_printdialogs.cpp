@@ -91,6 +91,7 @@ class TestPrintDialogs : public QObject {
     void zoomTypes_data();
     void zoomTypes();
     void previewFollowsSetup();
+    void previewPagesGrowFromOne();
 
   private:
     printkit::RecordingPrinting* printing_ = nullptr;
@@ -588,6 +589,50 @@ void TestPrintDialogs::previewFollowsSetup() {
     QCOMPARE(pv.PageLabelText(), QStringLiteral("Page 1 of %1").arg(pv.PrintedPageCount()));
     QCOMPARE(pv.Preview()->PagesPerScreen(), 2);
     QCOMPARE(GetPrintSetting(kKeyZoomType, QString()), QStringLiteral("10"));
+    pv.close();
+}
+
+void TestPrintDialogs::previewPagesGrowFromOne() {
+    // A one-page print whose top margin grows in the page set-up: "Next" comes back and walks to
+    // the last page; the way back works too.
+    SpreadGrid sp;
+    FillList(sp, 5);
+    Prepare(&sp);
+    FrmSPPrint_Preview pv;
+    pv.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pv));
+    QCOMPARE(pv.PrintedPageCount(), 1);
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QTimer::singleShot(0, [] {
+        auto* dlg = ModalOf<FrmSPPrint_PageSetup>();
+        QVERIFY(dlg);
+        dlg->txtMargin[2]->setText(QStringLiteral("9.50"));
+        dlg->cmdOK->click();
+    });
+    pv.ClickButton(FrmSPPrint_Preview::kSetup);
+    const int pages = pv.PrintedPageCount();
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
+    for (int i = 2; i <= pages; ++i) pv.ClickButton(FrmSPPrint_Preview::kNext);
+    QCOMPARE(pv.PageLabelText(), QStringLiteral("Page %1 of %1").arg(pages));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
+    // Two pages a screen on the last page: nothing further on.
+    ApplyPreviewZoom(10);
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    // Back to the stored margin: one page again, both buttons off.
+    QTimer::singleShot(0, [] {
+        auto* dlg = ModalOf<FrmSPPrint_PageSetup>();
+        QVERIFY(dlg);
+        dlg->txtMargin[2]->setText(QStringLiteral("0.50"));
+        dlg->cmdOK->click();
+    });
+    pv.ClickButton(FrmSPPrint_Preview::kSetup);
+    QCOMPARE(pv.PrintedPageCount(), 1);
+    QCOMPARE(pv.PageLabelText(), QStringLiteral("Page 1 of 1"));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
     pv.close();
 }
 
