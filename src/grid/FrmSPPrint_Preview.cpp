@@ -1,5 +1,7 @@
 #include "grid/FrmSPPrint_Preview.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,6 +166,24 @@ void FrmSPPrint_Preview::UpdatePageCount() {
                          QString::number(PrintedPageCount());
     pageLabel_->setText(text);
     pageLabel_->setToolTip(text);
+    UpdateNavButtons();
+}
+
+void FrmSPPrint_Preview::UpdateNavButtons() {
+    // Runs whenever the page count or the shown page may have changed (new margins from the page
+    // set-up, another zoom), so a print that grew past one screen can be paged through again.
+    if (buttons_.isEmpty()) return;
+    const int last = PrintedPageCount(), per = std::max(1, view_->PagesPerScreen()), page = view_->PageCurrent();
+    if (page < last - per + 1) {
+        EnableButton(kNext, 7);
+    } else {
+        DisableButton(kNext, 8);
+    }
+    if (page > 1) {
+        EnableButton(kPrevious, 3);
+    } else {
+        DisableButton(kPrevious, 4);
+    }
 }
 
 void FrmSPPrint_Preview::Load() {
@@ -205,6 +225,7 @@ void FrmSPPrint_Preview::SetZoomType(int z) {
         view_->SetPagesAcross(z == 10 || z == 12 ? 2 : 3);
         view_->SetPagesDown(z <= 11 ? 1 : 2);
     }
+    UpdateNavButtons();
 }
 
 void FrmSPPrint_Preview::ClickButton(int col) {

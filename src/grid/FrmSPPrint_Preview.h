@@ -35,6 +35,7 @@ class FrmSPPrint_Preview : public QDialog {
     void SetupToolbar();
     void DisableButton(int col, int idx);
     void EnableButton(int col, int idx);
+    // Writes "Page n of m" and enables "Next" and "Previous" for the shown page and page count.
     void UpdatePageCount();
     // Lays the grid's pages out anew with its current print settings and shows them; runs each
     // time the window becomes active (shown, or back from the print dialog or the page set-up).
@@ -57,6 +58,7 @@ class FrmSPPrint_Preview : public QDialog {
   private:
     void Load();
     void Unload();
+    void UpdateNavButtons();
     void ShowPrintDialog();
     void ShowPageSetup();
 

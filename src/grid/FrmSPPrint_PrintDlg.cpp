@@ -160,7 +160,7 @@ void FrmSPPrint_PrintDlg::RangeClicked(int index) {
     if (pages) txtFrom->setFocus();
 }
 
-void FrmSPPrint_PrintDlg::PrintSpread(const QString& printer) {
+void FrmSPPrint_PrintDlg::PrintSpread(const QString& printer, const QString& pdfFile) {
     SpreadGrid* grid = gPrintGrid;
     if (!grid) return;
     GridPrintSettings& s = PrintSettings(grid);
@@ -197,7 +197,7 @@ void FrmSPPrint_PrintDlg::PrintSpread(const QString& printer) {
     bool ok;
     {
         platform::WaitCursor wait;
-        ok = PrintGridJobs(grid, printer, WholeNumber(txtCopies->text(), 1));
+        ok = PrintGridJobs(grid, printer, WholeNumber(txtCopies->text(), 1), pdfFile);
     }
     // A print that failed has been reported and does not count as printed.
     if (ok && gPrintPreview) gPrintPreview->m_bPrintedOK = true;
@@ -205,12 +205,15 @@ void FrmSPPrint_PrintDlg::PrintSpread(const QString& printer) {
 
 void FrmSPPrint_PrintDlg::cmdPrint_Click() {
     QString printer = CurrentPrinter();
-    if (PcPrinterOn()) {
+    if (!gsPrintPdfFile.isEmpty()) {
+        // A PDF file chosen for this print takes it, per-computer printer or not.
+        printer.clear();
+    } else if (PcPrinterOn()) {
         const QString stored = platform::GetSetting(PrintSetupApp(), QStringLiteral("Config"), kKeyPcPrinter, printer);
         // A stored printer that is not installed: the print goes to the program's printer.
         if (Printing().Printers().contains(stored)) printer = stored;
     }
-    PrintSpread(printer);
+    PrintSpread(printer, gsPrintPdfFile);
     hide();
     if (gPrintPreview) gPrintPreview->close();
     accept();
@@ -218,7 +221,15 @@ void FrmSPPrint_PrintDlg::cmdPrint_Click() {
 
 void FrmSPPrint_PrintDlg::cmdPrinter_Click() {
     const QString current = CurrentPrinter();
-    const QString chosen = Printing().ChoosePrinter(current, this);
+    PrinterChoice choice;
+    if (!Printing().ChoosePrinter(PrinterChoice(current, gsPrintPdfFile), gsPrintTitle, this, &choice)) return;
+    if (choice.IsPdf()) {
+        // A file is a choice for this print only; no printer setting changes.
+        gsPrintPdfFile = choice.pdfFile;
+        return;
+    }
+    gsPrintPdfFile.clear();
+    const QString chosen = choice.printer;
     if (chosen.isEmpty()) return;
     if (PcPrinterOn()) {
         if (chosen != current) platform::SaveSetting(PrintSetupApp(), QStringLiteral("Config"), kKeyPcPrinter, chosen);

@@ -5,7 +5,8 @@
 //
 // The printer is named per print job: with the per-computer printer on, the job goes to the
 // printer stored for this computer (when it is installed); otherwise to the program's printer.
-// The system's default printer is never changed.
+// Printing to a PDF file chosen in the printer dialog writes this print into that file. The
+// system's default printer is never changed.
 #include <QDialog>
 
 class QCheckBox;
@@ -20,8 +21,9 @@ class FrmSPPrint_PrintDlg : public QDialog {
   public:
     explicit FrmSPPrint_PrintDlg(QWidget* parent = nullptr);
 
-    // Prints gPrintGrid as the dialog says, to printer, and marks the preview as printed.
-    void PrintSpread(const QString& printer);
+    // Prints gPrintGrid as the dialog says, to printer (or into pdfFile when one is given), and
+    // marks the preview as printed.
+    void PrintSpread(const QString& printer, const QString& pdfFile = QString());
 
     // The buttons' actions.
     void cmdPrint_Click();

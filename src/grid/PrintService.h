@@ -12,8 +12,18 @@ class QWidget;
 
 namespace grid {
 
+// Where a print goes, as the printer dialog chose it: a printer by name, or a PDF file.
+struct PrinterChoice {
+    PrinterChoice(const QString& printerName = QString(), const QString& pdf = QString())
+        : printer(printerName), pdfFile(pdf) {}
+    QString printer;  // the printer's name; "" for the system's default printer
+    QString pdfFile;  // not empty: the print is written into this PDF file, no printer takes it
+    bool IsPdf() const { return !pdfFile.isEmpty(); }
+};
+
 struct PrintJob {
     QString printer;  // the printer's name; "" for the system's default printer
+    QString pdfFile;  // not empty: the job is written into this PDF file instead
     QString title;    // the document name the job carries
     int firstPage = 1, lastPage = 1;  // the pages of the print this job holds
     int pageCount = 1;                // the pages of the whole print
@@ -27,9 +37,11 @@ class PrintService {
     virtual QStringList Printers() = 0;
     // The name of the system's default printer, "" when there is none.
     virtual QString DefaultPrinter() = 0;
-    // The desktop's printer dialog, preset with current: the chosen printer's name, "" when the
-    // user cancelled.
-    virtual QString ChoosePrinter(const QString& current, QWidget* owner) = 0;
+    // The desktop's printer dialog, preset with current; it always offers printing to a PDF file
+    // (named after docName unless current names one), also where no printer is installed. True
+    // with the user's choice in chosen; false when the user cancelled.
+    virtual bool ChoosePrinter(const PrinterChoice& current, const QString& docName, QWidget* owner,
+                               PrinterChoice* chosen) = 0;
     // Sends one job to its printer: paint draws the job's pages onto the device it is handed and
     // answers whether that worked. False when the job could not be printed.
     virtual bool Print(const PrintJob& job, const std::function<bool(QPagedPaintDevice*)>& paint) = 0;

@@ -1,9 +1,11 @@
 #include "grid/modExcel_sp.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
+#include <functional>
+#include <vector>
 #include <xlsxwriter.h>
 
 #include "grid/Formula.h"
@@ -53,7 +55,11 @@ class Formats {
 // A cell formula as the sheet takes it: A1 references, shifted down by the heading rows.
 class FormulaWriter {
   public:
-    FormulaWriter(const SheetModel* m, int rowOffset) : m_(m), rowOffset_(rowOffset) {}
+    FormulaWriter(const SheetModel* m, int rowOffset, std::function<int(int)> sheetCol,
+                  std::function<bool(int)> withheld)
+        : m_(m), rowOffset_(rowOffset), sheetCol_(std::move(sheetCol)), withheld_(std::move(withheld)) {}
+    // The formula of the cell in A1 form; empty when it is none or when it reads a withheld column
+    // (its value is written instead).
     QByteArray A1(int col, int row) {
         const QString text = m_->FormulaText(col, row);
         FormulaPtr& f = parsed_[text];
@@ -68,12 +74,22 @@ class FormulaWriter {
             }
         }
         if (!f) return QByteArray();
-        return "=" + f->ToA1(col, row, {}, rowOffset_).toUtf8();
+        if (withheld_) {
+            for (const FormulaArea& a : f->Areas()) {
+                int c1 = a.first.ColAt(col), c2 = a.last.ColAt(col);
+                if (c1 > c2) std::swap(c1, c2);
+                for (int c = c1; c <= c2; ++c)
+                    if (withheld_(c)) return QByteArray();
+            }
+        }
+        return "=" + f->ToA1(col, row, sheetCol_, rowOffset_).toUtf8();
     }
 
   private:
     const SheetModel* m_;
     int rowOffset_;
+    std::function<int(int)> sheetCol_;
+    std::function<bool(int)> withheld_;
     QHash<QString, FormulaPtr> parsed_;
 };
 
@@ -81,7 +97,8 @@ class FormulaWriter {
 
 QString ExportFolder() { return platform::DataSubfolder(QStringLiteral("ExpExcel")); }
 
-bool WriteGridToXlsx(SpreadGrid* sp, const QString& path, const QString& sheetName, QString* error) {
+bool WriteGridToXlsx(SpreadGrid* sp, const QString& path, const QString& sheetName, QString* error,
+                     const QList<int>& withheldCols) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
@@ -104,35 +121,49 @@ bool WriteGridToXlsx(SpreadGrid* sp, const QString& path, const QString& sheetNa
     Formats formats(wb);
     const int cols = m->MaxCols(), rows = m->MaxRows(), heads = m->ColHeaderRows();
 
-    // Columns: the grid's widths; its hidden columns stay hidden in the sheet, so that every grid
-    // column keeps its letter and the formulas their references.
+    // The sheet column (1-based) of each grid column; 0 for a withheld one, which is left out.
+    std::vector<int> sheetCol(size_t(cols) + 1, 0);
+    for (int c = 1, next = 1; c <= cols; ++c)
+        if (!withheldCols.contains(c)) sheetCol[size_t(c)] = next++;
+    const bool withholding = !withheldCols.isEmpty();
+    auto toSheet = [&](int c) { return c >= 1 && c <= cols ? sheetCol[size_t(c)] : c; };
+    auto isWithheld = [&](int c) { return c >= 1 && c <= cols && sheetCol[size_t(c)] == 0; };
+
+    // Columns: the grid's widths; its hidden columns stay hidden in the sheet, so that the user
+    // sees there what the grid shows.
     for (int c = 1; c <= cols; ++c) {
+        if (isWithheld(c)) continue;
+        const lxw_col_t xc = lxw_col_t(sheetCol[size_t(c)] - 1);
         lxw_row_col_options hide = {};
         hide.hidden = m->ColHidden(c) ? 1 : 0;
-        worksheet_set_column_opt(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), m->ColWidth(c), nullptr, &hide);
+        worksheet_set_column_opt(ws, xc, xc, m->ColWidth(c), nullptr, &hide);
     }
 
     // The heading rows.
     for (int h = 0; h < heads; ++h) {
         const int addr = h == 0 ? 0 : kHeaderRow + h;
         for (int c = 1; c <= cols; ++c) {
+            if (isWithheld(c)) continue;
+            const lxw_col_t xc = lxw_col_t(sheetCol[size_t(c)] - 1);
             const QString text = GetCellText(sp, c, addr);
             if (text.isEmpty()) {
-                worksheet_write_blank(ws, lxw_row_t(h), lxw_col_t(c - 1), formats.Heading());
+                worksheet_write_blank(ws, lxw_row_t(h), xc, formats.Heading());
             } else {
-                worksheet_write_string(ws, lxw_row_t(h), lxw_col_t(c - 1), text.toUtf8().constData(), formats.Heading());
+                worksheet_write_string(ws, lxw_row_t(h), xc, text.toUtf8().constData(), formats.Heading());
             }
         }
     }
 
     // The rows.
-    FormulaWriter formulas(m, heads);
+    FormulaWriter formulas(m, heads, withholding ? std::function<int(int)>(toSheet) : std::function<int(int)>(),
+                           withholding ? std::function<bool(int)>(isWithheld) : std::function<bool(int)>());
     lxw_error err = LXW_NO_ERROR;
     for (int r = 1; r <= rows && err == LXW_NO_ERROR; ++r) {
         const lxw_row_t xr = lxw_row_t(heads + r - 1);
         for (int c = 1; c <= cols && err == LXW_NO_ERROR; ++c) {
-            const lxw_col_t xc = lxw_col_t(c - 1);
-            const bool formula = m->HasFormula(c, r);
+            if (isWithheld(c)) continue;
+            const lxw_col_t xc = lxw_col_t(sheetCol[size_t(c)] - 1);
+            bool formula = m->HasFormula(c, r);
             if (!formula && m->IsEmpty(c, r)) continue;
             const int type = m->GetAttr(c, r, Attr::CellType).toInt();
             lxw_format* fmt = nullptr;
@@ -140,8 +171,16 @@ bool WriteGridToXlsx(SpreadGrid* sp, const QString& path, const QString& sheetNa
                 fmt = formats.Number(m->GetAttr(c, r, Attr::TypeNumberDecPlaces).toInt(),
                                      m->GetAttr(c, r, Attr::TypeNumberShowSep).toBool());
             }
+            QByteArray f;
             if (formula) {
-                const QByteArray f = formulas.A1(c, r);
+                f = formulas.A1(c, r);
+                // A formula that reads a withheld column goes in as its value.
+                if (f.isEmpty() && withholding) {
+                    formula = false;
+                    if (m->Text(c, r).isEmpty()) continue;
+                }
+            }
+            if (formula) {
                 if (f.isEmpty()) continue;
                 if (m->Text(c, r).isEmpty()) {
                     err = worksheet_write_formula_str(ws, xr, xc, f.constData(), fmt, "");  // an error result
@@ -172,7 +211,7 @@ bool WriteGridToXlsx(SpreadGrid* sp, const QString& path, const QString& sheetNa
     return true;
 }
 
-QString ExportToExcelFile(SpreadGrid* sp, const QString& sheetName) {
+QString ExportToExcelFile(SpreadGrid* sp, const QString& sheetName, const QList<int>& withheldCols) {
     if (!sp) return QString();
     if (sp->DataRowCnt() == 0) {
         platform::MsgInfo(QStringLiteral("엑셀로 보낼 데이터가 없습니다.\r\n자료 조회 후 엑셀로 보내세요."));
@@ -194,7 +233,7 @@ QString ExportToExcelFile(SpreadGrid* sp, const QString& sheetName) {
         if (folder.isEmpty()) {
             error = QStringLiteral("the export folder cannot be created");
         } else {
-            ok = WriteGridToXlsx(sp, path, sheetName, &error);
+            ok = WriteGridToXlsx(sp, path, sheetName, &error, withheldCols);
             // The export's log beside the file.
             if (platform::MakePrivateFile(logPath)) {
                 QFile log(logPath);
@@ -213,7 +252,12 @@ QString ExportToExcelFile(SpreadGrid* sp, const QString& sheetName) {
     }
     if (ok) {
         result = path;
-        platform::Processes().ShellOpen(path);
+        // The file opens in the desktop's program for it where there is one; either way the user
+        // learns where it is.
+        const bool opened = platform::Processes().ShellOpen(path);
+        QString text = QStringLiteral("엑셀 파일을 저장했습니다.\r\n") + QDir::toNativeSeparators(path);
+        if (!opened) text += QStringLiteral("\r\n이 파일을 열 프로그램을 찾지 못했습니다.");
+        platform::MsgInfo(text);
     } else {
         if (!folder.isEmpty()) QFile::remove(path);
         platform::MsgWarn(QStringLiteral("엑셀로 내보내기에 실패했습니다."));

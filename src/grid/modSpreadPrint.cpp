@@ -23,6 +23,7 @@ QString gsPrintFooter;
 int giPrintScaling = 1;
 QString gsPrintTitle;
 QString gsPrintPrinter;
+QString gsPrintPdfFile;
 QPointer<FrmSPPrint_Preview> gPrintPreview;
 
 namespace {
@@ -161,7 +162,7 @@ bool PcPrinterOn() {
 
 QString CurrentPrinter() { return gsPrintPrinter.isEmpty() ? Printing().DefaultPrinter() : gsPrintPrinter; }
 
-bool PrintGridJobs(SpreadGrid* grid, const QString& printer, int copies) {
+bool PrintGridJobs(SpreadGrid* grid, const QString& printer, int copies, const QString& pdfFile) {
     if (!grid || copies < 1) return true;
     const GridPrinter gp(grid);
     int first, last;
@@ -169,6 +170,8 @@ bool PrintGridJobs(SpreadGrid* grid, const QString& printer, int copies) {
     if (first > last) return true;
     PrintJob job;
     job.printer = printer;
+    job.pdfFile = pdfFile;
+    if (!pdfFile.isEmpty()) copies = 1;  // a second copy would only overwrite the file
     job.title = gsPrintTitle;
     job.firstPage = first;
     job.lastPage = last;
@@ -209,6 +212,7 @@ bool cFpPreview::SpreadPreview(SpreadGrid* obj, const QString& sRegKey, const QS
     if (gsPrintAppName.isEmpty()) platform::MsgBox(QStringLiteral("사용 프로그램이 설정되지 않았습니다."), platform::vbOKOnly);
     gsPrintSection = sRegKey;
     gsPrintTitle = sTitle;
+    gsPrintPdfFile.clear();
     ApplyPrintSettings(obj, sTitle, sHeadLeft, sHeadCenter, printOT, fLeft, fRight, fTop, fBottom, bPrintFoot,
                        sPrintFootText, sTitleFont, bPageView, bPageFootView);
     giPrintZoomType = int(std::nearbyint(platform::Val(GetPrintSetting(kKeyZoomType, QStringLiteral("8")))));

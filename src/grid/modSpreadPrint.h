@@ -34,6 +34,10 @@ extern int giPrintScaling;               // the caller's scaling method; 0: no f
 extern QString gsPrintTitle;             // the title, also the print jobs' document name
 // The printer this program's prints go to when no other is named; "" for the system's default.
 extern QString gsPrintPrinter;
+// The PDF file the print in progress goes to when the printer dialog chose printing to a file;
+// "" for a printer. Each print starts on a printer again, so no earlier file is overwritten
+// unasked.
+extern QString gsPrintPdfFile;
 // The preview window while it is open.
 extern QPointer<FrmSPPrint_Preview> gPrintPreview;
 
@@ -81,8 +85,9 @@ bool PcPrinterOn();
 QString CurrentPrinter();
 
 // Prints the grid with its print settings, copies times, each copy one print job to printer.
-// Copies below 1 print nothing. A job that fails stops the print with a warning box; false then.
-bool PrintGridJobs(SpreadGrid* grid, const QString& printer, int copies);
+// With a PDF file the print is written into that file once, whatever the copies. Copies below 1
+// print nothing. A job that fails stops the print with a warning box; false then.
+bool PrintGridJobs(SpreadGrid* grid, const QString& printer, int copies, const QString& pdfFile = QString());
 
 // The print service object the windows call; one lives in the session's gFpPreview.
 class cFpPreview {

@@ -270,8 +270,13 @@ void FrmMain::btnShowDetail_Click() {
     }
     OpenOrderDetail(m_ordPart, ordNo, date);
 }
+// Exports the line grid. Where the session may not see prices, the price columns and the columns
+// the window keeps prices in (amount sums, VAT) stay out of the file altogether.
 void FrmMain::ExportDetailToExcel() {
-    grid::ExportToExcelFile(spDetail_, QStringLiteral("Sheet1"));
+    QList<int> withheld;
+    if (PricesHidden(db::gbStaffLoginAllowed, db::gbStaffLogin, db::giOnAmtHide))
+        withheld = {dc::Price, dc::Amount, dc::AmountSum, dc::Vat, dc::VatLine, dc::VatSum};
+    grid::ExportToExcelFile(spDetail_, QStringLiteral("Sheet1"), withheld);
 }
 
 }  // namespace order

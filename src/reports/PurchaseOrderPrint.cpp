@@ -1,5 +1,6 @@
 #include "reports/PurchaseOrderPrint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "db/SessionState.h"
@@ -18,6 +19,15 @@ const char16_t* const kLayoutHeadings[kLayoutCols] = {u"코드", u"관리코드"
 
 // The sheet's design widths of the product name and specification.
 constexpr double kNameWidth = 31.12, kNormWidth = 20.12;
+// The barcode column holds a whole 13-digit barcode with the cell's padding.
+constexpr double kBarcodeWidth = 14;
+
+bool TotalRow(grid::SpreadGrid* sp, int row) {
+    sp->setCol(0);
+    sp->setRow(row);
+    const QString tag = sp->CellTag();
+    return tag == grid::kTagGrandTotal || tag == grid::kTagSubTotal;
+}
 
 }  // namespace
 
@@ -39,6 +49,7 @@ void InitOrderSheet(grid::SpreadGrid* spOrd, int boxOption, int codeOption) {
     for (const auto& [c, h] : headings) spOrd->SetText(c, 0, QString::fromUtf16(h));
     spOrd->SetColWidth(Name, kNameWidth);
     spOrd->SetColWidth(Norm, kNormWidth);
+    spOrd->SetColWidth(Barcode, kBarcodeWidth);
     spOrd->SetColWidth(Pack, 6.25);
     spOrd->SetColWidth(OrdQty, 9.33);
     spOrd->SetColWidth(OrdQtyBox, 9.33);
@@ -82,7 +93,10 @@ void ApplyManualLayout(grid::SpreadGrid* spOrd, const std::array<double, kLayout
         const double w = widths[size_t(j - 1)];
         if (w != 0 && total > 0) {
             grid::SetColHidden(spOrd, k, false);
-            spOrd->SetColWidth(k, std::trunc(w / total * 75));
+            double width = std::trunc(w / total * 75);
+            // A barcode prints whole or not at all.
+            if (k == sic::Barcode) width = std::max(width, kBarcodeWidth);
+            spOrd->SetColWidth(k, width);
         } else {
             spOrd->SetColWidth(k, 0);
         }
@@ -113,7 +127,9 @@ int FillOrderSheet(grid::SpreadGrid* spList, grid::SpreadGrid* spOrd, int boxOpt
     spOrd->setMaxRows(0);
     spOrd->setMaxRows(spList->MaxRows());
     int out = 0;
-    for (int r = 1; r <= spList->MaxRows() - 1; ++r) {
+    // The total row is found by its tag: a sort by a heading moves it among the products.
+    for (int r = 1; r <= spList->MaxRows(); ++r) {
+        if (TotalRow(spList, r)) continue;
         double q = 0;
         if (!grid::ParseNumber(grid::GetCellText(spList, qtyCol, r), &q) || q == 0) continue;
         ++out;

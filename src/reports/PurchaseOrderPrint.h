@@ -38,14 +38,14 @@ void InitLayoutSheet(grid::SpreadGrid* spPrint);
 std::array<double, kLayoutCols> LayoutWidths(grid::SpreadGrid* spPrint);
 
 // Manual layout: a layout column with a width shows its sheet column at its share of 75 width
-// units (truncated); one without gets width 0.
+// units (truncated), the barcode never narrower than a whole barcode; one without gets width 0.
 void ApplyManualLayout(grid::SpreadGrid* spOrd, const std::array<double, kLayoutCols>& widths, int boxOption);
 // Automatic layout: the load place printed or not, and the product name and specification widths
 // for the code option.
 void ApplyAutoLayout(grid::SpreadGrid* spOrd, bool loadPlace, int codeOption);
 
-// Empties the sheet and copies into it, as text, every list row but the last (the total row)
-// whose order quantity (column 22 when the box option is not 0, else 23) is a number other than
+// Empties the sheet and copies into it, as text, every list row but the total rows (known by
+// their row tag, wherever a sort has put them) whose order quantity (column 22 when the box option is not 0, else 23) is a number other than
 // 0. Returns the number of rows copied.
 int FillOrderSheet(grid::SpreadGrid* spList, grid::SpreadGrid* spOrd, int boxOption);
 

@@ -28,12 +28,15 @@ class RecordingPrinting : public grid::PrintService {
   public:
     QStringList Printers() override { return printers; }
     QString DefaultPrinter() override { return defaultPrinter; }
-    QString ChoosePrinter(const QString& current, QWidget*) override {
-        offered << current;
-        if (choices.empty()) return QString();
-        const QString c = choices.front();
+    bool ChoosePrinter(const grid::PrinterChoice& current, const QString&, QWidget*,
+                       grid::PrinterChoice* chosen) override {
+        offered << (current.IsPdf() ? current.pdfFile : current.printer);
+        if (choices.empty()) return false;
+        const grid::PrinterChoice c = choices.front();
         choices.pop_front();
-        return c;
+        if (c.printer.isEmpty() && !c.IsPdf()) return false;
+        *chosen = c;
+        return true;
     }
     bool Print(const grid::PrintJob& job, const std::function<bool(QPagedPaintDevice*)>& paint) override {
         if (fail) return false;
@@ -48,7 +51,7 @@ class RecordingPrinting : public grid::PrintService {
 
     QStringList printers{QStringLiteral("A"), QStringLiteral("B")};
     QString defaultPrinter = QStringLiteral("A");
-    std::deque<QString> choices;  // answers of the printer dialog ("" cancels)
+    std::deque<grid::PrinterChoice> choices;  // answers of the printer dialog (an empty one cancels)
     QStringList offered;          // the printer each dialog was preset with
     QList<Job> jobs;
     bool fail = false;

@@ -114,6 +114,9 @@ class TestExport : public QObject {
     void answerNo();
     void exportReadBack();
     void failure();
+    void withheldColumns_data();
+    void withheldColumns();
+    void noDesktopHandler();
 };
 
 void TestExport::emptyGrid() {
@@ -189,6 +192,89 @@ void TestExport::exportReadBack() {
     QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 6);
     // The hidden column stays hidden, so the letters match the grid's columns.
     QCOMPARE(book.value(QStringLiteral("hidden")).toVariant().toStringList(), QStringList{QStringLiteral("B")});
+}
+
+void TestExport::withheldColumns_data() {
+    QTest::addColumn<QList<int>>("withheld");
+    QTest::addColumn<QString>("headings");  // the second heading row, column by column
+    QTest::addColumn<QString>("row1");      // the first data row: values, formulas as text
+    QTest::addColumn<QString>("hidden");
+    QTest::newRow("nothing withheld") << QList<int>{} << "코드,품명,수량,단가,금액" << "P1,상품 '1',2,1250.5,=C3*D3" << "B";
+    QTest::newRow("unit price: the amount goes in as its value")
+        << QList<int>{4} << "코드,품명,수량,금액" << "P1,상품 '1',2,2501" << "B";
+    QTest::newRow("unit price and amount") << QList<int>{4, 5} << "코드,품명,수량" << "P1,상품 '1',2" << "B";
+    QTest::newRow("a hidden column withheld") << QList<int>{2, 4} << "코드,수량,금액" << "P1,2,2501" << "";
+}
+
+void TestExport::withheldColumns() {
+    // Columns withheld by a right or an option leave nothing in the file: no heading, no value, no
+    // hidden column; the columns after them move left. A column the user hid stays hidden.
+    QFETCH(QList<int>, withheld);
+    QFETCH(QString, headings);
+    QFETCH(QString, row1);
+    QFETCH(QString, hidden);
+    SpreadGrid sp;
+    FillList(sp);
+    const QString before = Snapshot(sp);
+    testing::Env().clock->now = QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5));
+    const QString path = ExportToExcelFile(&sp, QStringLiteral("Sheet1"), withheld);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(Snapshot(sp), before);
+    const QJsonObject book = ReadBack(path);
+    const QJsonObject cells = book.value(QStringLiteral("cells")).toObject();
+    auto row = [&](int r) {
+        QStringList out;
+        for (char col = 'A'; col <= 'Z'; ++col) {
+            const QJsonObject cell = cells.value(QStringLiteral("%1%2").arg(QLatin1Char(col)).arg(r)).toObject();
+            if (cell.isEmpty()) continue;
+            out << cell.value(QStringLiteral("value")).toVariant().toString();
+        }
+        return out.join(QLatin1Char(','));
+    };
+    QCOMPARE(row(2), headings);
+    QCOMPARE(row(3), row1);
+    QCOMPARE(book.value(QStringLiteral("hidden")).toVariant().toStringList().join(QLatin1Char(',')), hidden);
+    // Nothing of a withheld column anywhere in the file, hidden or not.
+    const QString all = QString::fromUtf8(QJsonDocument(cells).toJson(QJsonDocument::Compact));
+    if (withheld.contains(4)) {
+        QVERIFY2(!all.contains(QStringLiteral("단가")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("1250.5")) && !all.contains(QStringLiteral("99.25")), qPrintable(all));
+    }
+    if (withheld.contains(5)) QVERIFY2(!all.contains(QStringLiteral("금액")), qPrintable(all));
+    // The grand total keeps its formula while it reads no withheld column.
+    if (!withheld.contains(5)) {
+        const QChar amountCol(char16_t(u'E' - withheld.size()));
+        QVERIFY2(all.contains(QStringLiteral("=SUM(%1").arg(amountCol)), qPrintable(all));
+    }
+    // The user learns where the file is, and it opens.
+    QCOMPARE(testing::Env().processes->opened, QStringList{path});
+    const testing::Box box = testing::Env().messages->boxes.last();
+    QCOMPARE(box.text, QStringLiteral("엑셀 파일을 저장했습니다.\r\n") + QDir::toNativeSeparators(path));
+    QCOMPARE(box.icon(), int(platform::vbInformation));
+}
+
+void TestExport::noDesktopHandler() {
+    // Without a program for the file the user is told so, and where the file is.
+    struct NoHandler : platform::ProcessService {
+        bool Start(const QString&, const QStringList&, bool, bool) override { return false; }
+        bool ShellOpen(const QString& target) override {
+            asked << target;
+            return false;
+        }
+        QStringList asked;
+    };
+    auto handler = std::make_unique<NoHandler>();
+    NoHandler* h = handler.get();
+    platform::SetProcessService(std::move(handler));
+    SpreadGrid sp;
+    FillList(sp);
+    const QString path = ExportToExcelFile(&sp, QStringLiteral("Sheet1"));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(h->asked, QStringList{path});
+    QCOMPARE(testing::Env().messages->boxes.last().text,
+             QStringLiteral("엑셀 파일을 저장했습니다.\r\n") + QDir::toNativeSeparators(path) +
+                 QStringLiteral("\r\n이 파일을 열 프로그램을 찾지 못했습니다."));
+    platform::SetProcessService(nullptr);
 }
 
 void TestExport::failure() {

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -91,6 +93,8 @@ class TestPrintDialogs : public QObject {
     void zoomTypes_data();
     void zoomTypes();
     void previewFollowsSetup();
+    void previewPagesGrowFromOne();
+    void printToPdfThroughTheDialog();
 
   private:
     printkit::RecordingPrinting* printing_ = nullptr;
@@ -589,6 +593,111 @@ void TestPrintDialogs::previewFollowsSetup() {
     QCOMPARE(pv.Preview()->PagesPerScreen(), 2);
     QCOMPARE(GetPrintSetting(kKeyZoomType, QString()), QStringLiteral("10"));
     pv.close();
+}
+
+void TestPrintDialogs::previewPagesGrowFromOne() {
+    // A one-page print whose top margin grows in the page set-up: "Next" comes back and walks to
+    // the last page; the way back works too.
+    SpreadGrid sp;
+    FillList(sp, 5);
+    Prepare(&sp);
+    FrmSPPrint_Preview pv;
+    pv.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pv));
+    QCOMPARE(pv.PrintedPageCount(), 1);
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QTimer::singleShot(0, [] {
+        auto* dlg = ModalOf<FrmSPPrint_PageSetup>();
+        QVERIFY(dlg);
+        dlg->txtMargin[2]->setText(QStringLiteral("9.50"));
+        dlg->cmdOK->click();
+    });
+    pv.ClickButton(FrmSPPrint_Preview::kSetup);
+    const int pages = pv.PrintedPageCount();
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
+    for (int i = 2; i <= pages; ++i) pv.ClickButton(FrmSPPrint_Preview::kNext);
+    QCOMPARE(pv.PageLabelText(), QStringLiteral("Page %1 of %1").arg(pages));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
+    // Two pages a screen on the last page: nothing further on.
+    ApplyPreviewZoom(10);
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    // Back to the stored margin: one page again, both buttons off.
+    QTimer::singleShot(0, [] {
+        auto* dlg = ModalOf<FrmSPPrint_PageSetup>();
+        QVERIFY(dlg);
+        dlg->txtMargin[2]->setText(QStringLiteral("0.50"));
+        dlg->cmdOK->click();
+    });
+    pv.ClickButton(FrmSPPrint_Preview::kSetup);
+    QCOMPARE(pv.PrintedPageCount(), 1);
+    QCOMPARE(pv.PageLabelText(), QStringLiteral("Page 1 of 1"));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
+    pv.close();
+}
+
+void TestPrintDialogs::printToPdfThroughTheDialog() {
+    // The desktop's own printer dialog: its PDF choice and file name reach the print job, whether
+    // or not a printer is installed (the per-computer printer on does not change that); the file
+    // is read back. Nothing is stored as a printer.
+    SetPrintService(nullptr);
+    platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"), kKeyPcPrinterOn, QStringLiteral("1"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("목록 인쇄.pdf"));
+    SpreadGrid sp;
+    FillList(sp, 5);
+    Prepare(&sp);
+    auto* pv = new FrmSPPrint_Preview;
+    QPointer<FrmSPPrint_Preview> guard(pv);
+    pv->show();
+    FrmSPPrint_PrintDlg dlg;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* pd = ModalOf<QPrintDialog>();
+        QVERIFY(pd);
+        auto* printers = pd->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = pd->findChild<QLineEdit*>(QStringLiteral("filename"));
+        QVERIFY(printers && file);
+        // The PDF file is offered, as the last entry; without printers the dialog starts on it,
+        // with a file named after the print.
+        QVERIFY(printers->count() >= 1);
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            QCOMPARE(printers->currentIndex(), printers->count() - 1);
+            QVERIFY2(file->text().endsWith(QStringLiteral("/목록.pdf")), qPrintable(file->text()));
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        QVERIFY(file->isEnabled());
+        file->setText(pdf);
+        answered = true;
+        pd->accept();
+    });
+    dlg.cmdPrinter->click();
+    QVERIFY(answered);
+    QCOMPARE(gsPrintPdfFile, pdf);
+    QCOMPARE(platform::GetSetting(PrintSetupApp(), QStringLiteral("Config"), kKeyPcPrinter), QString());
+    dlg.txtCopies->setText(QStringLiteral("2"));
+    dlg.cmdPrint_Click();
+    QVERIFY(testing::Env().messages->boxes.isEmpty());
+    QVERIFY(guard && guard->m_bPrintedOK);
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(printkit::PdfPages(pdf), 1);
+    const QString words = printkit::PdfWords(pdf);
+    QVERIFY2(words.contains(QStringLiteral("목록")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("C0005상품55")), qPrintable(words));
+    delete pv;
+    // The next print starts on a printer again.
+    auto p = std::make_unique<printkit::RecordingPrinting>();
+    printing_ = p.get();
+    SetPrintService(std::move(p));
+    cFpPreview().SpreadPreview(&sp, QStringLiteral("FrmList"), QStringLiteral("목록"), QString(), QString(), 1, 0.25,
+                               0.25, 0.5, 0.5, true, 1, QString(), true);
+    QVERIFY(gsPrintPdfFile.isEmpty());
+    QCOMPARE(printing_->jobs.size(), 1);
+    QVERIFY(printing_->jobs[0].job.pdfFile.isEmpty());
+    QCOMPARE(printing_->jobs[0].job.printer, QStringLiteral("A"));
 }
 
 ORDAVO_TEST_MAIN(TestPrintDialogs)

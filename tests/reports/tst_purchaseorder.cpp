@@ -1,6 +1,10 @@
 // The purchase order of the shortage list: which list rows it takes (an edited quantity, a
 // negative one, never an empty or zero one, never the total row), the order-quantity column of
 // box mode, the code option's column, the automatic and the manual layout, and the header texts.
+#include <QPdfWriter>
+
+#include "grid/GridPrinter.h"
+#include "grid/PrintTestKit.h"
 #include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
@@ -102,6 +106,38 @@ class TestPurchaseOrder : public QObject {
         QCOMPARE(FillOrderSheet(&empty, &spOrd, 0), 0);
     }
 
+    // A list sorted by a heading, so the total row stands first: every product with a quantity
+    // reaches the purchase order and the total row does not; the barcodes print whole.
+    void sortedListPrintsEveryProduct() {
+        auto list = List({"25", "3", "-3", "4"}, {"", "", "", ""});
+        const QStringList barcodes{"8809000100011", "8809000100028", "8809000100035", "8809000100042"};
+        for (int r = 1; r <= 4; ++r) list->SetText(sic::Barcode, r, barcodes[r - 1]);
+        list->Model()->SortRows(sic::PCode, false);
+        QCOMPARE(Cell(list.get(), sic::PCode, 1), QStringLiteral("[합 계]"));
+        grid::SpreadGrid spOrd;
+        InitOrderSheet(&spOrd, 0, kCodeBarcode);
+        ApplyAutoLayout(&spOrd, false, kCodeBarcode);
+        QCOMPARE(FillOrderSheet(list.get(), &spOrd, 0), 4);
+        QCOMPARE(Copied(&spOrd, sic::OrdQty), QStringLiteral("P4=4 P3=-3 P2=3 P1=25"));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(300);
+            const grid::GridPrinter gp(&spOrd);
+            QVERIFY(gp.Print(&writer, 1, gp.PageCount()));
+        }
+        const QString words = printkit::PdfWords(pdf);
+        for (const QString& b : barcodes) QVERIFY2(words.contains(b), qPrintable(words));
+        QVERIFY2(!words.contains(QStringLiteral("합계")), qPrintable(words));
+        QVERIFY2(words.contains(QStringLiteral("상품1")), qPrintable(words));
+
+        // A barcode in the manual layout is never narrower than a whole one.
+        ApplyManualLayout(&spOrd, {0, 0, 5, 30, 15, 0, 5, 10}, 0);
+        QCOMPARE(spOrd.ColWidth(sic::Barcode), 14.0);
+    }
+
     void codeOption_data() {
         QTest::addColumn<int>("option");
         QTest::addColumn<QString>("shown");  // code, management code, barcode
@@ -130,7 +166,7 @@ class TestPurchaseOrder : public QObject {
         QTest::newRow("management code, load place")
             << 0 << true << int(kCodeManagement) << "2:9 5:23.5 6:13.5 9:16 10:6.25 23:9.33";
         QTest::newRow("code, load place") << 0 << true << int(kCodeProduct) << "1:9 5:23.5 6:13.5 9:16 10:6.25 23:9.33";
-        QTest::newRow("barcode, load place") << 0 << true << int(kCodeBarcode) << "3:9 5:22 6:12 9:16 10:6.25 23:9.33";
+        QTest::newRow("barcode, load place") << 0 << true << int(kCodeBarcode) << "3:14 5:22 6:12 9:16 10:6.25 23:9.33";
         QTest::newRow("no code, load place") << 0 << true << int(kCodeNone) << "5:29 6:20.12 9:16 10:6.25 23:9.33";
         QTest::newRow("no code, no load place") << 0 << false << int(kCodeNone) << "5:45 6:20.12 10:6.25 23:9.33";
         QTest::newRow("code, no load place, box mode") << 1 << false << int(kCodeProduct) << "1:9 5:30 6:20.12 10:6.25 22:9.33";
