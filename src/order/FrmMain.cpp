@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -407,7 +408,8 @@ void FrmMain::BuildControls() {
     spDetail_ = Grid(pnlList_, QStringLiteral("spDetail"), Tw(60, 45, 9060, 7200));
     // The totals grid is one row without headings, as high as a row of the program's font.
     pnlBottom_ = Frame(central, QStringLiteral("pnlBottom"), Tw(0, 9660, 9120, 495));
-    spTotal_ = Grid(pnlBottom_, QStringLiteral("spTotal"), Tw(45, 45, 9030, 405));
+    // Left edge as the line grid's, so that each total stands under its column.
+    spTotal_ = Grid(pnlBottom_, QStringLiteral("spTotal"), Tw(60, 45, 9000, 405));
     spTotal_->setColHeadersShow(false);
     spTotal_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     spTotal_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -485,6 +487,12 @@ void FrmMain::ConnectGrids() {
             [this](int c, int r, int down) { spDetail_ButtonClicked(c, r, down); });
     connect(d, &grid::SpreadGrid::Change, this, [this](int c, int r) { spDetail_Change(c, r); });
 
+    // The totals follow the lines' columns and scrolling.
+    connect(d->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AlignTotalGrid(); });
+    connect(d->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { AlignTotalGrid(); });
+    connect(d->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignTotalGrid(); });
+    connect(d->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { AlignTotalGrid(); });
+
     grid::SpreadGrid* m = spMaster_;
     connect(m, &grid::SpreadGrid::LeaveCell, this,
             [this](int c, int r, int nc, int nr, bool& cancel) { spMaster_LeaveCell(c, r, nc, nr, cancel); });
@@ -542,6 +550,7 @@ void FrmMain::Load() {
     }
     InitOrderGrids();
     grid::LoadFormIni(this);
+    AlignTotalGrid();
     m_startLeft = x();
     m_startTop = y();
     m_startWidth = width();
@@ -728,8 +737,22 @@ void FrmMain::InitOrderGrids() {
     DesignMasterGrid(spMaster_, gbStaffLogin, giAmtDec);
     DesignNoticeGrid(spNotice_);
     DesignTotalGrid(spTotal_, spDetail_, giAmtDec);
+    AlignTotalGrid();
     ApplyStaffMenus();
     m_lastSplitValue = 4000;
+}
+
+void FrmMain::AlignTotalGrid() {
+    const int cols = std::min(spDetail_->model()->columnCount(), spTotal_->model()->columnCount());
+    for (int c = 0; c < cols; ++c) {
+        const bool hidden = spDetail_->isColumnHidden(c);
+        if (spTotal_->isColumnHidden(c) != hidden) spTotal_->setColumnHidden(c, hidden);
+        if (!hidden && spTotal_->columnWidth(c) != spDetail_->columnWidth(c))
+            spTotal_->setColumnWidth(c, spDetail_->columnWidth(c));
+    }
+    if (spDetail_->verticalHeader()->isVisible() && spTotal_->verticalHeader()->isVisible())
+        spTotal_->verticalHeader()->setFixedWidth(spDetail_->verticalHeader()->width());
+    spTotal_->horizontalScrollBar()->setValue(spDetail_->horizontalScrollBar()->value());
 }
 
 bool FrmMain::eventFilter(QObject* o, QEvent* e) {

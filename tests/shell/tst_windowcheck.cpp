@@ -4,10 +4,13 @@
 // window goes to windowcheck/ beside the test program, for a person to look at.
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
 
 #include "WindowCheck.h"
+#include "grid/modFormIni.h"
 #include "order/FrmMain.h"
+#include "order/OrderGrids.h"
 #include "order/OrderWindows.h"
 #include "reports/FrmRPT_safeInvn.h"
 #include "reports/OrdReportWindows.h"
@@ -144,6 +147,52 @@ class TestWindowCheck : public QObject {
         w->grab().save(PictureDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
         const QStringList problems = testing::WindowChecker(w).Run();
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(QLatin1Char('\n'))));
+    }
+
+    // Each total stands under its column of the lines: after a column is widened, after the
+    // lines are scrolled sideways, and after the program is started again with its layout file.
+    void totalsFollowLines() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        QVERIFY(LoadDemoData());
+        order::FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        const auto under = [](order::FrmMain* m) {
+            grid::SpreadGrid *d = m->spDetail(), *t = m->spTotal();
+            QStringList wrong;
+            for (int c = 0; c < d->model()->columnCount(); ++c) {
+                if (d->isColumnHidden(c)) continue;
+                const int xd = d->viewport()->mapTo(m, QPoint(d->columnViewportPosition(c), 0)).x();
+                const int xt = t->viewport()->mapTo(m, QPoint(t->columnViewportPosition(c), 0)).x();
+                if (t->isColumnHidden(c) || xd != xt || d->columnWidth(c) != t->columnWidth(c))
+                    wrong << QStringLiteral("column %1: lines %2+%3, totals %4+%5")
+                                 .arg(c + 1)
+                                 .arg(xd)
+                                 .arg(d->columnWidth(c))
+                                 .arg(xt)
+                                 .arg(t->isColumnHidden(c) ? 0 : t->columnWidth(c));
+            }
+            return wrong.join(QLatin1Char('\n'));
+        };
+        QCOMPARE(under(m), QString());
+        const int name = order::dc::Name;
+        m->spDetail()->setColumnWidth(name - 1, m->spDetail()->columnWidth(name - 1) + 400);
+        grid::SaveColWidthIni(m, m->spDetail(), name);
+        QTest::qWait(20);  // the scroll range follows on the event loop
+        QCOMPARE(under(m), QString());
+        m->spDetail()->horizontalScrollBar()->setValue(m->spDetail()->horizontalScrollBar()->maximum());
+        QVERIFY(m->spDetail()->horizontalScrollBar()->value() > 0);
+        QCOMPARE(under(m), QString());
+
+        testing::CloseAllWindows();
+        db::gbStarted = false;  // the same data folder: the layout file stays
+        m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QCOMPARE(under(m), QString());
     }
 
     void cleanupTestCase() {
