@@ -26,3 +26,6 @@ INSERT INTO ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price
 
 -- The demo subscriber lets the order window register new customers (menu "[신규 거래처등록]").
 REPLACE INTO options (optname, optvalue) VALUES ('ON라인신규고객등록', '1');
+-- Purchase orders keep their delivery information, so the receiver panel and the post-code button
+-- are there to try.
+REPLACE INTO options (optname, optvalue) VALUES ('온주배송정보사용', '1');

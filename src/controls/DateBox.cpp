@@ -1,6 +1,8 @@
 #include "controls/DateBox.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -293,6 +295,26 @@ void DateBoxBase::resizeEvent(QResizeEvent* e) {
     meDate_->setGeometry(ToPixels(g.box));
     if (udMvDay_) udMvDay_->setGeometry(ToPixels(g.upDown));
     if (cmdCaln_) cmdCaln_->setGeometry(ToPixels(g.calendar));
+}
+
+QSize DateBoxBase::sizeHint() const {
+    // The edit's text area: a date in the box's font, the line edit's frame and its inner margins.
+    const QFontMetrics fm(meDate_->font());
+    const QMargins tm = meDate_->textMargins();
+    const int frame = meDate_->hasFrame() ? 2 * meDate_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const int boxW = fm.horizontalAdvance(QStringLiteral("0000-00-00")) + frame + tm.left() + tm.right() + 2 * 2 + 2;
+    const int boxH = fm.height() + frame + tm.top() + tm.bottom() + 2;
+    // The rest of the control in twips, as the geometry places it.
+    int restTw = 0, restHTw = 0;
+    if (parts_ & Framed) {
+        restTw = kUpDownWidth + kCalendarButtonWidth + 120;
+        restHTw = 60;
+    } else if (cmdCaln_) {
+        restTw = kCalendarButtonWidth + 30;
+    }
+    const int designH = parts_ & Framed ? 390 : 330;
+    return QSize(boxW + platform::TwipsToPixelsX(restTw),
+                 std::max(boxH + platform::TwipsToPixelsY(restHTw), platform::TwipsToPixelsY(designH)));
 }
 
 void DateBoxBase::paintEvent(QPaintEvent* e) {

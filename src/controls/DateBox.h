@@ -143,6 +143,12 @@ class DateBoxBase : public ControlBase {
     void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
+  public:
+    // The size that shows a whole date in the box's font beside the box's buttons; a layout
+    // gives the control at least this width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
   private:
     void TodayIfNoDate();
     void AfterLeaveCheck();

@@ -184,6 +184,11 @@ void YQTerm::ShowEasyDate() {
     boxes_[0]->meDate()->setFocus(Qt::OtherFocusReason);
 }
 
+QSize YQTerm::sizeHint() const {
+    const QSize box = boxes_[0]->sizeHint();
+    return QSize(2 * box.width() + platform::TwipsToPixelsX(240 + 60) + 2, box.height());
+}
+
 void YQTerm::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int w = int(platform::PixelsToTwipsX(width()) + 0.5);

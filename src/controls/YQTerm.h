@@ -86,6 +86,12 @@ class YQTerm : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* e) override;
 
+  public:
+    // Two whole date boxes and the period button between them; a layout gives the control at
+    // least this width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
   private:
     void CarryStartIntoEnd();
 

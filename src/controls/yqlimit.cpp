@@ -80,10 +80,8 @@ yqlimit::yqlimit(QWidget* parent)
     spin_ = new UpDownBuddy(count_, this);
     spin_->setObjectName(QStringLiteral("udLimit"));
 
-    resize(TwipRect(0, 0, 2925, 345).size());
     chk_->setGeometry(TwipRect(75, 89, 1635, 195));
-    count_->setGeometry(TwipRect(1710, 22, 930, 300));
-    spin_->setGeometry(TwipRect(2625, 15, 240, 300));
+    resize(TwipRect(0, 0, 2925, 345).size());
 
     connect(chk_, &QCheckBox::stateChanged, this, [this] {
         emit CheckClick();
@@ -96,6 +94,13 @@ yqlimit::yqlimit(QWidget* parent)
         platform::WriteIniString(IniPath(), kSectionLimit, FormName(), text);
     });
     count_->installEventFilter(this);
+}
+
+void yqlimit::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int spinLeft = std::max(1710 + 300, int(platform::PixelsToTwipsX(width()) + 0.5) - 300);
+    spin_->setGeometry(TwipRect(spinLeft, 15, 240, 300));
+    count_->setGeometry(TwipRect(1710, 22, std::min(930, spinLeft + 15 - 1710), 300));
 }
 
 QString yqlimit::GetSQL() const {

@@ -64,6 +64,9 @@ class yqlimit : public QWidget {
   protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // The arrows keep to the right edge and the count box fills up to them, so a narrower
+    // control than its design keeps every part inside.
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     QCheckBox* chk_;

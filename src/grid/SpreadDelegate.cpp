@@ -1,6 +1,7 @@
 #include "grid/SpreadDelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -11,6 +12,12 @@
 #include "platform/Messages.h"
 
 namespace grid {
+
+QString ShownCellText(const QString& display, bool number, const QFontMetrics& fm, int width) {
+    if (!number || display.isEmpty() || fm.horizontalAdvance(display) <= width) return display;
+    const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
+    return QString(std::max(1, width / hash), QLatin1Char('#'));
+}
 
 SpreadDelegate::SpreadDelegate(SpreadGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
@@ -68,7 +75,9 @@ void SpreadDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         align |= look.hAlign == kHAlignRight ? Qt::AlignRight : look.hAlign == kHAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
         align |= look.vAlign == kVAlignTop ? Qt::AlignTop : look.vAlign == kVAlignBottom ? Qt::AlignBottom : Qt::AlignVCenter;
         p->setPen(fg);
-        p->drawText(area.adjusted(3, 1, -3, -1), align | Qt::TextSingleLine, look.display);
+        const QRect text = area.adjusted(kCellTextMargin, 1, -kCellTextMargin, -1);
+        p->drawText(text, align | Qt::TextSingleLine,
+                    ShownCellText(look.display, look.cellType == kCellTypeNumber, QFontMetrics(font), text.width()));
     }
     p->restore();
     // Grid lines: right and bottom edges, none inside a merged run or a span.

@@ -5,9 +5,19 @@
 // keys go to the grid's key events first.
 #include <QStyledItemDelegate>
 
+class QFontMetrics;
+
 namespace grid {
 
 class SpreadGrid;
+
+// Room a cell's text keeps from the cell's left and right edges, in pixels.
+constexpr int kCellTextMargin = 3;
+
+// The text a cell shows in a text area `width` pixels wide: the text itself, or, for a number
+// that does not fit, "#" marks filling the width (as spreadsheets do), so that a number is
+// never shown with digits missing.
+QString ShownCellText(const QString& display, bool number, const QFontMetrics& fm, int width);
 
 class SpreadDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -2,12 +2,14 @@
 #include "order/FrmMainSupport.h"
 
 #include <QApplication>
+#include <array>
 #include <QHash>
 #include <cmath>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -232,18 +234,35 @@ void FrmMain::BuildControls() {
     connect(ordTypeGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on) optOrdType_Click(id);
     });
-    btnSmart_ = Button(pnlTop_, QStringLiteral("btnSmart"), QStringLiteral("스마트폰수발주       "),
-                       Tw(2295, 45, 1050, 450));
-    btnNew_ = Button(pnlTop_, QStringLiteral("btnNew"), QStringLiteral("새 주문서(&N)    "), Tw(3345, 45, 960, 450));
-    btnPrint_ = Button(pnlTop_, QStringLiteral("btnPrint"), QStringLiteral("인쇄 F7  "), Tw(4305, 45, 780, 450));
-    btnOrdCopy_ =
-        Button(pnlTop_, QStringLiteral("btnOrdCopy"), QStringLiteral("주문복사(&P)    "), Tw(5085, 45, 960, 450));
+    // The captions' trailing blanks made room beside them in the old layout; shown, they only push
+    // the caption's first letters out of the button, so the buttons show the caption itself.
+    btnSmart_ = Button(pnlTop_, QStringLiteral("btnSmart"), QStringLiteral("스마트폰수발주"), Tw(2295, 45, 1050, 450));
+    btnNew_ = Button(pnlTop_, QStringLiteral("btnNew"), QStringLiteral("새 주문서(&N)"), Tw(3345, 45, 960, 450));
+    btnPrint_ = Button(pnlTop_, QStringLiteral("btnPrint"), QStringLiteral("인쇄 F7"), Tw(4305, 45, 780, 450));
+    btnOrdCopy_ = Button(pnlTop_, QStringLiteral("btnOrdCopy"), QStringLiteral("주문복사(&P)"), Tw(5085, 45, 960, 450));
     btnRecDelDetail_ =
-        Button(pnlTop_, QStringLiteral("btnRecDelDetail"), QStringLiteral("삭제(F4)    "), Tw(6045, 45, 900, 450));
-    btnRecDel_ = Button(pnlTop_, QStringLiteral("btnRecDel"), QStringLiteral("전체삭제    "), Tw(6945, 45, 960, 450));
-    btnClose_ = Button(pnlTop_, QStringLiteral("btnClose"), QStringLiteral("닫기 &C   "), Tw(7965, 45, 1050, 450));
+        Button(pnlTop_, QStringLiteral("btnRecDelDetail"), QStringLiteral("삭제(F4)"), Tw(6045, 45, 900, 450));
+    btnRecDel_ = Button(pnlTop_, QStringLiteral("btnRecDel"), QStringLiteral("전체삭제"), Tw(6945, 45, 960, 450));
+    btnClose_ = Button(pnlTop_, QStringLiteral("btnClose"), QStringLiteral("닫기 &C"), Tw(7965, 45, 1050, 450));
     for (QPushButton* b : {btnNew_, btnOrdCopy_, btnRecDelDetail_, btnRecDel_}) b->setEnabled(false);
     pnlTop_->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 2px; }"));
+    {
+        // The row of buttons from the first to the last one's right edge: each button as wide as
+        // its caption needs, the room left over shared out evenly.
+        const std::array<QPushButton*, 7> row = {btnSmart_, btnNew_, btnPrint_, btnOrdCopy_, btnRecDelDetail_,
+                                                 btnRecDel_, btnClose_};
+        const int left = row.front()->x(), right = row.back()->geometry().right() + 1;
+        int need = 0;
+        for (QPushButton* b : row) need += b->sizeHint().width();
+        const int spare = std::max(0, right - left - need);
+        int x = left;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const int w = row[i]->sizeHint().width() + spare / int(row.size()) +
+                          (int(i) < spare % int(row.size()) ? 1 : 0);
+            row[i]->setGeometry(x, row[i]->y(), w, row[i]->height());
+            x += w;
+        }
+    }
     connect(btnSmart_, &QPushButton::clicked, this, [this] { btnSmart_Click(); });
     connect(btnNew_, &QPushButton::clicked, this, [this] { btnNew_Click(); });
     connect(btnPrint_, &QPushButton::clicked, this, [this] { btnPrint_Click(); });
@@ -258,7 +277,9 @@ void FrmMain::BuildControls() {
     auto label = [&](int column, double top, const QString& caption) {
         return Panel(pnlTop_, caption, Tw(labelLeft[column], top, 1110, 330), true);
     };
+    // A value ends before the next column's label.
     auto value = [&](int column, double top, double width = 1815) {
+        if (column < 2) width = std::min(width, labelLeft[column + 1] - 60 - valueLeft[column]);
         return Tw(valueLeft[column], top, width, 330);
     };
     auto indexedLabel = [&](int index, int column, double top, const QString& caption) {
@@ -406,7 +427,8 @@ void FrmMain::BuildControls() {
     spDetail_ = Grid(pnlList_, QStringLiteral("spDetail"), Tw(60, 45, 9060, 7200));
     // The totals grid is one row without headings, as high as a row of the program's font.
     pnlBottom_ = Frame(central, QStringLiteral("pnlBottom"), Tw(0, 9660, 9120, 495));
-    spTotal_ = Grid(pnlBottom_, QStringLiteral("spTotal"), Tw(45, 45, 9030, 405));
+    // Left edge as the line grid's, so that each total stands under its column.
+    spTotal_ = Grid(pnlBottom_, QStringLiteral("spTotal"), Tw(60, 45, 9000, 405));
     spTotal_->setColHeadersShow(false);
     spTotal_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     spTotal_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -427,8 +449,16 @@ void FrmMain::BuildControls() {
                          Tw(45, 1515, 930, 330));
     hmDate_ = new controls::YQTerm(pnlRight_);
     hmDate_->setObjectName(QStringLiteral("hmDate"));
+    // The period box as wide as two whole dates need; the query button takes the rest of the row.
     hmDate_->setGeometry(Tw(990, 1515, 3780, 330));
-    btnQuery_ = Button(pnlRight_, QStringLiteral("btnQuery"), QStringLiteral("조회 F5  "), Tw(4800, 1515, 1155, 600));
+    hmDate_->resize(std::max(hmDate_->width(), hmDate_->sizeHint().width()), hmDate_->height());
+    btnQuery_ = Button(pnlRight_, QStringLiteral("btnQuery"), QStringLiteral("조회 F5"), Tw(4800, 1515, 1155, 600));
+    {
+        const int right = btnQuery_->geometry().right();
+        btnQuery_->setGeometry(QRect(QPoint(std::max(btnQuery_->x(), hmDate_->geometry().right() + 1 + PX(30)),
+                                            btnQuery_->y()),
+                                     QPoint(right, btnQuery_->geometry().bottom())));
+    }
     spMaster_ = Grid(pnlRight_, QStringLiteral("spMaster"), Tw(45, 2205, 5910, 7905));
     connect(btnQuery_, &QPushButton::clicked, this, [this] { btnQuery_Click(); });
     connect(btnShowDetail_, &QPushButton::clicked, this, [this] { btnShowDetail_Click(); });
@@ -475,6 +505,12 @@ void FrmMain::ConnectGrids() {
     connect(d, &grid::SpreadGrid::ButtonClicked, this,
             [this](int c, int r, int down) { spDetail_ButtonClicked(c, r, down); });
     connect(d, &grid::SpreadGrid::Change, this, [this](int c, int r) { spDetail_Change(c, r); });
+
+    // The totals follow the lines' columns and scrolling.
+    connect(d->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AlignTotalGrid(); });
+    connect(d->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { AlignTotalGrid(); });
+    connect(d->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignTotalGrid(); });
+    connect(d->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { AlignTotalGrid(); });
 
     grid::SpreadGrid* m = spMaster_;
     connect(m, &grid::SpreadGrid::LeaveCell, this,
@@ -533,6 +569,7 @@ void FrmMain::Load() {
     }
     InitOrderGrids();
     grid::LoadFormIni(this);
+    AlignTotalGrid();
     m_startLeft = x();
     m_startTop = y();
     m_startWidth = width();
@@ -582,6 +619,10 @@ void FrmMain::Load() {
     if (gbStaffLogin) {
         fbCust_->setVisible(true);
         pnlTitle_->setCaption(QStringLiteral("거래처선택"));
+        // The customer box shows a code and a whole name: it and its label take the row from the
+        // sort box to the panel's edge.
+        pnlTitle_->setGeometry(Tw(5850, 2070, 1050, 330));
+        fbCust_->setGeometry(Tw(6960, 2070, 2145, 330));
     } else {
         pnlTitle_->setCaption(QStringLiteral("미수금"));
         pnlTot_[2]->setVisible(true);
@@ -748,8 +789,22 @@ void FrmMain::InitOrderGrids() {
     DesignMasterGrid(spMaster_, gbStaffLogin, giAmtDec);
     DesignNoticeGrid(spNotice_);
     DesignTotalGrid(spTotal_, spDetail_, giAmtDec);
+    AlignTotalGrid();
     ApplyStaffMenus();
     m_lastSplitValue = 4000;
+}
+
+void FrmMain::AlignTotalGrid() {
+    const int cols = std::min(spDetail_->model()->columnCount(), spTotal_->model()->columnCount());
+    for (int c = 0; c < cols; ++c) {
+        const bool hidden = spDetail_->isColumnHidden(c);
+        if (spTotal_->isColumnHidden(c) != hidden) spTotal_->setColumnHidden(c, hidden);
+        if (!hidden && spTotal_->columnWidth(c) != spDetail_->columnWidth(c))
+            spTotal_->setColumnWidth(c, spDetail_->columnWidth(c));
+    }
+    if (spDetail_->verticalHeader()->isVisible() && spTotal_->verticalHeader()->isVisible())
+        spTotal_->verticalHeader()->setFixedWidth(spDetail_->verticalHeader()->width());
+    spTotal_->horizontalScrollBar()->setValue(spDetail_->horizontalScrollBar()->value());
 }
 
 bool FrmMain::eventFilter(QObject* o, QEvent* e) {

@@ -243,6 +243,9 @@ class FrmMain : public QMainWindow {
     void BuildMenus();
     void BuildControls();
     void ConnectGrids();
+    // The totals grid under the lines takes the line grid's column widths, hidden columns, row
+    // heading width and horizontal scroll, so each total stands under its column.
+    void AlignTotalGrid();
     void Load();
     void AfterShow();
     void Unload();

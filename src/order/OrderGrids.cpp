@@ -18,7 +18,7 @@ const char16_t* const kDetailHeadings[kDetailCols + 1] = {
 
 // Design widths in the grid's character units (0: default).
 const double kDetailWidths[kDetailCols + 1] = {
-    3.37, 0, 0, 0, 13.58, 8.25, 0, 3.75, 3.75, 6.37, 5.12, 6.0, 4.25, 7.37, 0, 12.0,
+    3.37, 0, 0, 0, 13.58, 9.5, 0, 3.75, 3.75, 6.37, 5.12, 6.0, 4.25, 7.37, 0, 12.0,
     7.62, 0, 0, 9.5, 5.25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 

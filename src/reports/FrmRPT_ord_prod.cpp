@@ -28,7 +28,7 @@ QString Today() { return platform::Now().date().toString(QStringLiteral("yyyy-MM
 }  // namespace
 
 FrmRPT_ord_prod::FrmRPT_ord_prod()
-    : OrdReportWindow(QStringLiteral("FrmRPT_ord_prod"), QStringLiteral("상품별 주문잔량")) {
+    : OrdReportWindow(QStringLiteral("FrmRPT_ord_prod"), QStringLiteral("상품별 주문잔량"), true) {
     supplierMode_ = db::gbStaffLoginAllowed && !db::gbStaffLogin;
     boxMode_ = db::giOnBoxMode == 1;
     chkAllSelect = new QCheckBox(QStringLiteral("전체확인"), pnlTop1);

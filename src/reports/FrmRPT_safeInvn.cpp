@@ -107,19 +107,19 @@ void FrmRPT_safeInvn::BuildControls() {
                        QStringLiteral("예상소진 관리상품")});
     cmbPCls = new controls::YQCombo(pnlTop);
     cmbPCls->setObjectName(QStringLiteral("cmbPCls"));
-    cmbPCls->setMinimumWidth(160);
+    cmbPCls->setMinimumWidth(130);
     fbCust = new controls::ucFindBox(pnlTop);
     fbCust->setObjectName(QStringLiteral("fbCust"));
     fbCust->setFindType(controls::ucFindBox::FindCustomerType);
     fbCust->setCodeShow(false);
     fbCust->setIMEMode(10);  // Korean input
-    fbCust->setMinimumWidth(150);
+    fbCust->setMinimumWidth(130);
     yqmbBPlace = new controls::YQCombo(pnlTop);
     yqmbBPlace->setObjectName(QStringLiteral("yqmbBPlace"));
-    yqmbBPlace->setMinimumWidth(110);
+    yqmbBPlace->setMinimumWidth(90);
     yqmbSHouse = new controls::YQCombo(pnlTop);
     yqmbSHouse->setObjectName(QStringLiteral("yqmbSHouse"));
-    yqmbSHouse->setMinimumWidth(110);
+    yqmbSHouse->setMinimumWidth(100);
     AddFilter(cboMode, QStringLiteral("구분:"));
     AddFilter(cmbPCls, QStringLiteral("상품분류:"));
     AddFilter(fbCust, QStringLiteral("주매입처:"));

@@ -134,7 +134,8 @@ void FrmSlip_ordDetail::SetupGrid() {
     static const char* const kHeads[] = {"주문일자", "주문시간", "사업장", "No", "상태", "납품예정일",
                                          "주문메모", "상품코드", "상품명", "규격", "수량", "단위",
                                          "단가", "금액", "비고", "SEQ", "거래처명"};
-    static const double kWidths[] = {9.0, 7.37, 0, 3.0, 4.0, 9.0, 22.25, 7.0, 11.58,
+    // The order number column holds five digits.
+    static const double kWidths[] = {9.0, 7.37, 0, 5.5, 4.0, 9.0, 22.25, 7.0, 11.58,
                                      9.33, 4.5, 3.62, 8.83, 9.5, 9.75, 0, 0};
     for (int c = 1; c <= kOdCols; ++c) {
         sp->SetText(c, 0, QString::fromUtf8(kHeads[c - 1]));

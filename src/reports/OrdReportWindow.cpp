@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 #include "controls/ComboFillers.h"
 #include "controls/YQCombo.h"
@@ -30,7 +31,7 @@ QString OrdReportHeader(const QString& dateTypeText, const QString& from, const 
     return s;
 }
 
-OrdReportWindow::OrdReportWindow(const QString& name, const QString& caption) : ReportWindow(name) {
+OrdReportWindow::OrdReportWindow(const QString& name, const QString& caption, bool classOnTop) : ReportWindow(name) {
     setWindowTitle(caption);
     PlaceOnMainWindow(15300, 9195);
 
@@ -54,11 +55,19 @@ OrdReportWindow::OrdReportWindow(const QString& name, const QString& caption) : 
     fbProd->setMinimumWidth(200);
     cmbShippingClerk = new QComboBox(pnlTop1);
     cmbShippingClerk->setObjectName(QStringLiteral("cmbShippingClerk"));
-    AddFilter1(cmbPCls, QStringLiteral("상품분류:"));
+    if (classOnTop) AddFilter(cmbPCls, QStringLiteral("상품분류:"));
+    else AddFilter1(cmbPCls, QStringLiteral("상품분류:"));
     AddFilter1(fbProd, QStringLiteral("상품:"));
     filters1_->addWidget(new QLabel(QStringLiteral("1차발송담당:"), pnlTop1));
     filters1_->addWidget(cmbShippingClerk);
     filters1_->addStretch(1);
+    // Query and print close the second row at its right edge; export and close stay on the top row.
+    for (QPushButton* b : {btnQuery, btnPrint}) {
+        TakeFromTop(b);
+        b->setParent(pnlTop1);
+        filters1_->addWidget(b);
+        b->show();
+    }
 
     spList_Charge = new grid::SpreadGrid(pnlList);
     spList_Charge->setObjectName(QStringLiteral("spList_Charge"));
@@ -66,8 +75,8 @@ OrdReportWindow::OrdReportWindow(const QString& name, const QString& caption) : 
 }
 
 void OrdReportWindow::AddFilter1(QWidget* w, const QString& caption) {
-    // Before the shipping-clerk label, its box and the stretch once those are there.
-    const int at = filters1_->count() >= 3 ? filters1_->count() - 3 : filters1_->count();
+    // Before the shipping-clerk label, its box, the stretch and the two buttons once those are there.
+    const int at = filters1_->count() >= 5 ? filters1_->count() - 5 : filters1_->count();
     if (!caption.isEmpty()) {
         auto* l = new QLabel(caption, pnlTop1);
         l->setBuddy(w);

@@ -38,7 +38,8 @@ class OrdReportWindow : public ReportWindow {
     grid::SpreadGrid* spList_Charge = nullptr;
 
   protected:
-    OrdReportWindow(const QString& name, const QString& caption);
+    // classOnTop: the class combo stands on the top panel after the period, not on the second row.
+    OrdReportWindow(const QString& name, const QString& caption, bool classOnTop = false);
 
     // Fills the filters as a new window shows them: this month, no product, every class, the
     // order date, every person in charge.

@@ -130,6 +130,8 @@ void ReportWindow::AddFilter(QWidget* w, const QString& caption) {
     }
 }
 
+void ReportWindow::TakeFromTop(QWidget* w) { filters_->removeWidget(w); }
+
 shell::SSPanel* ReportWindow::AddTopPanel(const QString& name) {
     auto* p = NewPanel(this, name);
     panels_->insertWidget(panels_->indexOf(pnlList), p);

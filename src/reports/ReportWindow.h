@@ -58,6 +58,8 @@ class ReportWindow : public QWidget {
     // Adds a control (with an optional caption label before it) to the top panel, left of the
     // buttons.
     void AddFilter(QWidget* w, const QString& caption = QString());
+    // Takes a button off the top panel's row, for a report that puts it elsewhere.
+    void TakeFromTop(QWidget* w);
     // Adds another panel below the top panel (for a second row of filters); the panel takes the
     // window's width.
     shell::SSPanel* AddTopPanel(const QString& name);

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "grid/SpreadDelegate.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Messages.h"
 #include "support/TestSupport.h"
@@ -29,6 +30,8 @@ class TestSpreadGrid : public QObject {
     void keysFromEditorReachHandlers();
     void codeChangesRaiseEvents();
     void headingClickSortsAroundEvents();
+    void numberNeverLosesDigits_data();
+    void numberNeverLosesDigits();
 };
 
 void TestSpreadGrid::editLeaveOpensBoxAndLeaveCellCancels() {
@@ -198,4 +201,37 @@ void TestSpreadGrid::headingClickSortsAroundEvents() {
 }
 
 ORDAVO_TEST_MAIN(TestSpreadGrid)
+void TestSpreadGrid::numberNeverLosesDigits_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<int>("spare");  // pixels beyond the text's own width
+    QTest::addColumn<bool>("marks");
+    QTest::newRow("number fits") << "999,999,999,999" << true << 0 << false;
+    QTest::newRow("number one pixel short") << "999,999,999,999" << true << -1 << true;
+    QTest::newRow("negative number short") << "-1,234.50" << true << -8 << true;
+    QTest::newRow("text short stays text") << "0.5mm 적색" << false << -8 << false;
+    QTest::newRow("empty number") << "" << true << -5 << false;
+}
+
+void TestSpreadGrid::numberNeverLosesDigits() {
+    QFETCH(QString, display);
+    QFETCH(bool, number);
+    QFETCH(int, spare);
+    QFETCH(bool, marks);
+    QFont font(QStringLiteral("굴림체"));
+    font.setPointSizeF(9);
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(display) + spare;
+    const QString shown = grid::ShownCellText(display, number, fm, width);
+    if (!marks) {
+        QCOMPARE(shown, display);
+        return;
+    }
+    // Only marks, filling the width without running over it: no digit is shown.
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown, QString(shown.size(), QLatin1Char('#')));
+    QVERIFY(fm.horizontalAdvance(shown) <= std::max(width, fm.horizontalAdvance(QLatin1Char('#'))));
+    QVERIFY(fm.horizontalAdvance(shown + QLatin1Char('#')) > width);
+}
+
 #include "tst_spreadgrid.moc"
