@@ -1,7 +1,10 @@
 #include "db/cMySQL.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <mysql.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <algorithm>
@@ -44,6 +47,33 @@ QString ClientText(const char* text) { return text ? ClientText(text, std::strle
 namespace {
 
 const QString kNoRecord = QStringLiteral("Cannot Initialize a mysql record::Fatal");
+
+// Test runs name a file in ORDAVO_TEST_STATEMENT_LOG; every statement sent to a server is then
+// appended to it as one line (the program's name, a tab, the statement's bytes with line breaks
+// turned into blanks), so that a check after the run can read what the client sent. Test programs
+// run side by side: each line is one write to a file opened for appending.
+void RecordStatement(const char* sql, unsigned long length) {
+    static const QByteArray path = qgetenv("ORDAVO_TEST_STATEMENT_LOG");
+    if (path.isEmpty()) return;
+    QByteArray line = QByteArray(program_invocation_short_name) + '\t';
+    const qsizetype start = line.size();
+    line.append(sql, qsizetype(length));
+    for (qsizetype i = start; i < line.size(); ++i)
+        if (line[i] == '\n' || line[i] == '\r' || line[i] == '\0') line[i] = ' ';
+    line.append('\n');
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    ssize_t n;
+    do n = ::write(fd, line.constData(), size_t(line.size()));
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+}
+
+// Every statement goes to the server through here.
+int SendStatement(st_mysql* record, const char* sql, unsigned long length) {
+    RecordStatement(sql, length);
+    return mysql_real_query(record, sql, length);
+}
 
 // Seconds the server start times read at two connects may differ and still name the same run of
 // the server: each is the server's clock minus its uptime in whole seconds.
@@ -134,7 +164,7 @@ st_mysql* cMySQL::newRecord() {
 // clock. Read without query(): nothing here is shown, retried or logged.
 std::optional<qint64> cMySQL::readServerStart() {
     const auto lastValue = [this](const char* sql) -> std::optional<double> {
-        if (mysql_real_query(record_, sql, (unsigned long)std::strlen(sql)) != 0) return std::nullopt;
+        if (SendStatement(record_, sql, (unsigned long)std::strlen(sql)) != 0) return std::nullopt;
         MYSQL_RES* res = mysql_store_result(record_);
         if (!res) return std::nullopt;
         std::optional<double> value;
@@ -214,14 +244,14 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
             // default of nearly a minute with the window frozen. Servers where the wait is a
             // global setting only (MySQL 5.0) refuse the statement and keep theirs.
             const QByteArray lockWait = "SET SESSION innodb_lock_wait_timeout = " + QByteArray::number(LockWaitSeconds());
-            mysql_real_query(record_, lockWait.constData(), (unsigned long)lockWait.size());
+            SendStatement(record_, lockWait.constData(), (unsigned long)lockWait.size());
             // The windows' lists group by their shown columns only (the product search, the
             // ledger); servers whose default mode has ONLY_FULL_GROUP_BY refuse that, so the
             // session drops the flag. A server that refuses the statement keeps its mode.
             static const char kLooseGrouping[] =
                 "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
                 "',ONLY_FULL_GROUP_BY,', ','))";
-            mysql_real_query(record_, kLooseGrouping, (unsigned long)(sizeof kLooseGrouping - 1));
+            SendStatement(record_, kLooseGrouping, (unsigned long)(sizeof kLooseGrouping - 1));
             if (!charSet_.isEmpty()) {
                 QString version;
                 if (RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES LIKE 'version'"))) {
@@ -268,7 +298,7 @@ long cMySQL::matched_rows() {
 
 void cMySQL::create_db(const QString& db) {
     const QByteArray sql = "CREATE DATABASE " + ToAnsi(db);
-    if (mysql_real_query(record_, sql.constData(), (unsigned long)sql.size())) raise("create_db");
+    if (SendStatement(record_, sql.constData(), (unsigned long)sql.size())) raise("create_db");
 }
 
 void cMySQL::debug_push(const QString& DBUG_PUSH) { mysql_debug(ToAnsi(DBUG_PUSH).constData()); }
@@ -527,7 +557,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 if (dropped) dropConnection();
                 n = long(fault);
                 text = QStringLiteral("simulated failure %1").arg(fault);
-            } else if (mysql_real_query(record_, bytes.constData(), (unsigned long)bytes.size()) == 0) {
+            } else if (SendStatement(record_, bytes.constData(), (unsigned long)bytes.size()) == 0) {
                 MYSQL_RES* res = mysql_store_result(record_);
                 if (fault) {
                     // The server carried the statement out; its answer is lost.
@@ -606,7 +636,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
 RecordsetPtr cMySQL::real_query(const QString& query, long Length) {
     useAffectedOverride_ = false;
     const QByteArray bytes = ToAnsi(query).left(Length < 0 ? 0 : Length);
-    if (mysql_real_query(record_, bytes.constData(), (unsigned long)bytes.size())) raise("real_query");
+    if (SendStatement(record_, bytes.constData(), (unsigned long)bytes.size())) raise("real_query");
     MYSQL_RES* res = mysql_store_result(record_);
     if (!res && mysql_errno(record_) != 0) raise("real_query");
     return res ? takeResult(res) : nullptr;

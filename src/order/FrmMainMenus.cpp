@@ -1,7 +1,6 @@
 // The order entry window: its menus and the windows they open, the web pages, the product-image
 // download, the notice list with its pop-ups and the SMS notice of a submitted order.
 #include <QButtonGroup>
-#include <QHostInfo>
 #include <QMenu>
 #include <QPushButton>
 
@@ -116,7 +115,6 @@ void FrmMain::StartProdImageDownload() {
     src.operatorPassword = platform::ConfigValue(section, QStringLiteral("operator_password"));
     src.ownUserDefault = platform::ConfigValue(section, QStringLiteral("own_user_default"));
     src.ownPasswordDefault = platform::ConfigValue(section, QStringLiteral("own_password_default"));
-    src.localHost = QHostInfo::localHostName();
     const QString folder = platform::DataSubfolder(QStringLiteral("상품이미지"));
     const QString lastUpdate = platform::GetIniString(folder + QStringLiteral("/DownSetup.ini"),
                                                       QStringLiteral("General"), QStringLiteral("LastUpdate"));

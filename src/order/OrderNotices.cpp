@@ -60,7 +60,7 @@ PullwrenParams ProdImageDownloadParams(const std::function<QString(const QString
         p.passiveMode = QStringLiteral("0");
         p.remoteFolder = QStringLiteral("image/") + tqid;
     } else {
-        p.host = getOption(QStringLiteral("PDFTP_IP"), source.localHost);
+        p.host = getOption(QStringLiteral("PDFTP_IP"), QStringLiteral("localhost"));
         p.user = getOption(QStringLiteral("PDFTP_ID"), source.ownUserDefault);
         p.password = getOption(QStringLiteral("PDFTP_PWD"), source.ownPasswordDefault);
         // Port and passive mode are numbers: "" or text counts as 0.

@@ -29,10 +29,11 @@ QString OrderSmsText(const QString& custAlias, const QString& ordNo, const QStri
 
 // The download helper's parameters for the product images, from the subscriber's options (read
 // through getOption(name, default)); an empty host when nothing is to be downloaded (switched
-// off, no folder at the operator's server, or no operator's server configured).
+// off, no folder at the operator's server, or no operator's server configured). The own server's
+// address defaults to "localhost": the default is stored in the subscriber's shared options, so
+// this computer's own name there would send every other computer to this one.
 struct ProdImageSource {
     QString operatorHost, operatorUser, operatorPassword;  // the operator's product-data server
-    QString localHost;                                     // this computer's host name
     QString ownUserDefault, ownPasswordDefault;            // the own server's account when unset
 };
 PullwrenParams ProdImageDownloadParams(const std::function<QString(const QString&, const QString&)>& getOption,

@@ -108,17 +108,21 @@ QHash<QString, double> BatchedStock(const QStringList& pcodes, int officeCode) {
     return out;
 }
 
-// The latest purchase price before today of every listed product (any supplier, any office).
+// The latest purchase price before today of every listed product (any supplier, any office): of
+// each product's purchases before today those of the latest date, and of these the one with the
+// highest number, as the row-by-row statement orders them.
 QHash<QString, QString> BatchedPrevPrice(const QStringList& pcodes, const QString& today) {
     QHash<QString, QString> out;
     for (const QString& list : InLists(pcodes)) {
         db::RecordsetPtr rs;
         const QString sql =
-            QStringLiteral("SELECT t.pcode, t.price FROM (") +
-            QStringLiteral("SELECT a.pcode, a.price, ROW_NUMBER() OVER (PARTITION BY a.pcode") +
-            QStringLiteral(" ORDER BY a.dealdate DESC, a.code DESC) AS rn") + QStringLiteral(" FROM buy AS a") +
-            QStringLiteral(" Where") + QStringLiteral(" a.dealdate < '") + db::SQLStr(today) + QStringLiteral("'") +
-            QStringLiteral(" AND a.pcode IN (") + list + QStringLiteral(")") + QStringLiteral(") AS t WHERE t.rn = 1");
+            QStringLiteral("SELECT a.pcode, a.price FROM buy AS a") +
+            QStringLiteral(" INNER JOIN (SELECT b.pcode, MAX(b.code) AS code FROM buy AS b") +
+            QStringLiteral(" INNER JOIN (SELECT c.pcode, MAX(c.dealdate) AS dealdate FROM buy AS c") +
+            QStringLiteral(" WHERE c.dealdate < '") + db::SQLStr(today) + QStringLiteral("'") +
+            QStringLiteral(" AND c.pcode IN (") + list + QStringLiteral(")") + QStringLiteral(" GROUP BY c.pcode) AS m") +
+            QStringLiteral(" ON (b.pcode = m.pcode AND b.dealdate = m.dealdate)") +
+            QStringLiteral(" GROUP BY b.pcode) AS k ON (a.code = k.code)");
         if (db::OpenRS(rs, sql) > 0) {
             for (; !rs->EOF_(); rs->MoveNext()) out.insert(Key((*rs)[0]), (*rs)[1]);
         }

@@ -38,13 +38,11 @@ const char* const kFields[] = {"ordno",          "shop_receiver_uname",   "shop_
 }  // namespace
 
 QString RecvListSql(const QString& custCode) {
+    // An order with lines and a receiver name that no later order of the same name follows
+    // (later: a later date, or the same date and a higher order number).
     return QStringLiteral(
-               "SELECT a.ordno, a.shop_receiver_uname, a.shop_receiver_phone01, a.shop_receiver_phone02,"
-               " a.shop_receiver_zipcode, a.shop_receiver_address, a.shop_memo, a.orddate"
-               " FROM ("
-               " SELECT om.ordno, om.shop_receiver_uname, om.shop_receiver_phone01, om.shop_receiver_phone02,"
-               " om.shop_receiver_zipcode, om.shop_receiver_address, om.shop_memo, om.orddate,"
-               " ROW_NUMBER() OVER (PARTITION BY om.shop_receiver_uname ORDER BY om.orddate DESC, om.ordno DESC) AS rn"
+               "SELECT om.ordno, om.shop_receiver_uname, om.shop_receiver_phone01, om.shop_receiver_phone02,"
+               " om.shop_receiver_zipcode, om.shop_receiver_address, om.shop_memo, om.orddate"
                " FROM ordbook_m AS om"
                " INNER JOIN customer AS c ON (c.code = om.ccode)"
                " WHERE om.ccode = ") +
@@ -52,9 +50,11 @@ QString RecvListSql(const QString& custCode) {
            QStringLiteral(
                " AND om.shop_receiver_uname != ''"
                " AND EXISTS (SELECT 1 FROM ordbook_d AS od WHERE od.ordno = om.ordno)"
-               ") AS a"
-               " WHERE a.rn = 1"
-               " ORDER BY a.orddate DESC, a.ordno DESC");
+               " AND NOT EXISTS (SELECT 1 FROM ordbook_m AS nm"
+               " WHERE nm.ccode = om.ccode AND nm.shop_receiver_uname = om.shop_receiver_uname"
+               " AND (nm.orddate > om.orddate OR (nm.orddate = om.orddate AND nm.ordno > om.ordno))"
+               " AND EXISTS (SELECT 1 FROM ordbook_d AS nd WHERE nd.ordno = nm.ordno))"
+               " ORDER BY om.orddate DESC, om.ordno DESC");
 }
 
 FrmRECV_list::FrmRECV_list(QWidget* parent) : QDialog(parent) {

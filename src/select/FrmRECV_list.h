@@ -28,8 +28,9 @@ enum RecvListCol : int {
 
 // Each receiver name's newest order of the customer (orders with at least one line and a receiver
 // name), newest first: ordno, the receiver's name, phones, post code, address, memo and orddate.
-// ROW_NUMBER picks the newest order of a name; a GROUP BY over an ordered derived table gives no
-// such guarantee (MariaDB drops the inner ORDER BY).
+// The newest order of a name is the one with the latest date, and of those the highest order
+// number; a GROUP BY over an ordered derived table gives no such guarantee (MariaDB drops the
+// inner ORDER BY), so a correlated NOT EXISTS picks it, which MySQL 5.0 runs.
 QString RecvListSql(const QString& custCode);
 
 class FrmRECV_list : public QDialog {

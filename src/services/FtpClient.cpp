@@ -135,8 +135,9 @@ bool FTP_Open(const QString& serverName, const QString& userName, const QString&
         return false;
     }
     g_ftp.passive = passive == 1;
-    g_ftp.user = userName.toUtf8();
-    g_ftp.password = password.toUtf8();
+    // The account goes in CP949 like the remote names: the servers keep Korean names in it.
+    g_ftp.user = platform::ToAnsi(userName);
+    g_ftp.password = platform::ToAnsi(password);
     // The address comes from the subscriber's options: only a host name or address may become
     // the host of the URL (no user part, path or second address).
     const QString host = serverName.trimmed();

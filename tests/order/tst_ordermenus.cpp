@@ -146,7 +146,7 @@ class TestOrderMenus : public QObject {
         QTest::newRow("operator's server")
             << QStringList{"PDFTP_STOP=0", "PDFTP_TQID=hb01"} << "ftp.op|opuser|oppwd|21|0|image/hb01";
         QTest::newRow("own server with the defaults")
-            << QStringList{"PDFTP_STOP=0", "PDFTP_TYPE=1"} << "thishost|pelmora|8047|21|0|public/상품이미지";
+            << QStringList{"PDFTP_STOP=0", "PDFTP_TYPE=1"} << "localhost|pelmora|8047|21|0|public/상품이미지";
         QTest::newRow("own server as set")
             << QStringList{"PDFTP_STOP=0", "PDFTP_TYPE=1", "PDFTP_IP=10.0.0.5", "PDFTP_ID=img", "PDFTP_PWD=pw",
                            "PDFTP_PORT=2121", "PDFTP_PSVMODE=1", "PDFTP_RPATH=pics"}
@@ -158,7 +158,7 @@ class TestOrderMenus : public QObject {
         QHash<QString, QString> opts;
         for (const QString& o : options) opts.insert(o.section(QLatin1Char('='), 0, 0), o.section(QLatin1Char('='), 1));
         ProdImageSource src{QStringLiteral("ftp.op"), QStringLiteral("opuser"), QStringLiteral("oppwd"),
-                            QStringLiteral("thishost"), QStringLiteral("pelmora"), QStringLiteral("8047")};
+                            QStringLiteral("pelmora"), QStringLiteral("8047")};
         const PullwrenParams p = ProdImageDownloadParams(
             [&](const QString& name, const QString& def) { return opts.value(name, def); }, src,
             QStringLiteral("/data/상품이미지"), QStringLiteral("2026-12-01 10:00:00xyz"));

@@ -1,6 +1,7 @@
 // The recent delivery receivers of a customer against a scratch database: one row per receiver
 // name from its newest order (also when an older order of that name was written first and has
-// another address), orders without lines or without a name left out, newest first; and the window:
+// another address; on one date the higher order number), orders without lines or without a name
+// left out, newest first; and the window:
 // Enter or a double click picks and hides, the arrows wrap, an empty list opens silently.
 #include <QApplication>
 #include <QHeaderView>
@@ -40,10 +41,15 @@ bool Create() {
                "(4, 'RC1', '2026-12-01', '박민수', '010-4444-4444', '', '', '줄 없는 주문', ''), "
                "(5, 'RC1', '2026-12-02', '', '010-5555-5555', '', '', '이름 없는 주문', ''), "
                "(6, 'RC2', '2026-12-03', '최남', '010-6666-6666', '', '', '남의 주문', ''), "
-               "(7, 'RC1', '2026-09-01', '이영희', '010-7777-7777', '', '', '더 옛 주소', '')")) &&
+               "(7, 'RC1', '2026-09-01', '이영희', '010-7777-7777', '', '', '더 옛 주소', ''), "
+               "(9, 'RC1', '2026-10-20', '정수진', '010-9999-9999', '', '', '뒷 번호', ''), "
+               "(8, 'RC1', '2026-10-20', '정수진', '010-8888-8888', '', '', '앞 번호', ''), "
+               "(10, 'RC1', '2026-10-20', '정수진', '010-1010-1010', '', '', '줄 없는 뒷 번호', ''), "
+               "(11, 'RC1', '2026-12-05', '김철수', '010-1111-0000', '', '', '줄 없는 새 주소', '')")) &&
            TestServer::Exec(QStringLiteral(
                "INSERT INTO qrecv.ordbook_d (ordno, seq, pcode, ordqnt) VALUES (1, 1, 'P1', 1), (2, 1, 'P1', 1), "
-               "(2, 2, 'P2', 1), (3, 1, 'P1', 1), (5, 1, 'P1', 1), (6, 1, 'P1', 1), (7, 1, 'P1', 1)"));
+               "(2, 2, 'P2', 1), (3, 1, 'P1', 1), (5, 1, 'P1', 1), (6, 1, 'P1', 1), (7, 1, 'P1', 1), (8, 1, 'P1', 1), "
+               "(9, 1, 'P1', 1)"));
 }
 
 bool Connect() {
@@ -82,7 +88,8 @@ class TestRecvList : public QObject {
         db::DBClose();
     }
 
-    // Each name stands for its newest order: 김철수's new address and date, not the first order's.
+    // Each name stands for its newest order with lines: 김철수's new address and date, not the first
+    // order's nor that of a later order without lines; of two orders of one date the higher number.
     void newestOrderPerName() {
         REQUIRE_SERVER();
         QVERIFY(Connect());
@@ -90,7 +97,8 @@ class TestRecvList : public QObject {
         QCOMPARE(Rows(&w, {COL_ORDNO, COL_RECV_NAME, COL_RECV_PHONE1, COL_RECV_PHONE2, COL_RECV_ZIPCODE,
                            COL_RECV_ADDRESS, COL_RECV_MEMO, COL_ORDDATE}),
                  (QStringList{"3|이영희|010-3333-3333||33333|O'Neil 빌딩||2026-11-10",
-                              "2|김철수|010-2222-2222|02-222|22222|새 주소|문 앞|2026-11-05"}));
+                              "2|김철수|010-2222-2222|02-222|22222|새 주소|문 앞|2026-11-05",
+                              "9|정수진|010-9999-9999|||뒷 번호||2026-10-20"}));
         for (int c : {COL_ORDNO, COL_RECV_PHONE2, COL_RECV_ZIPCODE, COL_RECV_MEMO})
             QVERIFY(w.spList->Model()->ColHidden(c));
         QCOMPARE(w.result(), QString());
@@ -110,7 +118,7 @@ class TestRecvList : public QObject {
         w->spList->setFocus();
         QCOMPARE(w->spList->ActiveRow(), 1);
         QTest::keyClick(w->spList, Qt::Key_Up);
-        QCOMPARE(w->spList->ActiveRow(), 2);
+        QCOMPARE(w->spList->ActiveRow(), 3);
         QTest::keyClick(w->spList, Qt::Key_Down);
         QCOMPARE(w->spList->ActiveRow(), 1);
         QTest::keyClick(w->spList, Qt::Key_Down);

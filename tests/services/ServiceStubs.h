@@ -121,8 +121,8 @@ print(server.server_address[1], flush=True)
 server.serve_forever()
 )PY";
 
-// An FTP server over ROOT (read-only) for the user "notice" with the password given; prints its
-// port.
+// An FTP server over ROOT (read-only) for the user "notice" with the password given, and for the
+// further user and password pairs given after it; prints its port. Commands are read as CP949.
 inline const char kFtpStub[] = R"PY(import logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
@@ -130,6 +130,9 @@ from pyftpdlib.servers import FTPServer
 root, password = sys.argv[1], sys.argv[2]
 auth = DummyAuthorizer()
 auth.add_user("notice", password, root, perm="elr")
+# Further accounts as user and password pairs after the first two arguments.
+for i in range(3, len(sys.argv) - 1, 2):
+    auth.add_user(sys.argv[i], sys.argv[i + 1], root, perm="elr")
 class Handler(FTPHandler):
     authorizer = auth
     # The server keeps its names in CP949, as the client sends them.

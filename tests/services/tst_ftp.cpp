@@ -1,6 +1,6 @@
 // The FTP client against a loopback pyftpdlib server: downloads in 1,024-byte blocks with the
 // progress bar, missing files, local files that cannot be written, names that would leave their
-// folder, CP949 remote names, the find result and failed connections.
+// folder, CP949 remote names and accounts, the find result and failed connections.
 #include <QProgressBar>
 #include <QtTest>
 
@@ -15,6 +15,9 @@ using testing::Env;
 namespace {
 
 const QString kPassword = QStringLiteral("pw!23");
+// An account with a Korean name and password, as a server that keeps its names in CP949 has it.
+const QString kKoreanUser = QStringLiteral("주문관리");
+const QString kKoreanPassword = QStringLiteral("한글암호!7");
 
 QByteArray Pattern(qint64 n) {
     QByteArray b(n, Qt::Uninitialized);
@@ -50,7 +53,7 @@ class TstFtp : public QObject {
         Put("image/hanbit/big.bin", Pattern(qint64(32773) * 1024));
         Put("image/hanbit/공지 첨부.txt", QByteArray("첨부 내용"));
         Put("image/hanbit/short.bin", Pattern(2000));
-        QVERIFY(ftp_.Start(stubs::kFtpStub, {root_.path(), kPassword}));
+        QVERIFY(ftp_.Start(stubs::kFtpStub, {root_.path(), kPassword, kKoreanUser, kKoreanPassword}));
     }
     void cleanupTestCase() { FTP_Close(); }
     void init() { testing::ResetEnvironment(); }
@@ -102,6 +105,15 @@ class TstFtp : public QObject {
         QVERIFY(FTP_DownLoad("image/hanbit/공지 첨부.txt", local_.path(), "", nullptr, 0));
         QCOMPARE(stubs::ReadFile(local_.filePath("공지 첨부.txt")), QByteArray("첨부 내용"));
         QVERIFY(FTP_FindFile("image/hanbit/공지 첨부.txt", -1) == "공지 첨부.txt");
+    }
+
+    // A Korean user name and password reach the server in CP949, like the remote names.
+    void cp949Account() {
+        QVERIFY(FTP_Open("127.0.0.1", kKoreanUser, kKoreanPassword, ftp_.Port(), 1));
+        QVERIFY(Env().messages->boxes.isEmpty());
+        QVERIFY(FTP_DownLoad("image/hanbit/k1024.bin", local_.path(), "", nullptr, 0));
+        QCOMPARE(stubs::ReadFile(local_.filePath("k1024.bin")), Pattern(1024));
+        QFile::remove(local_.filePath("k1024.bin"));
     }
 
     // A missing remote file: the box (unless silent), false, and a local copy left as it was.
