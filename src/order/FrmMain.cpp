@@ -147,6 +147,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(MainIcon());
     gFpPreview = std::make_unique<grid::cFpPreview>();
     gFpPreview->SetAppName(platform::gsAppTitle);
+    grid::SetSessionPreview(gFpPreview.get());
     BuildMenus();
     BuildControls();
     ConnectGrids();
@@ -156,7 +157,9 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     loaded_ = true;
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+    if (grid::SessionPreview() == gFpPreview.get()) grid::SetSessionPreview(nullptr);
+}
 
 // ---------------------------------------------------------------------------------------------
 // building
@@ -664,6 +667,8 @@ void FrmMain::Unload() {
         }
     }
     db::DBClose();
+    grid::SetSessionPreview(nullptr);
+    gFpPreview.reset();  // unloads the print windows
     shell::UnloadFormsExcept(objectName());
 }
 
