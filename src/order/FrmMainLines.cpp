@@ -559,7 +559,8 @@ bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool 
     // A refused statement has shown its error; the caller must not go on as if it was stored.
     return !detail::LastWriteFailed();
 }
-bool FrmMain::InsertOrderLine(int& row, int& seq) {
+// An unexpected error is told in the window's own words; the caller puts the row back.
+bool FrmMain::InsertOrderLine(int& row, int& seq) try {
     using namespace db;
     seq = -1;
     grid::SpreadGrid* sp = spDetail_;
@@ -616,8 +617,7 @@ bool FrmMain::InsertOrderLine(int& row, int& seq) {
         platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
         return false;
     case LineSaveResult::LineFailed:
-        platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다.") +
-                          QStringLiteral("\r\n\r\n이 품목은 저장되지 않았습니다."));
+        platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다."));
         return false;
     case LineSaveResult::Unknown:
         platform::MsgWarn(QStringLiteral("자료 저장중 서버와의 연결이 끊어졌습니다.\r\n\r\n") +
@@ -625,9 +625,13 @@ bool FrmMain::InsertOrderLine(int& row, int& seq) {
         return false;
     }
     return false;
+} catch (const platform::AppError&) {
+    platform::MsgError(QStringLiteral("자료를 저장하는 중 오류가 발생했습니다."));
+    return false;
 }
 
-bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& vNewValue, int Row) {
+// An unexpected error is told in the window's own words; the caller puts the line back.
+bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& vNewValue, int Row) try {
     using namespace db;
     grid::SpreadGrid* sp = spDetail_;
     if (nBillSEQ == -1) {
@@ -698,6 +702,9 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     }
     ExecSQL(head + where(nBillSEQ));
     return LineWriteStored(nBillNo);
+} catch (const platform::AppError&) {
+    platform::MsgError(QStringLiteral("자료를 수정하는 중 오류가 발생했습니다."));
+    return false;
 }
 
 bool FrmMain::LineWriteStored(long ordNo) {
