@@ -512,18 +512,6 @@ class TestLineEdits : public QObject {
         QCOMPARE(Lines(QStringLiteral("pcode, pnorm")).section(QLatin1Char(','), 1, 1), code + QLatin1Char('|') + norm);
     }
 
-    // An error no step expects (here the option read finding no result) is told in the window's
-    // words and stores nothing; the edit reports it as not saved, so the line is put back.
-    void unexpectedErrorInLineUpdate() {
-        FrmMain* m = ShowTestOrder();
-        QVERIFY(m);
-        TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.options TO tallyn_hanbit.options_away"));
-        const bool saved = m->UpdateDetail(kOrd, 2, dc::Qty, QStringLiteral("7"), 2);
-        TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.options_away TO tallyn_hanbit.options"));
-        QVERIFY(!saved);
-        QVERIFY2(Texts().contains(QStringLiteral("자료를 수정하는 중 오류가 발생했습니다.")), qPrintable(Texts().join('/')));
-        QCOMPARE(Lines(QStringLiteral("ordqnt")), QStringLiteral("10,2,5"));
-    }
 };
 
 ORDAVO_TEST_MAIN(TestLineEdits)

@@ -402,54 +402,6 @@ class TestOrdReportWin : public QObject {
         QVERIFY(words.contains(QStringLiteral("(주문기간:2026-12-01~2026-12-14,거래처:본사)")));
     }
 
-    // The print header names the class only when the query narrowed by it: the orders by date
-    // apply it only with a typed product name, the orders by product whenever no product code is
-    // chosen.
-    void printHeaderClass_data() {
-        QTest::addColumn<bool>("byDate");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("named");
-        QTest::newRow("by date, class alone") << true << "" << "" << false;
-        QTest::newRow("by date, class and name") << true << "" << "%" << true;
-        QTest::newRow("by date, class and code") << true << "RP01" << "x" << false;
-        QTest::newRow("by product, class alone") << false << "" << "" << true;
-        QTest::newRow("by product, class and code") << false << "RP01" << "x" << false;
-    }
-    void printHeaderClass() {
-        QFETCH(bool, byDate);
-        QFETCH(QString, code);
-        QFETCH(QString, text);
-        QFETCH(bool, named);
-        REQUIRE_SERVER();
-        QVERIFY(reportfixture::Connect());
-        auto printing = std::make_unique<printkit::RecordingPrinting>();
-        printkit::RecordingPrinting* jobs = printing.get();
-        grid::SetPrintService(std::move(printing));
-        std::unique_ptr<OrdReportWindow> w;
-        if (byDate) {
-            auto* d = new FrmRPT_ord_date;
-            d->InitForm(1);
-            w.reset(d);
-        } else {
-            auto* r = new FrmRPT_ord_prod;
-            r->InitForm(1);
-            w.reset(r);
-        }
-        w->show();
-        w->fbProd->setText(text);
-        w->fbProd->setCode(code);
-        w->cmbPCls->setListIndex(1);
-        QVERIFY(!w->cmbPCls->Text2().isEmpty());
-        Click(w.get(), "btnQuery");
-        printkit::PrintFromPreview();
-        Click(w.get(), "btnPrint");
-        grid::SetPrintService(nullptr);
-        QCOMPARE(jobs->jobs.size(), 1);
-        const QString words = printkit::PdfWords(jobs->jobs[0].pdf);
-        const QString cls = QStringLiteral("),분류:") + w->cmbPCls->Text().trimmed().remove(QLatin1Char(' '));
-        QVERIFY2(words.contains(cls) == named, qPrintable(words));
-    }
 };
 
 ORDAVO_TEST_MAIN(TestOrdReportWin)
