@@ -401,7 +401,6 @@ class TestOrdReportWin : public QObject {
         QVERIFY(words.contains(QStringLiteral("상품별주문잔량(수주)")));
         QVERIFY(words.contains(QStringLiteral("(주문기간:2026-12-01~2026-12-14,거래처:본사)")));
     }
-
 };
 
 ORDAVO_TEST_MAIN(TestOrdReportWin)
