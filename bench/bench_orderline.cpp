@@ -34,7 +34,7 @@
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
 #include "platform/Cp949.h"
-#include "select/ProdPickRec.h"
+#include "order/OrderWindows.h"
 #include "shell/SSPanel.h"
 #include "support/TestSupport.h"
 
@@ -55,10 +55,10 @@ class FixedPick : public controls::FindBoxFinders {
         const char* codes[5] = {"A00001", "A00002", "A00004", "D00001", "D00004"};
         QStringList recs;
         for (int i = 0; i < g_picks; ++i)
-            recs << selection::MakeProdPickRec({QString::fromLatin1(codes[i]), QStringLiteral("상품"), QStringLiteral("규격"),
+            recs << order::MakeProdPickRec({QString::fromLatin1(codes[i]), QStringLiteral("상품"), QStringLiteral("규격"),
                                                 QString(), QStringLiteral("1000"), QStringLiteral("개"), QStringLiteral("2"),
                                                 QString()});
-        const QString all = recs.join(QChar(u'\0') + selection::ProdPickSeparator());
+        const QString all = recs.join(QChar(u'\0') + order::ProdPickSeparator());
         const int cut = all.indexOf(QChar(u'\0'));
         code = all.left(cut);
         return all.mid(cut + 1);

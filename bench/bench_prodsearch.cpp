@@ -30,7 +30,7 @@
 #include "platform/NumberFormat.h"
 #include "select/FrmProd_sel.h"
 #include "select/ProdPickList.h"
-#include "select/ProdPickRec.h"
+#include "order/OrderWindows.h"
 #include "select/ProdSearchQuery.h"
 #include "support/TestSupport.h"
 

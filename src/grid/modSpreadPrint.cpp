@@ -201,6 +201,13 @@ cFpPreview::~cFpPreview() {
 
 void cFpPreview::SetAppName(const QString& sName) { gsPrintAppName = sName; }
 
+namespace {
+cFpPreview* gSessionPreview = nullptr;
+}
+
+void SetSessionPreview(cFpPreview* p) { gSessionPreview = p; }
+cFpPreview* SessionPreview() { return gSessionPreview; }
+
 bool cFpPreview::SpreadPreview(SpreadGrid* obj, const QString& sRegKey, const QString& sTitle, const QString& sHeadLeft,
                                const QString& sHeadCenter, long printOT, double fLeft, double fRight, double fTop,
                                double fBottom, bool bPrintFoot, int iPrintScalingMethod, const QString& sPrintFootText,

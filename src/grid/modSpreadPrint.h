@@ -109,4 +109,10 @@ class cFpPreview {
                        bool bPageView = true, bool bPageFootView = true);
 };
 
+// The session's one print service (gFpPreview): the order window installs it at start-up and
+// takes it away when it unloads; the report windows print through it. nullptr while none is
+// installed.
+void SetSessionPreview(cFpPreview* p);
+cFpPreview* SessionPreview();
+
 }  // namespace grid

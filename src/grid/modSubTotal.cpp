@@ -117,38 +117,42 @@ void InsertSubTotal(SpreadGrid* sp, long keyCol, const std::vector<long>& sumCol
     // below it, so the walk runs on the rows as they stand and the rows go in afterwards, at once.
     const int end = sp->MaxRows();  // the grand-total row
     std::vector<Pending> pending;
-    Step([&] {
-        QString current = GetCellText(sp, keyCol, 1);
-        std::vector<double> sums(cols.size(), 0.0);
-        int groupRows = 0, keyChanges = 0;
-        bool latestIsSub = false;
-        for (int r = 1;;) {
-            QString key;
-            if (r < end) {
-                key = GetCellText(sp, keyCol, r);
-            } else {
-                if (keyChanges == 0 || groupRows <= limit) break;
-                key = current + QLatin1Char(' ');  // closes the last run at the grand-total row
-            }
-            if (key != current) {
-                if (groupRows > limit && !current.contains(kCarriedForward) && !latestIsSub)
-                    pending.push_back({r, current, sums, sp->RowHeight(r)});
-                std::fill(sums.begin(), sums.end(), 0.0);
-                ++keyChanges;
-                current = key;
-                groupRows = 0;
-            }
-            if (r >= end) break;
-            if (RowTag(sp, r) != kTagSubTotal) {
-                for (size_t j = 0; j < cols.size(); ++j) sums[j] += platform::Val(GetCellText(sp, cols[j], r));
-                latestIsSub = false;
-            } else {
-                latestIsSub = true;
-            }
-            ++groupRows;
-            ++r;
+    // Every read of the walk is a step of its own: a read that fails is reported, and the walk
+    // goes on with what it had (the key and the sums as before that read).
+    QString current;
+    Step([&] { current = GetCellText(sp, keyCol, 1); });
+    std::vector<double> sums(cols.size(), 0.0);
+    int groupRows = 0, keyChanges = 0;
+    bool latestIsSub = false;
+    QString key = current;
+    for (int r = 1;;) {
+        if (r < end) {
+            Step([&] { key = GetCellText(sp, keyCol, r); });
+        } else {
+            if (keyChanges == 0 || groupRows <= limit) break;
+            key = current + QLatin1Char(' ');  // closes the last run at the grand-total row
         }
-    });
+        if (key != current) {
+            if (groupRows > limit && !current.contains(kCarriedForward) && !latestIsSub)
+                pending.push_back({r, current, sums, sp->RowHeight(r)});
+            std::fill(sums.begin(), sums.end(), 0.0);
+            ++keyChanges;
+            current = key;
+            groupRows = 0;
+        }
+        if (r >= end) break;
+        bool sub = false;
+        Step([&] { sub = RowTag(sp, r) == kTagSubTotal; });
+        if (!sub) {
+            for (size_t j = 0; j < cols.size(); ++j)
+                Step([&] { sums[j] += platform::Val(GetCellText(sp, cols[j], r)); });
+            latestIsSub = false;
+        } else {
+            latestIsSub = true;
+        }
+        ++groupRows;
+        ++r;
+    }
     if (pending.empty()) return;
 
     Quiet quiet(sp);

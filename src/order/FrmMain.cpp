@@ -48,7 +48,6 @@
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
 #include "platform/Application.h"
-#include "select/ProdPickRec.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
@@ -152,6 +151,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(MainIcon());
     gFpPreview = std::make_unique<grid::cFpPreview>();
     gFpPreview->SetAppName(platform::gsAppTitle);
+    grid::SetSessionPreview(gFpPreview.get());
     BuildMenus();
     BuildControls();
     ConnectGrids();
@@ -171,7 +171,9 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteOpenEdit(); });
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+    if (grid::SessionPreview() == gFpPreview.get()) grid::SetSessionPreview(nullptr);
+}
 
 // ---------------------------------------------------------------------------------------------
 // building
@@ -758,6 +760,8 @@ void FrmMain::Unload() {
         }
     }
     db::DBClose();
+    grid::SetSessionPreview(nullptr);
+    gFpPreview.reset();  // unloads the print windows
     shell::UnloadFormsExcept(objectName());
 }
 

@@ -47,7 +47,6 @@
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
-#include "select/ProdPickRec.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
@@ -419,7 +418,6 @@ bool FrmMain::QuantityEntry(int& col, int row, QString& newText) {
 
 bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
     using namespace db;
-    using namespace selection;
     grid::SpreadGrid* sp = spDetail_;
     const QString code = rec.value(kPickCode);
     sp->SetText(dc::PCode, row, code);
@@ -489,20 +487,20 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         QString code, norm, price, qty, vat;
     } old{grid::GetCellText(sp, dc::PCode, row), grid::GetCellText(sp, dc::Norm, row),
           grid::GetCellText(sp, dc::Price, row), grid::GetCellText(sp, dc::Qty, row), grid::GetCellText(sp, dc::Vat, row)};
-    const QString param = selection::OrderProdSearchParam(
+    const QString param = OrderProdSearchParam(
         gsCustCode, m_ordPart, inputRow,
         gsDBName.startsWith(QStringLiteral("tallyn_")) ? QString() : QString::number(giProdSearchFilter[m_ordPart ? 1 : 0]),
         gbOnSetProdQuery);
     QString code;
     const QString rest = controls::Finders().FindProduct(newText, code, pnlTop_, 0, false, true, param, this);
     sp->setFocus(Qt::OtherFocusReason);
-    const QList<QStringList> recs = selection::SplitProdPicks(code, rest);
+    const QList<QStringList> recs = SplitProdPicks(code, rest);
     if (recs.isEmpty()) {
         sp->SetActiveCell(dc::Name, row);
         return false;
     }
     const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
-    newText = recs.first().value(selection::kPickName);
+    newText = recs.first().value(kPickName);
     if (!accepted ||
         (code != QStringLiteral("000000") && CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다."))) ||
         (!inputRow && !ConfirmStateReset(false))) {
@@ -572,7 +570,8 @@ bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool 
     // A refused statement has shown its error; the caller must not go on as if it was stored.
     return !detail::LastWriteFailed();
 }
-bool FrmMain::InsertOrderLine(int& row, int& seq) {
+// An unexpected error is told in the window's own words; the caller puts the row back.
+bool FrmMain::InsertOrderLine(int& row, int& seq) try {
     using namespace db;
     seq = -1;
     grid::SpreadGrid* sp = spDetail_;
@@ -629,8 +628,7 @@ bool FrmMain::InsertOrderLine(int& row, int& seq) {
         platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
         return false;
     case LineSaveResult::LineFailed:
-        platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다.") +
-                          QStringLiteral("\r\n\r\n이 품목은 저장되지 않았습니다."));
+        platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다."));
         return false;
     case LineSaveResult::Unknown:
         platform::MsgWarn(QStringLiteral("자료 저장중 서버와의 연결이 끊어졌습니다.\r\n\r\n") +
@@ -638,9 +636,13 @@ bool FrmMain::InsertOrderLine(int& row, int& seq) {
         return false;
     }
     return false;
+} catch (const platform::AppError&) {
+    platform::MsgError(QStringLiteral("자료를 저장하는 중 오류가 발생했습니다."));
+    return false;
 }
 
-bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& vNewValue, int Row) {
+// An unexpected error is told in the window's own words; the caller puts the line back.
+bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& vNewValue, int Row) try {
     using namespace db;
     grid::SpreadGrid* sp = spDetail_;
     if (nBillSEQ == -1) {
@@ -711,6 +713,9 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     }
     ExecSQL(head + where(nBillSEQ));
     return LineWriteStored(nBillNo);
+} catch (const platform::AppError&) {
+    platform::MsgError(QStringLiteral("자료를 수정하는 중 오류가 발생했습니다."));
+    return false;
 }
 
 bool FrmMain::LineWriteStored(long ordNo) {
@@ -739,24 +744,24 @@ void FrmMain::ReshowOrderLater(long ordNo) {
 }
 
 bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
-    const QString sep = selection::ProdPickSeparator();
+    const QString sep = ProdPickSeparator();
     const int at = picked.indexOf(sep);
     if (picked.isEmpty() || at < 0) return false;
     picked = picked.mid(at + sep.size());
     const int next = picked.indexOf(sep);
     QStringList rec = (next < 0 ? picked : picked.left(next)).split(QChar(u'\0'));
-    while (rec.size() < selection::kPickFieldCount) rec << QString();
+    while (rec.size() < kPickFieldCount) rec << QString();
     ++row;
     // Every picked line is priced and filled like the first one.
-    if (!FillRowFromPick(row, rec, true) || (rec.value(selection::kPickCode) != QStringLiteral("000000") &&
+    if (!FillRowFromPick(row, rec, true) || (rec.value(kPickCode) != QStringLiteral("000000") &&
                                               CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다.")))) {
         ClearPickedRow(row);
         spDetail_Change(dc::AmountSum, 1);
         spDetail_->SetActiveCell(dc::Name, row);
         return false;
     }
-    FinishPickedRow(row, rec.value(selection::kPickCode));
-    name = rec.value(selection::kPickName);
+    FinishPickedRow(row, rec.value(kPickCode));
+    name = rec.value(kPickName);
     return true;
 }
 void FrmMain::SplitBoxQuantity(int row, int col) {

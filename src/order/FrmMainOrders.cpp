@@ -52,7 +52,6 @@
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
 #include "platform/Application.h"
-#include "select/ProdPickRec.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
@@ -419,8 +418,19 @@ void FrmMain::DispMaster(long ordNo) {
     m_oldDelDate = hdField_[1]->Text();
     htField_[5]->setText(m[QStringLiteral("bigo")]);
     if (gbSubscriberFlagB) {
-        cmbAckDelType_->setCurrentIndex(int(WholeVal(m[QStringLiteral("ask_delivery_type")])));
-        cmbAckShipType_->setCurrentIndex(int(WholeVal(m[QStringLiteral("ask_shipping_type")])));
+        // A stored index the combo has no item for is reported, and the combo keeps its item.
+        const auto pick = [&](QComboBox* box, const char* column) {
+            const double v = WholeVal(m[QString::fromLatin1(column)]);
+            if (v < 0 || v >= box->count()) {
+                platform::ErrBox(platform::AppError(380, QStringLiteral("DispMaster"),
+                                                    QStringLiteral("Invalid property value")),
+                                 QStringLiteral("DispMaster of Form FrmPlimselNew"));
+                return;
+            }
+            box->setCurrentIndex(int(v));
+        };
+        pick(cmbAckDelType_, "ask_delivery_type");
+        pick(cmbAckShipType_, "ask_shipping_type");
     }
     if (m_ordPart == kPartPurchase && giOnDeliveryInfo == 1) {
         const char* columns[] = {"shop_receiver_phone01", "shop_receiver_zipcode", "shop_receiver_address",

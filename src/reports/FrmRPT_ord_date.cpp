@@ -62,6 +62,12 @@ void FrmRPT_ord_date::PrintReport() {
     PrintList(windowTitle(), db::gsUserOfficeName, PrintHeaderCenter(), 2, 0.4, 0.3, 0.5, 0.5, QString());
 }
 
+bool FrmRPT_ord_date::ClassFilterApplied() const {
+    OrdDateFilter f;
+    FillFilter(f);
+    return OrdDateClassApplies(f);
+}
+
 void FrmRPT_ord_date::chkHideBeSong_Click() {
     const bool hide = chkHideBeSong->isChecked();
     for (int c = odc::RecvName; c <= odc::Invoice; ++c) grid::SetColHidden(spList, c, hide);

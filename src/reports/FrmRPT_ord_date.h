@@ -29,6 +29,7 @@ class FrmRPT_ord_date : public OrdReportWindow {
   protected:
     void QueryReport() override { Refresh_Sheet(); }
     void PrintReport() override;
+    bool ClassFilterApplied() const override;
 
   private:
     void chkHideBeSong_Click();

@@ -334,11 +334,7 @@ void FrmRPT_safeInvn::PrintPurchaseOrder() {
         ApplyAutoLayout(spOrd, chkLoadplace->isChecked(), code);
     }
     FillOrderSheet(spList, spOrd, db::giOnBoxMode);
-    if (!orderPreview_) {
-        orderPreview_ = std::make_unique<grid::cFpPreview>();
-        orderPreview_->SetAppName(platform::gsAppTitle);
-    }
-    orderPreview_->SpreadPreview(spOrd, objectName(), QStringLiteral("발주서"), db::gsUserOfficeName,
+    Preview()->SpreadPreview(spOrd, objectName(), QStringLiteral("발주서"), db::gsUserOfficeName,
                                  PurchaseOrderHeader(yqDate->Text(), fbCust->code(), fbCust->Text()), 1, 0.5, 0.5, 0.5,
                                  0.5, true, 1, QString(), false, 16, true, true);
 }

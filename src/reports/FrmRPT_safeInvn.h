@@ -72,7 +72,6 @@ class FrmRPT_safeInvn : public ReportWindow {
     SafeInvnFilter Filter() const;
 
     SafeInvnReport report_;
-    std::unique_ptr<grid::cFpPreview> orderPreview_;
     bool refillingStores_ = false;
 };
 

@@ -49,6 +49,10 @@ int Idx(const db::Recordset& rs, const char* name) { return rs.FieldIndex(QStrin
 
 }  // namespace
 
+bool OrdDateClassApplies(const OrdReportFilter& f) {
+    return f.prodCode.isEmpty() && !f.prodText.isEmpty() && !f.classPrefix.isEmpty();
+}
+
 QString OrdDateListSql(const OrdDateFilter& f) {
     QString s;
     s.reserve(2048);
@@ -86,7 +90,7 @@ QString OrdDateListSql(const OrdDateFilter& f) {
         s += QStringLiteral(" AND d.pcode = '") + db::SQLStr(f.prodCode) + QStringLiteral("'");
     } else if (!f.prodText.isEmpty()) {
         s += QStringLiteral(" AND p.name LIKE '") + db::SQLStr(f.prodText) + QStringLiteral("'");
-        if (!f.classPrefix.isEmpty())
+        if (OrdDateClassApplies(f))
             s += QStringLiteral(" AND pc.fullpath LIKE '") + db::SQLLikeStr(f.classPrefix) + QStringLiteral("%'");
     }
     s += QStringLiteral(" AND m.route <> 2");

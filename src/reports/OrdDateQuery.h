@@ -66,6 +66,8 @@ enum : int {
 struct OrdDateFilter : OrdReportFilter {};
 
 // The two statements of a query.
+// The class narrows this report only together with a typed product name (no product code).
+bool OrdDateClassApplies(const OrdReportFilter& f);
 QString OrdDateListSql(const OrdDateFilter& f);
 QString OrdDateComponentSql(const OrdDateFilter& f);
 

@@ -144,7 +144,11 @@ bool OrdReportWindow::ApplyEntry(int busiMode, bool showData, const QString& pco
 
 QString OrdReportWindow::PrintHeaderCenter() const {
     return OrdReportHeader(cboDateType->currentText(), hmDate->Text1(), hmDate->Text2(), db::gsOfficeName,
-                           fbProd->Text(), cmbPCls->Text2(), cmbPCls->Text());
+                           fbProd->Text(), ClassFilterApplied() ? cmbPCls->Text2() : QString(), cmbPCls->Text());
+}
+
+bool OrdReportWindow::ClassFilterApplied() const {
+    return fbProd->code().isEmpty() && !cmbPCls->Text2().isEmpty();
 }
 
 void OrdReportWindow::FillFilter(OrdReportFilter& f) const {

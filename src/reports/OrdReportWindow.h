@@ -54,7 +54,10 @@ class OrdReportWindow : public ReportWindow {
     bool ApplyEntry(int busiMode, bool showData, const QString& pcode, const QString& pname, const QString& termFr,
                     const QString& termTo, const QString& purchaseCaption, const QString& salesCaption);
 
+    // The print header names the class only when the query applied it.
     QString PrintHeaderCenter() const;
+    // Whether the query narrows by the chosen class: by default whenever no product code is given.
+    virtual bool ClassFilterApplied() const;
 
     // The query filters the controls and the session give.
     void FillFilter(OrdReportFilter& f) const;

@@ -150,14 +150,21 @@ void ReportWindow::SaveColWidth(int col) { grid::SaveColWidthIni(this, spList, c
 
 void ReportWindow::ShowListMenu() { grid::ShowSpreadMenu(this, spList, false, QString(), false, true); }
 
-bool ReportWindow::PrintList(const QString& title, const QString& headLeft, const QString& headCenter,
-                             int orientation, double left, double right, double top, double bottom,
-                             const QString& footText) {
+// The session's print service; a window opened without the order window (no session service
+// installed) keeps one of its own.
+grid::cFpPreview* ReportWindow::Preview() {
+    if (grid::cFpPreview* p = grid::SessionPreview()) return p;
     if (!preview_) {
         preview_ = std::make_unique<grid::cFpPreview>();
         preview_->SetAppName(platform::gsAppTitle);
     }
-    return preview_->SpreadPreview(spList, objectName(), title, headLeft, headCenter, orientation, left, right, top,
+    return preview_.get();
+}
+
+bool ReportWindow::PrintList(const QString& title, const QString& headLeft, const QString& headCenter,
+                             int orientation, double left, double right, double top, double bottom,
+                             const QString& footText) {
+    return Preview()->SpreadPreview(spList, objectName(), title, headLeft, headCenter, orientation, left, right, top,
                                    bottom, true, 1, footText, false, 16, true, true);
 }
 

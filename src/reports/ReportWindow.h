@@ -85,6 +85,8 @@ class ReportWindow : public QWidget {
                    double left, double right, double top, double bottom, const QString& footText = QString());
 
     void closeEvent(QCloseEvent* e) override;
+    // The print service every printing of the window goes through.
+    grid::cFpPreview* Preview();
 
     shell::SSPanel* pnlTop = nullptr;  // raised: takes the order book's colour where a report sets one
     QFrame* pnlList = nullptr;

@@ -460,7 +460,8 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
         narrow(kColNorm, 4);
     }
     if (QtyHiddenSubscriber()) grid::SetColHidden(spPList, kColQty, true);
-    grid::LoadFormIni(this, false, Suffix());
+    // The window has a fixed size: only its left and top come back from the layout file.
+    grid::LoadFormIni(this, true, Suffix());
 
     // The class combos at their last entries.
     for (int i = 0; i < 2; ++i) {
@@ -783,7 +784,7 @@ void FrmProd_sel::btnClose_Click() {
     reject();
 }
 
-// Closing without a choice (the close button, Esc, the title bar) hands nothing back.
+// Closing without a choice (the close button, Alt+C, the title bar) hands nothing back.
 void FrmProd_sel::reject() {
     result_.clear();
     QDialog::reject();
@@ -808,6 +809,15 @@ void FrmProd_sel::FocusOnActivation() {
         spPList->setFocus(Qt::OtherFocusReason);
     }
     spPList->setLeftCol(1);
+}
+
+// Esc does not close the window: the marks and quantities of a multi-pick would be lost with it.
+void FrmProd_sel::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool FrmProd_sel::eventFilter(QObject* o, QEvent* e) {

@@ -97,6 +97,7 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
 
   protected:
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:

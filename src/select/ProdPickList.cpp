@@ -13,13 +13,15 @@
 #include "platform/AppError.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
-#include "select/ProdPickRec.h"
+#include "order/OrderWindows.h"
 #include "select/ProdSearchQuery.h"
 
 namespace selection {
 
 using grid::PlainNumber;
 using grid::RGB;
+using order::MakeProdPickRec;
+using order::ProdPickSeparator;
 using platform::Val;
 
 namespace {
@@ -181,13 +183,11 @@ void ProdPickList::Fill(db::Recordset& rs, const ProdFillOptions& o) {
             m->SetText(kColStockBox, row, PlainNumber(boxes));
             m->SetText(kColStockPiece, row, PlainNumber(ws - boxes * wp));
         }
-        const QString color = val(fColor);
-        if (!color.trimmed().isEmpty()) {
-            const int c = int(Val(color));
-            m->SetText(kColColor, row, QStringLiteral("■"));
-            m->SetAttr(kColColor, row, grid::Attr::BackColor, c);
-            m->SetAttr(kColColor, row, grid::Attr::ForeColor, c);
-        }
+        // Every product shows the mark in its colour; one without a colour reads as 0 (black).
+        const int c = int(Val(val(fColor)));
+        m->SetText(kColColor, row, QStringLiteral("■"));
+        m->SetAttr(kColColor, row, grid::Attr::BackColor, c);
+        m->SetAttr(kColColor, row, grid::Attr::ForeColor, c);
         m->SetText(kColTax, row, toInt(val(fTax)) == 0 ? QStringLiteral("면세") : QStringLiteral("과세"));
         const QString sale = val(fSale);
         m->SetText(kColSalePrice, row, sale);

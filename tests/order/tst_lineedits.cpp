@@ -23,7 +23,6 @@
 #include "order/SubscriberLists.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
-#include "select/ProdPickRec.h"
 #include "shell/AppWindows.h"
 #include "shell/FrmLogin.h"
 #include "shell/modFrmCtrl.h"
@@ -68,8 +67,8 @@ struct Finders : controls::FindBoxFinders {
     QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
         ++productSearches;
         QStringList recs;
-        for (const QStringList& r : products) recs << selection::MakeProdPickRec(r);
-        const QString all = recs.join(QString(QChar(u'\0')) + selection::ProdPickSeparator());
+        for (const QStringList& r : products) recs << order::MakeProdPickRec(r);
+        const QString all = recs.join(QString(QChar(u'\0')) + order::ProdPickSeparator());
         code = all.section(QChar(u'\0'), 0, 0);
         return all.section(QChar(u'\0'), 1);
     }
@@ -512,6 +511,7 @@ class TestLineEdits : public QObject {
         QCOMPARE(Cell(d, dc::PCode, 2), code);
         QCOMPARE(Lines(QStringLiteral("pcode, pnorm")).section(QLatin1Char(','), 1, 1), code + QLatin1Char('|') + norm);
     }
+
 };
 
 ORDAVO_TEST_MAIN(TestLineEdits)

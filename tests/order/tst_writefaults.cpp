@@ -20,7 +20,7 @@
 #include "platform/NumberFormat.h"
 #include "reports/OrdRemainEdits.h"
 #include "select/CustRegistration.h"
-#include "select/ProdPickRec.h"
+#include "order/OrderWindows.h"
 #include "select/SelectQueries.h"
 #include "shell/AppWindows.h"
 #include "support/TestSupport.h"
@@ -38,7 +38,7 @@ const long kOrd = 9331;
 struct Finders : controls::FindBoxFinders {
     QStringList product;
     QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
-        const QString rec = selection::MakeProdPickRec(product);
+        const QString rec = order::MakeProdPickRec(product);
         code = rec.section(QChar(u'\0'), 0, 0);
         return rec.section(QChar(u'\0'), 1);
     }

@@ -23,11 +23,12 @@
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
 #include "select/ProdFixture.h"
-#include "select/ProdPickRec.h"
+#include "order/OrderWindows.h"
 #include "select/modFindPick.h"
 #include "support/TestSupport.h"
 
 using namespace selection;
+using namespace order;
 using testing::Env;
 using testing::TestServer;
 

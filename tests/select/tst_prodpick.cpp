@@ -10,11 +10,12 @@
 #include "platform/NumberFormat.h"
 #include "select/ProdFixture.h"
 #include "select/ProdPickList.h"
-#include "select/ProdPickRec.h"
+#include "order/OrderWindows.h"
 #include "select/ProdSearchQuery.h"
 #include "support/TestSupport.h"
 
 using namespace selection;
+using namespace order;
 using testing::Env;
 using testing::TestServer;
 
@@ -305,7 +306,10 @@ class TestProdPick : public QObject {
         QCOMPARE(m->Text(kColColor, r1), QStringLiteral("■"));
         QCOMPARE(m->GetAttr(kColColor, r1, grid::Attr::BackColor).toInt(), 255);
         QCOMPARE(m->GetAttr(kColColor, r1, grid::Attr::ForeColor).toInt(), 255);
-        QCOMPARE(m->Text(kColColor, r7), QString());
+        // A product without a colour still shows the mark, in black.
+        QCOMPARE(m->Text(kColColor, r7), QStringLiteral("■"));
+        QCOMPARE(m->GetAttr(kColColor, r7, grid::Attr::BackColor).toInt(), 0);
+        QCOMPARE(m->GetAttr(kColColor, r7, grid::Attr::ForeColor).toInt(), 0);
         QCOMPARE(m->Text(kColPic1, r1), QStringLiteral("c:\\img\\qp01.jpg"));
         QCOMPARE(m->Text(kColClassName, r1), QStringLiteral("볼펜류"));
         // With a box size the pieces are locked, without one the boxes.

@@ -78,9 +78,12 @@ class TstPullwren : public QObject {
         QFETCH(QString, text);
         text.replace("PROGRAM", platform::ProgramFolder());
         QCOMPARE(PullwrenParamText(host, "user1", pwd, 2121, 1, "image/T01", localDir, "20261201"), text);
-        // The stored value is the Base64 of the hex text (four digits per character).
-        const QString value = PullwrenParamValue(text);
-        QCOMPARE(QString::fromLatin1(QByteArray::fromBase64(value.toLatin1())), StrToUniHex(text));
+        // The stored value is the Base64 of the hex text: four digits per character, its low byte
+        // first, then its high byte.
+        const QByteArray hex = QByteArray::fromBase64(PullwrenParamValue(text).toLatin1());
+        QCOMPARE(hex.size(), text.size() * 4);
+        QCOMPARE(QByteArray::fromBase64(PullwrenParamValue(QStringLiteral("가a;")).toLatin1()),
+                 QByteArray("00AC61003B00"));
     }
 
     // The helper gets the value in the settings store and its extra parameters as separate
