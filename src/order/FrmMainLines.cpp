@@ -338,6 +338,7 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
             QString picked = m_pickRest;
             m_pickRest.clear();
             QString name = newText;
+            int inserted = 0;
             for (;;) {
                 int seq = -1;
                 saved = InsertOrderLine(Row, seq);
@@ -352,6 +353,7 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                     sp->setFocus(Qt::OtherFocusReason);
                     break;
                 }
+                ++inserted;
                 sp->SetText(dc::Seq, Row, QString::number(seq));
                 AddBlankRow();
                 if (columnLock) LockBoxOrPieces(sp, Row, giOnBoxMode);
@@ -359,7 +361,10 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                 if (resetState && optState_[1]->isChecked()) ResetStateToDraft();
                 if (!FillNextLineFromPick(picked, Row, name)) break;
             }
-            if (saved) sp->SetActiveCell(dc::Name, sp->MaxRows());
+            // One new line: the cursor moves as the key that ended the edit says (Enter goes on
+            // to the line's quantity). Several lines came with their quantities from the product
+            // window: the next product starts in the new input row.
+            if (inserted > 1) sp->SetActiveCell(dc::Name, sp->MaxRows());
         }
         if (!saved) PutCellBack(Col, Row);
     } else {

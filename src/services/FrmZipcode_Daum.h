@@ -2,13 +2,16 @@
 // The post-code search window: the operator's post-code pages in an embedded browser. When the
 // pages reach their result page (an address containing "PostCodeResult.php" on the operator's
 // host), the window reads the page body ("ok;" post code ";" address, or an error text), keeps
-// the result and closes itself.
+// the result and closes itself. The page's text is read in the page's own character set (UTF-8
+// when it names none; a page labelled EUC-KR as CP949); an answer that is not readable text is
+// refused. When the server cannot be reached the window says so and closes.
 #include <QDialog>
 #include <QString>
 #include <QUrl>
 
 #include "shell/AppWindows.h"
 
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 
 namespace services {
@@ -21,9 +24,15 @@ enum class ZipPage {
 // operatorHost is "host" or "host:port"; only a plain-HTTP address on that host and port counts.
 ZipPage ClassifyZipPage(const QUrl& url, const QString& operatorHost);
 
+// The box shown when the search page or a page after it cannot be reached; the window then
+// closes with no result.
+extern const QString kZipServerUnreachable;
+// The box shown for an answer whose post code or address is not text in the page's character set.
+extern const QString kZipAnswerUndecodable;
+
 // The answer in a result page's body markup.
 struct ZipAnswer {
-    bool ok = false;        // "ok;" with a post code and an address
+    bool ok = false;        // "ok;" with a post code and an address, both readable text
     QString zipCode, address;
     QString message;        // the box to show when not ok
 };
@@ -43,6 +52,8 @@ class FrmZipcode_Daum : public QDialog, public shell::ZipCodeForm {
 
   private:
     void OnLoadFinished(bool ok);
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    void ReadAsCp949();
     void HandleAnswer(const QString& body);
 
     QWebEngineView* web1_;

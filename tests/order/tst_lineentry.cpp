@@ -121,6 +121,9 @@ class TestLineEntry : public QObject {
         QCOMPARE(StoredLines(ordNo), (QStringList{QStringLiteral("1:A00003|1|32000"), QStringLiteral("2:D00002|3|1100"),
                                                   QStringLiteral("3:A00001|2|1250")}));
         QCOMPARE(d->MaxRows(), 4);
+        // Several lines at once: the next product starts in the new input row.
+        d->FlushEvents();
+        QCOMPARE(QPoint(d->ActiveCol(), d->ActiveRow()), QPoint(dc::Name, 4));
         QCOMPARE(Cell(d, dc::Seq, 3), QStringLiteral("3"));
         QCOMPARE(platform::Val(Cell(d, dc::Vat, 2)), 110.0);
         QCOMPARE(platform::Val(Cell(d, dc::Vat, 3)), 125.0);
@@ -140,6 +143,60 @@ class TestLineEntry : public QObject {
         QCOMPARE(Env().messages->boxes.first().text, QStringLiteral("『한도(5,000,000)』가 초과되어 수량을 수정할 수 없습니다."));
         QCOMPARE(StoredLines(ordNo).value(0), QStringLiteral("1:A00003|3|32000"));
         QCOMPARE(platform::Val(Cell(d, dc::Qty, 1)), 3.0);
+    }
+
+    // Enter after a product pick goes on to the new line's quantity, and Enter after the quantity
+    // (for staff: after the unit price) to the product name of the next input row; the quantity
+    // typed there is the line's, not a search text.
+    void enterWalksOnAfterPick_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("customer") << false;
+        QTest::newRow("staff") << true;
+    }
+    void enterWalksOnAfterPick() {
+        QFETCH(bool, staff);
+        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+                           : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QCOMPARE(db::gbStaffLogin, staff);
+        QVERIFY(!db::gsCustCode.isEmpty());
+        m->btnNew_Click();
+        grid::SpreadGrid* d = m->spDetail();
+        const auto at = [d] {
+            d->FlushEvents();
+            QApplication::processEvents();
+            d->FlushEvents();
+            return QPoint(d->ActiveCol(), d->ActiveRow());
+        };
+        const auto enter = [d, &at] {
+            QTest::keyClick(d->Editor() ? d->Editor() : static_cast<QWidget*>(d), Qt::Key_Return);
+            return at();
+        };
+
+        testing::TypeProduct(m, QStringLiteral("무농"));  // one product matches
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        const long ordNo = m->ShownOrdNo();
+        QVERIFY(ordNo > maxOrdNo_);
+        QCOMPARE(d->MaxRows(), 2);
+        QCOMPARE(at(), QPoint(dc::Qty, 1));
+        QVERIFY(d->IsEditing());
+        QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->Editor(), QStringLiteral("3"));
+        QPoint next = enter();
+        if (staff) {
+            // Through the columns after the quantity to the unit price, which keeps its amount.
+            QCOMPARE(next.y(), 1);
+            for (int i = 0; i < 8 && next.x() != int(dc::Price); ++i) next = enter();
+            QCOMPARE(next, QPoint(dc::Price, 1));
+            next = enter();
+        }
+        QCOMPARE(next, QPoint(dc::Name, 2));
+        QVERIFY(d->IsEditing());
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(d->MaxRows(), 2);
+        QCOMPARE(StoredLines(ordNo).size(), 1);
+        QVERIFY(StoredLines(ordNo).value(0).startsWith(QStringLiteral("1:A00003|3|")));
     }
 
     // An order shown with no lines left (its lines were deleted) takes the next line itself: no

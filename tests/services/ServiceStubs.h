@@ -27,7 +27,8 @@ request is appended to DIR/requests.jsonl (method, path, content type, body). Th
 first entry of DIR/replies.json (a list of {"status", "reason", "body", "type"}), which is then
 removed; with no entry left the answer is 404. An entry with "delay" (seconds) is answered that
 much later; one with "drop" closes the connection without an answer. GET requests of a path that
-is a file under DIR/pages are answered with that file as HTML. Requests are served in threads of
+is a file under DIR/pages are answered with that file as HTML (with the content type in the file
+NAME.type beside the page, when there is one, else UTF-8 HTML). Requests are served in threads of
 their own, so a late answer holds up nobody else.
 """
 import json
@@ -100,8 +101,12 @@ class Handler(BaseHTTPRequestHandler):
                 and os.path.isfile(page):
             with open(page, "rb") as f:
                 data = f.read()
+            ctype = "text/html; charset=utf-8"
+            if os.path.isfile(page + ".type"):
+                with open(page + ".type", encoding="ascii") as f:
+                    ctype = f.read()
             self.send_response(200)
-            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Type", ctype)
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
             self.wfile.write(data)
@@ -210,11 +215,15 @@ class HttpStub : public PyPeer {
             if (!line.isEmpty()) out << QJsonDocument::fromJson(line).object();
         return out;
     }
-    // A page the stub serves to GET under its path.
-    void SetPage(const QString& name, const QByteArray& html) {
+    // A page the stub serves to GET under its path, as UTF-8 HTML or with the content type given.
+    void SetPage(const QString& name, const QByteArray& html, const QString& type = QString()) {
         const QString path = Dir() + "/pages/" + name;
         QDir().mkpath(QFileInfo(path).absolutePath());
         WriteFile(path, html);
+        if (type.isEmpty())
+            QFile::remove(path + ".type");
+        else
+            WriteFile(path + ".type", type.toLatin1());
     }
 };
 

@@ -29,6 +29,10 @@ QByteArray ResultPage(const QString& body) {
     return ("<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>").toUtf8();
 }
 
+// "ok;06236;서울특별시 중구 똠방길 1" in CP949; 똠 (8C 63) is beyond the EUC-KR table.
+const QByteArray kCp949Answer =
+    "ok;06236;\xbc\xad\xbf\xef\xc6\xaf\xba\xb0\xbd\xc3 \xc1\xdf\xb1\xb8 \x8c" "c\xb9\xe6\xb1\xe6 1";
+
 }  // namespace
 
 class TstZipcode : public QObject {
@@ -99,6 +103,10 @@ class TstZipcode : public QObject {
         QTest::newRow("wrapped") << "<p>ok;06236;주소</p>" << false << "" << ""
                                  << "[ERROR]\r\n<p>ok;06236;주소</p>";
         QTest::newRow("error text") << "검색 오류" << false << "" << "" << "[ERROR]\r\n검색 오류";
+        QTest::newRow("undecodable address") << QString("ok;06236;서울\uFFFD\uFFFD 1") << false << "" << ""
+                                             << "[ERROR] 웹페이지 결과값의 글자를 읽을 수 없습니다!";
+        QTest::newRow("undecodable post code") << QString("ok;0623\uFFFD;서울") << false << "" << ""
+                                               << "[ERROR] 웹페이지 결과값의 글자를 읽을 수 없습니다!";
     }
     void answer() {
         QFETCH(QString, body);
@@ -114,31 +122,48 @@ class TstZipcode : public QObject {
     }
 
     // The real browser: the search page on the operator's host leads to its result page; the
-    // window reads the answer and closes.
+    // window reads the answer in the page's own character set (a page labelled EUC-KR is read
+    // again and decoded as CP949) and closes. Nothing but these pages is asked of the server, also
+    // after the window has closed.
     void browserReadsResult_data() {
-        QTest::addColumn<QString>("body");
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("type");  // the result page's content type; empty: UTF-8 HTML
         QTest::addColumn<QString>("zip");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("box");
-        QTest::newRow("answer") << "ok;06236;서울특별시 강남구 테헤란로 1" << "06236"
-                                << "서울특별시 강남구 테헤란로 1" << "";
-        QTest::newRow("error text") << "OK;1;2" << "" << "" << "[ERROR]\r\nOK;1;2";
+        QTest::addColumn<int>("reads");  // requests of the result page
+        const QString undecodable = "[ERROR] 웹페이지 결과값의 글자를 읽을 수 없습니다!";
+        QTest::newRow("answer") << ResultPage("ok;06236;서울특별시 강남구 테헤란로 1") << "" << "06236"
+                                << "서울특별시 강남구 테헤란로 1" << "" << 1;
+        QTest::newRow("error text") << ResultPage("OK;1;2") << "" << "" << "" << "[ERROR]\r\nOK;1;2" << 1;
+        QTest::newRow("utf-8 without declaration")
+            << QString("<html><body>ok;06236;서울특별시 강남구 테헤란로 1</body></html>").toUtf8() << "text/html"
+            << "06236" << "서울특별시 강남구 테헤란로 1" << "" << 1;
+        QTest::newRow("euc-kr meta")
+            << QByteArray("<html><head><meta charset=\"euc-kr\"></head><body>" + kCp949Answer + "</body></html>")
+            << "text/html" << "06236" << "서울특별시 중구 똠방길 1" << "" << 2;
+        QTest::newRow("euc-kr header") << QByteArray("<html><body>" + kCp949Answer + "</body></html>")
+                                       << "text/html; charset=EUC-KR" << "06236" << "서울특별시 중구 똠방길 1" << "" << 2;
+        QTest::newRow("euc-kr page with bytes beyond cp949")
+            << QByteArray("<html><head><meta charset=\"euc-kr\"></head><body>ok;06236;\xbc\xad\xff\xff 1</body></html>")
+            << "text/html" << "" << "" << undecodable << 2;
+        QTest::newRow("cp949 bytes in a utf-8 page")
+            << QByteArray("<html><body>" + kCp949Answer + "</body></html>") << "text/html; charset=utf-8" << ""
+            << "" << undecodable << 1;
     }
     void browserReadsResult() {
-        QFETCH(QString, body);
+        QFETCH(QByteArray, page);
+        QFETCH(QString, type);
         QFETCH(QString, zip);
         QFETCH(QString, address);
         QFETCH(QString, box);
+        QFETCH(int, reads);
         stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=1"));
-        stub_.SetPage("PostCodeResult.php", ResultPage(body));
+        stub_.SetPage("PostCodeResult.php", page, type);
         FrmZipcode_Daum form;
         QCOMPARE(form.windowTitle(), QString("우편번호 검색"));
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30000);
-        const auto requests = stub_.Requests();
-        QVERIFY(requests.size() >= 2);  // the search page, the result page (and maybe an icon)
-        QCOMPARE(requests[0]["method"].toString(), QString("GET"));
-        QCOMPARE(requests[0]["path"].toString(), QString("/api/PostCodeSearchVB.php"));
         QCOMPARE(form.ResultZipCode(), zip);
         QCOMPARE(form.ResultAddress(), address);
         QCOMPARE(Env().messages->boxes.size(), box.isEmpty() ? 0 : 1);
@@ -146,6 +171,32 @@ class TstZipcode : public QObject {
             QCOMPARE(Env().messages->boxes[0].text, box);
             QCOMPARE(Env().messages->boxes[0].style, int(platform::vbOKOnly));
         }
+        QTest::qWait(500);
+        QStringList asked;
+        for (const auto& r : stub_.Requests()) asked << r["method"].toString() + " " + r["path"].toString();
+        QStringList expected{"GET /api/PostCodeSearchVB.php"};
+        for (int i = 0; i < reads; ++i) expected << "GET /PostCodeResult.php?sel=1";
+        QCOMPARE(asked, expected);
+    }
+
+    // No operator server: the program's own message instead of the browser's error page, and the
+    // window closes with no result.
+    void serverUnreachable_data() {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("nobody listens") << "127.0.0.1:" + QString::number(stubs::ClosedPort());
+        QTest::newRow("unknown name") << "post-code.invalid";
+    }
+    void serverUnreachable() {
+        QFETCH(QString, host);
+        stubs::PointHosts({{kPostCodeHostName, host}});
+        FrmZipcode_Daum form;
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30000);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QString("우편번호 검색 서버에 접속할 수 없습니다.\r\n인터넷 연결을 확인한 후 다시 시도하세요."));
+        QCOMPARE(form.ResultZipCode(), QString());
+        QCOMPARE(form.ResultAddress(), QString());
     }
 
     // Through the shell's launcher, modal: the chosen post code and address land in the fields.
