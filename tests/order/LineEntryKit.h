@@ -66,7 +66,8 @@ inline void TypeProduct(order::FrmMain* m, const QString& text, int row = 0) {
     QApplication::processEvents();
 }
 
-// The user types text into a cell of a stored line and presses Enter.
+// The user types text into a cell of a stored line and presses Enter; Hangul arrives from the
+// input method as committed text.
 inline void TypeCell(order::FrmMain* m, int col, int row, const QString& text) {
     grid::SpreadGrid* d = m->spDetail();
     m->activateWindow();
@@ -76,7 +77,15 @@ inline void TypeCell(order::FrmMain* m, int col, int row, const QString& text) {
     d->FlushEvents();
     QVERIFY(d->IsEditing());
     QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(d->Editor(), text);
+    bool latin = true;
+    for (QChar c : text) latin = latin && c.unicode() < 0x80;
+    if (latin) {
+        QTest::keyClicks(d->Editor(), text);
+    } else {
+        QInputMethodEvent ime;
+        ime.setCommitString(text);
+        QApplication::sendEvent(d->Editor(), &ime);
+    }
     QTest::keyClick(d->Editor(), Qt::Key_Return);
     d->FlushEvents();
     QApplication::processEvents();

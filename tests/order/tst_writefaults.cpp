@@ -4,7 +4,6 @@
 // holds all of the change or none of it, that the window shows what is stored, and that a saved
 // notice appears only when the change was stored.
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -24,6 +23,7 @@
 #include "select/SelectQueries.h"
 #include "shell/AppWindows.h"
 #include "support/TestSupport.h"
+#include "LineEntryKit.h"
 #include "OrderRunKit.h"
 
 using namespace order;
@@ -44,25 +44,6 @@ struct Finders : controls::FindBoxFinders {
     }
 };
 Finders* gFinders = nullptr;
-
-// The user types text into a cell of the line grid and presses Enter; Hangul arrives from the
-// input method as committed text.
-void Type(FrmMain* m, int col, int row, const QString& text) {
-    grid::SpreadGrid* d = m->spDetail();
-    m->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m));
-    d->setFocus(Qt::OtherFocusReason);
-    d->SetActiveCell(col, row);
-    d->FlushEvents();
-    QVERIFY(d->IsEditing());
-    QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-    QInputMethodEvent ime;
-    ime.setCommitString(text);
-    QApplication::sendEvent(d->Editor(), &ime);
-    QTest::keyClick(d->Editor(), Qt::Key_Return);
-    d->FlushEvents();
-    QApplication::processEvents();
-}
 
 bool IsWrite(const QString& sql) {
     static const QStringList verbs = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
@@ -443,15 +424,15 @@ class TestWriteFaults : public QObject {
         FrmMain* m = m_;
         grid::SpreadGrid* d = m->spDetail();
         if (action == QLatin1String("new order with its first line")) {
-            RunFaults(action, true, [&] { Type(m, dc::Name, d->MaxRows(), QStringLiteral("쌀")); });
+            RunFaults(action, true, [&] { testing::TypeProduct(m, QStringLiteral("쌀")); });
         } else if (action == QLatin1String("later line")) {
-            RunFaults(action, false, [&] { Type(m, dc::Name, d->MaxRows(), QStringLiteral("쌀")); });
+            RunFaults(action, false, [&] { testing::TypeProduct(m, QStringLiteral("쌀")); });
         } else if (action == QLatin1String("quantity")) {
-            RunFaults(action, false, [&] { Type(m, dc::Qty, 1, QStringLiteral("7")); });
+            RunFaults(action, false, [&] { testing::TypeCell(m, dc::Qty, 1, QStringLiteral("7")); });
         } else if (action == QLatin1String("remark")) {
-            RunFaults(action, false, [&] { Type(m, dc::Remark, 2, QStringLiteral("급히 보내 주세요")); });
+            RunFaults(action, false, [&] { testing::TypeCell(m, dc::Remark, 2, QStringLiteral("급히 보내 주세요")); });
         } else if (action == QLatin1String("product change")) {
-            RunFaults(action, false, [&] { Type(m, dc::Name, 1, QStringLiteral("쌀")); });
+            RunFaults(action, false, [&] { testing::TypeProduct(m, QStringLiteral("쌀"), 1); });
         } else if (action == QLatin1String("delete line")) {
             RunFaults(action, false, [&] {
                 d->SetActiveCell(dc::Qty, 1);
