@@ -413,8 +413,8 @@ void SpreadGrid::SetText(int col, int row, const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        text = PlainNumber(value.toDouble());
-        break;
+        model_->SetNumber(col, row, value.toDouble());
+        return;
     case QMetaType::Bool:
         text = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
         break;

@@ -140,7 +140,7 @@ void InsertSubTotal(SpreadGrid* sp, long keyCol, const std::vector<long>& sumCol
             }
             if (r >= end) break;
             if (RowTag(sp, r) != kTagSubTotal) {
-                for (size_t j = 0; j < cols.size(); ++j) sums[j] += platform::Val(GetCellText(sp, cols[j], r));
+                for (size_t j = 0; j < cols.size(); ++j) sums[j] += GetCellVal(sp, cols[j], r);
                 latestIsSub = false;
             } else {
                 latestIsSub = true;
