@@ -722,6 +722,12 @@ QVariant SheetModel::GetAttr(int col, int row, Attr a) const {
     return s ? Read(*s, a) : Default(a);
 }
 
+bool SheetModel::HasCellTag(int col, int row, const QString& tag) const {
+    if (col < 0 || col > cols_ || row < 1 || row > rows_) return GetAttr(col, row, Attr::CellTag).toString() == tag;
+    const Style* s = resolve(col, row, Attr::CellTag);
+    return s ? s->tag == tag : tag.isEmpty();
+}
+
 // ---------------------------------------------------------------------------------------------
 // cell contents
 

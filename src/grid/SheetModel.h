@@ -164,6 +164,8 @@ class SheetModel : public QAbstractTableModel {
     // The attribute in force for one cell (a -1 reads the column's, row's or sheet's own).
     QVariant GetAttr(int col, int row, Attr a) const;
     CellLook Look(int col, int row) const;
+    // Whether the cell's tag in force is tag (GetAttr of CellTag, without the copies).
+    bool HasCellTag(int col, int row, const QString& tag) const;
 
     // Formulas: "" removes the formula of the range (a cell with "" of its own shows no formula
     // of its row or column).

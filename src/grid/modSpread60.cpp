@@ -317,7 +317,7 @@ void SetColSumFormula2(SpreadGrid* sp, long col, long row) {
         const SheetModel* m = sp->Model();
         const bool inGrid = col >= 0 && col <= sp->MaxCols();
         for (int i = 1; i < target; ++i) {
-            if (m->GetAttr(0, i, Attr::CellTag).toString() == kTagSubTotal) continue;
+            if (m->HasCellTag(0, i, kTagSubTotal)) continue;
             if (inGrid) total += m->Val(int(col), i);
         }
         // The total is a value: a column formula must not hide it in the total row.

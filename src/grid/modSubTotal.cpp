@@ -139,7 +139,7 @@ void InsertSubTotal(SpreadGrid* sp, long keyCol, const std::vector<long>& sumCol
                 groupRows = 0;
             }
             if (r >= end) break;
-            if (RowTag(sp, r) != kTagSubTotal) {
+            if (!sp->Model()->HasCellTag(0, r, kTagSubTotal)) {
                 for (size_t j = 0; j < cols.size(); ++j) sums[j] += GetCellVal(sp, cols[j], r);
                 latestIsSub = false;
             } else {
