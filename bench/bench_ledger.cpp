@@ -1,12 +1,14 @@
 // The customer ledger over 20,000 goods rows and 5,000 money rows (and a quarter of that, to see
 // whether the time grows with the rows), through the ledger window's query: the carried-forward
 // balance, both statements, the one-pass merge with the running balance, and the list with its
-// subtotal and total rows. Next to it the same statements alone (the server's and the transfer's
-// share), and the merge against the placement rule it replaces (each money row placed by a search
-// from the top of the list). The sizes and kinds take turns in each round; the closing lines give
-// the medians. Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run (a Release build):
+// subtotal and total rows. Next to it the statements the window sends, caught as it sends them,
+// counted by the server, and replayed on a bare connection of the client library that only
+// fetches the rows (the server's and the transfer's share); and the merge against the placement
+// rule it replaces (each money row placed by a search from the top of the list). The sizes and
+// kinds take turns in each round; the closing lines give the medians. Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run (a Release build):
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ledger
 #include <benchmark/benchmark.h>
+#include <mysql.h>
 
 #include <QApplication>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "db/CustBalance.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "platform/Cp949.h"
 #include "grid/SpreadGrid.h"
 #include "reports/FrmRPT_ledger.h"
 #include "reports/LedgerQuery.h"
@@ -80,6 +83,8 @@ QString Cust(int which) { return which == 4 ? QStringLiteral("LB4") : QStringLit
 reports::FrmRPT_ledger* g_window = nullptr;
 std::map<int, long> g_rows;
 std::vector<reports::LedgerRow> g_goods, g_money;
+MYSQL* g_bare = nullptr;
+std::map<int, std::vector<QByteArray>> g_statements;  // by customer, in CP949 as sent
 
 void BM_Ledger(benchmark::State& state) {
     const int which = int(state.range(0));
@@ -94,16 +99,12 @@ void BM_Ledger(benchmark::State& state) {
     }
 }
 
+// The window's statements alone, on the bare connection.
 void BM_Statements(benchmark::State& state) {
-    const reports::LedgerParams p = Params(Cust(int(state.range(0))));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(db::GetCustPrev(p.from, p.custCode, p.busiMode));
-        for (const QString& sql : {reports::LedgerGoodsSql(p), reports::LedgerMoneySql(p)}) {
-            db::RecordsetPtr rs;
-            benchmark::DoNotOptimize(db::OpenRS(rs, sql));
-            db::CloseRS(rs);
-        }
-    }
+    const auto& stmts = g_statements[int(state.range(0))];
+    size_t rows = 0;
+    for (auto _ : state) rows += bench::RunBare(g_bare, stmts);
+    benchmark::DoNotOptimize(rows);
 }
 
 void BM_Merge(benchmark::State& state) {
@@ -142,6 +143,20 @@ int main(int argc, char** argv) {
     g_window->InitForm(1);
     g_window->hmDate->setText1(QStringLiteral("2026-01-01"));
     g_window->hmDate->setText2(QStringLiteral("2026-12-31"));
+    g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
+    if (!g_bare) return 1;
+    std::printf("Statements of one query (sent by the window / counted by the server):\n");
+    for (int which : {1, 4}) {
+        db::gsCustCode = Cust(which);
+        const long q0 = bench::ServerQuestions();
+        const std::vector<QString> sent = bench::SentStatements([] { g_window->QueryLedger(); });
+        const long q1 = bench::ServerQuestions();
+        std::printf("  %s: %zu sent, %ld counted by the server\n", qPrintable(Cust(which)), sent.size(), q1 - q0 - 1);
+        for (const QString& s : sent) {
+            std::printf("    %s\n", qPrintable(s.left(110)));
+            g_statements[which].push_back(platform::ToAnsi(s));
+        }
+    }
     {
         const reports::LedgerParams p = Params(QStringLiteral("LB4"));
         db::RecordsetPtr rs;
@@ -171,14 +186,15 @@ int main(int argc, char** argv) {
         const double statements = bench::Median(reporter.byName["BM_Statements" + suffix]);
         const int goods = kGoods / (which == 4 ? 1 : 4), money = kMoney / (which == 4 ? 1 : 4);
         std::printf("  %6d goods + %5d money rows (%6ld list rows): ledger %8.1f  statements alone %8.1f  "
-                    "beyond the server %8.1f  (%.2f us per row)\n",
+                    "beyond the server %8.1f  (%.2f us per row, %.2fx)\n",
                     goods, money, g_rows[which], ledger, statements, ledger - statements,
-                    (ledger - statements) * 1000 / (goods + money));
+                    (ledger - statements) * 1000 / (goods + money), statements > 0 ? ledger / statements : 0.0);
     }
     std::printf("  merge of %zu + %zu rows: one pass %8.2f   placement rule %8.2f\n", g_goods.size(), g_money.size(),
                 bench::Median(reporter.byName["BM_Merge/iterations:1/real_time"]),
                 bench::Median(reporter.byName["BM_PlacementRule/iterations:1/real_time"]));
     delete g_window;
+    mysql_close(g_bare);
     db::DBClose();
     Exec("DROP DATABASE IF EXISTS " + kDb);
     return 0;

@@ -220,8 +220,9 @@ int main(int argc, char** argv) {
         const double bare = bench::Median(reporter.byName["BM_Bare" + suffix]);
         const long rows = g_rows[keys[which]];
         std::printf("  %-22s %6ld rows: report %9.2f   statements alone %9.2f   beyond the server %9.2f"
-                    " (%.1f us a row)\n",
-                    names[which], rows, report, bare, report - bare, rows > 0 ? 1000.0 * (report - bare) / rows : 0.0);
+                    " (%.1f us a row, %.2fx)\n",
+                    names[which], rows, report, bare, report - bare, rows > 0 ? 1000.0 * (report - bare) / rows : 0.0,
+                    bare > 0 ? report / bare : 0.0);
     }
     delete g_dateGrid;
     delete g_remainGrid;

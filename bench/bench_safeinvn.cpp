@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     g_grid = new grid::SpreadGrid;
     reports::SafeInvnReport::InitSheet(g_grid, 1, false, 0);
 
-    g_bare = bench::ConnectBare(kDb, 0);
+    // Compressed, as the session's connection talks to the server.
+    g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
     if (!g_bare) return 1;
 
     std::printf("Statements of one query:\n");
@@ -148,9 +149,9 @@ int main(int argc, char** argv) {
         const double bare = bench::Median(reporter.byName["BM_Bare" + suffix]);
         const long rows = g_rows[quarter];
         std::printf("  %-13s %6ld rows: report %9.2f   statements alone %9.2f   beyond the server %9.2f"
-                    " (%.1f us a row)\n",
+                    " (%.1f us a row, %.2fx)\n",
                     quarter ? "one supplier" : "all products", rows, report, bare, report - bare,
-                    rows > 0 ? 1000.0 * (report - bare) / rows : 0.0);
+                    rows > 0 ? 1000.0 * (report - bare) / rows : 0.0, bare > 0 ? report / bare : 0.0);
     }
     delete g_grid;
     mysql_close(g_bare);

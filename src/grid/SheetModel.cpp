@@ -105,8 +105,12 @@ struct SheetModel::MergeCache {
 // ---------------------------------------------------------------------------------------------
 // numbers
 
+// A whole number below 10^15 is exact in a double and its plain text is its digits.
+static bool IsPlainWhole(double v) { return v == std::trunc(v) && std::fabs(v) < 1e15; }
+
 QString PlainNumber(double v) {
     if (v == 0 || !std::isfinite(v)) return QStringLiteral("0");
+    if (IsPlainWhole(v)) return QString::number(qint64(v));
     char buf[64];
     const double a = std::fabs(v);
     // Digits after the point so that 15 significant digits are kept.
@@ -718,6 +722,12 @@ QVariant SheetModel::GetAttr(int col, int row, Attr a) const {
     return s ? Read(*s, a) : Default(a);
 }
 
+bool SheetModel::HasCellTag(int col, int row, const QString& tag) const {
+    if (col < 0 || col > cols_ || row < 1 || row > rows_) return GetAttr(col, row, Attr::CellTag).toString() == tag;
+    const Style* s = resolve(col, row, Attr::CellTag);
+    return s ? s->tag == tag : tag.isEmpty();
+}
+
 // ---------------------------------------------------------------------------------------------
 // cell contents
 
@@ -809,6 +819,15 @@ double SheetModel::Number(int col, int row) const {
     }
 }
 
+double SheetModel::Val(int col, int row) const {
+    const Cell* c = cellAt(col, row);
+    if (!c || c->kind == Cell::kEmpty) return 0;
+    // A whole number reads back from its plain text unchanged; other numbers go through the text,
+    // which keeps 15 significant digits.
+    if (c->kind == Cell::kNumber && IsPlainWhole(c->num)) return c->num + 0.0;
+    return platform::Val(cellText(column(col), *c));
+}
+
 void SheetModel::emitCell(int col, int row) {
     if (batch_) return;
     if (col == 0) {
@@ -896,8 +915,35 @@ void SheetModel::SetText(int col, int row, const QString& text) {
     }
     if (col < 0 || row < 1) return;
     if (!writeCell(col, row, text, false)) return;
+    cellWritten(col, row, text.isEmpty());
+}
+
+void SheetModel::SetNumber(int col, int row, double v) {
+    if (col < 1 || row < 1 || col > cols_ || row > rows_ || !IsPlainWhole(v)) {
+        SetText(col, row, PlainNumber(v));
+        return;
+    }
+    if (formulaCount_ && effectiveFormula(col, row)) return;
+    const Style* ts = resolve(col, row, Attr::CellType);
+    if (!ts || ts->cellType != kCellTypeNumber) {
+        SetText(col, row, QString::number(qint64(v)));
+        return;
+    }
+    // A number cell keeps the number itself: what writing its plain text would store.
+    v += 0.0;  // no negative zero
+    const Cell* old = cellAt(col, row);
+    if (old && old->kind == Cell::kNumber && old->num == v && !(old->flags & Cell::kFormulaResult)) return;
+    Cell* c = cellFor(col, row);
+    releaseText(column(col), *c);
+    c->flags = 0;
+    c->kind = Cell::kNumber;
+    c->num = v;
+    cellWritten(col, row, false);
+}
+
+void SheetModel::cellWritten(int col, int row, bool empty) {
     if (dataRowCnt_ >= 0) {
-        if (!text.isEmpty()) {
+        if (!empty) {
             if (row > dataRowCnt_ && col >= 1) dataRowCnt_ = row;
         } else if (row == dataRowCnt_) {
             dataRowCnt_ = -1;

@@ -147,6 +147,12 @@ class SheetModel : public QAbstractTableModel {
     QString Text(int col, int row) const;
     // The number an operand reads: numbers, numeric texts, 0 otherwise.
     double Number(int col, int row) const;
+    // What Val reads from the cell's text (the leading number, 0 for none), without making the
+    // text of a number cell holding a whole number.
+    double Val(int col, int row) const;
+    // Writes a number as SetText writes its plain text, without making the text where the cell
+    // keeps the number itself.
+    void SetNumber(int col, int row, double v);
     bool IsEmpty(int col, int row) const;
     // The text the grid shows (number format, button caption).
     QString DisplayText(int col, int row) const;
@@ -158,6 +164,8 @@ class SheetModel : public QAbstractTableModel {
     // The attribute in force for one cell (a -1 reads the column's, row's or sheet's own).
     QVariant GetAttr(int col, int row, Attr a) const;
     CellLook Look(int col, int row) const;
+    // Whether the cell's tag in force is tag (GetAttr of CellTag, without the copies).
+    bool HasCellTag(int col, int row, const QString& tag) const;
 
     // Formulas: "" removes the formula of the range (a cell with "" of its own shows no formula
     // of its row or column).
@@ -270,6 +278,7 @@ class SheetModel : public QAbstractTableModel {
     void compactPool(Column& col);
     bool writeCell(int col, int row, const QString& text, bool fromFormula);
     void emitCell(int col, int row);
+    void cellWritten(int col, int row, bool empty);  // bookkeeping after a single cell's write
 
     // styles
     Style* cellStyle(int col, int row, bool create);

@@ -188,11 +188,21 @@ void SpreadGrid::SyncLayout() {
         for (int r = 0; r < rows; ++r)
             if (vHeader_->isSectionHidden(r)) vHeader_->setSectionHidden(r, false);
     vHeader_->setDefaultSectionSize(RowHeightToPixels(model_->DefaultRowHeight()));
-    if (model_->CustomRowHeightCount() > 0)
+    if (model_->CustomRowHeightCount() > 0) {
+        // The screen's resolution is read once, not once a row; rows mostly share a height.
+        const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+        double lastHeight = -1;
+        int lastPx = 0;
         for (int r = 1; r <= rows; ++r) {
-            const int px = RowHeightToPixels(model_->RowHeight(r));
+            const double h = model_->RowHeight(r);
+            if (h != lastHeight) {
+                lastHeight = h;
+                lastPx = std::max(0, int(std::lround(h * dpi / 72.0)));
+            }
+            const int px = lastPx;
             if (vHeader_->sectionSize(r - 1) != px) vHeader_->resizeSection(r - 1, px);
         }
+    }
     if (model_->HiddenRowCount() > 0)
         for (int r = 1; r <= rows; ++r)
             if (model_->RowHidden(r)) vHeader_->setSectionHidden(r - 1, true);
@@ -413,8 +423,8 @@ void SpreadGrid::SetText(int col, int row, const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        text = PlainNumber(value.toDouble());
-        break;
+        model_->SetNumber(col, row, value.toDouble());
+        return;
     case QMetaType::Bool:
         text = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
         break;

@@ -210,6 +210,13 @@ QString GetCellText(SpreadGrid* sp, long col, long row) {
     return QString();
 }
 
+double GetCellVal(SpreadGrid* sp, long col, long row) {
+    if (col == -2) col = sp->ActiveCol();
+    if (row == -2) row = sp->ActiveRow();
+    if (col < 0 || col > sp->MaxCols() || row < 1 || row > sp->MaxRows()) return platform::Val(GetCellText(sp, col, row));
+    return sp->Model()->Val(int(col), int(row));
+}
+
 void ApplyGridDefaults(SpreadGrid* sp) { (void)sp; }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,12 +314,11 @@ void SetColSumFormula2(SpreadGrid* sp, long col, long row) {
         const int target = row < 1 ? sp->MaxRows() : int(row);
         if (target < 1) return;
         double total = 0;
+        const SheetModel* m = sp->Model();
+        const bool inGrid = col >= 0 && col <= sp->MaxCols();
         for (int i = 1; i < target; ++i) {
-            sp->setCol(0);
-            sp->setRow(i);
-            if (sp->CellTag() == kTagSubTotal) continue;
-            sp->setCol(int(col));
-            total += platform::Val(sp->Value());
+            if (m->HasCellTag(0, i, kTagSubTotal)) continue;
+            if (inGrid) total += m->Val(int(col), i);
         }
         // The total is a value: a column formula must not hide it in the total row.
         sp->setCol(int(col));

@@ -44,6 +44,9 @@ void DeleteSpreadRow(SpreadGrid* sp, long& row, bool notify = false, bool shrink
 void SetBlockBackColor(SpreadGrid* sp, long col, long row, long col2, long row2, int colour);
 // The cell's text; -2 for the active column or row; "" when the cell cannot be read.
 QString GetCellText(SpreadGrid* sp, long col, long row);
+// Val of the cell's text, read without making the text of a number cell; -2 and the cells that
+// cannot be read as above (0 for those).
+double GetCellVal(SpreadGrid* sp, long col, long row);
 // The place for system-wide default font size and row height; the system keeps none.
 void ApplyGridDefaults(SpreadGrid* sp);
 

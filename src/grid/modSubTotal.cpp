@@ -142,10 +142,10 @@ void InsertSubTotal(SpreadGrid* sp, long keyCol, const std::vector<long>& sumCol
         }
         if (r >= end) break;
         bool sub = false;
-        Step([&] { sub = RowTag(sp, r) == kTagSubTotal; });
+        Step([&] { sub = sp->Model()->HasCellTag(0, r, kTagSubTotal); });
         if (!sub) {
             for (size_t j = 0; j < cols.size(); ++j)
-                Step([&] { sums[j] += platform::Val(GetCellText(sp, cols[j], r)); });
+                Step([&] { sums[j] += GetCellVal(sp, cols[j], r); });
             latestIsSub = false;
         } else {
             latestIsSub = true;

@@ -136,7 +136,38 @@ bool IsPlace(QChar c) {
 
 }  // namespace
 
+// The common case of Val: the whole text a plain decimal number of at most 15 digits ("-1234",
+// "1000.50"). Its digits as a whole number are exact in a double, and so is the power of ten,
+// so their quotient is the correctly rounded value, as reading the text would give. False for
+// any other text.
+static bool PlainDecimal(const QString& text, double* out) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    bool negative = false;
+    if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qint64 digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= u'0' && *p <= u'9') {
+            if (++count > 15) return false;
+            digits = digits * 10 + (*p - u'0');
+            if (point) ++decimals;
+        } else if (*p == u'.' && !point && count > 0) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || (point && decimals == 0)) return false;
+    const double v = double(digits) / kTens[decimals];
+    *out = (negative ? -v : v) + 0.0;
+    return true;
+}
+
 double Val(const QString& text) {
+    if (double v; PlainDecimal(text, &v)) return v;
     QByteArray num;
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -27,14 +27,8 @@ QString Where(const LedgerParams& p) {
            QStringLiteral("'");
 }
 
-// A number cell: whole amounts (nearly all of them) written without the general formatting.
-void PutNum(grid::SpreadGrid* sp, int col, int row, double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        sp->SetText(col, row, QString::number(qint64(v)));
-    } else {
-        sp->SetText(col, row, v);
-    }
-}
+// A number cell: the grid keeps the number itself.
+void PutNum(grid::SpreadGrid* sp, int col, int row, double v) { sp->SetText(col, row, v); }
 
 double Num(const db::Recordset& rs, int field) { return field < 0 ? 0.0 : platform::Val(rs[field]); }
 QString Text(const db::Recordset& rs, int field) { return field < 0 ? QString() : rs[field]; }

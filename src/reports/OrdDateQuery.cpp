@@ -47,6 +47,15 @@ struct ComponentSums {
 // The position of a field; fields are looked up once per query, not once per row.
 int Idx(const db::Recordset& rs, const char* name) { return rs.FieldIndex(QString::fromLatin1(name)); }
 
+// A line's key in the component sums: its order number and line number (both whole numbers),
+// read as numbers; false when either is not one.
+bool LineKey(const QString& ordNo, const QString& seq, quint64* key) {
+    bool ok1 = false, ok2 = false;
+    const quint32 o = quint32(ordNo.toInt(&ok1)), l = quint32(seq.toInt(&ok2));
+    *key = (quint64(o) << 32) | l;
+    return ok1 && ok2;
+}
+
 }  // namespace
 
 bool OrdDateClassApplies(const OrdReportFilter& f) {
@@ -221,14 +230,14 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
 
     // The component sums of each parent line, by order number and line number as the result set
     // gives them.
-    QHash<QString, ComponentSums> sums;
+    QHash<quint64, ComponentSums> sums;
     if (comp && compRows > 0) {
         sums.reserve(int(compRows));
         const int iOrd = Idx(*comp, "ordno"), iSeq = Idx(*comp, "seq"), i1 = Idx(*comp, "succqnt"),
                   i2 = Idx(*comp, "cnclqnt"), i3 = Idx(*comp, "keepqnt"), i4 = Idx(*comp, "delyqnt");
         for (comp->MoveFirst(); !comp->EOF_(); comp->MoveNext()) {
-            const QString key = (*comp)[iOrd] + QLatin1Char('\x1f') + (*comp)[iSeq];
-            if (sums.contains(key)) continue;  // the first row of a key wins, as a search from the top finds it
+            quint64 key;
+            if (!LineKey((*comp)[iOrd], (*comp)[iSeq], &key) || sums.contains(key)) continue;  // the first row of a key wins, as a search from the top finds it
             sums.insert(key, {platform::Val((*comp)[i1]), platform::Val((*comp)[i2]), platform::Val((*comp)[i3]),
                               platform::Val((*comp)[i4])});
         }
@@ -279,8 +288,11 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
             sp->SetText(Barcode, row, r[iBCode]);
 
             ComponentSums cs;
-            const auto found = sums.constFind(ordNo + QLatin1Char('\x1f') + r[iSeq]);
-            if (found != sums.constEnd()) cs = *found;
+            quint64 key;
+            if (LineKey(ordNo, r[iSeq], &key)) {
+                const auto found = sums.constFind(key);
+                if (found != sums.constEnd()) cs = *found;
+            }
 
             sp->SetText(OrdTime, row, OrdTimeText(r[iTime]));
             sp->SetText(RegUser, row, r[iRegU]);

@@ -51,7 +51,7 @@ QHash<QString, double> ReadSums(const QString& sql) {
     return out;
 }
 
-double Num(grid::SpreadGrid* sp, int col, int row) { return platform::Val(grid::GetCellText(sp, col, row)); }
+double Num(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellVal(sp, col, row); }
 
 QString PeriodTerm(const SafeInvnFilter& f) {
     return QStringLiteral(" AND s.dealdate BETWEEN '") + db::SQLStr(f.from) + QStringLiteral("' AND '") +
@@ -272,9 +272,9 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
             sp->SetText(ClassName, row, r[iCls]);
             sp->SetText(Name, row, r[iN]);
             sp->SetText(Norm, row, r[iNorm]);
-            sp->SetText(PeriodBuy, row, grid::PlainNumber(buys.value(key, 0.0)));
-            sp->SetText(PeriodSale, row, grid::PlainNumber(sales.value(key, 0.0) + makes.value(key, 0.0)));
-            sp->SetText(Expected, row, grid::PlainNumber(useupSales.value(key, 0.0) + useupMakes.value(key, 0.0)));
+            sp->SetText(PeriodBuy, row, buys.value(key, 0.0));
+            sp->SetText(PeriodSale, row, sales.value(key, 0.0) + makes.value(key, 0.0));
+            sp->SetText(Expected, row, useupSales.value(key, 0.0) + useupMakes.value(key, 0.0));
             const QString qnt = r[iQnt], pack = r[iPack];
             sp->SetText(LoadPlace, row, r[iLoad]);
             sp->SetText(Pack, row, pack);
@@ -327,8 +327,8 @@ void SafeInvnReport::CalcOrderQty(grid::SpreadGrid* sp, int row, const QString& 
     const double pack = Num(sp, Pack, row);
     const bool boxes = boxOption == 1 && pack >= 1;
     if (q > 0) {
-        sp->SetText(OrdQty, row, grid::PlainNumber(q));
-        sp->SetText(OrdQtyBox, row, grid::PlainNumber(q));
+        sp->SetText(OrdQty, row, q);
+        sp->SetText(OrdQtyBox, row, q);
         if (boxes) {
             const BoxPieces b = DivideBoxes(q, pack);
             sp->SetText(OrdBox, row, double(b.boxes));

@@ -5,6 +5,7 @@
 
 #include "support/TestSupport.h"
 #include "grid/SheetModel.h"
+#include "platform/NumberFormat.h"
 
 using grid::Attr;
 using grid::SheetModel;
@@ -40,6 +41,8 @@ class TestSheetModel : public QObject {
     void formulaCellsIgnoreWritesAndKeepValue();
     void numberCells_data();
     void numberCells();
+    void numbersWithoutText_data();
+    void numbersWithoutText();
     void attributesByRange();
     void mergeRunsAfterSortAndHide();
     void tagsTravelWithRows();
@@ -275,6 +278,58 @@ void TestSheetModel::numberCells() {
     QCOMPARE(m.Text(2, 1), text);
     QCOMPARE(m.DisplayText(2, 1), display);
     QCOMPARE(m.Look(2, 1).foreColor == grid::RGB(255, 0, 0), text.startsWith('-'));
+}
+
+// Numbers written and read without their text: the same cell contents as writing the plain text,
+// and the same number as Val of the text, on number cells and text cells alike.
+void TestSheetModel::numbersWithoutText_data() {
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<bool>("numberCell");
+    const std::initializer_list<std::pair<const char*, QVariant>> cases = {
+        {"whole", 1234.0},
+        {"negative whole", -98765.0},
+        {"negative zero", -0.0},
+        {"largest whole of 15 digits", 999999999999999.0},
+        {"whole of 16 digits", 1234567890123456.0},
+        {"beyond 15 significant digits", 0.1 + 0.2},
+        {"a third", 1.0 / 3.0},
+        {"huge", 1e20},
+        {"text with a number ahead", QStringLiteral("12abc")},
+        {"text with a group separator", QStringLiteral("1,234.5")},
+        {"typed with more digits than kept", QStringLiteral("0.12345678901234567")},
+        {"no number", QStringLiteral("abc")},
+    };
+    for (const auto& [name, v] : cases)
+        for (bool number : {false, true})
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + (number ? " (number cell)" : " (text cell)")))
+                << v << number;
+}
+
+void TestSheetModel::numbersWithoutText() {
+    QFETCH(QVariant, input);
+    QFETCH(bool, numberCell);
+    SheetModel direct, viaText;
+    for (SheetModel* m : {&direct, &viaText}) {
+        m->SetMaxCols(1);
+        m->SetMaxRows(1);
+        if (numberCell) m->SetAttr(1, -1, Attr::CellType, grid::kCellTypeNumber);
+    }
+    if (input.typeId() == QMetaType::Double) {
+        direct.SetNumber(1, 1, input.toDouble());
+        viaText.SetText(1, 1, grid::PlainNumber(input.toDouble()));
+    } else {
+        direct.SetText(1, 1, input.toString());
+        viaText.SetText(1, 1, input.toString());
+    }
+    QCOMPARE(direct.Text(1, 1), viaText.Text(1, 1));
+    QCOMPARE(direct.DisplayText(1, 1), viaText.DisplayText(1, 1));
+    QCOMPARE(direct.DataRowCnt(), 1);
+    const double expected = platform::Val(viaText.Text(1, 1));
+    QVERIFY2(direct.Val(1, 1) == expected && viaText.Val(1, 1) == expected,
+             qPrintable(QStringLiteral("%1 / %2, Val of the text %3")
+                            .arg(direct.Val(1, 1), 0, 'g', 17)
+                            .arg(viaText.Val(1, 1), 0, 'g', 17)
+                            .arg(expected, 0, 'g', 17)));
 }
 
 void TestSheetModel::attributesByRange() {

@@ -1,5 +1,7 @@
 #include <QRandomGenerator>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/AppError.h"
@@ -32,6 +34,30 @@ class TestNumberFormat : public QObject {
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(Val(text), expected);
+    }
+
+    // Plain decimal texts (the form the server sends numbers in) read to the very double that
+    // reading their digits in full gives, sign of zero aside.
+    void valOfPlainDecimalsIsExact() {
+        QStringList texts = {"0", "-0", "-0.00", "+7", "000123", "0.1", "0.10", "1000.50", "-2.675",
+                             "999999999999999", "99999999999999.9", "0.000000000000001", "1234567890123456",
+                             "12345678901234567.5"};
+        QRandomGenerator rng(34);
+        for (int i = 0; i < 20000; ++i) {
+            const int digits = 1 + int(rng.bounded(15)), decimals = int(rng.bounded(digits));
+            QString t = rng.bounded(2) ? QStringLiteral("-") : QString();
+            for (int d = 0; d < digits; ++d) {
+                if (d == digits - decimals && decimals > 0) t += QLatin1Char('.');
+                t += QLatin1Char(char('0' + rng.bounded(10)));
+            }
+            texts << t;
+        }
+        for (const QString& t : texts) {
+            const double expected = std::strtod(t.toLatin1().constData(), nullptr) + 0.0;
+            const double got = Val(t);
+            QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0,
+                     qPrintable(t + QStringLiteral(": ") + QString::number(got, 'g', 17)));
+        }
     }
 
     void cdbl() {
