@@ -436,6 +436,15 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
         sp->setFormula(QString());
         sp->SetText(StockLeft, sp->MaxRows(), QString());
         grid::InsertSubTotal(sp, PCode, {Remain, Amount}, 1, ClassL, 0, true, PCode, Norm);
+        // Subtotal and total rows confirm nothing: no tick box there, and the cell takes no input.
+        for (int r = 1; r <= sp->MaxRows(); ++r) {
+            if (!grid::GetCellText(sp, OrdDate, r).isEmpty()) continue;
+            sp->SetText(Confirm, r, QString());
+            sp->setCol(Confirm);
+            sp->setRow(r);
+            sp->setCellType(grid::kCellTypeStaticText);
+            sp->setLock(true);
+        }
     }
     db::CloseRS(rs);
     if (sp->MaxRows() > 0) sp->SetActiveCell(Name, sp->MaxRows());
