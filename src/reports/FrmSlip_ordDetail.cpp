@@ -151,10 +151,7 @@ void FrmSlip_ordDetail::SetupGrid() {
         sp->setCol(c);
         sp->setColMerge(grid::kMergeRestricted);
     }
-    if ((db::gbStaffLoginAllowed && !db::gbStaffLogin) || db::giOnAmtHide == 1) {
-        grid::SetColHidden(sp, kOdPrice, true);
-        grid::SetColHidden(sp, kOdAmount, true);
-    }
+    if ((db::gbStaffLoginAllowed && !db::gbStaffLogin) || db::giOnAmtHide == 1) Withhold({kOdPrice, kOdAmount});
     grid::SetColHidden(sp, kOdCustName, !db::gbStaffLogin);
     if (db::gbStaffLogin) {
         sp->setCol(kOdCustName);

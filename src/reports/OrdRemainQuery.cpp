@@ -204,8 +204,10 @@ BoxSplit SplitBoxes(const QString& sumqnt, const QString& packqnt, bool boxMode)
 QString MajorClassPath(const QString& fullpath) { return fullpath.left(2) + QStringLiteral("000000"); }
 QString MiddleClassPath(const QString& fullpath) { return fullpath.left(4) + QStringLiteral("0000"); }
 
-void OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion, bool supplierMode, bool boxMode) {
+QList<int> OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion, bool supplierMode,
+                                      bool boxMode) {
     using namespace orc;
+    QList<int> withheld;
     sp->setMaxCols(Count);
     grid::SpreadDesignEditCol(sp, Confirm, true, true);
     sp->setCol(Confirm);
@@ -252,6 +254,7 @@ void OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companio
     if (db::gbBuyPriceHide) {
         grid::SetColHidden(sp, Price, true);
         grid::SetColHidden(sp, Amount, true);
+        withheld << Price << Amount;
     }
     if (!boxMode) {
         sp->SetColWidth(Name, sp->ColWidth(Name) + sp->ColWidth(Box));
@@ -275,7 +278,10 @@ void OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companio
         }
         grid::SetNumberCell(sp, PrevPrice, db::giPriceDec);
         grid::SetColHidden(sp, PrevPrice, false);
+    } else {
+        withheld << BuyPrice << PrevPrice;  // purchase prices are the supplier's own
     }
+    return withheld;
 }
 
 void OrdRemainReport::OpenClassCache() {
