@@ -4,6 +4,7 @@
 // window goes to windowcheck/ beside the test program, for a person to look at.
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 
@@ -178,8 +179,15 @@ class TestWindowCheck : public QObject {
         };
         QCOMPARE(under(m), QString());
         const int name = order::dc::Name;
-        m->spDetail()->setColumnWidth(name - 1, m->spDetail()->columnWidth(name - 1) + 400);
-        grid::SaveColWidthIni(m, m->spDetail(), name);
+        // The user drags the right border of the product name's heading 400 pixels to the right.
+        QHeaderView* head = m->spDetail()->horizontalHeader();
+        const int border = head->sectionViewportPosition(name - 1) + head->sectionSize(name - 1) - 1;
+        const int widened = head->sectionSize(name - 1) + 400;
+        const QPoint from(border, head->height() / 2);
+        QTest::mousePress(head->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int dx = 40; dx <= 400; dx += 40) QTest::mouseMove(head->viewport(), from + QPoint(dx, 0));
+        QTest::mouseRelease(head->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(400, 0));
+        QCOMPARE(m->spDetail()->columnWidth(name - 1), widened);
         QTest::qWait(20);  // the scroll range follows on the event loop
         QCOMPARE(under(m), QString());
         m->spDetail()->horizontalScrollBar()->setValue(m->spDetail()->horizontalScrollBar()->maximum());
@@ -192,6 +200,7 @@ class TestWindowCheck : public QObject {
         QVERIFY(m);
         m->show();
         QVERIFY(QTest::qWaitForWindowExposed(m));
+        QCOMPARE(m->spDetail()->columnWidth(name - 1), widened);
         QCOMPARE(under(m), QString());
     }
 
