@@ -156,6 +156,7 @@ void FrmSlip_ordDetail::SetupGrid() {
     if (db::gbStaffLogin) {
         sp->setCol(kOdCustName);
         sp->setColMerge(grid::kMergeAlways);
+        sp->SetColWidth(kOdCustName, 14);  // a customer's name whole
     }
     const long codes = long(platform::Val(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"),
                                                                QStringLiteral("전표_표시상품코드"), QStringLiteral("0"))));

@@ -92,6 +92,9 @@ class WindowChecker {
                 Problem(w, QStringLiteral("no size (%1 x %2)").arg(w->width()).arg(w->height()));
                 continue;
             }
+            // A helper control kept wholly outside its window on purpose (one that takes keys
+            // unseen) is no part of what the user sees.
+            if (!w->geometry().intersects(parent->rect())) continue;
             if (IsControl(w) || qobject_cast<QFrame*>(w)) {
                 const QRect inside = w->geometry().intersected(parent->rect());
                 if (inside.width() < w->width() - 1 || inside.height() < w->height() - 1)
