@@ -1,5 +1,7 @@
 #include "controls/FrmEasyDate.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -60,7 +62,11 @@ FrmEasyDate::FrmEasyDate(QWidget* parent)
             this, DateBoxBase::WithCalendar | DateBoxBase::WithDayButtons | DateBoxBase::Framed,
             DateBoxBase::CheckMoment::ValidationStep);
         box->setObjectName(QStringLiteral("meDate%1").arg(i));
-        box->setGeometry(Tw(i == 0 ? 90 : 1935, 90, 1800, 390));
+        // At least the room a whole date needs, the second box right after the first.
+        const QRect r = Tw(90, 90, 1800, 390);
+        const int width = std::max(r.width(), box->sizeHint().width());
+        box->setGeometry(i == 0 ? r.x() : boxes_[0]->geometry().right() + 1 + Tw(0, 0, 45, 0).width(), r.y(), width,
+                         r.height());
         box->setAutoTab(true);
         boxes_[i] = box;
     }
@@ -72,6 +78,15 @@ FrmEasyDate::FrmEasyDate(QWidget* parent)
     cmdClose_ = new QPushButton(QStringLiteral("닫기(&C)"), this);
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
     cmdClose_->setGeometry(Tw(4815, 75, 1050, 420));
+    // The buttons share the room right of the boxes when the boxes took more than their design.
+    const int after = boxes_[1]->geometry().right() + 1 + Tw(0, 0, 45, 0).width();
+    if (after > cmdOK_->x()) {
+        const int gap = Tw(0, 0, 30, 0).width();
+        const int each = (cmdClose_->geometry().right() + 1 - after - gap) / 2;
+        cmdOK_->setGeometry(after, cmdOK_->y(), each, cmdOK_->height());
+        cmdClose_->setGeometry(after + each + gap, cmdClose_->y(), cmdClose_->geometry().right() + 1 - after - each - gap,
+                               cmdClose_->height());
+    }
     cmdClose_->setAutoDefault(false);
     // Closing never waits for a date to be corrected.
     SetCausesValidation(cmdClose_, false);

@@ -1,11 +1,15 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
@@ -32,12 +36,50 @@ QString MessageService::InputBox(const QString& prompt, const QString& title, co
 
 namespace {
 
+// A box never outgrows the screen: a text that, wrapped, would make it taller than half the
+// screen, or that holds a word wider than two thirds of it, is shown cut to that room (a line
+// with such a word ends in "…", a cut end is marked by a line "…") and given whole in the box's
+// details part, which scrolls.
+void FitTextToScreen(QMessageBox& box, const QString& text) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    const int maxWidth = avail.width() * 2 / 3, maxHeight = avail.height() / 2;
+    const QFontMetrics fm(box.font());
+    const auto wrappedHeight = [&](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, maxWidth, 1 << 24), Qt::TextWordWrap, t).height();
+    };
+    const auto tooWide = [&](const QString& line) {
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (fm.horizontalAdvance(word) > maxWidth) return true;
+        return false;
+    };
+    const QString plain = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = plain.split(QLatin1Char('\n'));
+    if (wrappedHeight(plain) <= maxHeight && std::none_of(lines.begin(), lines.end(), tooWide)) return;
+    QStringList shown;
+    int height = 0;
+    for (const QString& l : lines) {
+        const QString line = tooWide(l) ? fm.elidedText(l, Qt::ElideRight, maxWidth) : l;
+        const int h = std::max(wrappedHeight(line), fm.lineSpacing());
+        if (height + h > maxHeight - fm.lineSpacing()) {
+            shown << QStringLiteral("…");
+            break;
+        }
+        shown << line;
+        height += h;
+    }
+    box.setText(shown.join(QLatin1Char('\n')));
+    box.setDetailedText(plain);
+}
+
 class DesktopMessages : public MessageService {
 public:
     int Show(const QString& text, const QString& title, int style) override {
         QMessageBox box;
         box.setWindowTitle(title);
         box.setText(text);
+        FitTextToScreen(box, text);
         switch (style & 0x70) {
             case vbCritical: box.setIcon(QMessageBox::Critical); break;
             case vbQuestion: box.setIcon(QMessageBox::Question); break;

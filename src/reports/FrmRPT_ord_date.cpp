@@ -46,8 +46,7 @@ void FrmRPT_ord_date::InitForm(int busiMode, bool showData, const QString&, cons
     if (!ApplyEntry(busiMode, showData, pcode, pname, termFr, termTo, QStringLiteral("일자별 주문현황(발주)"),
                     QStringLiteral("일자별 주문현황(수주)")))
         return;
-    if (db::gbBuyPriceHide && busiMode == 1)
-        for (int c : {odc::Price, odc::OrdAmount, odc::OpenAmount}) grid::SetColHidden(spList, c, true);
+    if (db::gbBuyPriceHide && busiMode == 1) Withhold({odc::Price, odc::OrdAmount, odc::OpenAmount});
     Refresh_Sheet();
 }
 

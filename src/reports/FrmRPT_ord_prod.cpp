@@ -36,7 +36,7 @@ FrmRPT_ord_prod::FrmRPT_ord_prod()
     AddFilter1(chkAllSelect);
 
     LoadFilters();
-    OrdRemainReport::InitSheet(spList, spList_Charge, supplierMode_, boxMode_);
+    Withhold(OrdRemainReport::InitSheet(spList, spList_Charge, supplierMode_, boxMode_));
     FinishLoad();
 
     ConnectFilters();

@@ -66,7 +66,7 @@ FrmRPT_safeInvn::FrmRPT_safeInvn() : ReportWindow(QStringLiteral("FrmRPT_safeInv
     optCode[kCodeBarcode]->setEnabled(false);
 
     const int showCodes = int(platform::Val(Setting(QStringLiteral("전표_표시상품코드"), QStringLiteral("0"))));
-    SafeInvnReport::InitSheet(spList, db::giOnBoxMode, db::gbBuyPriceHide, showCodes);
+    Withhold(SafeInvnReport::InitSheet(spList, db::giOnBoxMode, db::gbBuyPriceHide, showCodes));
     int code = int(platform::Val(Setting(kOrderCodeKey, QStringLiteral("2"))));
     if (code < 0 || code > 3) code = kCodeBarcode;
     optCode[size_t(code)]->setChecked(true);

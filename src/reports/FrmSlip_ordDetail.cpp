@@ -151,14 +151,12 @@ void FrmSlip_ordDetail::SetupGrid() {
         sp->setCol(c);
         sp->setColMerge(grid::kMergeRestricted);
     }
-    if ((db::gbStaffLoginAllowed && !db::gbStaffLogin) || db::giOnAmtHide == 1) {
-        grid::SetColHidden(sp, kOdPrice, true);
-        grid::SetColHidden(sp, kOdAmount, true);
-    }
+    if ((db::gbStaffLoginAllowed && !db::gbStaffLogin) || db::giOnAmtHide == 1) Withhold({kOdPrice, kOdAmount});
     grid::SetColHidden(sp, kOdCustName, !db::gbStaffLogin);
     if (db::gbStaffLogin) {
         sp->setCol(kOdCustName);
         sp->setColMerge(grid::kMergeAlways);
+        sp->SetColWidth(kOdCustName, 14);  // a customer's name whole
     }
     const long codes = long(platform::Val(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"),
                                                                QStringLiteral("전표_표시상품코드"), QStringLiteral("0"))));

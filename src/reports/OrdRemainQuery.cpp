@@ -208,8 +208,10 @@ BoxSplit SplitBoxes(const QString& sumqnt, const QString& packqnt, bool boxMode)
 QString MajorClassPath(const QString& fullpath) { return fullpath.left(2) + QStringLiteral("000000"); }
 QString MiddleClassPath(const QString& fullpath) { return fullpath.left(4) + QStringLiteral("0000"); }
 
-void OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion, bool supplierMode, bool boxMode) {
+QList<int> OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion, bool supplierMode,
+                                      bool boxMode) {
     using namespace orc;
+    QList<int> withheld;
     sp->setMaxCols(Count);
     grid::SpreadDesignEditCol(sp, Confirm, true, true);
     sp->setCol(Confirm);
@@ -256,6 +258,7 @@ void OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companio
     if (db::gbBuyPriceHide) {
         grid::SetColHidden(sp, Price, true);
         grid::SetColHidden(sp, Amount, true);
+        withheld << Price << Amount;
     }
     if (!boxMode) {
         sp->SetColWidth(Name, sp->ColWidth(Name) + sp->ColWidth(Box));
@@ -279,7 +282,10 @@ void OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companio
         }
         grid::SetNumberCell(sp, PrevPrice, db::giPriceDec);
         grid::SetColHidden(sp, PrevPrice, false);
+    } else {
+        withheld << BuyPrice << PrevPrice;  // purchase prices are the supplier's own
     }
+    return withheld;
 }
 
 void OrdRemainReport::OpenClassCache() {
@@ -440,6 +446,15 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
         sp->setFormula(QString());
         sp->SetText(StockLeft, sp->MaxRows(), QString());
         grid::InsertSubTotal(sp, PCode, {Remain, Amount}, 1, ClassL, 0, true, PCode, Norm);
+        // Subtotal and total rows confirm nothing: no tick box there, and the cell takes no input.
+        for (int r = 1; r <= sp->MaxRows(); ++r) {
+            if (!grid::GetCellText(sp, OrdDate, r).isEmpty()) continue;
+            sp->SetText(Confirm, r, QString());
+            sp->setCol(Confirm);
+            sp->setRow(r);
+            sp->setCellType(grid::kCellTypeStaticText);
+            sp->setLock(true);
+        }
     }
     db::CloseRS(rs);
     if (sp->MaxRows() > 0) sp->SetActiveCell(Name, sp->MaxRows());

@@ -82,7 +82,8 @@ class OrdRemainReport {
   public:
     // Headings, number cells, formulas, merging and the shown columns; the companion grid gets the
     // common design, the same formulas and number formats and is never filled.
-    static void InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion, bool supplierMode, bool boxMode);
+    // Returns the columns a right hides from the user (purchase prices).
+    static QList<int> InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion, bool supplierMode, bool boxMode);
 
     // Runs the query into sp. Returns the number of rows listed, -1 when the list statement failed
     // (the list then stays empty).

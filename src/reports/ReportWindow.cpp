@@ -13,6 +13,7 @@
 #include "grid/GridSettingsMenu.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
+#include "grid/modSpread60.h"
 #include "grid/modFormIni.h"
 #include "grid/modSpreadPrint.h"
 #include "platform/Messages.h"
@@ -144,7 +145,14 @@ void ReportWindow::SetPrintable(bool on) {
     btnExcel->setVisible(on);
 }
 
-void ReportWindow::ExportReport() { grid::ExportToExcelFile(spList, QStringLiteral("Sheet1")); }
+void ReportWindow::ExportReport() { grid::ExportToExcelFile(spList, QStringLiteral("Sheet1"), withheld_); }
+
+void ReportWindow::Withhold(const QList<int>& cols) {
+    for (int c : cols) {
+        grid::SetColHidden(spList, c, true);
+        if (!withheld_.contains(c)) withheld_ << c;
+    }
+}
 
 void ReportWindow::SaveColWidth(int col) { grid::SaveColWidthIni(this, spList, col); }
 

@@ -13,6 +13,7 @@
 //         FinishLoad();
 //     }
 // and overrides the hooks it needs (QueryReport, PrintReport, FirstFilter, ...).
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -70,8 +71,13 @@ class ReportWindow : public QWidget {
     // ---- hooks ----
     virtual void QueryReport() {}
     virtual void PrintReport() {}
-    // Exports spList to a spreadsheet file with the sheet name "Sheet1".
+    // Exports spList to a spreadsheet file with the sheet name "Sheet1", without the columns
+    // withheld from the user.
     virtual void ExportReport();
+    // Columns of spList that a right or an option hides from the user (prices hidden from a
+    // customer, purchase prices): hidden on screen and never written into an exported file.
+    void Withhold(const QList<int>& cols);
+    const QList<int>& WithheldColumns() const { return withheld_; }
     // The control F3 puts the focus into; nothing when nullptr.
     virtual QWidget* FirstFilter() { return nullptr; }
     // After the user changed the width of column col: writes it to the layout file.
@@ -101,6 +107,7 @@ class ReportWindow : public QWidget {
     QHBoxLayout* filters_ = nullptr;
     std::unique_ptr<grid::cFpPreview> preview_;
     QRect loaded_;
+    QList<int> withheld_;
     bool printable_ = true;
 };
 

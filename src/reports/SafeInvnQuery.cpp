@@ -157,7 +157,7 @@ BoxPieces DivideBoxes(double qnt, double pack) {
     return {q / p, q % p};  // C++ division truncates toward zero; the remainder takes q's sign
 }
 
-void SafeInvnReport::InitSheet(grid::SpreadGrid* sp, int boxOption, bool hidePrices, int showCodes) {
+QList<int> SafeInvnReport::InitSheet(grid::SpreadGrid* sp, int boxOption, bool hidePrices, int showCodes) {
     using namespace sic;
     sp->setMaxCols(Count);
     sp->setColHeaderRows(2);
@@ -202,9 +202,11 @@ void SafeInvnReport::InitSheet(grid::SpreadGrid* sp, int boxOption, bool hidePri
     sp->setCol(Amount);
     sp->setRow(-1);
     sp->setFormula(boxOption != 0 ? QStringLiteral("RC22*RC26") : QStringLiteral("RC23*RC26"));
+    QList<int> withheld;
     if (hidePrices) {
         grid::SetColHidden(sp, Price, true);
         grid::SetColHidden(sp, Amount, true);
+        withheld << Price << Amount;
     }
 
     grid::SetColHidden(sp, PCode, (showCodes & 1) == 0);
@@ -217,6 +219,7 @@ void SafeInvnReport::InitSheet(grid::SpreadGrid* sp, int boxOption, bool hidePri
         for (int c : {int(OrdBox), int(OrdPiece), int(StockBox), int(StockPiece), int(StockBoxMode), int(OrdQtyBox)})
             grid::SetColHidden(sp, c, true);
     }
+    return withheld;
 }
 
 void SafeInvnReport::SetFormulas(grid::SpreadGrid* sp, int days) {

@@ -95,7 +95,8 @@ class SafeInvnReport {
     // Headings (two rows), number cells, locks and colours of the editable columns, merging, the
     // amount formula and the shown columns. showCodes is the code-column setting (bit 1 code, bit 2
     // management code).
-    static void InitSheet(grid::SpreadGrid* sp, int boxOption, bool hidePrices, int showCodes);
+    // Returns the columns hidden from the user by hidePrices.
+    static QList<int> InitSheet(grid::SpreadGrid* sp, int boxOption, bool hidePrices, int showCodes);
     // Sets the day-based formulas for a period of days (the daily sales divide by it).
     static void SetFormulas(grid::SpreadGrid* sp, int days);
 

@@ -608,7 +608,10 @@ void FrmProd_sel::LoadClassList() {
         spCList->Model()->SetText(3, row, rs->Fields(QStringLiteral("code")).Value());
     }
     db::CloseRS(rs);
-    if (spCList->MaxRows() > 0) spCList->SetActiveCell(2, 1);
+    // The first class is active on its code column, so that the list shows from its left edge
+    // (the code whole) when it scrolls to the active cell; the name may run past the right edge.
+    if (spCList->MaxRows() > 0) spCList->SetActiveCell(1, 1);
+    spCList->setLeftCol(1);
 }
 
 void FrmProd_sel::LoadProdImg(int row) {

@@ -45,7 +45,6 @@ FrmNotice::FrmNotice(QWidget* parent) : QDialog(parent) {
     txtMemo_->setObjectName(QStringLiteral("txtMemo"));
     txtMemo_->setReadOnly(true);
     txtMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMemo_->setGeometry(Tw(120, 510, 6570, 4200));
 
     Label1_ = new QLabel(QStringLiteral("공지일시:"), this);
     Label1_->setObjectName(QStringLiteral("Label1"));
@@ -86,26 +85,33 @@ QString FrmNotice::GetAttachDir() {
 void FrmNotice::Load() {
     shell::ApplyFormStyle(this);
     attachOn_ = AttachmentsFor(db::gsDBUser);
-    const int memoTop = 510;
-    const int rowTop = memoTop + (attachOn_ ? 3840 : 4200) + 90;
+    // The time and the close button stand on the bottom row; the attachment line (when shown)
+    // above it; the text box takes the room above them, so that its scroll bar ends inside the
+    // window.
+    const int memoTop = platform::TwipsToPixelsY(510);
+    const int bottom = height() - platform::TwipsToPixelsY(420);
+    const int rowTop = bottom - platform::TwipsToPixelsY(510);
+    const int memoBottom = (attachOn_ ? rowTop : bottom) - platform::TwipsToPixelsY(90);
+    txtMemo_->setGeometry(QRect(platform::TwipsToPixelsX(120), memoTop, platform::TwipsToPixelsX(6570),
+                                memoBottom - memoTop));
     if (attachOn_) {
         ftpIp_ = db::GetOption(db::opt::FtpIp);
         ftpUser_ = shell::DecodeStr(db::GetOption(db::opt::FtpId));
         ftpPwd_ = shell::DecodeStr(db::GetOption(db::opt::FtpPwd));
         ftpPort_ = int(platform::Val(db::GetOption(db::opt::FtpPort)));
         remoteFolder_ = QStringLiteral("image/") + db::gsMembID;
-        txtMemo_->setGeometry(Tw(120, memoTop, 6570, 3840));
-        Label2_->setGeometry(Tw(120, rowTop, 900, 300));
-        lblAddFileName_->setGeometry(Tw(1020, rowTop, 3300, 300));
-        btnAddFileOpen_->setGeometry(Tw(4380, rowTop - 30, 1350, 360));
-        ProgressBar1_->setGeometry(Tw(120, rowTop + 330, 5610, 120));
-    } else {
-        txtMemo_->setGeometry(Tw(120, memoTop, 6570, 4200));
+        const auto tw = [rowTop](int left, int dy, int width, int h) {
+            return QRect(platform::TwipsToPixelsX(left), rowTop + platform::TwipsToPixelsY(dy),
+                         platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(h));
+        };
+        Label2_->setGeometry(tw(120, 0, 900, 300));
+        lblAddFileName_->setGeometry(tw(1020, 0, 3300, 300));
+        btnAddFileOpen_->setGeometry(tw(4380, -30, 1350, 360));
+        ProgressBar1_->setGeometry(tw(120, 345, 5610, 90));
     }
     Label2_->setVisible(attachOn_);
     lblAddFileName_->setVisible(attachOn_);
     btnAddFileOpen_->setVisible(attachOn_);
-    const int bottom = height() - platform::TwipsToPixelsY(420);
     Label1_->setGeometry(QRect(platform::TwipsToPixelsX(120), bottom, platform::TwipsToPixelsX(900),
                                platform::TwipsToPixelsY(300)));
     lblTime_->setGeometry(QRect(platform::TwipsToPixelsX(1020), bottom, platform::TwipsToPixelsX(3300),

@@ -22,6 +22,7 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "services/ZipDownload.h"
+#include "shell/modFrmCtrl.h"
 
 namespace services {
 
@@ -51,7 +52,9 @@ QLineEdit* SearchBox(QWidget* parent, const QRect& r, const char* name, bool tip
     auto* t = new QLineEdit(parent);
     t->setObjectName(QLatin1String(name));
     t->setGeometry(r);
-    t->setFont(QFont(QStringLiteral("굴림"), 10));
+    QFont f(QStringLiteral("굴림"));
+    f.setPointSizeF(9.75);
+    t->setFont(f);
     if (tip) t->setToolTip(QStringLiteral("검색할 단어를 입력하세요."));
     return t;
 }
@@ -81,12 +84,14 @@ FrmZipcode_Local::FrmZipcode_Local(QWidget* parent) : QDialog(parent) {
     cmbSiDo = new QComboBox(frame);
     cmbSiDo->setObjectName(QStringLiteral("cmbSiDo"));
     cmbSiDo->setGeometry(Twips(1080, 120, 2600, 360));
-    cmbSiDo->setFont(QFont(QStringLiteral("굴림"), 11));
+    QFont listFont(QStringLiteral("굴림"));
+    listFont.setPointSizeF(11.25);
+    cmbSiDo->setFont(listFont);
     LabelPanel(QStringLiteral("시/군/구"), frame, Twips(3900, 120, 960, 360));
     cmbSiGunGu = new QComboBox(frame);
     cmbSiGunGu->setObjectName(QStringLiteral("cmbSiGunGu"));
     cmbSiGunGu->setGeometry(Twips(4890, 120, 2600, 360));
-    cmbSiGunGu->setFont(QFont(QStringLiteral("굴림"), 11));
+    cmbSiGunGu->setFont(listFont);
     auto* note = new QLabel(QStringLiteral("도로명주소가 검색되지 않는 경우는 행정자치부 도로명주소안내시스템"), frame);
     note->setGeometry(Twips(90, 600, 8300, 270));
     Label1 = new QLabel(QString::fromLatin1(kRoadAddressSite), frame);
@@ -304,7 +309,9 @@ void FrmZipcode_Local::FormActivate() {
         (spList->MaxRows() > 0 ? static_cast<QWidget*>(spList) : box)->setFocus();
     }
     ApplyTabLayout();
-    setWindowIcon(QApplication::windowIcon());
+    // The order window's icon, taken at every activation.
+    const QWidget* main = shell::FindForm(QStringLiteral("FrmMain"));
+    setWindowIcon(main ? main->windowIcon() : QApplication::windowIcon());
 }
 
 void FrmZipcode_Local::SelectRememberedProvince() {

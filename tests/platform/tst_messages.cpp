@@ -20,10 +20,12 @@ namespace {
 struct Shown {
     QStringList buttons;  // sorted, without the keyboard mnemonic
     bool waitCursor = true;
+    QString text, details;
+    bool onScreen = false;  // the whole box, its details opened, lies on the screen
 };
 
 // Shows a box through the desktop's message service and answers it with its default button.
-Shown ShowDesktopBox(int style) {
+Shown ShowDesktopBox(int style, const QString& text = QStringLiteral("안내")) {
     SetMessageService(nullptr);
     Shown shown;
     QTimer poll;
@@ -37,11 +39,19 @@ Shown ShowDesktopBox(int style) {
         shown.buttons.sort();
         const QCursor* c = QGuiApplication::overrideCursor();
         shown.waitCursor = c && c->shape() == Qt::WaitCursor;
+        shown.text = box->text();
+        shown.details = box->detailedText();
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::ActionRole) b->click();  // "Show Details..."
+        box->adjustSize();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        shown.onScreen = box->frameGeometry().height() <= screen.height() &&
+                         box->frameGeometry().width() <= screen.width();
         QAbstractButton* answer = box->defaultButton();
         (answer ? answer : box->buttons().first())->click();
     });
     poll.start();
-    MsgBox(QStringLiteral("안내"), style);
+    MsgBox(text, style);
     testing::ResetEnvironment();
     return shown;
 }
@@ -163,6 +173,36 @@ class TestMessages : public QObject {
         QStringList expected = buttons;
         expected.sort();
         QCOMPARE(ShowDesktopBox(style).buttons, expected);
+    }
+
+    // A box never outgrows the screen: a long statement is cut in the box and given whole in its
+    // scrollable details; a short text stays as it is. The scripted service records the full text.
+    void longTextFitsTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QString statement = QStringLiteral("저장 실패\r\n오류번호 : 1064\r\n오류내용 : INSERT INTO ordbook_d VALUES ");
+        for (int i = 0; i < 400; ++i) statement += QStringLiteral("(%1, 'P%1', '상품 %1', 3, 1200),\r\n").arg(i);
+        QTest::newRow("long statement") << statement << true;
+        QTest::newRow("one long word") << QStringLiteral("파일: ") + QString(3000, QLatin1Char('x')) << true;
+        QTest::newRow("short") << QStringLiteral("저장 실패\r\n오류번호 : 0") << false;
+    }
+    void longTextFitsTheScreen() {
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        const Shown shown = ShowDesktopBox(vbExclamation, text);
+        QVERIFY(shown.onScreen);
+        QVERIFY(shown.buttons.contains(QStringLiteral("확인")));
+        const QString plain = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (cut) {
+            QCOMPARE(shown.details, plain);
+            QVERIFY(shown.text.size() < plain.size());
+            QVERIFY(plain.startsWith(shown.text.section(QLatin1Char('\n'), 0, 0).remove(QStringLiteral("…"))));
+        } else {
+            QCOMPARE(shown.text, text);
+            QVERIFY(shown.details.isEmpty());
+        }
+        MsgBox(text);
+        QCOMPARE(Env().messages->boxes.last().text, text);
     }
 
     // The wait cursor of a running step is off while a box asks the user, and back afterwards.

@@ -193,6 +193,13 @@ class TestOrdRemain : public QObject {
         QCOMPARE(Cells(sp.get(), 4, {1, 2, 3, 4, 6, 7, 9, 10, 12, 13, 14, 15, 16, 17, 19}),
                  QStringLiteral("1=0,2=문구,3=필기구,4=노트류,6= ,7= ,9= ,10= ,13=9,14=9,15=0,16=-9,17=550,19=4950"));
         QCOMPARE(Cells(sp.get(), 5, {2, 12, 13, 14, 16, 19}), QStringLiteral("2=[합 계],12=2,13=22,14=46,19=44950"));
+        // A tick box on the product rows only; the subtotal and total rows have none and take no input.
+        for (int r = 1; r <= 5; ++r) {
+            const grid::CellLook look = sp->Model()->Look(orc::Confirm, r);
+            const bool product = r != 3 && r != 5;
+            QCOMPARE(look.cellType == grid::kCellTypeCheckBox, product);
+            QCOMPARE(look.locked, !product);
+        }
         sp->setCol(orc::StockLeft);
         sp->setRow(5);
         QVERIFY(sp->Formula().isEmpty());

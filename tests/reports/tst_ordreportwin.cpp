@@ -3,6 +3,7 @@
 // columns, confirmation marks (one, a block, all, and one the server refuses), purchase-price
 // edits, and the remaining-orders printout with its balance footer read back from the PDF.
 #include <QCheckBox>
+#include <QProcess>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
@@ -57,6 +58,27 @@ QString Confirmed(const QString& pcode, const QString& date) {
             .arg(pcode, date));
 }
 
+// The heading row of an exported file (the last heading row when there are two) and the text of
+// every cell, as openpyxl reads them.
+QStringList ExportedCells(const QString& path, int* columns) {
+    static const char* const kReader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(ws.max_column)
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None:
+            print(str(c.value))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
+    if (!p.waitForFinished(60000)) return {};
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty()) return {};
+    *columns = lines.takeFirst().toInt();
+    return lines;
+}
+
 void CloseReports() {
     QList<QPointer<ReportWindow>> open;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -88,6 +110,7 @@ class TestOrdReportWin : public QObject {
         platform::gsAppTitle = QStringLiteral("주문");
         db::gbStaffLoginAllowed = false;
         db::gbStaffLogin = false;
+        db::gbBuyPriceHide = false;
         db::giOnBoxMode = 0;
         db::giLedgerOneRowSubTot = 0;
         db::gsOfficeName = QStringLiteral("본사");
@@ -335,6 +358,55 @@ class TestOrdReportWin : public QObject {
         QCOMPARE(Cell(sp, orc::Confirm, 1), QStringLiteral("1"));
         QCOMPARE(Cell(sp, orc::Confirm, 2), QStringLiteral("0"));
         RestoreMarks();
+    }
+
+    // The Excel button leaves out what a right hides from the user: prices hidden by the
+    // purchase-price right, and the remaining orders' purchase prices outside supplier mode. The
+    // columns the user may see (hidden or not) all reach the file.
+    void exportWithholds_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("supplier");
+        QTest::addColumn<bool>("pricesHidden");
+        QTest::addColumn<QList<int>>("withheld");
+        QTest::newRow("orders by date, prices hidden")
+            << "date" << false << true << QList<int>{odc::Price, odc::OrdAmount, odc::OpenAmount};
+        QTest::newRow("orders by date") << "date" << false << false << QList<int>{};
+        QTest::newRow("remaining orders") << "remaining" << false << false << QList<int>{orc::PrevPrice, orc::BuyPrice};
+        QTest::newRow("remaining orders, prices hidden")
+            << "remaining" << false << true << QList<int>{orc::Price, orc::PrevPrice, orc::Amount, orc::BuyPrice};
+        QTest::newRow("remaining orders, supplier") << "remaining" << true << false << QList<int>{};
+    }
+    void exportWithholds() {
+        REQUIRE_SERVER();
+        QFETCH(QString, window);
+        QFETCH(bool, supplier);
+        QFETCH(bool, pricesHidden);
+        QFETCH(QList<int>, withheld);
+        QVERIFY(reportfixture::Connect());
+        db::gbStaffLoginAllowed = supplier;
+        db::gbBuyPriceHide = pricesHidden;
+        std::unique_ptr<OrdReportWindow> w;
+        if (window == QLatin1String("date")) w = std::make_unique<FrmRPT_ord_date>();
+        else w = std::make_unique<FrmRPT_ord_prod>();
+        const auto init = [&](auto* r) {
+            r->InitForm(1, true, QString(), QString(), QString(), QString(), QStringLiteral("2026-12-01"),
+                        QStringLiteral("2026-12-31"));
+        };
+        if (auto* d = qobject_cast<FrmRPT_ord_date*>(w.get())) init(d);
+        else init(static_cast<FrmRPT_ord_prod*>(w.get()));
+        grid::SpreadGrid* sp = w->List();
+        QVERIFY(sp->MaxRows() > 0);
+        Env().messages->yesToQuestions = true;
+        Click(w.get(), "btnExcel");
+        QCOMPARE(Env().processes->opened.size(), 1);
+        int columns = 0;
+        const QStringList cells = ExportedCells(Env().processes->opened.first(), &columns);
+        QVERIFY(!cells.isEmpty());
+        QCOMPARE(columns, sp->MaxCols() - int(withheld.size()));
+        for (int c = 1; c <= sp->MaxCols(); ++c) {
+            const QString heading = Cell(sp, c, 0);
+            QVERIFY2(cells.contains(heading) != withheld.contains(c), qPrintable(heading));
+        }
     }
 
     // Supplier mode: a new purchase price is stored, shown in the product's other rows and comes

@@ -69,26 +69,30 @@ class TstNotice : public QObject {
         SetOption("FTP_PORT", QString::number(ftp_.Port()));
     }
 
-    // Outside the list: title, text and time only, with the taller text box.
+    // Outside the list: title, text and time only. The text box, its
+    // scroll bar included, ends inside the window above the rows under it.
     void layoutByList_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<bool>("on");
-        QTest::addColumn<int>("memoTwips");
-        QTest::newRow("listed") << "hanbit_ord" << true << 3840;
-        QTest::newRow("not listed") << "other_ord" << false << 4200;
-        QTest::newRow("empty list") << "" << false << 4200;
+        QTest::newRow("listed") << "hanbit_ord" << true;
+        QTest::newRow("not listed") << "other_ord" << false;
+        QTest::newRow("empty list") << "" << false;
     }
     void layoutByList() {
         QFETCH(QString, list);
         QFETCH(bool, on);
-        QFETCH(int, memoTwips);
         platform::SetConfigValue("subscribers", "dovra_accounts", list);
         FrmNotice w;
         QCOMPARE(w.windowTitle(), QString("공지사항"));
         QCOMPARE(w.AttachmentsOn(), on);
         QCOMPARE(w.btnAddFileOpen()->isHidden(), !on);
         QCOMPARE(w.lblAddFileName()->isHidden(), !on);
-        QCOMPARE(w.txtMemo()->height(), platform::TwipsToPixelsY(memoTwips));
+        const QRect memo = w.txtMemo()->geometry();
+        QVERIFY(w.rect().contains(memo));
+        QVERIFY(memo.bottom() < w.lblTime()->y() && memo.bottom() < w.btnClose()->y());
+        if (on) QVERIFY(memo.bottom() < w.btnAddFileOpen()->y() && memo.bottom() < w.lblAddFileName()->y());
+        if (on) QVERIFY(w.btnAddFileOpen()->geometry().bottom() < w.btnClose()->y());
+        if (on) QVERIFY(w.ProgressBar1()->geometry().bottom() < w.btnClose()->y());
         QCOMPARE(w.RemoteFolder(), on ? QString("image/hanbit") : QString());
         QVERIFY(w.txtTitle()->isReadOnly() && w.txtMemo()->isReadOnly());
     }

@@ -65,6 +65,25 @@ class TestZipWindow : public QObject {
         QCOMPARE(w.spList->MaxRows(), 0);
     }
 
+    // The order window's icon (taken at activation, not the program's), the lists in 11.25 pt and
+    // the search boxes in 9.75 pt.
+    void iconAndFonts() {
+        QPixmap red(16, 16), blue(16, 16);
+        red.fill(Qt::red);
+        blue.fill(Qt::blue);
+        const QIcon before = QApplication::windowIcon();
+        auto restore = qScopeGuard([&] { QApplication::setWindowIcon(before); });
+        QApplication::setWindowIcon(QIcon(blue));
+        QWidget main;
+        main.setObjectName(QStringLiteral("FrmMain"));
+        main.setWindowIcon(QIcon(red));
+        FrmZipcode_Local w;
+        w.FormActivate();
+        QCOMPARE(w.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        for (QComboBox* c : {w.cmbSiDo, w.cmbSiGunGu}) QCOMPARE(c->font().pointSizeF(), 11.25);
+        for (QLineEdit* t : {w.txtDong, w.txtJibunNo, w.txtRoad, w.txtBildingNo}) QCOMPARE(t->font().pointSizeF(), 9.75);
+    }
+
     void districtsFollowProvince() {
         FrmZipcode_Local w;
         w.FormActivate();

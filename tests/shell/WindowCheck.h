@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QProgressBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,7 +74,8 @@ class WindowChecker {
     static bool IsControl(const QWidget* w) {
         return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
                qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-               qobject_cast<const QAbstractItemView*>(w) || w->inherits("controls::ControlBase") ||
+               qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+               qobject_cast<const QProgressBar*>(w) || w->inherits("controls::ControlBase") ||
                w->inherits("controls::YQTerm") || w->inherits("controls::ucFindBox") ||
                w->inherits("controls::YQCombo");
     }
@@ -89,6 +92,9 @@ class WindowChecker {
                 Problem(w, QStringLiteral("no size (%1 x %2)").arg(w->width()).arg(w->height()));
                 continue;
             }
+            // A helper control kept wholly outside its window on purpose (one that takes keys
+            // unseen) is no part of what the user sees.
+            if (!w->geometry().intersects(parent->rect())) continue;
             if (IsControl(w) || qobject_cast<QFrame*>(w)) {
                 const QRect inside = w->geometry().intersected(parent->rect());
                 if (inside.width() < w->width() - 1 || inside.height() < w->height() - 1)
@@ -195,6 +201,12 @@ class WindowChecker {
         for (int c = 0; c < m->MaxCols(); ++c) {
             if (g->isColumnHidden(c) || g->columnWidth(c) <= 0) continue;
             const int x = g->columnViewportPosition(c);
+            // A window opens with its lists scrolled to the left edge of a column, never into one.
+            if (x < 0 && x + g->columnWidth(c) > 0)
+                Problem(g, QStringLiteral("column %1 is scrolled partly out of view (%2 of %3 shown)")
+                               .arg(c + 1)
+                               .arg(x + g->columnWidth(c))
+                               .arg(g->columnWidth(c)));
             if (x >= view.width() || x + g->columnWidth(c) <= 0) continue;
             // Headings: the last heading row's text of the column, where it is not spanned.
             if (h->isVisible()) {

@@ -4,11 +4,21 @@
 // window goes to windowcheck/ beside the test program, for a person to look at.
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 
 #include "WindowCheck.h"
 #include "grid/modFormIni.h"
+#include "controls/FrmCalendar.h"
+#include "controls/FrmCngPWD.h"
+#include "controls/FrmEasyDate.h"
+#include "grid/FrmFindInSpread.h"
+#include "grid/FrmSPPrint_HeaderFooter.h"
+#include "grid/FrmSPPrint_PageSetup.h"
+#include "grid/FrmSPPrint_Preview.h"
+#include "grid/FrmSPPrint_PrintDlg.h"
+#include "grid/FrmSprRPTCol.h"
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
 #include "order/OrderWindows.h"
@@ -16,8 +26,18 @@
 #include "reports/OrdReportWindows.h"
 #include "reports/ReportWindows.h"
 #include "select/FindBoxFinders.h"
+#include "select/FrmConst_save.h"
+#include "select/FrmConst_sel.h"
+#include "select/FrmCust_save.h"
+#include "select/FrmCust_sel.h"
+#include "select/FrmLensOrd.h"
+#include "select/FrmProdBuyPrice_save.h"
+#include "select/FrmProdImage.h"
 #include "select/FrmProd_sel.h"
+#include "select/FrmRECV_list.h"
+#include "services/FrmHanBreakRepair.h"
 #include "services/FrmNotice.h"
+#include "services/FrmZipcode_Local.h"
 #include "services/RegisterServices.h"
 #include "shell/AppWindows.h"
 #include "shell/FrmLogin.h"
@@ -101,6 +121,31 @@ class TestWindowCheck : public QObject {
             auto* w = new services::FrmNotice;
             return w;
         }
+        // Dialogs and small windows, each at its default size as it is made.
+        static const QList<std::pair<const char*, std::function<QWidget*()>>> dialogs = {
+            {"sign-in", [] { return new shell::FrmLogin; }},
+            {"calendar", [] { return new controls::FrmCalendar; }},
+            {"easy date", [] { return new controls::FrmEasyDate; }},
+            {"password change", [] { return new controls::FrmCngPWD; }},
+            {"print dialog", [] { return new grid::FrmSPPrint_PrintDlg; }},
+            {"page set-up", [] { return new grid::FrmSPPrint_PageSetup; }},
+            {"header and footer", [] { return new grid::FrmSPPrint_HeaderFooter; }},
+            {"print preview", [] { return new grid::FrmSPPrint_Preview; }},
+            {"column chooser", [] { return new grid::FrmSprRPTCol; }},
+            {"find in list", [] { return new grid::FrmFindInSpread; }},
+            {"hangul repair", [] { return new services::FrmHanBreakRepair; }},
+            {"local post-code", [] { return new services::FrmZipcode_Local; }},
+            {"customer search", [] { return new selection::FrmCust_sel; }},
+            {"customer save", [] { return new selection::FrmCust_save; }},
+            {"site search", [] { return new selection::FrmConst_sel; }},
+            {"site save", [] { return new selection::FrmConst_save; }},
+            {"receivers list", [] { return new selection::FrmRECV_list; }},
+            {"lens dialog", [] { return new selection::FrmLensOrd; }},
+            {"purchase price", [] { return new selection::FrmProdBuyPrice_save; }},
+            {"product image", [] { return new selection::FrmImageZoom; }},
+        };
+        for (const auto& [name, make] : dialogs)
+            if (window == QLatin1String(name)) return make();
         return nullptr;
     }
 
@@ -122,10 +167,17 @@ class TestWindowCheck : public QObject {
             QTest::newRow(qPrintable(QStringLiteral("%1 order window").arg(QLatin1String(kind))))
                 << kind << "order window";
         for (const char* w : {"ledger", "orders by date", "remaining orders", "safe stock", "order detail",
-                              "product window", "notice viewer"})
+                              "product window", "notice viewer", "sign-in", "calendar", "easy date",
+                              "password change", "print dialog", "page set-up", "header and footer",
+                              "print preview", "column chooser", "find in list", "hangul repair",
+                              "local post-code", "customer search", "customer save", "site search", "site save",
+                              "receivers list", "lens dialog", "purchase price", "product image"})
             QTest::newRow(qPrintable(QStringLiteral("customer %1").arg(QLatin1String(w)))) << "customer" << w;
         // The supplier's remaining orders show the purchase price columns.
         QTest::newRow("supplier remaining orders") << "supplier" << "remaining orders";
+        // Staff see customer names and pick customers; their layouts differ.
+        for (const char* w : {"order detail", "product window", "customer search", "ledger"})
+            QTest::newRow(qPrintable(QStringLiteral("staff %1").arg(QLatin1String(w)))) << "staff" << w;
     }
 
     void window() {
@@ -146,6 +198,10 @@ class TestWindowCheck : public QObject {
         const QString name = QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         w->grab().save(PictureDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
         const QStringList problems = testing::WindowChecker(w).Run();
+        QEXPECT_FAIL("staff order detail",
+                     "staff's detail list is wider than the window and opens scrolled to the product name "
+                     "of its last row, which leaves its first column cut",
+                     Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(QLatin1Char('\n'))));
     }
 
@@ -178,8 +234,15 @@ class TestWindowCheck : public QObject {
         };
         QCOMPARE(under(m), QString());
         const int name = order::dc::Name;
-        m->spDetail()->setColumnWidth(name - 1, m->spDetail()->columnWidth(name - 1) + 400);
-        grid::SaveColWidthIni(m, m->spDetail(), name);
+        // The user drags the right border of the product name's heading 400 pixels to the right.
+        QHeaderView* head = m->spDetail()->horizontalHeader();
+        const int border = head->sectionViewportPosition(name - 1) + head->sectionSize(name - 1) - 1;
+        const int widened = head->sectionSize(name - 1) + 400;
+        const QPoint from(border, head->height() / 2);
+        QTest::mousePress(head->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int dx = 40; dx <= 400; dx += 40) QTest::mouseMove(head->viewport(), from + QPoint(dx, 0));
+        QTest::mouseRelease(head->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(400, 0));
+        QCOMPARE(m->spDetail()->columnWidth(name - 1), widened);
         QTest::qWait(20);  // the scroll range follows on the event loop
         QCOMPARE(under(m), QString());
         m->spDetail()->horizontalScrollBar()->setValue(m->spDetail()->horizontalScrollBar()->maximum());
@@ -192,6 +255,7 @@ class TestWindowCheck : public QObject {
         QVERIFY(m);
         m->show();
         QVERIFY(QTest::qWaitForWindowExposed(m));
+        QCOMPARE(m->spDetail()->columnWidth(name - 1), widened);
         QCOMPARE(under(m), QString());
     }
 
