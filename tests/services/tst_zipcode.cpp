@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-#include "services/FrmZipcode_Daum.h"
+#include "services/zipweb/FrmZipcode_Daum.h"
 #include "services/RegisterServices.h"
 #include "shell/modFrmCtrl.h"
 #include "services/ServiceHosts.h"
