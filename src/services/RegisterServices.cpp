@@ -2,10 +2,10 @@
 
 #include "services/FrmHanBreakRepair.h"
 #include "services/FrmNotice.h"
-#include "services/FrmZipcode_Daum.h"
 #include "services/Pullwren.h"
 #include "services/SmsClient.h"
 #include "services/WebLinks.h"
+#include "services/ZipWebLoader.h"
 #include "shell/AppWindows.h"
 #include "shell/modFrmCtrl.h"
 
@@ -28,7 +28,7 @@ class SmsServiceAdapter : public order::SmsService {
 }  // namespace
 
 void RegisterShellWindows() {
-    shell::SetZipCodeFormFactory([]() -> shell::ZipCodeForm* { return new FrmZipcode_Daum; });
+    shell::SetZipCodeFormFactory([]() -> shell::ZipCodeForm* { return NewWebZipCodeForm(); });
     shell::SetHanBreakRepairFactory(
         []() -> shell::HanBreakRepairForm* { return new FrmHanBreakRepair; });
 }

@@ -5,9 +5,11 @@
 #include <QtTest>
 
 #include <QLineEdit>
+#include <QProcess>
 
-#include "services/FrmZipcode_Daum.h"
+#include "services/zipweb/FrmZipcode_Daum.h"
 #include "services/RegisterServices.h"
+#include "services/ZipWebLoader.h"
 #include "shell/modFrmCtrl.h"
 #include "services/ServiceHosts.h"
 #include "support/TestSupport.h"
@@ -39,6 +41,13 @@ class TstZipcode : public QObject {
     Q_OBJECT
   private:
     stubs::HttpStub stub_;
+
+    static bool MapsPlugin() {
+        QFile maps("/proc/self/maps");
+        if (!maps.open(QIODevice::ReadOnly)) return false;
+        const QString plugin = QFileInfo(ZipWebPluginPaths().constFirst()).fileName();
+        return QString::fromLocal8Bit(maps.readAll()).contains("/" + plugin);
+    }
 
     bool Requested(const QString& path) const {
         for (const auto& r : stub_.Requests())
@@ -199,8 +208,10 @@ class TstZipcode : public QObject {
         QCOMPARE(form.ResultAddress(), QString());
     }
 
-    // Through the shell's launcher, modal: the chosen post code and address land in the fields.
+    // Through the shell's launcher, modal, as the program opens it: from the plugin, which is
+    // loaded only now. The chosen post code and address land in the fields.
     void launcherFillsFields() {
+        QVERIFY(!MapsPlugin());
         services::RegisterShellWindows();
         stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=2"));
         stub_.SetPage("PostCodeResult.php", ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1"));
@@ -209,7 +220,19 @@ class TstZipcode : public QObject {
         QCOMPARE(zip.text(), QString("48058"));
         QCOMPARE(address.text(), QString("부산광역시 해운대구 '센텀' 1"));
         QVERIFY(Env().messages->boxes.isEmpty());
+        QVERIFY(MapsPlugin());
         shell::SetZipCodeFormFactory(nullptr);
+    }
+
+    // The program starts without the embedded browser: nothing it links needs it.
+    void programNeedsNoBrowser() {
+        QProcess ldd;
+        ldd.start("ldd", {QCoreApplication::applicationDirPath() + "/ordavo"});
+        QVERIFY(ldd.waitForFinished(30000));
+        QCOMPARE(ldd.exitCode(), 0);
+        const QString libs = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY(libs.contains("libQt6Widgets"));
+        QVERIFY2(!libs.contains("WebEngine", Qt::CaseInsensitive), qPrintable(libs));
     }
 
     // A result page served by another host is not taken: the window stays open with no result.

@@ -1,4 +1,4 @@
-#include "services/FrmZipcode_Daum.h"
+#include "services/zipweb/FrmZipcode_Daum.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
