@@ -41,6 +41,10 @@ class QuitWhenShown : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The web post-code window, loaded later from its plugin, draws with Qt WebEngine, which
+    // needs the application to share its OpenGL contexts from the start: without this it cannot
+    // create its context and ends the program when that window first opens.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ordavo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORDAVO_VERSION));
