@@ -45,6 +45,7 @@ class TestPrintHeadFoot : public QObject {
     void editEnablesSave();
     void fontButton();
     void cancelKeepsSavedOnly();
+    void buttonColumnLines();
 
   private:
     std::unique_ptr<SpreadGrid> grid_;
@@ -269,6 +270,34 @@ void TestPrintHeadFoot::cancelKeepsSavedOnly() {
     f.spHF->SetText(1, 2, QStringLiteral("dropped"));
     f.cmdCancel->click();
     QCOMPARE(s.header, saved);
+}
+
+// The table has no grid lines; a light grey line runs down the right side of each "..." column,
+// and nowhere else.
+void TestPrintHeadFoot::buttonColumnLines() {
+    FrmSPPrint_HeaderFooter f;
+    f.resize(800, 400);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    SpreadGrid* g = f.spHF;
+    const QImage shot = g->viewport()->grab().toImage();
+    const QColor grey(192, 192, 192);
+    for (int col = 1; col <= 6; ++col) {
+        const int right = g->columnViewportPosition(col - 1) + g->columnWidth(col - 1) - 1;
+        const int middle = g->columnViewportPosition(col - 1) + g->columnWidth(col - 1) / 2;
+        for (int row : {1, 5, 9}) {
+            const int top = g->rowViewportPosition(row - 1);
+            const int y = top + g->rowHeight(row - 1) / 2;
+            const QColor edge = shot.pixelColor(right, y);
+            if (col % 2 == 0) {
+                QCOMPARE(edge, grey);
+            } else {
+                QCOMPARE(edge, QColor(Qt::white));
+                // No line under a text cell either.
+                QCOMPARE(shot.pixelColor(middle, top + g->rowHeight(row - 1) - 1), QColor(Qt::white));
+            }
+        }
+    }
 }
 
 ORDAVO_TEST_MAIN(TestPrintHeadFoot)
