@@ -95,6 +95,10 @@ void TestPrintHeadFoot::loading_data() {
     QTest::newRow("the service footer")
         << BuildPrintFooter(true, QString(), 16, true, true) << QStringList{"1,2=c"};
     QTest::newRow("empty") << "" << QStringList();
+    // A run of 99 characters is the longest that loads; at 100 the loading stops there.
+    QTest::newRow("run of 99") << "/l" + QString(99, QLatin1Char('x')) + "/cB/n"
+                               << QStringList{"1,1=" + QString(99, QLatin1Char('x')), "3,1=B"};
+    QTest::newRow("run of 100") << "/lA/n/l" + QString(100, QLatin1Char('x')) + "/cB/n" << QStringList{"1,1=A"};
 }
 
 void TestPrintHeadFoot::loading() {
