@@ -109,6 +109,7 @@ void FrmSPPrint_HeaderFooter::InitSpread() {
     g->setReDraw(false);
     g->setMaxCols(6);
     g->setMaxRows(kLines);
+    g->setGridShowLines(false);
     g->SetColWidth(0, 5);
     for (int r = 1; r <= kLines; ++r) g->SetText(0, r, QStringLiteral("Line ") + QString::number(r));
     const char* const heads[3] = {"Left Justify", "Center", "Right Justify"};
@@ -123,6 +124,7 @@ void FrmSPPrint_HeaderFooter::InitSpread() {
         g->setCellType(kCellTypeButton);
         g->setTypeButtonText(QStringLiteral("..."));
         g->setFontBold(true);
+        g->setBorderRightColor(RGB(192, 192, 192));
     }
     g->setReDraw(true);
 }

@@ -20,7 +20,7 @@ struct SheetModel::Style {
     bool lock = false, bold = false, italic = false, underline = false, strike = false;
     bool showSep = false, negRed = false;
     int cellType = kCellTypeEdit, hAlign = kHAlignLeft, vAlign = kVAlignCenter, decPlaces = 2;
-    int backColor = 0xFFFFFF, foreColor = 0, buttonTextColor = 0, maxEditLen = 0;
+    int backColor = 0xFFFFFF, foreColor = 0, buttonTextColor = 0, maxEditLen = 0, borderRight = -1;
     double fontSize = 0, numMax = 999999999999.0, numMin = -999999999999.0;
     QString fontName, buttonText, tag;
     FormulaPtr formula;  // with the Formula bit set and null: explicitly no formula
@@ -594,6 +594,9 @@ void Assign(SheetModel::Style& s, Attr a, const QVariant& v) {
     case Attr::CellTag:
         s.tag = v.toString();
         break;
+    case Attr::BorderRightColor:
+        s.borderRight = v.toInt();
+        break;
     default:
         break;
     }
@@ -643,6 +646,8 @@ QVariant Read(const SheetModel::Style& s, Attr a) {
         return s.maxEditLen;
     case Attr::CellTag:
         return s.tag;
+    case Attr::BorderRightColor:
+        return s.borderRight;
     case Attr::Formula:
         return s.formula ? s.formula->Text() : QString();
     default:
@@ -1019,6 +1024,7 @@ CellLook SheetModel::Look(int col, int row) const {
     if (const Style* s = get(Attr::TypeHAlign)) l.hAlign = s->hAlign;
     if (const Style* s = get(Attr::TypeVAlign)) l.vAlign = s->vAlign;
     if (const Style* s = get(Attr::TypeButtonTextColor)) l.buttonTextColor = s->buttonTextColor;
+    if (const Style* s = get(Attr::BorderRightColor)) l.borderRight = s->borderRight;
     l.display = DisplayText(col, row);
     if (l.cellType == kCellTypeCheckBox) l.checked = Number(col, row) != 0;
     if (l.cellType == kCellTypeNumber && !header) {

@@ -77,6 +77,7 @@ enum class Attr : int {
     TypeMaxEditLen,
     CellTag,
     Formula,
+    BorderRightColor,  // colour of a line down the cell's right edge; -1 none
     Count
 };
 
@@ -106,6 +107,7 @@ struct CellLook {
     int vAlign = kVAlignCenter;
     bool checked = false;
     int buttonTextColor = 0;
+    int borderRight = -1;  // colour of the line down the right edge, -1 none
 };
 
 class SheetModel : public QAbstractTableModel {

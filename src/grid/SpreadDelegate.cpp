@@ -82,11 +82,17 @@ void SpreadDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     p->restore();
     // Grid lines: right and bottom edges, none inside a merged run or a span.
     p->save();
-    p->setPen(QColor(192, 192, 192));
     const bool joinsBelow = (row < last) || (span && row < ar + nr - 1);
     const bool joinsRight = span && col < ac + nc - 1;
-    if (!joinsRight) p->drawLine(own.right(), own.top(), own.right(), own.bottom());
-    if (!joinsBelow) p->drawLine(own.left(), own.bottom(), own.right(), own.bottom());
+    if (grid_->GridShowLines()) {
+        p->setPen(QColor(192, 192, 192));
+        if (!joinsRight) p->drawLine(own.right(), own.top(), own.right(), own.bottom());
+        if (!joinsBelow) p->drawLine(own.left(), own.bottom(), own.right(), own.bottom());
+    }
+    if (look.borderRight >= 0 && !joinsRight) {
+        p->setPen(ToQColor(look.borderRight));
+        p->drawLine(own.right(), own.top(), own.right(), own.bottom());
+    }
     if (grid_->OperationMode() < kOpRowMode && grid_->IsActiveCell(col, row) && !grid_->IsEditing()) {
         QPen pen(Qt::black);
         pen.setWidth(grid_->CursorStyle() == 2 ? 1 : 2);

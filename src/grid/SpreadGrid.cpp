@@ -305,6 +305,10 @@ void SpreadGrid::setEditModePermanent(bool v) {
     if (v) QueueReopen();
 }
 
+void SpreadGrid::setGridShowLines(bool on) {
+    gridLines_ = on;
+    viewport()->update();
+}
 void SpreadGrid::setSelBackColor(int v) {
     selBack_ = v;
     viewport()->update();

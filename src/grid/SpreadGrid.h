@@ -153,6 +153,10 @@ class SpreadGrid : public QTableView {
     // Maximum number of characters the user can type into a text cell (0: no limit).
     int TypeMaxEditLen() const { return attr(Attr::TypeMaxEditLen).toInt(); }
     void setTypeMaxEditLen(int v) { setAttr(Attr::TypeMaxEditLen, v); }
+    // A line of this colour down the right edge of the cells (-1: none), drawn also where the
+    // grid shows no grid lines.
+    int BorderRightColor() const { return attr(Attr::BorderRightColor).toInt(); }
+    void setBorderRightColor(int v) { setAttr(Attr::BorderRightColor, v); }
     QString CellTag() const { return attr(Attr::CellTag).toString(); }
     void setCellTag(const QString& v) { setAttr(Attr::CellTag, v); }
 
@@ -234,6 +238,9 @@ class SpreadGrid : public QTableView {
     void setAppearanceStyle(int v) { appearanceStyle_ = v; }
     int CursorType() const { return cursorType_; }
     void setCursorType(int v) { cursorType_ = v; }
+    // Grey lines between the cells (on by default).
+    bool GridShowLines() const { return gridLines_; }
+    void setGridShowLines(bool on);
     int CursorStyle() const { return cursorStyle_; }
     void setCursorStyle(int v);
     void SetOddEvenRowColor(int oddBack, int oddFore, int evenBack, int evenFore) {
@@ -355,6 +362,7 @@ class SpreadGrid : public QTableView {
     int shadowColor_ = RGB(240, 240, 240), shadowText_ = 0;
     int backColorStyle_ = 0, selectBlockOptions_ = 15, appearanceStyle_ = 1, cursorType_ = 0, cursorStyle_ = 1;
     int actionKeys_[3] = {0, 0, 0};
+    bool gridLines_ = true;
     QString tag_;
     double charPx_ = 7;
 

@@ -506,9 +506,11 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
     }
     const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
     newText = recs.first().value(kPickName);
-    if (!accepted ||
-        (code != QStringLiteral("000000") && CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다."))) ||
-        (!inputRow && !ConfirmStateReset(false))) {
+    // The free-text item has no price, so neither the credit check nor the question on changing a
+    // submitted order's line applies to it.
+    const bool freeItem = code == QStringLiteral("000000");
+    if (!accepted || (!freeItem && CreditRefused(QStringLiteral("더 이상 자료를 입력할 수 없습니다."))) ||
+        (!inputRow && !freeItem && !ConfirmStateReset(false))) {
         if (inputRow) {
             ClearPickedRow(row);
         } else {

@@ -63,7 +63,7 @@ void FrmMain::mnuNewCust_Click() {
 void FrmMain::mnuHomePage_Click() { GoHomePage(this); }
 
 void FrmMain::mnuSupport_Click() {
-    if (GoRemoteSupport(this)) showMinimized();
+    GoRemoteSupport(this);  // minimises this window on Yes, before the page opens
 }
 
 void FrmMain::mnuAboutVX_Click() { OpenOperatorPage(QStringLiteral("/html/myrrova/myrrova_main2.php")); }

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "shell/Base64.h"
+#include "shell/modSystem.h"
 
 namespace services {
 
@@ -57,9 +58,13 @@ void RunPullwren(const QString& host, const QString& user, const QString& pwd, i
     platform::SaveSetting(QStringLiteral("Pullwren"), QStringLiteral("Config"),
                           QStringLiteral("Param"), PullwrenParamValue(text));
     // The extra parameters become the helper's arguments as a command line would split them;
-    // no shell reads them.
+    // no shell reads them. A helper the user waits for runs in the program's folder.
+    if (wait != 0) {
+        shell::ExecAndWait(helper, 0, params, platform::ProgramFolder(), false, false);
+        return;
+    }
     const QStringList args = params.isEmpty() ? QStringList() : QProcess::splitCommand(params);
-    platform::Processes().Start(helper, args, false, wait != 0);
+    platform::Processes().Start(helper, args, false, false);
 }
 
 }  // namespace services

@@ -1,5 +1,7 @@
 #include "services/RegisterServices.h"
 
+#include <QWidget>
+
 #include "services/FrmHanBreakRepair.h"
 #include "services/FrmNotice.h"
 #include "services/Pullwren.h"
@@ -57,8 +59,8 @@ bool HomePageFor(QWidget*) {
     return GoHomePage();
 }
 
-bool RemoteSupportFor(QWidget*) {
-    return GoRemoteSupport();
+bool RemoteSupportFor(QWidget* owner) {
+    return GoRemoteSupport(owner ? owner->window() : nullptr);
 }
 
 }  // namespace services

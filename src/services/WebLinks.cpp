@@ -1,5 +1,7 @@
 #include "services/WebLinks.h"
 
+#include <QWidget>
+
 #include "platform/Messages.h"
 #include "platform/Services.h"
 #include "services/ServiceHosts.h"
@@ -34,9 +36,14 @@ bool GoHomePage() {
     return AskAndOpenURL(HomePageUrl(), prompt, false);
 }
 
-bool GoRemoteSupport() {
-    return AskAndOpenURL(RemoteSupportUrl(), QStringLiteral("원격지원서비스를 실행하시겠습니까?"),
-                         false);
+bool GoRemoteSupport(QWidget* window) {
+    if (platform::MsgBox(QStringLiteral("원격지원서비스를 실행하시겠습니까?"),
+                         platform::vbQuestion | platform::vbYesNo) != platform::vbYes)
+        return false;
+    // The window steps aside before the browser comes up, so the support page is not covered.
+    if (window) window->showMinimized();
+    OpenURL(RemoteSupportUrl());
+    return true;
 }
 
 }  // namespace services

@@ -15,9 +15,9 @@ QString RemoteSupportUrl();  // the same host + "/support.php"
 
 // Asks (Yes/No, question icon) and opens the home page on Yes. True when the user agreed.
 bool GoHomePage();
-// Asks and opens the remote-support page on Yes. True when the user agreed: the order entry window
-// then minimises itself, whether or not the page opened.
-bool GoRemoteSupport();
+// Asks and, on Yes, minimises window (when given) and then opens the remote-support page. True when
+// the user agreed, whether or not the page opened.
+bool GoRemoteSupport(QWidget* window = nullptr);
 // Unless noAsk, asks prompt; on Yes opens url. True when opened (or asked to open).
 bool AskAndOpenURL(const QString& url, const QString& prompt, bool noAsk);
 // Opens url in the desktop's browser; a failure is ignored.

@@ -97,9 +97,10 @@ void TestPrint::codes_data() {
     QTest::newRow("stored font without digit") << "/fsx" << "/fsx||";
     QTest::newRow("slash at the end") << "50%/" << "50%/||";
     QTest::newRow("empty") << "" << "";
+    // Slashes in the title print as typed: "/n", "/c" and "/p" there are no codes.
     QTest::newRow("service header, slash in title")
-        << BuildPrintHeader(QStringLiteral("주문서/발주"), QStringLiteral("거래처: 한빛"), QStringLiteral("2026-12"), 16)
-        << "|주문서/발주|\n||\n거래처: 한빛|2026-12|";
+        << BuildPrintHeader(QStringLiteral("주문서/n발주/c/p"), QStringLiteral("거래처: 한빛"), QStringLiteral("2026-12"), 16)
+        << "|주문서/n발주/c/p|\n||\n거래처: 한빛|2026-12|";
     QTest::newRow("sub-headings take codes") << BuildPrintHeader(QStringLiteral("T"), QStringLiteral("L/rR"), QString(), 16)
                                              << "|T|\n||\nL||R";
 }

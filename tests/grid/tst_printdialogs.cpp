@@ -90,6 +90,8 @@ class TestPrintDialogs : public QObject {
     void pageSetupCancelAndFit();
     void previewStrip();
     void previewNextOverSixPages();
+    void previewNextCutOff_data();
+    void previewNextCutOff();
     void zoomTypes_data();
     void zoomTypes();
     void previewFollowsSetup();
@@ -531,6 +533,43 @@ void TestPrintDialogs::previewNextOverSixPages() {
     pv.close();
     QCOMPARE(PrintSettings(&sp).gridColour, RGB(192, 192, 192));
     QCOMPARE(sp.MaxCols(), 3);
+}
+
+// "Next" stays enabled while a further screen holds pages not yet shown, and goes off on the
+// screen that shows the last page: two pages per screen, the current page after each "Next".
+void TestPrintDialogs::previewNextCutOff_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QList<int>>("currents");  // after each Next
+    QTest::addColumn<QList<bool>>("nextOn");   // "Next" enabled afterwards
+    // Page 3 of 5 shows 3 and 4: page 5 is still to come.
+    QTest::newRow("five pages") << 5 << QList<int>{3, 5} << QList<bool>{true, false};
+    // Page 5 of 6 shows 5 and 6: nothing further although 5 is not the last page.
+    QTest::newRow("six pages") << 6 << QList<int>{3, 5} << QList<bool>{true, false};
+}
+
+void TestPrintDialogs::previewNextCutOff() {
+    QFETCH(int, pages);
+    QFETCH(QList<int>, currents);
+    QFETCH(QList<bool>, nextOn);
+    SpreadGrid sp;
+    FillList(sp, 100);
+    Prepare(&sp);
+    const int perPage = GridPrinter(&sp).PageBreakRows().at(0) - 1;
+    FillList(sp, perPage * (pages - 1) + 3);
+    FrmSPPrint_Preview pv;
+    pv.resize(1000, 700);
+    pv.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pv));
+    QCOMPARE(pv.PrintedPageCount(), pages);
+    ApplyPreviewZoom(10);
+    QCOMPARE(pv.Preview()->PagesPerScreen(), 2);
+    QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    for (int i = 0; i < currents.size(); ++i) {
+        pv.ClickButton(FrmSPPrint_Preview::kNext);
+        QCOMPARE(pv.Preview()->PageCurrent(), currents[i]);
+        QCOMPARE(pv.ButtonEnabled(FrmSPPrint_Preview::kNext), nextOn[i]);
+    }
+    pv.close();
 }
 
 void TestPrintDialogs::zoomTypes_data() {

@@ -45,6 +45,7 @@ class TestPrintHeadFoot : public QObject {
     void editEnablesSave();
     void fontButton();
     void cancelKeepsSavedOnly();
+    void buttonColumnLines();
 
   private:
     std::unique_ptr<SpreadGrid> grid_;
@@ -94,6 +95,10 @@ void TestPrintHeadFoot::loading_data() {
     QTest::newRow("the service footer")
         << BuildPrintFooter(true, QString(), 16, true, true) << QStringList{"1,2=c"};
     QTest::newRow("empty") << "" << QStringList();
+    // A run of 99 characters is the longest that loads; at 100 the loading stops there.
+    QTest::newRow("run of 99") << "/l" + QString(99, QLatin1Char('x')) + "/cB/n"
+                               << QStringList{"1,1=" + QString(99, QLatin1Char('x')), "3,1=B"};
+    QTest::newRow("run of 100") << "/lA/n/l" + QString(100, QLatin1Char('x')) + "/cB/n" << QStringList{"1,1=A"};
 }
 
 void TestPrintHeadFoot::loading() {
@@ -269,6 +274,34 @@ void TestPrintHeadFoot::cancelKeepsSavedOnly() {
     f.spHF->SetText(1, 2, QStringLiteral("dropped"));
     f.cmdCancel->click();
     QCOMPARE(s.header, saved);
+}
+
+// The table has no grid lines; a light grey line runs down the right side of each "..." column,
+// and nowhere else.
+void TestPrintHeadFoot::buttonColumnLines() {
+    FrmSPPrint_HeaderFooter f;
+    f.resize(800, 400);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    SpreadGrid* g = f.spHF;
+    const QImage shot = g->viewport()->grab().toImage();
+    const QColor grey(192, 192, 192);
+    for (int col = 1; col <= 6; ++col) {
+        const int right = g->columnViewportPosition(col - 1) + g->columnWidth(col - 1) - 1;
+        const int middle = g->columnViewportPosition(col - 1) + g->columnWidth(col - 1) / 2;
+        for (int row : {1, 5, 9}) {
+            const int top = g->rowViewportPosition(row - 1);
+            const int y = top + g->rowHeight(row - 1) / 2;
+            const QColor edge = shot.pixelColor(right, y);
+            if (col % 2 == 0) {
+                QCOMPARE(edge, grey);
+            } else {
+                QCOMPARE(edge, QColor(Qt::white));
+                // No line under a text cell either.
+                QCOMPARE(shot.pixelColor(middle, top + g->rowHeight(row - 1) - 1), QColor(Qt::white));
+            }
+        }
+    }
 }
 
 ORDAVO_TEST_MAIN(TestPrintHeadFoot)

@@ -348,6 +348,19 @@ class TestLineEdits : public QObject {
         Edit(m, dc::Qty, 2, QStringLiteral("4"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Lines(QStringLiteral("CAST(ordqnt AS DOUBLE)")), QStringLiteral("7,4,5,3"));
+
+        // A stored line of a submitted order that takes the free-text item is not asked about.
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 1 WHERE ordno = %1").arg(kOrd)));
+        m->ShowOrder(kOrd);
+        QVERIFY(m->optState(1)->isChecked());
+        Env().messages->boxes.clear();
+        Env().messages->answers = {platform::vbNo};
+        gFinders->products = {{QStringLiteral("000000"), QStringLiteral("기타 품목"), QString(), QString(),
+                               QStringLiteral("500"), QString(), QStringLiteral("2")}};
+        Edit(m, dc::Name, 2, QStringLiteral("기타"));
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(Cell(d, dc::PCode, 2), QStringLiteral("000000"));
+        QCOMPARE(Lines(QStringLiteral("pcode")), QStringLiteral("A00001,000000,A00002,A00005"));
     }
 
     // The column-lock list: after a saved edit the quantity column is locked on every line and,

@@ -108,22 +108,30 @@ class TestLineLoad : public QObject {
     }
     void cleanup() { db::DBClose(); }
 
+    // What the customer pays per unit: the price with a tenth added for a taxable product when
+    // the customer's prices carry VAT on top (tax mode 2); the price alone otherwise. Not rounded.
     void vatPerUnit_data() {
         QTest::addColumn<double>("price");
         QTest::addColumn<int>("custTax");
         QTest::addColumn<int>("prodTax");
-        QTest::addColumn<double>("vat");
-        QTest::newRow("VAT added, taxable") << 1250.0 << 2 << 1 << 125.0;
-        QTest::newRow("VAT added, tax-free") << 1250.0 << 2 << 0 << 0.0;
-        QTest::newRow("no VAT mode") << 1250.0 << 1 << 1 << 0.0;
-        QTest::newRow("no customer") << 1250.0 << -1 << 1 << 0.0;
-        QTest::newRow("not rounded") << 333.0 << 2 << 1 << 33.300000000000004;
+        QTest::addColumn<double>("paid");
+        QTest::newRow("VAT on top, taxable") << 1250.0 << 2 << 1 << 1375.0;
+        QTest::newRow("VAT on top, tax-free product") << 1250.0 << 2 << 0 << 1250.0;
+        QTest::newRow("VAT on top, unknown product tax mode") << 1250.0 << 2 << 2 << 1250.0;
+        QTest::newRow("prices include VAT") << 1250.0 << 1 << 1 << 1250.0;
+        QTest::newRow("tax-free customer") << 1250.0 << 0 << 1 << 1250.0;
+        QTest::newRow("no customer") << 1250.0 << -1 << 1 << 1250.0;
+        QTest::newRow("cents stay") << 333.0 << 2 << 1 << 366.3;
+        QTest::newRow("a negative price gives back its VAT") << -500.0 << 2 << 1 << -550.0;
+        QTest::newRow("free of charge") << 0.0 << 2 << 1 << 0.0;
     }
     void vatPerUnit() {
         QFETCH(double, price);
         QFETCH(int, custTax);
         QFETCH(int, prodTax);
-        QTEST(VatPerUnit(price, custTax, prodTax), "vat");
+        QFETCH(double, paid);
+        const double vat = VatPerUnit(price, custTax, prodTax);
+        QVERIFY2(qAbs(price + vat - paid) < 1e-9, qPrintable(QString::number(vat, 'g', 17)));
     }
 
     // Three lines, then the empty input row; every column the load fills; the sums run over every

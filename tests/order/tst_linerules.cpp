@@ -150,9 +150,15 @@ class TestLineRules : public QObject {
         QTest::addColumn<double>("others");
         QTest::addColumn<double>("qty");
         QTest::addColumn<bool>("ok");
+        // The allowance is the most one order may hold of the product, over all its lines.
         QTest::newRow("60 held, 50 more") << 100.0 << 60.0 << 50.0 << false;
-        QTest::newRow("60 held, 40 more") << 100.0 << 60.0 << 40.0 << true;
+        QTest::newRow("60 held, 40 more: exactly the allowance") << 100.0 << 60.0 << 40.0 << true;
+        QTest::newRow("the first line at the allowance") << 100.0 << 0.0 << 100.0 << true;
+        QTest::newRow("half a piece over") << 100.0 << 99.5 << 1.0 << false;
+        QTest::newRow("one line alone over it") << 100.0 << 0.0 << 101.0 << false;
+        QTest::newRow("a return brings the order under it") << 100.0 << 120.0 << -30.0 << true;
         QTest::newRow("no allowance") << 0.0 << 600.0 << 50.0 << true;
+        QTest::newRow("a negative allowance is none") << -5.0 << 600.0 << 50.0 << true;
     }
     void allowance() {
         QFETCH(double, allowance);

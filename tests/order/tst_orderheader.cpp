@@ -93,6 +93,47 @@ class TestOrderHeader : public QObject {
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
     }
 
+    // A stored courier or shipping index the combo has no item for (0 to 5 are its items) shows
+    // the error box when the order is shown; an index in range is shown without one.
+    void courierIndexOutOfRange_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("delivery 5") << "ask_delivery_type" << 5 << false;
+        QTest::newRow("delivery 6") << "ask_delivery_type" << 6 << true;
+        QTest::newRow("delivery -1") << "ask_delivery_type" << -1 << true;
+        QTest::newRow("shipping 0") << "ask_shipping_type" << 0 << false;
+        QTest::newRow("shipping 9") << "ask_shipping_type" << 9 << true;
+    }
+    void courierIndexOutOfRange() {
+        QFETCH(QString, column);
+        QFETCH(int, stored);
+        QFETCH(bool, box);
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
+                                 QStringLiteral("hanbit_ord"));
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ask_delivery_type = 2, "
+                                                "ask_shipping_type = 1 WHERE ordno = 9421")));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        QComboBox* combo = column == QLatin1String("ask_delivery_type") ? m->cmb_ack_del_type() : m->cmb_ack_ship_type();
+        QCOMPARE(combo->count(), 6);
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET %1 = %2 WHERE ordno = 9421")
+                                     .arg(column)
+                                     .arg(stored)));
+        Env().messages->boxes.clear();
+        m->ShowOrder(9421);
+        QStringList texts;
+        for (const auto& b : Env().messages->boxes) texts << b.text;
+        if (box) {
+            QCOMPARE(texts, QStringList{QStringLiteral("Error 380 (Invalid property value) in procedure "
+                                                       "DispMaster of Form FrmPlimselNew")});
+        } else {
+            QCOMPARE(texts, QStringList());
+            QCOMPARE(combo->currentIndex(), stored);
+        }
+    }
+
     // Every box is written alone when it is left after a change, and the next load shows it.
     void fieldsSavedOneByOne() {
         FrmMain* m = Open();

@@ -64,8 +64,9 @@ class TestOrderMenus : public QObject {
             opened_ << QStringLiteral("homepage");
             return true;
         });
-        SetRemoteSupportOpener([this](QWidget*) {
+        SetRemoteSupportOpener([this](QWidget* owner) {
             opened_ << QStringLiteral("support");
+            owner->window()->showMinimized();  // as the services' opener does on Yes
             return true;
         });
         SetNoticeOpener([this](QWidget*, const NoticeText& n) {

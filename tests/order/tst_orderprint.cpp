@@ -42,9 +42,20 @@ class TestOrderPrint : public QObject {
                  expected);
     }
 
+    // Only the supplier view (part 0) prints as a received order; every other part is a
+    // purchase order, the customer's view.
+    void title_data() {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("supplier view") << 0 << "주문서(수주)";
+        QTest::newRow("customer view") << 1 << "주문서(발주)";
+        QTest::newRow("other part") << 2 << "주문서(발주)";
+        QTest::newRow("negative part") << -1 << "주문서(발주)";
+    }
     void title() {
-        QCOMPARE(OrderPrintTitle(0), QStringLiteral("주문서(수주)"));
-        QCOMPARE(OrderPrintTitle(1), QStringLiteral("주문서(발주)"));
+        QFETCH(int, part);
+        QFETCH(QString, title);
+        QCOMPARE(OrderPrintTitle(part), title);
     }
 };
 

@@ -58,6 +58,8 @@ class TestLedgerWindow : public QObject {
     void modeRememberedAndQueried();
     void oneRowBox();
     void printout();
+    void emptyAndFailingQueries_data();
+    void emptyAndFailingQueries();
 
   private:
     printkit::RecordingPrinting* printing_ = nullptr;
@@ -224,6 +226,53 @@ void TestLedgerWindow::printout() {
     QVERIFY(words.contains("(검색기간:2026-12-01~2026-12-14)"));
     QVERIFY(words.contains("원장창볼펜"));
     QVERIFY(words.contains("12,345"));
+}
+
+// A period without slips or movements: the floating notice and the carried-forward row alone. A
+// failing statement shows the connection's error box; the other statement's rows are still
+// listed under the carried-forward row.
+void TestLedgerWindow::emptyAndFailingQueries_data() {
+    QTest::addColumn<QString>("failing");  // a table the failing statement reads, "" for none
+    QTest::addColumn<bool>("withRows");
+    QTest::addColumn<QStringList>("dates");  // column 1 (the date) of every row after the carried one
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("nothing in the period") << "" << false << QStringList() << true;
+    QTest::newRow("goods statement fails") << "FROM sale" << true << QStringList{"2026-12-03", "[합 계]"} << false;
+    QTest::newRow("money statement fails") << "FROM receive" << true << QStringList{"2026-12-02", "[합 계]"} << false;
+}
+
+void TestLedgerWindow::emptyAndFailingQueries() {
+    QFETCH(QString, failing);
+    QFETCH(bool, withRows);
+    QFETCH(QStringList, dates);
+    QFETCH(bool, notice);
+    if (withRows) {
+        Exec("INSERT INTO tallyn_hanbit.sale (ccode, dealdate, pcode, pname, total) VALUES "
+             "('LW1', '2026-12-02', 'LW0001', '원장창 볼펜', 500)");
+        Exec("INSERT INTO tallyn_hanbit.receive (ccode, dealdate, type, amount, dc) VALUES ('LW1', '2026-12-03', '1', 300, 0)");
+    }
+    FrmRPT_ledger w;
+    w.InitForm(1);
+    w.show();
+    w.hmDate->setText1("2026-12-01");
+    w.hmDate->setText2("2026-12-14");
+    if (!failing.isEmpty()) {
+        db::gConn[0]->SetFaultHook([failing](const QString& sql) {
+            return sql.contains(failing) && !sql.contains("SUM(") ? 1146u : 0u;
+        });
+    }
+    w.QueryLedger();  // what 조회 and F5 run
+    db::gConn[0]->SetFaultHook(nullptr);
+    QStringList boxes;
+    for (const auto& b : testing::Env().messages->boxes) boxes << b.text;
+    QCOMPARE(boxes.size(), failing.isEmpty() ? 0 : 1);
+    if (!failing.isEmpty()) QVERIFY2(boxes[0].startsWith("Error 1146"), qPrintable(boxes[0]));
+    QCOMPARE(testing::Env().messages->floats, notice ? QStringList{"검색된 결과가 없습니다."} : QStringList());
+    grid::SpreadGrid* sp = w.List();
+    QCOMPARE(grid::GetCellText(sp, 1, 1), QString("[전기이월]"));
+    QStringList got;
+    for (int r = 2; r <= sp->MaxRows(); ++r) got << grid::GetCellText(sp, 1, r);
+    QCOMPARE(got, dates);
 }
 
 ORDAVO_TEST_MAIN(TestLedgerWindow)

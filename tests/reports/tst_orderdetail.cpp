@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "controls/YQTerm.h"
@@ -61,6 +62,8 @@ class TestOrderDetail : public QObject {
     void timeText_data();
     void timeText();
     void oneOrder();
+    void stateColours_data();
+    void stateColours();
     void oneRowRule_data();
     void oneRowRule();
     void hideSubTotals();
@@ -168,6 +171,33 @@ void TestOrderDetail::timeText_data() {
 void TestOrderDetail::timeText() {
     QFETCH(QString, ordtime);
     QTEST(OrderTimeText(ordtime), "text");
+}
+
+// The state cell's text: magenta for 작성, red for 신청, blue for 접수, the grid's black after.
+void TestOrderDetail::stateColours_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("작성") << 0 << "작성" << QColor(255, 0, 255);
+    QTest::newRow("신청") << 1 << "신청" << QColor(255, 0, 0);
+    QTest::newRow("접수") << 2 << "접수" << QColor(0, 0, 255);
+    QTest::newRow("배송") << 3 << "배송" << QColor(0, 0, 0);
+}
+
+void TestOrderDetail::stateColours() {
+    REQUIRE_SERVER();
+    QFETCH(int, state);
+    QFETCH(QString, name);
+    QFETCH(QColor, colour);
+    Exec(QString("UPDATE tallyn_hanbit.ordbook_m SET ordstate = %1 WHERE ordno = 9361").arg(state));
+    const auto restore = qScopeGuard([] {
+        TestServer::Exec("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 0 WHERE ordno = 9361");
+    });
+    FrmSlip_ordDetail w;
+    w.DoReport(1, "9361", "2026-11-02");
+    grid::SpreadGrid* sp = w.List();
+    QCOMPARE(Cell(sp, kOdState, 1), name);
+    QCOMPARE(grid::ToQColor(sp->Model()->Look(kOdState, 1).foreColor), colour);
 }
 
 void TestOrderDetail::oneOrder() {

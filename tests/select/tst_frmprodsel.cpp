@@ -212,6 +212,32 @@ class TestFrmProdSel : public QObject {
         QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("수량에 마이너스를 입력할 수 없습니다."));
     }
 
+    // Esc, in the list or on the window, leaves the window open with its quantities; the choice
+    // afterwards takes them.
+    void escKeepsWindowAndQuantities() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        bool stayedOpen = false;
+        QString qtyAfterEsc;
+        WhenShown([&](FrmProd_sel* w) {
+            TypeInto(w, kColQty, RowOf(w, QStringLiteral("QP01")), QStringLiteral("2"));
+            QTest::keyClick(w->spPList, Qt::Key_Escape);
+            QTest::keyClick(w, Qt::Key_Escape);
+            QApplication::processEvents();
+            stayedOpen = w->isVisible();
+            qtyAfterEsc = w->spPList->Model()->Text(kColQty, RowOf(w, QStringLiteral("QP01")));
+            QTest::mouseClick(w->btnSel, Qt::LeftButton);
+        });
+        QString code;
+        const QString rest = FindProduct(QStringLiteral("K-"), code, nullptr, 0, false, true,
+                                         OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false), nullptr);
+        QVERIFY(stayedOpen);
+        QCOMPARE(qtyAfterEsc, QStringLiteral("2"));
+        QStringList got;
+        for (const QStringList& r : SplitProdPicks(code, rest)) got << r[kPickCode] + '=' + r[kPickQty];
+        QCOMPARE(got, QStringList{"QP01=2"});
+    }
+
     // What the entry answers for a word or for browsing, and the result it sets for one hit.
     void entry_data() {
         QTest::addColumn<QString>("word");

@@ -69,16 +69,22 @@ class TstHanBreakRepair : public QObject {
         shell::SetHanBreakRepairFactory(nullptr);
     }
 
-    // The keys r, Tab, r, r reach the locked grid and change nothing.
+    // The keys r, Tab, r, r reach the locked grid and change nothing: no cell starts an edit and
+    // none takes a text.
     void keysChangeNoCell() {
         FrmHanBreakRepair form;
         form.show();
         grid::SpreadGrid* grid = form.spList();
         KeyRecorder recorder;
         grid->installEventFilter(&recorder);
+        int editsStarted = 0;
+        connect(grid, &grid::SpreadGrid::EditMode, &form, [&](int, int, int mode, bool) {
+            if (mode == 1) ++editsStarted;
+        });
         form.InitForm("m", 1);
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 3000);
         QCOMPARE(recorder.keys, (QList<int>{Qt::Key_R, Qt::Key_Tab, Qt::Key_R, Qt::Key_R}));
+        QCOMPARE(editsStarted, 0);
         QCOMPARE(Env().ime->modes.value(grid), true);
         QVERIFY(GridEmpty(grid));
         QCOMPARE(grid->OperationMode(), int(grid::kOpRowMode));

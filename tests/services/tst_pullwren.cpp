@@ -87,13 +87,21 @@ class TstPullwren : public QObject {
     }
 
     // The helper gets the value in the settings store and its extra parameters as separate
-    // arguments, started directly: a shell's syntax stays text.
+    // arguments, started directly: a shell's syntax stays text. Waited for, it runs in the
+    // program's folder, whatever the current folder is.
     void startsHelper() {
-        QVERIFY(stubs::WriteFile(helper_, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n"));
+        QVERIFY(stubs::WriteFile(helper_, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\npwd -P > \"$(dirname \"$0\")/cwd.txt\"\n"));
         QVERIFY(QFile::setPermissions(helper_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         Env().processes->runForReal = true;
+        QTemporaryDir elsewhere;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
         RunPullwren("ftp.example.test", "user1", "가a비번", 21, 0, "image/T01", "/data/img", "",
                     "-x \"two words\" ;touch pwned", 1);
+        QCOMPARE(QDir::currentPath(), QDir(elsewhere.path()).canonicalPath());
+        QDir::setCurrent(previous);
+        QCOMPARE(QString::fromUtf8(stubs::ReadFile(programDir_.filePath("cwd.txt"))).trimmed(),
+                 QDir(programDir_.path()).canonicalPath());
         QCOMPARE(StoredParamText(),
                  QString("ftp.example.test;user1;가a비번;21;0;image/T01;/data/img;"));
         QCOMPARE(Env().processes->started.size(), 1);

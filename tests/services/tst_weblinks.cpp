@@ -1,6 +1,9 @@
 // The operator's web pages: asked first, opened through the desktop on Yes, nothing on No; the
 // host comes from the server address list.
 #include <QtTest>
+#include <QWidget>
+
+#include "platform/Services.h"
 
 #include "services/ServiceHosts.h"
 #include "services/WebLinks.h"
@@ -47,6 +50,47 @@ class TstWebLinks : public QObject {
         QCOMPARE(Env().messages->boxes[0].icon(), int(platform::vbQuestion));
         QCOMPARE(Env().messages->boxes[0].buttons(), int(platform::vbYesNo));
         QCOMPARE(Env().processes->opened, opened.isEmpty() ? QStringList() : QStringList{opened});
+    }
+
+    // Remote support answered Yes minimises the window before the page opens, also when the page
+    // then fails to open; answered No the window stays as it is.
+    void remoteSupportMinimisesFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("pageOpens");
+        QTest::newRow("yes") << int(platform::vbYes) << true;
+        QTest::newRow("yes, no browser") << int(platform::vbYes) << false;
+        QTest::newRow("no") << int(platform::vbNo) << true;
+    }
+    void remoteSupportMinimisesFirst() {
+        QFETCH(int, answer);
+        QFETCH(bool, pageOpens);
+        struct Browser : platform::ProcessService {
+            bool Start(const QString&, const QStringList&, bool, bool) override { return false; }
+            bool ShellOpen(const QString& target) override {
+                opened << target;
+                minimisedAtOpen = window && window->isMinimized();
+                return works;
+            }
+            QWidget* window = nullptr;
+            bool works = true;
+            bool minimisedAtOpen = false;
+            QStringList opened;
+        };
+        QWidget window;
+        window.show();
+        auto owned = std::make_unique<Browser>();
+        Browser* browser = owned.get();
+        browser->window = &window;
+        browser->works = pageOpens;
+        platform::SetProcessService(std::move(owned));
+        Env().messages->answers.push_back(answer);
+        const bool agreed = GoRemoteSupport(&window);
+        const bool yes = answer == int(platform::vbYes);
+        QCOMPARE(agreed, yes);
+        QCOMPARE(window.isMinimized(), yes);
+        QCOMPARE(browser->opened.size(), yes ? 1 : 0);
+        QCOMPARE(browser->minimisedAtOpen, yes);
+        platform::SetProcessService(nullptr);
     }
 
     // Without an address list entry the built-in host is used.
