@@ -126,10 +126,13 @@ class FrmMain : public QMainWindow {
     bool m_changingCust = false;
     bool m_loadingHeader = false;
     bool m_inClosingTime = false;
-    // Within one edit of the line grid (depth > 0) the closing-time check is read once: its
-    // answer is kept until the edit's handling ends.
+    // Within one edit of the line grid (depth > 0) the closing-time check and whether the
+    // customer has an ordering login are read once: the answers are kept until the edit's
+    // handling ends.
     int m_actionDepth = 0;
     std::optional<bool> m_actionClosed;
+    std::optional<bool> m_actionHasLogin;
+    bool CustomerHasLogin();
     long m_smsSentOrdNo = 0;
     QString m_oldDelDate;
     WindowOptions m_opt;  // SMS account, time stamping, the slip quantity limit

@@ -161,6 +161,16 @@ void FrmMain::PutRowBack(int row) {
     spDetail_Change(dc::AmountSum, 1);
 }
 
+bool FrmMain::CustomerHasLogin() {
+    using namespace db;
+    // Read once per edit of the lines: the guard and the write ask the same.
+    if (m_actionDepth > 0 && m_actionHasLogin) return *m_actionHasLogin;
+    const bool has = GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
+                                                          QStringLiteral(" AND TRIM(loginid) <> ''")) >= 1;
+    if (m_actionDepth > 0) m_actionHasLogin = has;
+    return has;
+}
+
 bool FrmMain::LineEditAllowed() {
     using namespace db;
     LineGuardInputs in;
@@ -177,8 +187,7 @@ bool FrmMain::LineEditAllowed() {
         in.orderingClosed = closed;
         in.pastOrderLocked = !in.receiptClosed && !closed && m_lockPastOrders && GetServerDate() > hdField_[0]->Text();
         if (!gbStaffLogin && !in.receiptClosed && !closed && !in.pastOrderLocked)
-            in.customerHasLogin = GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
-                                                                           QStringLiteral(" AND TRIM(loginid) <> ''")) >= 1;
+            in.customerHasLogin = CustomerHasLogin();
         refusal = LineGuardRefusal(in);
     }
     if (refusal.isEmpty()) return true;
@@ -243,7 +252,9 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     ++m_actionDepth;
     db::PriceListMemo priceLists;
     const auto endAction = qScopeGuard([this] {
-        if (--m_actionDepth == 0) m_actionClosed.reset();
+        if (--m_actionDepth > 0) return;
+        m_actionClosed.reset();
+        m_actionHasLogin.reset();
     });
     if (!LineEditAllowed()) {
         PutCellBack(Col, Row);
@@ -682,8 +693,7 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         platform::MsgInfo(QStringLiteral("주문이 마감되어 수정 할 수 없습니다."));
         return false;
     }
-    if (!gbStaffLogin && GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
-                                                                  QStringLiteral(" AND TRIM(loginid) <> ''")) < 1) {
+    if (!gbStaffLogin && !CustomerHasLogin()) {
         platform::MsgInfo(QStringLiteral("해당 업체는 주문ID가 없습니다."));
         return false;
     }
