@@ -1,5 +1,6 @@
 #include "db/Prices.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "db/SessionState.h"
@@ -18,6 +19,9 @@ namespace {
 int Office(int office) {
     return office == -1 ? giOCode : office;
 }
+
+// The price-list numbers read in the current action, by customer; null outside one.
+QHash<QString, QString>* g_priceListNos = nullptr;
 
 [[noreturn]] void NoResult(const char* where) {
     throw AppError(91, QLatin1String(where),
@@ -110,8 +114,12 @@ double GetMultyPrice(long ordType, const QString& ccode, const QString& pcode, d
     try {
         if (priceNo == -1) {
             // No customer row gives "", which is no number: an error like any other here.
-            const QString no = GetScalar(
-                QStringLiteral("SELECT multypriceno FROM customer WHERE code = ") + SQLQuote(ccode));
+            const auto known = g_priceListNos ? g_priceListNos->constFind(ccode) : QHash<QString, QString>::const_iterator();
+            const QString no = g_priceListNos && known != g_priceListNos->cend()
+                                   ? *known
+                                   : GetScalar(QStringLiteral("SELECT multypriceno FROM customer WHERE code = ") +
+                                               SQLQuote(ccode));
+            if (g_priceListNos) g_priceListNos->insert(ccode, no);
             priceNo = int(std::nearbyint(CDbl(no, QStringLiteral("GetMultyPrice"))));
         }
         if (priceNo == 0) return 0;
@@ -214,6 +222,18 @@ double GetClassDcRate(const QString& ccode, const QString& pcode, const QString&
     return platform::Val(GetScalar(QStringLiteral("SELECT dcrate FROM pclsdc") +
                                    QStringLiteral(" WHERE ccode = ") + SQLQuote(ccode) +
                                    QStringLiteral(" AND clscode = ") + SQLQuote(cls)));
+}
+
+PriceListMemo::PriceListMemo() {
+    if (g_priceListNos) return;
+    g_priceListNos = new QHash<QString, QString>;
+    outer_ = true;
+}
+
+PriceListMemo::~PriceListMemo() {
+    if (!outer_) return;
+    delete g_priceListNos;
+    g_priceListNos = nullptr;
 }
 
 }  // namespace db

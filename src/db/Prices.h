@@ -51,4 +51,17 @@ double DiscountedUnitPrice(double price, const std::function<double()>& classDcR
 // product's own class); 0 when there is none.
 double GetClassDcRate(const QString& ccode, const QString& pcode, const QString& classCode);
 
+// While one lives (one user action), GetMultyPrice reads a customer's own price-list number once:
+// the products of a multi-pick are priced with one read of it. Nested ones share the outermost.
+class PriceListMemo {
+  public:
+    PriceListMemo();
+    ~PriceListMemo();
+    PriceListMemo(const PriceListMemo&) = delete;
+    PriceListMemo& operator=(const PriceListMemo&) = delete;
+
+  private:
+    bool outer_ = false;
+};
+
 }  // namespace db

@@ -17,6 +17,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "order/LineNavigation.h"
 #include "order/OrderLines.h"
@@ -124,6 +126,13 @@ class FrmMain : public QMainWindow {
     bool m_changingCust = false;
     bool m_loadingHeader = false;
     bool m_inClosingTime = false;
+    // Within one edit of the line grid (depth > 0) the closing-time check and whether the
+    // customer has an ordering login are read once: the answers are kept until the edit's
+    // handling ends.
+    int m_actionDepth = 0;
+    std::optional<bool> m_actionClosed;
+    std::optional<bool> m_actionHasLogin;
+    bool CustomerHasLogin();
     long m_smsSentOrdNo = 0;
     QString m_oldDelDate;
     WindowOptions m_opt;  // SMS account, time stamping, the slip quantity limit
@@ -172,7 +181,10 @@ class FrmMain : public QMainWindow {
     void ApplyOrderCustomer();
     // Persistence.
     bool UpdateOrderField(const QString& field, const QString& value, bool quoted);
-    bool InsertOrderLine(int& row, int& seq);
+    // Writes the filled rows first..last as new lines in one transaction (the first creating the
+    // order when none is shown); seqs receives their line numbers. False, with the user told,
+    // when they were not stored.
+    bool InsertOrderLines(int first, int last, std::vector<long>& seqs);
     bool UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& vNewValue, int Row);
     // Lines from a pick, quantities and prices.
     bool FillNextLineFromPick(QString& picked, int& row, QString& name);
@@ -204,6 +216,7 @@ class FrmMain : public QMainWindow {
     void GetOpenOrdersAmount(long& ordNo, double& result);
     void RefreshCredit(long& ordNo);
     void CheckOrderClosingTime(bool& bNotice, bool& result);
+    void ReadOrderClosingTime(bool& bNotice, bool& result);
     // SMS notice and notices.
     void SendOrderSMS();
     void RefreshNotices();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -27,6 +28,7 @@
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
 #include "db/Options.h"
+#include "db/Prices.h"
 #include "db/SessionState.h"
 #include "db/modMenuPriv.h"
 #include "db/Transaction.h"
@@ -159,6 +161,16 @@ void FrmMain::PutRowBack(int row) {
     spDetail_Change(dc::AmountSum, 1);
 }
 
+bool FrmMain::CustomerHasLogin() {
+    using namespace db;
+    // Read once per edit of the lines: the guard and the write ask the same.
+    if (m_actionDepth > 0 && m_actionHasLogin) return *m_actionHasLogin;
+    const bool has = GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
+                                                          QStringLiteral(" AND TRIM(loginid) <> ''")) >= 1;
+    if (m_actionDepth > 0) m_actionHasLogin = has;
+    return has;
+}
+
 bool FrmMain::LineEditAllowed() {
     using namespace db;
     LineGuardInputs in;
@@ -175,8 +187,7 @@ bool FrmMain::LineEditAllowed() {
         in.orderingClosed = closed;
         in.pastOrderLocked = !in.receiptClosed && !closed && m_lockPastOrders && GetServerDate() > hdField_[0]->Text();
         if (!gbStaffLogin && !in.receiptClosed && !closed && !in.pastOrderLocked)
-            in.customerHasLogin = GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
-                                                                           QStringLiteral(" AND TRIM(loginid) <> ''")) >= 1;
+            in.customerHasLogin = CustomerHasLogin();
         refusal = LineGuardRefusal(in);
     }
     if (refusal.isEmpty()) return true;
@@ -237,6 +248,14 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     }
     const bool forced = newText.isEmpty() && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
     if (!ChangeMade && !forced) return;
+    // One user action: reads whose answer cannot change within it are made once.
+    ++m_actionDepth;
+    db::PriceListMemo priceLists;
+    const auto endAction = qScopeGuard([this] {
+        if (--m_actionDepth > 0) return;
+        m_actionClosed.reset();
+        m_actionHasLogin.reset();
+    });
     if (!LineEditAllowed()) {
         PutCellBack(Col, Row);
         return;
@@ -334,37 +353,47 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
             sp->setFocus(Qt::OtherFocusReason);
         } else {
             if (grid::GetCellText(sp, dc::PCode, Row).isEmpty()) return;
-            // Each picked product becomes its own line, the first creating the order.
+            // Each picked product becomes its own line. The rest of a multi-pick is filled into the
+            // rows below first, each priced and checked against the credit like the first; then
+            // all of them are written in one transaction, the first creating the order.
             QString picked = m_pickRest;
             m_pickRest.clear();
             QString name = newText;
-            int inserted = 0;
+            int last = Row;
             for (;;) {
-                int seq = -1;
-                saved = InsertOrderLine(Row, seq);
-                if (!saved) {
-                    // The product was not stored: the input row is emptied for the next entry,
-                    // and its product name takes the cursor once the grid has finished the move
-                    // that ended this edit.
-                    ClearPickedRow(Row);
-                    spDetail_Change(dc::AmountSum, 1);
-                    QMetaObject::invokeMethod(
-                        sp, [sp] { sp->SetActiveCell(dc::Name, sp->MaxRows()); }, Qt::QueuedConnection);
-                    sp->setFocus(Qt::OtherFocusReason);
-                    break;
-                }
-                ++inserted;
-                sp->SetText(dc::Seq, Row, QString::number(seq));
                 AddBlankRow();
-                if (columnLock) LockBoxOrPieces(sp, Row, giOnBoxMode);
-                // A line added to a submitted order sends the order back to draft.
+                int next = last;
+                // A row that could not be filled was emptied and is the new input row.
+                if (!FillNextLineFromPick(picked, next, name)) break;
+                last = next;
+            }
+            std::vector<long> seqs;
+            saved = InsertOrderLines(Row, last, seqs);
+            if (!saved) {
+                // Nothing was stored: the picked rows go, and the input row is emptied for the
+                // next entry; its product name takes the cursor once the grid has finished the
+                // move that ended this edit.
+                if (sp->MaxRows() > Row) {
+                    sp->setMaxRows(Row - 1);
+                    AddBlankRow();
+                }
+                ClearPickedRow(Row);
+                spDetail_Change(dc::AmountSum, 1);
+                QMetaObject::invokeMethod(
+                    sp, [sp] { sp->SetActiveCell(dc::Name, sp->MaxRows()); }, Qt::QueuedConnection);
+                sp->setFocus(Qt::OtherFocusReason);
+            } else {
+                for (int r = Row; r <= last; ++r) {
+                    sp->SetText(dc::Seq, r, QString::number(seqs[size_t(r - Row)]));
+                    if (columnLock) LockBoxOrPieces(sp, r, giOnBoxMode);
+                }
+                // Lines added to a submitted order send the order back to draft.
                 if (resetState && optState_[1]->isChecked()) ResetStateToDraft();
-                if (!FillNextLineFromPick(picked, Row, name)) break;
             }
             // One new line: the cursor moves as the key that ended the edit says (Enter goes on
             // to the line's quantity). Several lines came with their quantities from the product
             // window: the next product starts in the new input row.
-            if (inserted > 1) sp->SetActiveCell(dc::Name, sp->MaxRows());
+            if (saved && last > Row) sp->SetActiveCell(dc::Name, sp->MaxRows());
         }
         if (!saved) PutCellBack(Col, Row);
     } else {
@@ -578,9 +607,9 @@ bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool 
     return !detail::LastWriteFailed();
 }
 // An unexpected error is told in the window's own words; the caller puts the row back.
-bool FrmMain::InsertOrderLine(int& row, int& seq) try {
+bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try {
     using namespace db;
-    seq = -1;
+    seqs.clear();
     grid::SpreadGrid* sp = spDetail_;
     std::optional<HeaderInsert> header;
     // A header is written only when no order is shown; an emptied order keeps its number.
@@ -610,26 +639,30 @@ bool FrmMain::InsertOrderLine(int& row, int& seq) try {
         h.askShippingType = cmbAckShipType_->currentIndex();
         header = h;
     }
-    LineInsert l;
-    l.ordNo = ShownOrdNo();
-    l.autoSeq = gbAutoSeqDB;
-    l.qty = platform::Val(grid::GetCellText(sp, dc::Qty, row));
-    l.price = platform::Val(grid::GetCellText(sp, dc::Price, row));
-    l.remark = grid::GetCellText(sp, dc::Remark, row);
-    l.pcode = grid::GetCellText(sp, dc::PCode, row);
-    l.pname = grid::GetCellText(sp, dc::Name, row);
-    l.pnorm = grid::GetCellText(sp, dc::Norm, row);
-    l.dovra = m_isDovraList;
-    l.dovraType = int(platform::Val(grid::GetCellText(sp, dc::DovraType, row)));
-    l.lastModify = giDBVersion >= m_lastModifyMinVer;
-    l.daycare = row > 1 && giSpecialIndustry == 29;
-    l.shipKind = int(platform::Val(grid::GetCellText(sp, dc::ShipKind, row)));
-    l.nurseryCode = int(platform::Val(grid::GetCellText(sp, dc::NurseryCode, row)));
-    const LineSaveOutcome out = SaveNewLine(header, l);
+    std::vector<LineInsert> lines;
+    for (int row = first; row <= last; ++row) {
+        LineInsert l;
+        l.ordNo = ShownOrdNo();
+        l.autoSeq = gbAutoSeqDB;
+        l.qty = platform::Val(grid::GetCellText(sp, dc::Qty, row));
+        l.price = platform::Val(grid::GetCellText(sp, dc::Price, row));
+        l.remark = grid::GetCellText(sp, dc::Remark, row);
+        l.pcode = grid::GetCellText(sp, dc::PCode, row);
+        l.pname = grid::GetCellText(sp, dc::Name, row);
+        l.pnorm = grid::GetCellText(sp, dc::Norm, row);
+        l.dovra = m_isDovraList;
+        l.dovraType = int(platform::Val(grid::GetCellText(sp, dc::DovraType, row)));
+        l.lastModify = giDBVersion >= m_lastModifyMinVer;
+        l.daycare = row > 1 && giSpecialIndustry == 29;
+        l.shipKind = int(platform::Val(grid::GetCellText(sp, dc::ShipKind, row)));
+        l.nurseryCode = int(platform::Val(grid::GetCellText(sp, dc::NurseryCode, row)));
+        lines.push_back(l);
+    }
+    const LinesSaveOutcome out = SaveNewLines(header, std::move(lines));
     switch (out.result) {
     case LineSaveResult::Saved:
         if (header) SetOrdNo(out.ordNo);
-        seq = int(out.seq);
+        seqs = out.seqs;
         return true;
     case LineSaveResult::HeaderFailed:
         platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
@@ -662,8 +695,7 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         platform::MsgInfo(QStringLiteral("주문이 마감되어 수정 할 수 없습니다."));
         return false;
     }
-    if (!gbStaffLogin && GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + SQLQuote(gsCustCode) +
-                                                                  QStringLiteral(" AND TRIM(loginid) <> ''")) < 1) {
+    if (!gbStaffLogin && !CustomerHasLogin()) {
         platform::MsgInfo(QStringLiteral("해당 업체는 주문ID가 없습니다."));
         return false;
     }

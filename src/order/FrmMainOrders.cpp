@@ -873,6 +873,16 @@ void FrmMain::RefreshCredit(long& ordNo) {
 }
 
 void FrmMain::CheckOrderClosingTime(bool& bNotice, bool& result) {
+    // Once per edit of the lines: a second check in the same edit would read the same answer.
+    if (m_actionDepth > 0 && m_actionClosed) {
+        result = *m_actionClosed;
+        return;
+    }
+    ReadOrderClosingTime(bNotice, result);
+    if (m_actionDepth > 0) m_actionClosed = result;
+}
+
+void FrmMain::ReadOrderClosingTime(bool& bNotice, bool& result) {
     using namespace db;
     result = false;
     const QString serverTime = GetScalar(QStringLiteral("SELECT DATE_FORMAT(NOW(), '%H:%i')"));

@@ -94,62 +94,73 @@ QString NextSeqLockSql(long ordNo) {
 }
 
 LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInsert line) {
+    const LinesSaveOutcome all = SaveNewLines(header, {std::move(line)});
     LineSaveOutcome out;
-    out.ordNo = line.ordNo;
+    out.result = all.result;
+    out.ordNo = all.ordNo;
+    if (!all.seqs.empty()) out.seq = all.seqs.front();
+    return out;
+}
+
+LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::vector<LineInsert> lines) {
+    LinesSaveOutcome out;
+    if (lines.empty()) return out;
+    const long shownOrdNo = lines.front().ordNo;
+    out.ordNo = shownOrdNo;
     if (!db::gConn[0]) return out;
     db::Transaction t;
     if (!t.ok()) {
         if (header) out.result = LineSaveResult::HeaderFailed;
         return out;
     }
+    long ordNo = shownOrdNo;
     if (header) {
         if (!t.Exec(HeaderInsertSql(*header), 1)) {
             out.result = LineSaveResult::HeaderFailed;
             out.ordNo = 0;
             return out;
         }
-        line.ordNo = t.InsertId();
+        ordNo = t.InsertId();
     }
-    const long keptOrdNo = header ? 0 : line.ordNo;
-    if (!line.autoSeq) {
+    const long keptOrdNo = header ? 0 : shownOrdNo;
+    out.ordNo = keptOrdNo;
+    long nextSeq = 0;
+    if (!lines.front().autoSeq) {
         // Read inside the transaction: the locks hold until the commit. A header written just now
         // is locked already.
-        if (!header && !t.Query(OrderLockSql(line.ordNo))) {
-            out.ordNo = keptOrdNo;
-            return out;
-        }
-        const std::optional<QString> next = t.Scalar(NextSeqLockSql(line.ordNo));
-        if (!next) {
-            out.ordNo = keptOrdNo;
-            return out;
-        }
-        line.seq = long(platform::Val(*next));
+        if (!header && !t.Query(OrderLockSql(ordNo))) return out;
+        const std::optional<QString> next = t.Scalar(NextSeqLockSql(ordNo));
+        if (!next) return out;
+        nextSeq = long(platform::Val(*next));
     }
-    if (!t.Exec(LineInsertSql(line), 1)) {
-        out.ordNo = keptOrdNo;
-        return out;
+    QStringList seqList;
+    for (LineInsert& line : lines) {
+        line.ordNo = ordNo;
+        if (!line.autoSeq) line.seq = nextSeq++;
+        if (!t.Exec(LineInsertSql(line), 1)) return out;
+        if (line.autoSeq) line.seq = t.InsertId();
+        out.seqs.push_back(line.seq);
+        seqList << QString::number(line.seq);
     }
-    if (line.autoSeq) line.seq = t.InsertId();
-    // A commit whose answer was lost is looked up on the new session.
+    // A commit whose answer was lost is looked up on the new session: the lines went together.
     const auto stored = [&] {
         return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM ordbook_d WHERE ordno = ") +
-                                                QString::number(line.ordNo) + QStringLiteral(" AND seq = ") +
-                                                QString::number(line.seq));
+                                                QString::number(ordNo) + QStringLiteral(" AND seq IN (") +
+                                                seqList.join(QLatin1Char(',')) + QLatin1Char(')'));
     };
     switch (t.Commit(stored)) {
     case db::Transaction::Outcome::Stored:
         out.result = LineSaveResult::Saved;
-        out.ordNo = line.ordNo;
-        out.seq = line.seq;
+        out.ordNo = ordNo;
         break;
     case db::Transaction::Outcome::Unknown:
         out.result = LineSaveResult::Unknown;
-        out.ordNo = line.ordNo;
-        out.seq = line.seq;
+        out.ordNo = ordNo;
         break;
     case db::Transaction::Outcome::NotStored:
         out.result = LineSaveResult::LineFailed;
         out.ordNo = keptOrdNo;
+        out.seqs.clear();
         break;
     }
     return out;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace order {
 
@@ -67,10 +68,19 @@ struct LineSaveOutcome {
     long ordNo = 0;
     long seq = -1;
 };
+struct LinesSaveOutcome {
+    LineSaveResult result = LineSaveResult::LineFailed;
+    long ordNo = 0;
+    std::vector<long> seqs;  // the line numbers, in the order of the lines (when stored)
+};
 // Writes a new line, and first the header when header is given (the shown order has no number
 // yet). One transaction on the session's main connection; the next line number is read in it with
 // OrderLockSql and NextSeqLockSql. After a lost connection at the commit the line is looked for again, so that the
 // caller can say whether it was saved.
 LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInsert line);
+// The same for several new lines of one order (the products of a multi-pick): one transaction
+// writes the header when given and every line, numbered one after another, so that all of them
+// are stored or none. The lines' ordNo is taken from the header when one is written.
+LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::vector<LineInsert> lines);
 
 }  // namespace order

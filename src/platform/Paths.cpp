@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -39,8 +40,20 @@ void narrow(const QByteArray& path) {
 }  // namespace
 
 QString DataFolder() {
+    // The folder is looked at once per path: every setting read comes through here, several
+    // times in one user action, and a file-status call each time showed in the line entry.
+    static std::mutex m;
+    static QString made;
     const QString dir = dataFolderPath();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (dir == made) return dir;
+    }
     if (!QFileInfo(dir).isDir()) MakePrivateFolder(dir);
+    if (QFileInfo(dir).isDir()) {
+        std::lock_guard<std::mutex> lock(m);
+        made = dir;
+    }
     return dir;
 }
 

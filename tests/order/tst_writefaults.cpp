@@ -34,11 +34,14 @@ namespace {
 
 const long kOrd = 9331;
 
-// The product search answers with one scripted product.
+// The product search answers with one scripted product, or with several picked at once.
 struct Finders : controls::FindBoxFinders {
     QStringList product;
+    QList<QStringList> more;  // further products of a multi-pick
     QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
-        const QString rec = order::MakeProdPickRec(product);
+        QStringList recs{order::MakeProdPickRec(product)};
+        for (const QStringList& p : more) recs << order::MakeProdPickRec(p);
+        const QString rec = recs.join(QChar(u'\0') + order::ProdPickSeparator());
         code = rec.section(QChar(u'\0'), 0, 0);
         return rec.section(QChar(u'\0'), 1);
     }
@@ -411,7 +414,8 @@ class TestWriteFaults : public QObject {
 
     void actions_data() {
         QTest::addColumn<QString>("action");
-        for (const char* a : {"new order with its first line", "later line", "quantity",
+        for (const char* a : {"new order with its first line", "later line", "multi-pick, new order",
+                              "multi-pick, later lines", "quantity",
                               "remark", "product change", "delete line", "delete order", "copy order", "memo",
                               "state"})
             QTest::newRow(a) << QString::fromLatin1(a);
@@ -421,12 +425,19 @@ class TestWriteFaults : public QObject {
         QVERIFY(m_);
         const QStringList pen{QStringLiteral("A00003"), QStringLiteral("무농약 쌀"), QStringLiteral("10kg")};
         gFinders->product = pen;
+        gFinders->more.clear();
+        const auto single = qScopeGuard([] { gFinders->more.clear(); });
         FrmMain* m = m_;
         grid::SpreadGrid* d = m->spDetail();
         if (action == QLatin1String("new order with its first line")) {
             RunFaults(action, true, [&] { testing::TypeProduct(m, QStringLiteral("쌀")); });
         } else if (action == QLatin1String("later line")) {
             RunFaults(action, false, [&] { testing::TypeProduct(m, QStringLiteral("쌀")); });
+        } else if (action.startsWith(QLatin1String("multi-pick"))) {
+            gFinders->more = {{QStringLiteral("A00001"), QStringLiteral("가나다 볼펜"), QStringLiteral("0.5mm 흑색")},
+                              {QStringLiteral("A00002"), QStringLiteral("O'Neil 노트"), QStringLiteral("A4")}};
+            RunFaults(action, action.endsWith(QLatin1String("new order")),
+                      [&] { testing::TypeProduct(m, QStringLiteral("쌀")); });
         } else if (action == QLatin1String("quantity")) {
             RunFaults(action, false, [&] { testing::TypeCell(m, dc::Qty, 1, QStringLiteral("7")); });
         } else if (action == QLatin1String("remark")) {

@@ -1,0 +1,303 @@
+// The order-line actions as the window runs them against a distant server: the session talks to
+// the test server through a proxy on 127.0.0.1 that holds every packet 10 ms in each direction
+// (a round trip of 20 ms, the near end of what the client meets across the internet). Each action
+// is timed whole, its statements counted; the actions are interleaved over rounds and medians
+// reported beside the aims (a line at most 0.2 s, a five-product pick at most 0.6 s).
+// Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
+//   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_roundtrips
+#include <arpa/inet.h>
+#include <mysql.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "controls/FindBoxFinders.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "order/FrmMain.h"
+#include "order/OrderGrids.h"
+#include "order/OrderWindows.h"
+#include "platform/Config.h"
+#include "support/TestSupport.h"
+
+using testing::TestServer;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kDelay = std::chrono::milliseconds(10);
+
+// One direction of a proxied connection: a reader stamps each chunk with the time it may go on,
+// a writer sends it then. The writer shuts the far side's sending half when the reader ends.
+class DelayedPipe {
+  public:
+    DelayedPipe(int from, int to) : from_(from), to_(to) {
+        reader_ = std::thread([this] { Read(); });
+        writer_ = std::thread([this] { Write(); });
+    }
+    ~DelayedPipe() {
+        reader_.join();
+        writer_.join();
+    }
+
+  private:
+    struct Chunk {
+        Clock::time_point due;
+        std::vector<char> bytes;  // empty: the end
+    };
+    void Push(Chunk c) {
+        std::lock_guard<std::mutex> lock(m_);
+        q_.push_back(std::move(c));
+        cv_.notify_one();
+    }
+    void Read() {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = recv(from_, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            Push({Clock::now() + kDelay, std::vector<char>(buf, buf + n)});
+        }
+        Push({Clock::now(), {}});
+    }
+    void Write() {
+        for (;;) {
+            Chunk c;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                cv_.wait(lock, [this] { return !q_.empty(); });
+                c = std::move(q_.front());
+                q_.pop_front();
+            }
+            if (c.bytes.empty()) break;
+            std::this_thread::sleep_until(c.due);
+            size_t sent = 0;
+            while (sent < c.bytes.size()) {
+                const ssize_t n = send(to_, c.bytes.data() + sent, c.bytes.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += size_t(n);
+            }
+        }
+        shutdown(to_, SHUT_WR);
+    }
+    int from_, to_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<Chunk> q_;
+    std::thread reader_, writer_;
+};
+
+// Listens on 127.0.0.1 (a port of the system's choosing) and relays each connection to the server.
+class DelayProxy {
+  public:
+    explicit DelayProxy(int serverPort) : serverPort_(serverPort) {
+        listen_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 8) != 0 ||
+            getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    ~DelayProxy() {
+        shutdown(listen_, SHUT_RDWR);
+        close(listen_);
+        if (acceptor_.joinable()) acceptor_.join();
+        for (auto& c : conns_) {
+            shutdown(c.client, SHUT_RDWR);
+            shutdown(c.server, SHUT_RDWR);
+        }
+        for (auto& c : conns_) {
+            c.up.reset();
+            c.down.reset();
+            close(c.client);
+            close(c.server);
+        }
+    }
+    int port() const { return port_; }
+
+  private:
+    struct Conn {
+        int client = -1, server = -1;
+        std::unique_ptr<DelayedPipe> up, down;
+    };
+    void Accept() {
+        for (;;) {
+            const int client = accept(listen_, nullptr, nullptr);
+            if (client < 0) return;
+            const int server = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(uint16_t(serverPort_));
+            if (connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                close(client);
+                close(server);
+                continue;
+            }
+            const int one = 1;
+            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            std::lock_guard<std::mutex> lock(m_);
+            Conn c;
+            c.client = client;
+            c.server = server;
+            c.up = std::make_unique<DelayedPipe>(client, server);
+            c.down = std::make_unique<DelayedPipe>(server, client);
+            conns_.push_back(std::move(c));
+        }
+    }
+    int serverPort_;
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+    std::mutex m_;
+    std::vector<Conn> conns_;
+};
+
+enum Scenario { kFirstLine, kLaterLine, kQuantity, kMultiPick, kScenarios };
+const char* kNames[kScenarios] = {"first line, new order", "later line", "changed quantity", "five-product pick"};
+const double kAim[kScenarios] = {200, 200, 200, 600};
+
+int g_picks = 1;
+
+class FixedPick : public controls::FindBoxFinders {
+  public:
+    QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
+        const char* codes[5] = {"A00001", "A00002", "A00004", "D00001", "D00004"};
+        QStringList recs;
+        for (int i = 0; i < g_picks; ++i)
+            recs << order::MakeProdPickRec({QString::fromLatin1(codes[i]), QStringLiteral("상품"), QStringLiteral("규격"),
+                                            QString(), QStringLiteral("1000"), QStringLiteral("개"), QStringLiteral("2"),
+                                            QString()});
+        const QString all = recs.join(QChar(u'\0') + order::ProdPickSeparator());
+        const int cut = all.indexOf(QChar(u'\0'));
+        code = all.left(cut);
+        return all.mid(cut + 1);
+    }
+};
+
+order::FrmMain* g_window = nullptr;
+MYSQL* g_bare = nullptr;  // straight to the server, for the untimed clean-up
+long g_ordNo = 0;
+
+void Bare(const QString& sql) { mysql_query(g_bare, sql.toLatin1().constData()); }
+
+void Edit(int col, int row, const QString& text) {
+    g_window->spDetail_EditMode(col, row, 1, false);
+    g_window->spDetail()->SetText(col, row, text);
+    g_window->spDetail_EditMode(col, row, 0, true);
+}
+
+// Untimed: a new order, or the benchmark's order with its first line only.
+void Reset(int s) {
+    if (g_ordNo > 0) {
+        Bare(QStringLiteral("DELETE FROM ordbook_d WHERE ordno > %1").arg(g_ordNo));
+        Bare(QStringLiteral("DELETE FROM ordbook_m WHERE ordno > %1").arg(g_ordNo));
+    }
+    if (s == kFirstLine) {
+        g_window->btnNew_Click();
+        return;
+    }
+    Bare(QStringLiteral("DELETE FROM ordbook_d WHERE ordno = %1 AND seq > 1").arg(g_ordNo));
+    g_window->ShowOrder(g_ordNo);
+}
+
+void Run(int s) {
+    grid::SpreadGrid* d = g_window->spDetail();
+    static int q = 3;
+    switch (s) {
+    case kQuantity:
+        q = q == 3 ? 4 : 3;
+        Edit(order::dc::Qty, 1, QString::number(q));
+        break;
+    default:
+        g_picks = s == kMultiPick ? 5 : 1;
+        Edit(order::dc::Name, d->MaxRows(), QStringLiteral("상품"));
+        break;
+    }
+    if (s == kFirstLine) g_ordNo = g_window->ShownOrdNo();
+}
+
+constexpr int kRounds = 7;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!bench::ServerReady()) return 1;
+    const long maxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m")).toLong();
+    std::unique_ptr<DelayProxy> proxy = std::make_unique<DelayProxy>(TestServer::Port());
+    if (proxy->port() == 0) {
+        std::fprintf(stderr, "the proxy could not listen\n");
+        return 1;
+    }
+    // The session goes through the proxy; the clean-up connection straight to the server.
+    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("port"), QString::number(proxy->port()));
+    if (!TestServer::ConnectSession()) return 1;
+    db::gsMembID = QStringLiteral("hanbit");
+    db::gsDBUser = QStringLiteral("hanbit_ord");
+    db::gsDBName = QStringLiteral("tallyn_hanbit");
+    db::gsCustCode = QStringLiteral("000001");
+    db::giCustPart = 1;
+    db::giOCode = 1;
+    controls::SetFindBoxFinders(std::make_unique<FixedPick>());
+    g_window = new order::FrmMain;
+    g_window->m_ordPart = 1;
+    g_window->m_custTaxMode = 2;
+    g_bare = TestServer::Connect(QStringLiteral("tallyn_hanbit"));
+    if (!g_bare) return 1;
+
+    std::vector<double> ms[kScenarios];
+    long statements[kScenarios] = {};
+    for (int round = 0; round < kRounds; ++round)
+        for (int s = 0; s < kScenarios; ++s) {
+            Reset(s);
+            long n = 0;
+            db::gConn[0]->SetFaultHook([&n](const QString&) {
+                ++n;
+                return 0u;
+            });
+            QElapsedTimer t;
+            t.start();
+            Run(s);
+            ms[s].push_back(double(t.nsecsElapsed()) / 1e6);
+            db::gConn[0]->SetFaultHook(nullptr);
+            statements[s] = n;
+        }
+    if (!testing::Env().messages->boxes.isEmpty())
+        std::printf("WARNING: %lld message boxes were shown, the first: %s\n",
+                    (long long)testing::Env().messages->boxes.size(),
+                    qPrintable(testing::Env().messages->boxes.first().text));
+    std::printf("Through a proxy holding each packet %lld ms each way; medians of %d interleaved rounds:\n",
+                (long long)kDelay.count(), kRounds);
+    for (int s = 0; s < kScenarios; ++s) {
+        const double m = bench::Median(ms[s]);
+        std::printf("  %-24s %3ld statements  %7.1f ms  (aim: at most %.0f ms, %s)\n", kNames[s], statements[s], m, kAim[s],
+                    m <= kAim[s] ? "met" : "not met");
+    }
+    delete g_window;
+    db::DBClose();
+    proxy.reset();
+    Bare(QStringLiteral("DELETE FROM ordbook_d WHERE ordno > %1").arg(maxOrdNo));
+    Bare(QStringLiteral("DELETE FROM ordbook_m WHERE ordno > %1").arg(maxOrdNo));
+    mysql_close(g_bare);
+    return 0;
+}
