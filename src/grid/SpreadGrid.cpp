@@ -1,5 +1,7 @@
 #include "grid/SpreadGrid.h"
 
+#include <QTimer>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -340,6 +343,17 @@ int SpreadGrid::ActionKey(int action) const { return action >= 0 && action < 3 ?
 
 void SpreadGrid::resizeEvent(QResizeEvent* e) { QTableView::resizeEvent(e); }
 
+void SpreadGrid::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    if (!scrollOnShow_) return;
+    scrollOnShow_ = false;
+    // After the window's layout has given the grid its size.
+    QTimer::singleShot(0, this, [this] {
+        const QModelIndex idx = currentIndex();
+        if (idx.isValid()) scrollTo(idx);
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // active cell
 
@@ -360,7 +374,10 @@ void SpreadGrid::MoveActive(int col, int row) {
     if (selectionModel()) {
         if (idx.isValid()) {
             if (selectionModel()->currentIndex() != idx) selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
-            if (redraw_) scrollTo(idx);
+            // A grid not shown yet has no real viewport: scrolling now would scroll for a size it
+            // will not have, and the list would open scrolled sideways. It scrolls once shown.
+            if (redraw_ && isVisible()) scrollTo(idx);
+            else if (redraw_) scrollOnShow_ = true;
         } else {
             selectionModel()->clearCurrentIndex();
         }

@@ -311,6 +311,7 @@ class SpreadGrid : public QTableView {
     bool viewportEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
   private:
     QVariant attr(Attr a) const;
@@ -349,6 +350,7 @@ class SpreadGrid : public QTableView {
     bool blockMode_ = false;
     int activeCol_ = 1, activeRow_ = 1;
 
+    bool scrollOnShow_ = false;  // the active cell was set while hidden: scroll to it once shown
     bool redraw_ = true;
     bool layoutDirty_ = false;
     bool syncing_ = false;

@@ -198,10 +198,6 @@ class TestWindowCheck : public QObject {
         const QString name = QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         w->grab().save(PictureDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
         const QStringList problems = testing::WindowChecker(w).Run();
-        QEXPECT_FAIL("staff order detail",
-                     "staff's detail list is wider than the window and opens scrolled to the product name "
-                     "of its last row, which leaves its first column cut",
-                     Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(QLatin1Char('\n'))));
     }
 
