@@ -676,7 +676,9 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
         return false;
     }
     return false;
-} catch (const platform::AppError&) {
+} catch (const platform::AppError& e) {
+    // The box tells the error's number and description.
+    platform::ErrScope scope(e);
     platform::MsgError(QStringLiteral("자료를 저장하는 중 오류가 발생했습니다."));
     return false;
 }
@@ -752,7 +754,9 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     }
     ExecSQL(head + where(nBillSEQ));
     return LineWriteStored(nBillNo);
-} catch (const platform::AppError&) {
+} catch (const platform::AppError& e) {
+    // The box tells the error's number and description.
+    platform::ErrScope scope(e);
     platform::MsgError(QStringLiteral("자료를 수정하는 중 오류가 발생했습니다."));
     return false;
 }

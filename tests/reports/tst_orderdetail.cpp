@@ -69,6 +69,8 @@ class TestOrderDetail : public QObject {
     void hideSubTotals();
     void dateTypeEmptiesList();
     void staffColumns();
+    void amountsHidden_data();
+    void amountsHidden();
     void openers();
     void enterQueries();
 };
@@ -349,6 +351,42 @@ void TestOrderDetail::staffColumns() {
     QVERIFY(nos.contains("9362") && nos.contains("9364") && nos.contains("9365"));
     QVERIFY(nos.indexOf("9364") >= 0);
     QCOMPARE(Cell(w.List(), kOdCustName, nos.indexOf("9364") + 1), QString("두번째 상사"));
+}
+
+// The office's option and a customer sign-in of a subscriber with staff sign-in hide the unit
+// price and the amount: the columns stay hidden with the list filled.
+void TestOrderDetail::amountsHidden_data() {
+    QTest::addColumn<bool>("staffAllowed");
+    QTest::addColumn<bool>("staff");
+    QTest::addColumn<int>("amtHide");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("customer, no option") << false << false << 0 << false;
+    QTest::newRow("staff") << true << true << 0 << false;
+    QTest::newRow("option") << false << false << 1 << true;
+    QTest::newRow("option, staff") << true << true << 1 << true;
+    QTest::newRow("customer of a subscriber with staff sign-in") << true << false << 0 << true;
+}
+
+void TestOrderDetail::amountsHidden() {
+    REQUIRE_SERVER();
+    QFETCH(bool, staffAllowed);
+    QFETCH(bool, staff);
+    QFETCH(int, amtHide);
+    QFETCH(bool, hidden);
+    db::gbStaffLoginAllowed = staffAllowed;
+    db::gbStaffLogin = staff;
+    db::giOnAmtHide = amtHide;
+    FrmSlip_ordDetail w;
+    w.DoReport(1, "9361", "2026-11-02");
+    grid::SpreadGrid* sp = w.List();
+    QCOMPARE(sp->MaxRows(), 4);
+    for (int c : {kOdPrice, kOdAmount}) {
+        sp->setCol(c);
+        QCOMPARE(sp->ColHidden(), hidden);
+    }
+    // The quantity stays.
+    sp->setCol(kOdQty);
+    QVERIFY(!sp->ColHidden());
 }
 
 // The order window's openers: each opening replaces the open window of its kind and shows it with

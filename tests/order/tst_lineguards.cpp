@@ -1,0 +1,336 @@
+// What happens around a stored line's edit in the running order window, offscreen against the
+// test server: the unit price a staff user typed kept as the customer's special price or the
+// office's standard price, the edits refused before anything is written, and an unexpected read
+// failure inside a line write told in the window's own words.
+// The product search and the lens dialog are answered by fakes.
+#include <QApplication>
+#include <QDialog>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include "controls/FindBoxFinders.h"
+#include "db/SessionState.h"
+#include "db/cMySQL.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "order/FrmMain.h"
+#include "order/OrderGrids.h"
+#include "order/OrderWindows.h"
+#include "order/SubscriberLists.h"
+#include "platform/Config.h"
+#include "platform/Messages.h"
+#include "platform/NumberFormat.h"
+#include "shell/AppWindows.h"
+#include "shell/modFrmCtrl.h"
+#include "shell/modMain.h"
+#include "support/TestSupport.h"
+#include "OrderRunKit.h"
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+const long kOrd = 9331;
+const QString kQuestion = QStringLiteral(
+    "입력하신 단가를 특별단가로 관리하겠습니까?\r\n\r\n특별단가로 관리할 경우, 앞으로 해당 거래처와 상품에 대해\r\n"
+    "입력된 단가가 자동으로 입력됩니다.");
+
+QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+// The product search counts its calls and finds nothing.
+struct Finders : controls::FindBoxFinders {
+    int productSearches = 0;
+    QString FindConstSite(const QString&, QString& code, QWidget*, int, bool, const QString&, QWidget*, bool) override {
+        code.clear();
+        return QString();
+    }
+    QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
+        ++productSearches;
+        code.clear();
+        return QString();
+    }
+};
+Finders* gFinders = nullptr;
+
+// The lens dialog hands back new lens data without showing anything.
+struct LensDialog : QDialog, LensOrderDialog {
+    QWidget* Widget() override { return this; }
+    void DispData(const QString&, bool) override {}
+    QString LensData() const override { return QStringLiteral("L;-2.00"); }
+    int exec() override { return 0; }
+};
+
+// A cell edit as the grid reports it: begun, the text typed, ended with a change.
+void Edit(FrmMain* m, int col, int row, const QString& text) {
+    m->spDetail_EditMode(col, row, 1, false);
+    m->spDetail()->SetText(col, row, text);
+    m->spDetail_EditMode(col, row, 0, true);
+}
+
+QString Lines() {
+    return TestServer::Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', pcode, CAST(ordqnt AS DOUBLE), "
+                                             "CAST(price AS DOUBLE), bigo) ORDER BY seq SEPARATOR ',') "
+                                             "FROM tallyn_hanbit.ordbook_d WHERE ordno = %1")
+                                  .arg(kOrd));
+}
+const QString kStoredLines = QStringLiteral("A00001|10|1250|,A00003|2|32000|R;-1.25");
+
+QStringList Texts() {
+    QStringList l;
+    for (const testing::Box& b : Env().messages->boxes) l << b.text;
+    return l;
+}
+
+QString SpecialPrices() {
+    return TestServer::Scalar(QStringLiteral(
+        "SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', pcode, part, CAST(amount AS DOUBLE), sdate = CURDATE())), '') "
+        "FROM tallyn_hanbit.special_price WHERE ccode = '000001' AND pcode IN ('A00001', '000000')"));
+}
+
+// The standard sale prices of A00001 in both offices.
+QString SalePrices() {
+    return TestServer::Scalar(QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(ocode, ':', CAST(saleprice AS DOUBLE)) ORDER BY ocode) "
+        "FROM tallyn_hanbit.product_d WHERE pcode = 'A00001'"));
+}
+
+void SetOption(const QString& name, const QString& value) {
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '%1'").arg(name));
+    TestServer::Exec(
+        QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('%1', '%2')").arg(name, value));
+}
+
+}  // namespace
+
+class TestLineGuards : public QObject {
+    Q_OBJECT
+
+    QString keepSale_;  // SalePrices() before the test
+
+    // The order kOrd of customer 000001 with two lines (the statements in setup run on it first),
+    // the sign-in of the customer or of a staff user with that customer chosen, and the order
+    // shown.
+    FrmMain* ShowTestOrder(bool staff, const QStringList& setup = {}) {
+        TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, ocode, ccode) "
+            "VALUES (%1, 1, 1, 0, CURDATE(), 1, '000001')").arg(kOrd));
+        TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price, bigo) VALUES "
+            "(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250, ''), "
+            "(%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000, 'R;-1.25')").arg(kOrd));
+        for (const QString& s : setup)
+            if (!TestServer::Exec(s.contains(QLatin1String("%1")) ? s.arg(kOrd) : s)) return nullptr;
+        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+                           : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (!m || db::gbStaffLogin != staff) return nullptr;
+        if (staff && db::gsCustCode != QLatin1String("000001")) m->LoadOrderCustomer(QStringLiteral("000001"));
+        m->ShowOrder(kOrd);
+        Env().messages->boxes.clear();
+        Env().messages->floats.clear();
+        return m->ShownOrdNo() == kOrd && m->spDetail()->MaxRows() == 3 && db::gsCustCode == QLatin1String("000001")
+                   ? m
+                   : nullptr;
+    }
+
+  private slots:
+    void initTestCase() {
+        shell::SetMainWindowFactory([] { return new FrmMain; });
+        auto f = std::make_unique<Finders>();
+        gFinders = f.get();
+        controls::SetFindBoxFinders(std::move(f));
+        SetLensOrderDialogFactory([] { return new LensDialog; });
+    }
+    void cleanupTestCase() {
+        controls::SetFindBoxFinders(nullptr);
+        SetLensOrderDialogFactory(nullptr);
+    }
+    void init() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        *gFinders = Finders();
+        keepSale_ = SalePrices();
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
+    }
+    void cleanup() {
+        for (auto& c : db::gConn)
+            if (c) c->SetFaultHook(nullptr);
+        testing::CloseAllWindows();
+        if (!TestServer::Promised()) return;
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.special_price WHERE ccode = '000001' "
+                                        "AND pcode IN ('A00001', '000000')"));
+        for (const QString& kept : keepSale_.split(QLatin1Char(',')))
+            TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.product_d SET saleprice = %1 "
+                                            "WHERE pcode = 'A00001' AND ocode = %2")
+                                 .arg(kept.section(QLatin1Char(':'), 1), kept.section(QLatin1Char(':'), 0, 0)));
+        TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET loginid = 'KANA' WHERE code = '000001'"));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.product_m WHERE code = '000000'"));
+    }
+
+    // A unit price changed on a stored line: a staff user is asked whether it becomes the
+    // customer's special price (from the order's date); Yes stores it, No does not. With the
+    // office's option the product's standard sale price takes it too, asked or not. The
+    // free-text item and a customer's own edit ask nothing and keep no price.
+    void unitPriceFollowUps_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("freeText");
+        QTest::addColumn<QString>("standardOption");  // 기초단가변경_수발주1
+        QTest::addColumn<QString>("specialOption");   // 특별단가사용, "" for its default
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("special");  // the special prices stored afterwards
+        QTest::addColumn<bool>("standard");    // the office's standard sale price became 1400
+        const QString none;
+        QTest::newRow("staff, yes") << true << false << "0" << none << int(platform::vbYes) << true
+                                    << "A00001|1|1400|1" << false;
+        QTest::newRow("staff, no") << true << false << "0" << none << int(platform::vbNo) << true << none << false;
+        QTest::newRow("staff, standard price, no") << true << false << "1" << none << int(platform::vbNo) << true
+                                                   << none << true;
+        QTest::newRow("staff, standard price, special prices unused")
+            << true << false << "1" << "0" << int(platform::vbYes) << false << none << true;
+        QTest::newRow("staff, free-text item") << true << true << "1" << none << int(platform::vbYes) << false
+                                               << none << false;
+        QTest::newRow("customer") << false << false << "1" << none << int(platform::vbYes) << false << none << false;
+    }
+    void unitPriceFollowUps() {
+        QFETCH(bool, staff);
+        QFETCH(bool, freeText);
+        QFETCH(QString, standardOption);
+        QFETCH(QString, specialOption);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, special);
+        QFETCH(bool, standard);
+        QStringList setup;
+        // The office keeps the free-text item as a product of its own.
+        if (freeText)
+            setup << QStringLiteral("INSERT INTO tallyn_hanbit.product_m (code, name) VALUES ('000000', '기타 품목')")
+                  << QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET pcode = '000000' WHERE ordno = %1 AND seq = 1");
+        FrmMain* m = ShowTestOrder(staff, setup);
+        QVERIFY(m);
+        QVERIFY(keepSale_.contains(QString::number(db::giOCode) + QLatin1Char(':')));
+        SetOption(QStringLiteral("기초단가변경_수발주1"), standardOption);
+        if (!specialOption.isEmpty()) SetOption(QStringLiteral("특별단가사용"), specialOption);
+        QVERIFY(!keepSale_.contains(QLatin1String(":1400")));
+        Env().messages->answers.push_back(answer);
+
+        Edit(m, dc::Price, 1, QStringLiteral("1400"));
+        // The line itself is stored in every case.
+        QCOMPARE(Lines().section(QLatin1Char(','), 0, 0),
+                 (freeText ? QStringLiteral("000000") : QStringLiteral("A00001")) + QStringLiteral("|10|1400|"));
+        QCOMPARE(Texts(), asked ? QStringList{kQuestion} : QStringList());
+        if (asked) QCOMPARE(Env().messages->boxes.first().title, QStringLiteral("특별단가"));
+        QCOMPARE(SpecialPrices(), special);
+        // The standard price is the signed-in user's office's.
+        QString sale = keepSale_;
+        if (standard)
+            sale.replace(QRegularExpression(QStringLiteral("\\b%1:[0-9.]+").arg(db::giOCode)),
+                         QStringLiteral("%1:1400").arg(db::giOCode));
+        QCOMPARE(SalePrices(), sale);
+    }
+
+    // An edit the order or the customer does not allow shows why, writes nothing, searches no
+    // product and puts the cell back: on a stored line's quantity and on the input row's product.
+    void refusedEdits_data() {
+        QTest::addColumn<QStringList>("before");  // statements on the order before it is shown
+        QTest::addColumn<QStringList>("after");   // statements once it is shown
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("written elsewhere")
+            << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET route = 0 WHERE ordno = %1")} << QStringList()
+            << "온라인주문서에서 등록한 건이 아니면 수정을 할 수 없습니다.";
+        QTest::newRow("received")
+            << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = %1")} << QStringList()
+            << "접수마감한 자료는 추가나 수정을 할 수 없습니다.";
+        QTest::newRow("received since it was shown")
+            << QStringList() << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = %1")}
+            << "접수마감한 자료는 추가나 수정을 할 수 없습니다.";
+        QTest::newRow("ordering closed")
+            << QStringList()
+            << QStringList{QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00~23:59')")}
+            << "주문이 마감되어 자료 추가나 수정을 할 수 없습니다.";
+        QTest::newRow("earlier date locked")
+            << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = CURDATE() - INTERVAL 1 DAY WHERE ordno = %1"),
+                           QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON이전날짜주문수정불가', '1')")}
+            << QStringList() << "이전 일자 주문은 수정할 수 없습니다.";
+        QTest::newRow("customer without login id")
+            << QStringList() << QStringList{QStringLiteral("UPDATE tallyn_hanbit.customer SET loginid = '' WHERE code = '000001'")}
+            << "해당 업체는 주문ID가 없습니다.";
+    }
+    void refusedEdits() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, refusal);
+        FrmMain* m = ShowTestOrder(false, before);
+        QVERIFY(m);
+        for (const QString& s : after) QVERIFY(TestServer::Exec(s.contains(QLatin1String("%1")) ? s.arg(kOrd) : s));
+        grid::SpreadGrid* d = m->spDetail();
+        QCOMPARE(Lines(), kStoredLines);
+        const long headers = TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m")).toLong();
+
+        Edit(m, dc::Qty, 1, QStringLiteral("7"));
+        QVERIFY(!Texts().isEmpty());
+        QCOMPARE(Texts().last(), refusal);
+        QCOMPARE(platform::Val(Cell(d, dc::Qty, 1)), 10.0);
+        QCOMPARE(Lines(), kStoredLines);
+
+        Env().messages->boxes.clear();
+        Edit(m, dc::Name, 3, QStringLiteral("무농"));
+        QVERIFY(!Texts().isEmpty());
+        QCOMPARE(Texts().last(), refusal);
+        QCOMPARE(gFinders->productSearches, 0);
+        QCOMPARE(Cell(d, dc::Name, 3), QString());
+        QCOMPARE(d->MaxRows(), 3);
+        QCOMPARE(Lines(), kStoredLines);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m")).toLong(), headers);
+    }
+
+    // A read inside a line's write that fails unexpectedly (here the lens data written from the
+    // lens button, whose write checks the closing time and the customer's login itself) is told
+    // as an error of the change; nothing is stored and the line keeps what it showed.
+    void unexpectedErrorInLineWrite_data() {
+        QTest::addColumn<QString>("failingRead");
+        QTest::newRow("closing time") << "DATE_FORMAT(NOW()";
+        QTest::newRow("customer login") << "FROM customer";
+    }
+    void unexpectedErrorInLineWrite() {
+        QFETCH(QString, failingRead);
+        platform::SetConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(lists::kLensOrder),
+                                 QStringLiteral("hanbit"));
+        FrmMain* m = ShowTestOrder(false);
+        QVERIFY(m);
+        grid::SpreadGrid* d = m->spDetail();
+        int failed = 0;
+        for (auto& c : db::gConn)
+            if (c)
+                c->SetFaultHook([failingRead, &failed](const QString& sql) -> unsigned int {
+                    if (!sql.startsWith(QLatin1String("SELECT")) || !sql.contains(failingRead)) return 0;
+                    ++failed;
+                    return 1146;
+                });
+        m->spDetail_ButtonClicked(dc::Remark, 2, 0);
+        for (auto& c : db::gConn)
+            if (c) c->SetFaultHook(nullptr);
+        QVERIFY(failed > 0);
+        QVERIFY(!Texts().isEmpty());
+        // The box names the error that reached the write: no object from the failed read.
+        QCOMPARE(Texts().last(), QStringLiteral("자료를 수정하는 중 오류가 발생했습니다.\r\n오류번호 : 91\r\n"
+                                                "오류내용 : Object variable or With block variable not set"));
+        QCOMPARE(Env().messages->floats, QStringList());
+        QCOMPARE(Cell(d, dc::LensData, 2), QStringLiteral("R;-1.25"));
+        QCOMPARE(Lines(), kStoredLines);
+        // The window goes on: the same change succeeds once the server answers.
+        Env().messages->boxes.clear();
+        m->spDetail_ButtonClicked(dc::Remark, 2, 0);
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(Lines(), QStringLiteral("A00001|10|1250|,A00003|2|32000|L;-2.00"));
+    }
+};
+
+ORDAVO_TEST_MAIN(TestLineGuards)
+#include "tst_lineguards.moc"
