@@ -36,7 +36,11 @@ db_start() {
     fi
     # A session of its own: the server outlives the program that started it (a test that
     # restarts it) and is not hit by signals meant for that program's group.
-    setsid mariadbd --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
+    # eatmydata turns the server's syncs to disk into no-ops: the triggers and tables tests create
+    # and drop cost a sync each, which on a busy disk takes longer than all the rest of a test.
+    local nosync=()
+    command -v eatmydata >/dev/null && nosync=(eatmydata)
+    setsid "${nosync[@]}" mariadbd --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
         --socket="$DB_SOCKET" --pid-file="$DB_PIDFILE" --skip-name-resolve \
         --sql-mode=NO_ENGINE_SUBSTITUTION --character-set-server=euckr --collation-server=euckr_korean_ci \
         "${DB_INNODB_OPTS[@]}" --innodb-lock-wait-timeout=2 --max-connections=200 \
