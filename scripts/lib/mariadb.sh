@@ -29,17 +29,17 @@ db_start() {
     DB_SOCKET=$DB_DIR/mysqld.sock
     DB_PIDFILE=$DB_DIR/mysqld.pid
     DB_PORT=${DB_PORT:-$(free_port)}
+    # eatmydata turns the server's syncs to disk into no-ops: the triggers and tables tests create
+    # and drop cost a sync each, which on a busy disk takes longer than all the rest of a test.
+    local nosync=()
+    command -v eatmydata >/dev/null && nosync=(eatmydata)
     if [ ! -d "$DB_DIR/data/mysql" ]; then
-        mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" \
+        "${nosync[@]}" mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" \
             --auth-root-authentication-method=normal --skip-test-db "${DB_INNODB_OPTS[@]}" >"$DB_DIR/install.log" 2>&1 ||
             { cat "$DB_DIR/install.log"; return 1; }
     fi
     # A session of its own: the server outlives the program that started it (a test that
     # restarts it) and is not hit by signals meant for that program's group.
-    # eatmydata turns the server's syncs to disk into no-ops: the triggers and tables tests create
-    # and drop cost a sync each, which on a busy disk takes longer than all the rest of a test.
-    local nosync=()
-    command -v eatmydata >/dev/null && nosync=(eatmydata)
     setsid "${nosync[@]}" mariadbd --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
         --socket="$DB_SOCKET" --pid-file="$DB_PIDFILE" --skip-name-resolve \
         --sql-mode=NO_ENGINE_SUBSTITUTION --character-set-server=euckr --collation-server=euckr_korean_ci \
