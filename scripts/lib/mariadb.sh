@@ -3,9 +3,24 @@
 # db_start DIR: installs (when new) and starts the server; sets DB_PORT, DB_SOCKET, DB_PIDFILE and
 # writes the port to DIR/port. db_stop: stops it by its pid. db_restart DIR: stops the server of DIR
 # and starts it again on the same port with the same data. db_load_fixtures: loads tests/fixtures.
+# db_clone FROM TO...: starts a server in each TO on a copy of the (stopped) server FROM's data, all
+# at once, each on a port of its own.
 
-free_port() {
-    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+# InnoDB settings for a small, disposable server: little memory and small files (several run at
+# once and their data folders are copied), and commits that do not wait for the disk (a clean
+# shutdown still writes everything, so a restart keeps all data).
+DB_INNODB_OPTS=(--innodb-buffer-pool-size=32M --innodb-log-file-size=16M
+    --innodb-flush-log-at-trx-commit=2 --innodb-doublewrite=0
+    --innodb-buffer-pool-dump-at-shutdown=0 --innodb-buffer-pool-load-at-startup=0)
+
+free_port() { free_ports 1; }
+
+# free_ports N: N different free loopback ports (all held at once while they are chosen).
+free_ports() {
+    python3 -c 'import socket, sys
+s = [socket.socket() for _ in range(int(sys.argv[1]))]
+for x in s: x.bind(("127.0.0.1", 0))
+print(" ".join(str(x.getsockname()[1]) for x in s))' "$1"
 }
 
 db_start() {
@@ -14,29 +29,41 @@ db_start() {
     DB_SOCKET=$DB_DIR/mysqld.sock
     DB_PIDFILE=$DB_DIR/mysqld.pid
     DB_PORT=${DB_PORT:-$(free_port)}
+    # eatmydata turns the server's syncs to disk into no-ops: the triggers and tables tests create
+    # and drop cost a sync each, which on a busy disk takes longer than all the rest of a test.
+    local nosync=()
+    command -v eatmydata >/dev/null && nosync=(eatmydata)
     if [ ! -d "$DB_DIR/data/mysql" ]; then
-        mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" \
-            --auth-root-authentication-method=normal --skip-test-db >"$DB_DIR/install.log" 2>&1 ||
+        "${nosync[@]}" mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" \
+            --auth-root-authentication-method=normal --skip-test-db "${DB_INNODB_OPTS[@]}" >"$DB_DIR/install.log" 2>&1 ||
             { cat "$DB_DIR/install.log"; return 1; }
     fi
     # A session of its own: the server outlives the program that started it (a test that
     # restarts it) and is not hit by signals meant for that program's group.
-    setsid mariadbd --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
+    setsid "${nosync[@]}" mariadbd --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
         --socket="$DB_SOCKET" --pid-file="$DB_PIDFILE" --skip-name-resolve \
         --sql-mode=NO_ENGINE_SUBSTITUTION --character-set-server=euckr --collation-server=euckr_korean_ci \
-        --innodb-buffer-pool-size=64M --innodb-lock-wait-timeout=2 --max-connections=200 \
+        "${DB_INNODB_OPTS[@]}" --innodb-lock-wait-timeout=2 --max-connections=200 \
         --log-error="$DB_DIR/error.log" </dev/null >/dev/null 2>&1 &
     DB_SERVER_PID=$!
     echo "$DB_PORT" >"$DB_DIR/port"
     local i
-    for i in $(seq 1 100); do
+    for i in $(seq 1 400); do
         if mariadb --no-defaults --socket="$DB_SOCKET" -uroot -e "SELECT 1" >/dev/null 2>&1; then return 0; fi
-        if ! kill -0 "$DB_SERVER_PID" 2>/dev/null; then break; fi
-        sleep 0.2
+        if ! db_running "$DB_SERVER_PID"; then break; fi
+        sleep 0.05
     done
     echo "MariaDB did not start:" >&2
     tail -20 "$DB_DIR/error.log" >&2
     return 1
+}
+
+# True while the process runs. A server whose starter has ended is reaped by init, which may leave
+# it a zombie for a while after it has shut down: that counts as stopped.
+db_running() {
+    local state
+    state=$(sed -E 's/^[0-9]+ \(.*\) (.).*/\1/' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
 }
 
 db_stop() {
@@ -46,7 +73,7 @@ db_stop() {
     [ -z "$pid" ] && return 0
     kill "$pid" 2>/dev/null || true
     local i
-    for i in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.2; done
+    for i in $(seq 1 400); do db_running "$pid" || return 0; sleep 0.025; done
     kill -9 "$pid" 2>/dev/null || true
 }
 
@@ -59,6 +86,24 @@ db_restart() {
     db_start "$DB_DIR"
 }
 
+db_clone() {
+    local from=$1 to
+    shift
+    local ports
+    read -r -a ports <<<"$(free_ports $#)"
+    local pids=() i=0 status=0
+    for to in "$@"; do
+        mkdir -p "$to"
+        rm -rf "$to/data"
+        cp -a --reflink=auto "$from/data" "$to/data"
+        (DB_PORT=${ports[$i]} && db_start "$to") &
+        pids+=($!)
+        i=$((i + 1))
+    done
+    for i in "${pids[@]}"; do wait "$i" || status=1; done
+    return $status
+}
+
 db_sql() { mariadb --no-defaults --socket="$DB_SOCKET" -uroot --default-character-set=utf8mb4 "$@"; }
 
 # Subscriber databases of the test and demo set, one per edition the client tells apart: the
@@ -66,17 +111,28 @@ db_sql() { mariadb --no-defaults --socket="$DB_SOCKET" -uroot --default-characte
 # tests/fixtures/edition-tolmprovx/ is loaded after the common tables) and tolmvx_.
 DB_SUBSCRIBER_DBS=(tallyn_hanbit tallyn_daon mirae tolmprovx_provx tolmvx_vxone)
 
+# db_sql_files DB FILE...: runs the files in one session on DB (one client instead of one a file).
+db_sql_files() {
+    local db=$1 f
+    shift
+    [ $# -gt 0 ] || return 0
+    for f in "$@"; do cat "$f"; echo; done | db_sql "$db"
+}
+
 db_load_fixtures() {
     local fx=$ORDAVO_ROOT/tests/fixtures f db
     db_sql <"$fx/00-databases.sql"
-    for f in "$fx"/admin/*.sql; do [ -e "$f" ] && db_sql app_admin <"$f"; done
-    for f in "$fx"/monitor/*.sql; do [ -e "$f" ] && db_sql app_monitor <"$f"; done
+    shopt -s nullglob
+    db_sql_files app_admin "$fx"/admin/*.sql
+    db_sql_files app_monitor "$fx"/monitor/*.sql
     for db in "${DB_SUBSCRIBER_DBS[@]}"; do
-        for f in "$fx"/subscriber/*.sql; do [ -e "$f" ] && db_sql "$db" <"$f"; done
         case $db in
-            tolmprovx_*) for f in "$fx"/edition-tolmprovx/*.sql; do [ -e "$f" ] && db_sql "$db" <"$f"; done ;;
+            tolmprovx_*) db_sql_files "$db" "$fx"/subscriber/*.sql "$fx"/edition-tolmprovx/*.sql ;;
+            *) db_sql_files "$db" "$fx"/subscriber/*.sql ;;
         esac
     done
-    for f in "$fx"/seed/*.sql; do [ -e "$f" ] && db_sql <"$f"; done
+    # The seed files choose their databases themselves, each in a session of its own.
+    for f in "$fx"/seed/*.sql; do db_sql <"$f"; done
+    shopt -u nullglob
     return 0
 }

@@ -406,7 +406,8 @@ class TestCMySQL : public QObject {
         QVERIFY(wait);
         QCOMPARE((*wait)[0], QStringLiteral("5"));
         wait.reset();
-        c.query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        // No wait at all here: each try fails at once, as a wait run out does.
+        c.query(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 0"));
         MYSQL* other = TestServer::Connect(QStringLiteral("ordavo_scratch"));
         QVERIFY(other);
         QCOMPARE(mysql_query(other, "BEGIN"), 0);

@@ -103,8 +103,32 @@ void ResetEnvironment() {
     if (TestServer::Promised()) TestServer::Configure();
 }
 
+namespace {
+
+// ctest hands a test program that asks for a "mariadb" resource one server by its id
+// (CTEST_RESOURCE_GROUP_0_MARIADB = "id:s3,slots:1"); scripts/test gives each server's port,
+// socket and restart command as ORDAVO_TEST_DB_PORT_s3 and so on. The chosen server's set
+// replaces ORDAVO_TEST_DB_PORT, _SOCKET and _RESTART, which a program run by hand (or with a
+// server id that has no set of its own) takes as they are.
+void PickServer() {
+    const QString group = qEnvironmentVariable("CTEST_RESOURCE_GROUP_0_MARIADB");
+    QString id;
+    for (const QString& part : group.split(QLatin1Char(','))) {
+        if (part.startsWith(QLatin1String("id:"))) id = part.mid(3).trimmed();
+    }
+    if (id.isEmpty()) return;
+    for (const char* name : {"PORT", "SOCKET", "RESTART"}) {
+        const QByteArray own = QByteArray("ORDAVO_TEST_DB_") + name + '_' + id.toUtf8();
+        if (qEnvironmentVariableIsSet(own.constData()))
+            qputenv((QByteArray("ORDAVO_TEST_DB_") + name).constData(), qgetenv(own.constData()));
+    }
+}
+
+}  // namespace
+
 void Setup() {
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    PickServer();
     ResetEnvironment();
 }
 
