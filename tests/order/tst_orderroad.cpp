@@ -14,12 +14,14 @@
 #include "grid/FrmSPPrint_PrintDlg.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "grid/modSpreadPrint.h"
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "platform/NumberFormat.h"
 #include "reports/FrmSlip_ordDetail.h"
+#include "reports/ReportWindow.h"
 #include "reports/ReportWindows.h"
 #include "controls/FindBoxFinders.h"
 #include "select/FindBoxFinders.h"
@@ -39,6 +41,11 @@ using testing::TestServer;
 namespace {
 
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+// The print service a report window prints through.
+struct PreviewOf : reports::ReportWindow {
+    static grid::cFpPreview* Of(reports::ReportWindow* w) { return (w->*(&PreviewOf::Preview))(); }
+};
 
 QString StoredLines(long ordNo) {
     return TestServer::Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(pcode, ':', CAST(ordqnt AS DOUBLE)) ORDER BY seq) "
@@ -70,6 +77,25 @@ class TestOrderRoad : public QObject {
         if (!TestServer::Promised()) return;
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno > %1").arg(maxOrdNo_));
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_));
+    }
+
+    // The session has one print service: the signed-in order window installs it, a report opened
+    // from its menu prints through that same object, and when the order window unloads none is
+    // left installed.
+    void onePrintServicePerSession() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        grid::cFpPreview* session = grid::SessionPreview();
+        QVERIFY(session);
+        m->mnuLedger()->trigger();
+        auto* ledger = qobject_cast<reports::ReportWindow*>(shell::FindForm(QStringLiteral("FrmRPT_ledger")));
+        QVERIFY(ledger);
+        QCOMPARE(PreviewOf::Of(ledger), session);
+        QPointer<QWidget> report(ledger);
+        QVERIFY(m->close());
+        QCOMPARE(grid::SessionPreview(), nullptr);  // at the unload, before the window is deleted
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!report || !report->isVisible());
     }
 
     void newUsersRoad() {

@@ -105,6 +105,41 @@ class TestConstSel : public QObject {
         QVERIFY(Env().messages->floats.isEmpty());
     }
 
+    // The first search finds nothing without a word of its own (the finder reports it); Enter in
+    // the open window's search box that finds nothing shows the floating notice and the message
+    // box and leaves the focus in the box; a hit moves the focus to the list.
+    void searchBox_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("nothing") << "없는" << 0;
+        QTest::newRow("a hit") << "Kids" << 1;
+    }
+    void searchBox() {
+        QFETCH(QString, word);
+        QFETCH(int, rows);
+        {
+            FrmConst_sel first;
+            QCOMPARE(first.FindRecords(QStringLiteral("없는"), Customer("C00001", "가나")), 0L);
+            QVERIFY(Env().messages->floats.isEmpty());
+            QVERIFY(Env().messages->boxes.isEmpty());
+        }
+        FrmConst_sel w;
+        QVERIFY(w.FindRecords(QString(), Customer("C00001", "가나")) > 1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtinput->setText(word);
+        w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(w.spList->MaxRows(), rows);
+        QCOMPARE(Env().messages->floats, rows ? QStringList() : QStringList{"검색된 결과가 없습니다."});
+        QCOMPARE(Env().messages->boxes.size(), rows ? 0 : 1);
+        if (!rows) QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("검색된 자료가 없습니다."));
+        QCOMPARE(w.spList->hasFocus(), rows > 0);
+        QCOMPARE(w.txtinput->txtBox()->hasFocus(), rows == 0);
+        QVERIFY(w.isVisible());
+    }
+
     void caption() {
         FrmConst_sel w;
         w.FindRecords(QString(), Customer("C00001", "가나"));

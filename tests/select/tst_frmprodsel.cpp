@@ -1,4 +1,5 @@
-// The product search window offscreen against the test catalogue: a product find box opening it on
+// The product search window offscreen against the test catalogue: the ways to choose in the list,
+// select-all and the search boxes finding nothing; a product find box opening it on
 // Enter and a multi-pick with a ticked row, pieces and a set handed back to the find box and to the
 // order window's kind of caller; a refused or cancelled multi-pick handing nothing back; what the
 // entry answers; the layout kept per pick mode; settings, class navigation and the last choice
@@ -236,6 +237,124 @@ class TestFrmProdSel : public QObject {
         QStringList got;
         for (const QStringList& r : SplitProdPicks(code, rest)) got << r[kPickCode] + '=' + r[kPickQty];
         QCOMPARE(got, QStringList{"QP01=2"});
+    }
+
+    // The ways to choose in the list: Enter (not in the cells a multi-pick edits), F12 and
+    // a double-click (not on a quantity; on a ticked row it only clears the mark, with ticked
+    // rows elsewhere it ticks the row first). Each case acts on QP03, with QP01 or QP03 ticked
+    // beforehand where the case names it.
+    void listChooses_data() {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("ticked");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("picked");  // codes handed back; "" when the window stays open
+        QTest::addColumn<QString>("markAfter");  // QP03's mark afterwards
+        QTest::newRow("Enter, single pick") << false << "" << int(kColName) << "enter" << "QP03" << "";
+        QTest::newRow("Enter on the name, multi-pick") << true << "" << int(kColName) << "enter" << "QP03" << "";
+        QTest::newRow("Enter on the quantity edits") << true << "" << int(kColQty) << "enter" << "" << "";
+        QTest::newRow("Enter on the check column") << true << "" << int(kColMark) << "enter" << "" << "";
+        QTest::newRow("F12") << false << "" << int(kColName) << "f12" << "QP03" << "";
+        QTest::newRow("double-click, single pick") << false << "" << int(kColName) << "dclick" << "QP03" << "";
+        QTest::newRow("double-click, nothing ticked") << true << "" << int(kColName) << "dclick" << "QP03" << "";
+        QTest::newRow("double-click on the quantity") << true << "" << int(kColQty) << "dclick" << "" << "";
+        QTest::newRow("double-click on a ticked row") << true << "QP03" << int(kColName) << "dclick" << "" << "";
+        QTest::newRow("double-click beside a ticked row") << true << "QP01" << int(kColName) << "dclick" << "QP01" << "1";
+    }
+    void listChooses() {
+        REQUIRE_SERVER();
+        QFETCH(bool, multi);
+        QFETCH(QString, ticked);
+        QFETCH(int, col);
+        QFETCH(QString, action);
+        QFETCH(QString, picked);
+        QFETCH(QString, markAfter);
+        QVERIFY(prodfixture::Connect());
+        FrmProd_sel w;
+        QCOMPARE(w.FindRecords(QStringLiteral("K-"),
+                               multi ? OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false) : QString()),
+                 4L);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (!ticked.isEmpty()) Tick(&w, RowOf(&w, ticked));
+        grid::SpreadGrid* sp = w.spPList;
+        const int row = RowOf(&w, QStringLiteral("QP03"));
+        sp->setFocus(Qt::OtherFocusReason);
+        sp->SetActiveCell(col, row);
+        QApplication::processEvents();
+        if (action == QLatin1String("enter")) {
+            QTest::keyClick(sp, Qt::Key_Return);
+        } else if (action == QLatin1String("f12")) {
+            QTest::keyClick(&w, Qt::Key_F12);
+        } else {
+            const QPoint at = sp->visualRect(sp->model()->index(row - 1, col - 1)).center();
+            QTest::mouseClick(sp->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(sp->viewport(), Qt::LeftButton, {}, at);
+        }
+        QApplication::processEvents();
+        QCOMPARE(w.isVisible(), picked.isEmpty());
+        QStringList got;
+        for (const QStringList& r : SplitProdPicks(w.result().section(NUL, 0, 0), w.result().section(NUL, 1)))
+            got << r[kPickCode];
+        QCOMPARE(got.join(QLatin1Char(',')), picked);
+        if (multi) QCOMPARE(sp->Model()->Text(kColMark, row), markAfter);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // Select-all ticks every row, leaving a ticked one ticked, and clears every row again.
+    void selectAll() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        FrmProd_sel w;
+        w.FindRecords(QStringLiteral("K-"), OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.chkAllSel->isVisible());
+        Tick(&w, RowOf(&w, QStringLiteral("QP01")));
+        const auto marks = [&w] {
+            QStringList m;
+            for (int r = 1; r <= w.spPList->MaxRows(); ++r) m << w.spPList->Model()->Text(kColMark, r);
+            return m.join(QLatin1Char(','));
+        };
+        w.chkAllSel->click();
+        QCOMPARE(marks(), QStringLiteral("1,1,1,1"));
+        w.chkAllSel->click();
+        QCOMPARE(marks(), QStringLiteral("0,0,0,0"));
+    }
+
+    // Enter in the combined search box or one of the three field boxes searches again: nothing
+    // found shows a message and keeps the focus in the box; a hit moves the focus to the list.
+    void searchBoxes_data() {
+        QTest::addColumn<int>("box");  // -1 the combined search box, else the field box
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("combined, nothing") << -1 << "없는상품" << 0;
+        QTest::newRow("combined, a hit") << -1 << "볼펜" << 1;
+        QTest::newRow("name, nothing") << 1 << "없는상품" << 0;
+        QTest::newRow("specification, a hit") << 0 << "2L" << 1;
+        QTest::newRow("memo, nothing") << 2 << "없는메모" << 0;
+    }
+    void searchBoxes() {
+        REQUIRE_SERVER();
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        QVERIFY(prodfixture::Connect());
+        FrmProd_sel w;
+        QCOMPARE(w.FindRecords(QStringLiteral("K-")), 4L);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (box >= 0) w.txtinput->setText(QString());
+        controls::YQText* t = box < 0 ? w.txtinput : w.htField[box];
+        t->setText(text);
+        t->txtBox()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(t->txtBox(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(w.spPList->MaxRows(), rows);
+        QCOMPARE(Env().messages->boxes.size(), rows ? 0 : 1);
+        if (!rows) QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("검색된 자료가 없습니다."));
+        QCOMPARE(w.spPList->hasFocus(), rows > 0);
+        QVERIFY(w.isVisible());
     }
 
     // What the entry answers for a word or for browsing, and the result it sets for one hit.
