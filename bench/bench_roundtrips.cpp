@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "OrderLineScenarios.h"
 #include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -171,27 +172,7 @@ class DelayProxy {
     std::vector<Conn> conns_;
 };
 
-enum Scenario { kFirstLine, kLaterLine, kQuantity, kMultiPick, kScenarios };
-const char* kNames[kScenarios] = {"first line, new order", "later line", "changed quantity", "five-product pick"};
 const double kAim[kScenarios] = {200, 200, 200, 600};
-
-int g_picks = 1;
-
-class FixedPick : public controls::FindBoxFinders {
-  public:
-    QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
-        const char* codes[5] = {"A00001", "A00002", "A00004", "D00001", "D00004"};
-        QStringList recs;
-        for (int i = 0; i < g_picks; ++i)
-            recs << order::MakeProdPickRec({QString::fromLatin1(codes[i]), QStringLiteral("상품"), QStringLiteral("규격"),
-                                            QString(), QStringLiteral("1000"), QStringLiteral("개"), QStringLiteral("2"),
-                                            QString()});
-        const QString all = recs.join(QChar(u'\0') + order::ProdPickSeparator());
-        const int cut = all.indexOf(QChar(u'\0'));
-        code = all.left(cut);
-        return all.mid(cut + 1);
-    }
-};
 
 order::FrmMain* g_window = nullptr;
 MYSQL* g_bare = nullptr;  // straight to the server, for the untimed clean-up

@@ -1,0 +1,30 @@
+#pragma once
+// The order-line actions that the order-line benchmarks run, and the product window's answer in
+// them: a fixed pick of the first g_picks of five products.
+#include <QString>
+#include <QStringList>
+
+#include "controls/FindBoxFinders.h"
+#include "order/OrderWindows.h"
+
+enum Scenario { kFirstLine, kLaterLine, kQuantity, kMultiPick, kScenarios };
+inline const char* kNames[kScenarios] = {"first line, new order", "later line", "changed quantity",
+                                         "five-product pick"};
+
+inline int g_picks = 1;
+
+class FixedPick : public controls::FindBoxFinders {
+  public:
+    QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
+        const char* codes[5] = {"A00001", "A00002", "A00004", "D00001", "D00004"};
+        QStringList recs;
+        for (int i = 0; i < g_picks; ++i)
+            recs << order::MakeProdPickRec({QString::fromLatin1(codes[i]), QStringLiteral("상품"), QStringLiteral("규격"),
+                                            QString(), QStringLiteral("1000"), QStringLiteral("개"), QStringLiteral("2"),
+                                            QString()});
+        const QString all = recs.join(QChar(u'\0') + order::ProdPickSeparator());
+        const int cut = all.indexOf(QChar(u'\0'));
+        code = all.left(cut);
+        return all.mid(cut + 1);
+    }
+};
