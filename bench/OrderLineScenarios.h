@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "controls/FindBoxFinders.h"
+#include "db/SessionState.h"
+#include "order/FrmMain.h"
 #include "order/OrderWindows.h"
 
 enum Scenario { kFirstLine, kLaterLine, kQuantity, kMultiPick, kScenarios };
@@ -28,3 +32,20 @@ class FixedPick : public controls::FindBoxFinders {
         return all.mid(cut + 1);
     }
 };
+
+// The session of customer 000001 of the hanbit subscriber (connected already) with the product
+// window answering FixedPick, and the order window the actions run in (purchase orders, VAT
+// added).
+inline order::FrmMain* OpenOrderLineWindow() {
+    db::gsMembID = QStringLiteral("hanbit");
+    db::gsDBUser = QStringLiteral("hanbit_ord");
+    db::gsDBName = QStringLiteral("tallyn_hanbit");
+    db::gsCustCode = QStringLiteral("000001");
+    db::giCustPart = 1;
+    db::giOCode = 1;
+    controls::SetFindBoxFinders(std::make_unique<FixedPick>());
+    auto* w = new order::FrmMain;
+    w->m_ordPart = 1;
+    w->m_custTaxMode = 2;
+    return w;
+}

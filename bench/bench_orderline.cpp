@@ -185,16 +185,7 @@ int main(int argc, char** argv) {
     if (!bench::ServerReady()) return 1;
     g_maxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m")).toLong();
     if (!TestServer::ConnectSession()) return 1;
-    db::gsMembID = QStringLiteral("hanbit");
-    db::gsDBUser = QStringLiteral("hanbit_ord");
-    db::gsDBName = QStringLiteral("tallyn_hanbit");
-    db::gsCustCode = QStringLiteral("000001");
-    db::giCustPart = 1;
-    db::giOCode = 1;
-    controls::SetFindBoxFinders(std::make_unique<FixedPick>());
-    g_window = new order::FrmMain;
-    g_window->m_ordPart = 1;
-    g_window->m_custTaxMode = 2;
+    g_window = OpenOrderLineWindow();
 
     g_bare = TestServer::Connect(QStringLiteral("tallyn_hanbit"));
     g_bareCompressed = mysql_init(nullptr);

@@ -382,7 +382,6 @@ class FrmMain : public QMainWindow {
     // Line entry: the text of the edited cell when its edit began, the order shown then, and the
     // picked records still to be saved as lines.
     QString m_editOldText;
-    QString m_editOldQty;
     QStringList m_editOldRow;  // every cell of the edited row as it was when the edit began
     long m_editOrdNo = 0;
     QString m_pickRest;

@@ -201,7 +201,6 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     grid::SpreadGrid* sp = spDetail_;
     if (Mode == 1) {
         m_editOldText = grid::GetCellText(sp, Col, Row);
-        m_editOldQty = grid::GetCellText(sp, dc::Qty, Row);
         m_editOldRow.clear();
         for (int c = 1; c <= sp->MaxCols(); ++c) m_editOldRow << grid::GetCellText(sp, c, Row);
         m_editOrdNo = ShownOrdNo();
@@ -743,11 +742,13 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     };
     // The daycare subscribers' shipping kind and centre are the order's: every line is written,
     // all of them or none.
+    // A line that holds the value already is found, not changed: it counts as written.
     if (giSpecialIndustry == 29 && m_ordPart != 0 && (Col == dc::ShipKind || Col == dc::Nursery) && sp->MaxRows() > 2) {
         Transaction t;
-        t.Exec(head + where(nBillSEQ), 1);
-        for (int i = 2; t.ok() && i <= sp->MaxRows() - 1; ++i) t.Exec(head + where(GetRowSeq(i)), 1);
-        if (t.Commit() == Transaction::Outcome::Stored) return true;
+        bool found = t.Exec(head + where(nBillSEQ)) && detail::LastUpdateFoundRow();
+        for (int i = 2; found && i <= sp->MaxRows() - 1; ++i)
+            found = t.Exec(head + where(GetRowSeq(i))) && detail::LastUpdateFoundRow();
+        if (found && t.Commit() == Transaction::Outcome::Stored) return true;
         // The other lines were changed on screen too: the order is shown as stored.
         ReshowOrderLater(nBillNo);
         return false;
@@ -772,7 +773,7 @@ bool FrmMain::LineWriteStored(long ordNo) {
         if (c->last_error() == 2013) ReshowOrderLater(ordNo);
         return false;
     }
-    if (c->affected_rows() >= 1 || c->matched_rows() != 0) return true;
+    if (detail::LastUpdateFoundRow()) return true;
     platform::MsgInfo(QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
                                      "주문서를 다시 조회합니다."));
     ReshowOrderLater(ordNo);

@@ -42,6 +42,14 @@ inline QString OrdTimeCaption(const QString& ordtime) {
 // True when the last statement on the write connection failed (its affected-row count is -1).
 inline bool LastWriteFailed() { return db::gConn[0] && db::gConn[0]->affected_rows() < 0; }
 
+// True when the last UPDATE on the write connection succeeded and found its row, changed or not (a
+// value written again unchanged changes no row); also when the server did not say what it found.
+inline bool LastUpdateFoundRow() {
+    if (!db::gConn[0]) return false;
+    const long changed = db::gConn[0]->affected_rows();
+    return changed >= 1 || (changed == 0 && db::gConn[0]->matched_rows() != 0);
+}
+
 // True when the last failure was the server out of reach (a connection lost and not had again,
 // or none at all) on the write or the read connection: the connection's own box reports those.
 inline bool LastFailureLostConnection() {

@@ -198,6 +198,10 @@ class TestLineEdits : public QObject {
         QCOMPARE(Back(d, dc::Nursery, 1), grid::GetNormalBackColor());
         QCOMPARE(Cell(d, dc::ShipKind, 3), QStringLiteral("1"));
         QCOMPARE(Lines(QStringLiteral("shipping_gubun")), QStringLiteral("1,1,1"));
+        // The same kind again changes no line: it is no refusal, and the lines keep it.
+        Edit(m, dc::ShipKind, 1, QStringLiteral("1"));
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(Lines(QStringLiteral("shipping_gubun")), QStringLiteral("1,1,1"));
 
         gFinders->siteCode = QStringLiteral("2");
         gFinders->siteRest = QStringLiteral("O'Kids 어린이집") + QChar(u'\0') + QStringLiteral("메모");

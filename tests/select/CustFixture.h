@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -140,6 +141,26 @@ void WhenModalShown(const char* what, std::function<void(W*)> f, bool closeAfter
 inline QString LastBox() {
     const auto& boxes = testing::Env().messages->boxes;
     return boxes.isEmpty() ? QString() : boxes.last().text;
+}
+
+// The user types word into the open search window's box and presses Enter: the list shows rows;
+// none found gives the floating notice and the box and keeps the focus in the search box,
+// anything found moves the focus to the list.
+template <class W>
+void CheckSearchBoxEnter(W& w, const QString& word, int rows) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.txtinput->setText(word);
+    w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(w.spList->MaxRows(), rows);
+    QCOMPARE(testing::Env().messages->floats, rows ? QStringList() : QStringList{"검색된 결과가 없습니다."});
+    QCOMPARE(testing::Env().messages->boxes.size(), rows ? 0 : 1);
+    if (!rows) QCOMPARE(testing::Env().messages->boxes[0].text, QStringLiteral("검색된 자료가 없습니다."));
+    QCOMPARE(w.spList->hasFocus(), rows > 0);
+    QCOMPARE(w.txtinput->txtBox()->hasFocus(), rows == 0);
+    QVERIFY(w.isVisible());
 }
 
 }  // namespace custfixture

@@ -272,19 +272,7 @@ class TestCustSel : public QObject {
         }
         FrmCust_sel w;
         QVERIFY(w.FindRecords(QString(), QString()) > 1);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.txtinput->setText(word);
-        w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
-        QApplication::processEvents();
-        QCOMPARE(w.spList->MaxRows(), rows);
-        QCOMPARE(Env().messages->floats, rows ? QStringList() : QStringList{"검색된 결과가 없습니다."});
-        QCOMPARE(Env().messages->boxes.size(), rows ? 0 : 1);
-        if (!rows) QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("검색된 자료가 없습니다."));
-        QCOMPARE(w.spList->hasFocus(), rows > 0);
-        QCOMPARE(w.txtinput->txtBox()->hasFocus(), rows == 0);
-        QVERIFY(w.isVisible());
+        custfixture::CheckSearchBoxEnter(w, word, rows);
     }
 
     // The sort combo and the name box are written only by the user in the open window; a new
