@@ -153,6 +153,17 @@ long OpenRS(RecordsetPtr& rs, const QString& sql) {
     return n;
 }
 
+long OpenRSQuiet(RecordsetPtr& rs, const QString& sql) {
+    cMySQL& c = readConn("OpenRS");
+    const int64_t start = TickCount();
+    rs = c.query(sql, true);
+    const int64_t end = TickCount();
+    const long n = c.affected_rows();
+    WriteSQLFullLog(sql, QString::number(n), ElapsedSeconds(start, end), false);
+    c.free_result();
+    return n;
+}
+
 void CloseRS(RecordsetPtr& rs) {
     if (!rs) return;
     if (rs->State() == 1) rs->Close();

@@ -21,6 +21,9 @@ bool DBInit(const QString& host, const QString& user, const QString& password,
 void DBClose();
 // Row count, -1 when the statement failed (rs then holds nothing).
 long OpenRS(RecordsetPtr& rs, const QString& sql);
+// OpenRS for a read that stands in for several others: a failure shows no box (the caller then
+// makes those reads one by one, and they report as they always do).
+long OpenRSQuiet(RecordsetPtr& rs, const QString& sql);
 void CloseRS(RecordsetPtr& rs);
 QString GetScalar(const QString& sql);
 // Affected rows, 0 when the client reports a negative count.

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
 
 namespace order {
 
@@ -37,6 +38,43 @@ QString OpenOrdersQuery(const QString& custCode, int ordPart, long ordNo, const 
     s += QStringLiteral(" AND m.orddate BETWEEN '1900-01-01' and ") +
          db::SQLQuote(today.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" AND pd.ocode = 1");
     return s;
+}
+
+QString LineGuardReadsQuery(long ordNo, const QString& custCode, const QString& closingOptionName) {
+    const QString option = db::SQLQuote(closingOptionName);
+    QStringList cols;
+    cols << (ordNo != 0 ? QStringLiteral("(SELECT ordstate FROM ordbook_m WHERE ordno = ") + QString::number(ordNo) +
+                              QStringLiteral(")")
+                        : QStringLiteral("NULL"))
+         << QStringLiteral("DATE_FORMAT(NOW(), '%H:%i')")
+         << QStringLiteral("(SELECT optvalue FROM options WHERE optname = ") + option + QStringLiteral(" LIMIT 1)")
+         << QStringLiteral("(SELECT COUNT(*) FROM options WHERE optname = ") + option + QStringLiteral(")")
+         << QStringLiteral("CURDATE()")
+         << (custCode.isEmpty() ? QStringLiteral("NULL")
+                                : QStringLiteral("(SELECT COUNT(*) FROM customer WHERE code = ") + db::SQLQuote(custCode) +
+                                      QStringLiteral(" AND TRIM(loginid) <> '')"));
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
+}
+
+std::optional<LineGuardReads> ReadLineGuards(long ordNo, const QString& custCode, const QString& closingOptionName) {
+    db::RecordsetPtr rs;
+    try {
+        if (db::OpenRSQuiet(rs, LineGuardReadsQuery(ordNo, custCode, closingOptionName)) < 0 || !rs || rs->EOF_()) {
+            db::CloseRS(rs);
+            return std::nullopt;
+        }
+    } catch (const platform::AppError&) {
+        // No connection: the reads one by one tell it.
+        return std::nullopt;
+    }
+    LineGuardReads r;
+    r.ordState = (*rs)[0];
+    r.serverTime = (*rs)[1];
+    if ((*rs)[3].toLong() > 0) r.closingOption = (*rs)[2];
+    r.serverDate = (*rs)[4];
+    r.loginCount = (*rs)[5];
+    db::CloseRS(rs);
+    return r;
 }
 
 int MinutesOf(const QString& hhmm) {

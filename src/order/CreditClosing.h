@@ -4,6 +4,7 @@
 // that compares the server's clock with the option 온주마감시간.
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace order {
 
@@ -53,6 +54,25 @@ struct ClosingCheck {
 // check with the notice setting on) and the period has not ended. An option that is not two times,
 // or a server time that could not be read, leaves the gate as it was.
 ClosingCheck CheckClosing(const QString& option, const QString& serverTime, bool wantNotice, bool& inClosing);
+
+// ---- the reads of a line edit's guard ----
+
+// What the guard of one line edit asks the server, read together in one statement at the start
+// of the edit: the stored state of the shown order, the server's time and date, the closing
+// option and whether the session customer has an ordering login. Each field holds the text its
+// own read would give ("" for no row).
+struct LineGuardReads {
+    QString ordState;                      // asked for a shown order only
+    QString serverTime;                    // DATE_FORMAT(NOW(), '%H:%i')
+    std::optional<QString> closingOption;  // nullopt: the options table has no row for it yet
+    QString serverDate;                    // CURDATE()
+    QString loginCount;                    // customers with the code and a login; asked for a customer only
+};
+// The one statement: ordNo 0 leaves out the order's state, an empty custCode the login count.
+QString LineGuardReadsQuery(long ordNo, const QString& custCode, const QString& closingOptionName);
+// Runs it on the read connection; nullopt when it failed (quietly: the caller then reads each
+// value the usual way, which reports as it always does).
+std::optional<LineGuardReads> ReadLineGuards(long ordNo, const QString& custCode, const QString& closingOptionName);
 
 // The texts of the gate.
 QString ClosingNoticeQuestion(const QString& option);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "order/CreditClosing.h"
 #include "order/LineNavigation.h"
 #include "order/OrderLines.h"
 #include "order/StartupOptions.h"
@@ -132,6 +133,9 @@ class FrmMain : public QMainWindow {
     int m_actionDepth = 0;
     std::optional<bool> m_actionClosed;
     std::optional<bool> m_actionHasLogin;
+    // The guard's reads of the edit, made in one statement when it begins (none when that read
+    // failed: each value is then read on its own).
+    std::optional<LineGuardReads> m_actionReads;
     bool CustomerHasLogin();
     long m_smsSentOrdNo = 0;
     QString m_oldDelDate;
@@ -173,7 +177,8 @@ class FrmMain : public QMainWindow {
     void optOrdType_Click(int index);
     // Selects the order-kind button, which raises its click also when it was selected.
     void SelectOrdType(int index);
-    bool IsReceiptClosed(int& state);
+    // storedState: the order's stored state as already read in this edit (null: read it now).
+    bool IsReceiptClosed(int& state, const QString* storedState = nullptr);
 
     // ---- entry points of the parts that build on this window ----
     // Staff choice of the order customer.
@@ -217,6 +222,9 @@ class FrmMain : public QMainWindow {
     void RefreshCredit(long& ordNo);
     void CheckOrderClosingTime(bool& bNotice, bool& result);
     void ReadOrderClosingTime(bool& bNotice, bool& result);
+    // The reads of a line edit's guard in one statement (the login count for a customer's sign-in
+    // only); nullopt when it failed.
+    std::optional<LineGuardReads> ReadActionGuards(bool askLogin);
     // SMS notice and notices.
     void SendOrderSMS();
     void RefreshNotices();

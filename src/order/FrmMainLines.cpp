@@ -180,12 +180,20 @@ bool FrmMain::LineEditAllowed() {
     in.ordRoute = m_ordRoute;
     QString refusal = LineGuardRefusal(in);
     if (refusal.isEmpty()) {
+        // What the checks below ask the server is read in one statement; the checks then run in
+        // their order on the answers (each value on its own when that read failed).
+        if (m_actionDepth > 0) {
+            m_actionReads = ReadActionGuards(!gbStaffLogin);
+            if (m_actionReads && !gbStaffLogin) m_actionHasLogin = m_actionReads->loginCount.toLong() >= 1;
+        }
+        const LineGuardReads* known = m_actionReads ? &*m_actionReads : nullptr;
         int state = 0;
-        in.receiptClosed = ShownOrdNo() != 0 && IsReceiptClosed(state);
+        in.receiptClosed = ShownOrdNo() != 0 && IsReceiptClosed(state, known ? &known->ordState : nullptr);
         bool notice = false, closed = false;
         if (!in.receiptClosed) CheckOrderClosingTime(notice, closed);
         in.orderingClosed = closed;
-        in.pastOrderLocked = !in.receiptClosed && !closed && m_lockPastOrders && GetServerDate() > hdField_[0]->Text();
+        in.pastOrderLocked = !in.receiptClosed && !closed && m_lockPastOrders &&
+                             (known ? known->serverDate.left(10) : GetServerDate()) > hdField_[0]->Text();
         if (!gbStaffLogin && !in.receiptClosed && !closed && !in.pastOrderLocked)
             in.customerHasLogin = CustomerHasLogin();
         refusal = LineGuardRefusal(in);
@@ -254,6 +262,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         if (--m_actionDepth > 0) return;
         m_actionClosed.reset();
         m_actionHasLogin.reset();
+        m_actionReads.reset();
     });
     if (!LineEditAllowed()) {
         PutCellBack(Col, Row);

@@ -150,11 +150,12 @@ void FrmMain::optOrdType_Click(int index) {
     if (btnNew_->isEnabled()) btnNew_Click();
 }
 
-bool FrmMain::IsReceiptClosed(int& state) {
+bool FrmMain::IsReceiptClosed(int& state, const QString* storedState) {
     if (ReceivedBySelection(shell::GetSelOptionIdx(Buttons(optState_)))) return true;
     // The wholesaler's system may have received the order meanwhile: the stored state decides.
-    state = int(WholeVal(db::GetScalar(QStringLiteral("SELECT ordstate FROM ordbook_m WHERE ordno = ") +
-                                       QString::number(ShownOrdNo()))));
+    state = int(WholeVal(storedState ? *storedState
+                                     : db::GetScalar(QStringLiteral("SELECT ordstate FROM ordbook_m WHERE ordno = ") +
+                                                     QString::number(ShownOrdNo()))));
     return IsReceivedState(state);
 }
 
@@ -872,6 +873,10 @@ void FrmMain::RefreshCredit(long& ordNo) {
     if (pnlTot_[2]->isVisible()) pnlTot_[2]->setCaption(platform::FormatNum(gdCustBalnSale, 0, true, true));
 }
 
+std::optional<LineGuardReads> FrmMain::ReadActionGuards(bool askLogin) {
+    return ReadLineGuards(ShownOrdNo(), askLogin ? db::gsCustCode : QString(), kClosingOption);
+}
+
 void FrmMain::CheckOrderClosingTime(bool& bNotice, bool& result) {
     // Once per edit of the lines: a second check in the same edit would read the same answer.
     if (m_actionDepth > 0 && m_actionClosed) {
@@ -885,8 +890,12 @@ void FrmMain::CheckOrderClosingTime(bool& bNotice, bool& result) {
 void FrmMain::ReadOrderClosingTime(bool& bNotice, bool& result) {
     using namespace db;
     result = false;
-    const QString serverTime = GetScalar(QStringLiteral("SELECT DATE_FORMAT(NOW(), '%H:%i')"));
-    const QString option = GetOption(kClosingOption, QString());
+    // Within a line edit the time and the option came with the guard's other reads; an option
+    // that has no row yet is read (and so created) the usual way.
+    const LineGuardReads* known = m_actionDepth > 0 && m_actionReads ? &*m_actionReads : nullptr;
+    const QString serverTime = known ? known->serverTime : GetScalar(QStringLiteral("SELECT DATE_FORMAT(NOW(), '%H:%i')"));
+    const QString option =
+        known && known->closingOption ? *known->closingOption : GetOption(kClosingOption, QString());
     if (option.isEmpty()) return;
     const bool wantNotice =
         bNotice && platform::GetSetting(platform::gsAppTitle, kConfigSection, kClosingNoticeKey, QStringLiteral("1")) ==

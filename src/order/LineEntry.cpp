@@ -83,14 +83,11 @@ QString LineInsertSql(const LineInsert& l) {
            v.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
-QString OrderLockSql(long ordNo) {
-    return QStringLiteral("SELECT ordno FROM ordbook_m WHERE ordno = ") + QString::number(ordNo) +
-           QStringLiteral(" FOR UPDATE");
-}
-
 QString NextSeqLockSql(long ordNo) {
-    return QStringLiteral("SELECT IFNULL(MAX(seq), 0) + 1 FROM ordbook_d WHERE ordno = ") + QString::number(ordNo) +
-           QStringLiteral(" FOR UPDATE");
+    // The header is the join's first table (found by its key): its row is locked before the lines.
+    return QStringLiteral("SELECT IFNULL(MAX(d.seq), 0) + 1 FROM ordbook_m AS m LEFT JOIN ordbook_d AS d ON d.ordno = "
+                          "m.ordno WHERE m.ordno = ") +
+           QString::number(ordNo) + QStringLiteral(" FOR UPDATE");
 }
 
 LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInsert line) {
@@ -126,9 +123,7 @@ LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::ve
     out.ordNo = keptOrdNo;
     long nextSeq = 0;
     if (!lines.front().autoSeq) {
-        // Read inside the transaction: the locks hold until the commit. A header written just now
-        // is locked already.
-        if (!header && !t.Query(OrderLockSql(ordNo))) return out;
+        // Read inside the transaction: the locks hold until the commit.
         const std::optional<QString> next = t.Scalar(NextSeqLockSql(ordNo));
         if (!next) return out;
         nextSeq = long(platform::Val(*next));

@@ -50,10 +50,10 @@ struct LineInsert {
     int shipKind = 0, nurseryCode = 0;
 };
 QString LineInsertSql(const LineInsert& l);
-// The order's header row, locked until the transaction ends: sessions adding lines to one order
-// take their turns here (locking only the lines' range lets two of them deadlock at the insert).
-QString OrderLockSql(long ordNo);
-// The next line number of an order, read under a lock until the transaction ends.
+// The next line number of an order, read under locks that hold until the transaction ends: first
+// the order's header row, so that sessions adding lines to one order take their turns there
+// (locking only the lines' range lets two of them deadlock at the insert), then its lines. A
+// header written in the same transaction is found (and held) already.
 QString NextSeqLockSql(long ordNo);
 
 // What a line insert did.
@@ -75,7 +75,7 @@ struct LinesSaveOutcome {
 };
 // Writes a new line, and first the header when header is given (the shown order has no number
 // yet). One transaction on the session's main connection; the next line number is read in it with
-// OrderLockSql and NextSeqLockSql. After a lost connection at the commit the line is looked for again, so that the
+// NextSeqLockSql. After a lost connection at the commit the line is looked for again, so that the
 // caller can say whether it was saved.
 LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInsert line);
 // The same for several new lines of one order (the products of a multi-pick): one transaction

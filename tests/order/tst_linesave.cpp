@@ -128,9 +128,7 @@ class TestLineSave : public QObject {
         std::thread rival([&] {
             mysql_thread_init();
             st_mysql* c = TestServer::Connect(QStringLiteral("tallyn_hanbit"));
-            MYSQL_RES* lock = nullptr;
             if (c && mysql_query(c, "START TRANSACTION") == 0 &&
-                mysql_query(c, OrderLockSql(kOrd).toUtf8().constData()) == 0 && (lock = mysql_store_result(c)) &&
                 mysql_query(c, NextSeqLockSql(kOrd).toUtf8().constData()) == 0) {
                 MYSQL_RES* r = mysql_store_result(c);
                 MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
@@ -142,7 +140,6 @@ class TestLineSave : public QObject {
                                        QByteArray::number(kOrd) + ", " + seq + ", " + seq + ", 'A00004')";
                 rivalOk = mysql_query(c, ins.constData()) == 0 && mysql_query(c, "COMMIT") == 0;
             }
-            if (lock) mysql_free_result(lock);
             holding = true;
             if (c) mysql_close(c);
             mysql_thread_end();
