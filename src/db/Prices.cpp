@@ -20,8 +20,26 @@ int Office(int office) {
     return office == -1 ? giOCode : office;
 }
 
-// The price-list numbers read in the current action, by customer; null outside one.
-QHash<QString, QString>* g_priceListNos = nullptr;
+// What the current action has read for pricing lines; null outside one.
+struct ActionReads {
+    // The price-list numbers, by customer.
+    QHash<QString, QString> priceListNos;
+    // The office price rows (buyprice, saleprice, baseprice; empty: no row), by product and office.
+    QHash<QString, QStringList> prodRows;
+    // Price-list entries (price, pricetype; empty: no entry), by product, list, order type and office.
+    QHash<QString, QStringList> listRows;
+    // The products' tax modes.
+    QHash<QString, QString> taxModes;
+};
+ActionReads* g_action = nullptr;
+
+QString ProdKey(const QString& pcode, int office) {
+    return pcode + QChar(u'\0') + QString::number(office);
+}
+QString ListKey(const QString& pcode, int priceNo, long ordType, int office) {
+    return pcode + QChar(u'\0') + QString::number(priceNo) + QChar(u'\0') + QString::number(ordType) + QChar(u'\0') +
+           QString::number(office);
+}
 
 [[noreturn]] void NoResult(const char* where) {
     throw AppError(91, QLatin1String(where),
@@ -51,30 +69,26 @@ double GetUnitPrice(const QString& pcode, long ordType, const QString& ccode, in
 double GetProdPrices(const QString& pcode, long mode, double& salePrice, double& basePrice,
                      int office) {
     office = Office(office);
-    RecordsetPtr rs;
-    OpenRS(rs, QStringLiteral("SELECT buyprice, saleprice, baseprice") +
-                   QStringLiteral(" FROM product_d") + QStringLiteral(" WHERE pcode = ") +
-                   SQLQuote(pcode) + QStringLiteral(" AND ocode = ") + QString::number(office));
-    if (!rs || rs->EOF_()) {  // a failed read counts as no row
+    QStringList row;
+    const auto known = g_action ? g_action->prodRows.constFind(ProdKey(pcode, office))
+                                : QHash<QString, QStringList>::const_iterator();
+    if (g_action && known != g_action->prodRows.cend()) {
+        row = *known;
+    } else {
+        RecordsetPtr rs;
+        OpenRS(rs, QStringLiteral("SELECT buyprice, saleprice, baseprice") +
+                       QStringLiteral(" FROM product_d") + QStringLiteral(" WHERE pcode = ") +
+                       SQLQuote(pcode) + QStringLiteral(" AND ocode = ") + QString::number(office));
+        if (rs && !rs->EOF_()) row = QStringList{(*rs)[0], (*rs)[1], (*rs)[2]};
         CloseRS(rs);
-        return 0;
     }
-    double result;
-    try {
-        if (mode == 1) {
-            result = CDbl(rs->Fields(1).Value(), QStringLiteral("GetProdPrices"));
-        } else {
-            result = CDbl(rs->Fields(0).Value(), QStringLiteral("GetProdPrices"));
-            if (mode == 2) {
-                salePrice = CDbl(rs->Fields(1).Value(), QStringLiteral("GetProdPrices"));
-                basePrice = CDbl(rs->Fields(2).Value(), QStringLiteral("GetProdPrices"));
-            }
-        }
-    } catch (...) {
-        CloseRS(rs);
-        throw;
+    if (row.isEmpty()) return 0;  // no row; a failed read counts as none
+    if (mode == 1) return CDbl(row[1], QStringLiteral("GetProdPrices"));
+    const double result = CDbl(row[0], QStringLiteral("GetProdPrices"));
+    if (mode == 2) {
+        salePrice = CDbl(row[1], QStringLiteral("GetProdPrices"));
+        basePrice = CDbl(row[2], QStringLiteral("GetProdPrices"));
     }
-    CloseRS(rs);
     return result;
 }
 
@@ -114,30 +128,35 @@ double GetMultyPrice(long ordType, const QString& ccode, const QString& pcode, d
     try {
         if (priceNo == -1) {
             // No customer row gives "", which is no number: an error like any other here.
-            const auto known = g_priceListNos ? g_priceListNos->constFind(ccode) : QHash<QString, QString>::const_iterator();
-            const QString no = g_priceListNos && known != g_priceListNos->cend()
+            const auto known = g_action ? g_action->priceListNos.constFind(ccode) : QHash<QString, QString>::const_iterator();
+            const QString no = g_action && known != g_action->priceListNos.cend()
                                    ? *known
                                    : GetScalar(QStringLiteral("SELECT multypriceno FROM customer WHERE code = ") +
                                                SQLQuote(ccode));
-            if (g_priceListNos) g_priceListNos->insert(ccode, no);
+            if (g_action) g_action->priceListNos.insert(ccode, no);
             priceNo = int(std::nearbyint(CDbl(no, QStringLiteral("GetMultyPrice"))));
         }
         if (priceNo == 0) return 0;
         office = Office(office);
 
-        OpenRS(rs, QStringLiteral("SELECT price, pricetype") + QStringLiteral(" FROM multy_price") +
-                       QStringLiteral(" WHERE pcode = ") + SQLQuote(pcode) +
-                       QStringLiteral(" And pseq = ") + QString::number(priceNo) +
-                       QStringLiteral(" And part = ") + QString::number(ordType) +
-                       QStringLiteral(" And ocode = ") + QString::number(office));
-        if (!rs) NoResult("GetMultyPrice");
-        if (rs->EOF_()) {
+        QStringList entry;
+        const auto known = g_action ? g_action->listRows.constFind(ListKey(pcode, priceNo, ordType, office))
+                                    : QHash<QString, QStringList>::const_iterator();
+        if (g_action && known != g_action->listRows.cend()) {
+            entry = *known;
+        } else {
+            OpenRS(rs, QStringLiteral("SELECT price, pricetype") + QStringLiteral(" FROM multy_price") +
+                           QStringLiteral(" WHERE pcode = ") + SQLQuote(pcode) +
+                           QStringLiteral(" And pseq = ") + QString::number(priceNo) +
+                           QStringLiteral(" And part = ") + QString::number(ordType) +
+                           QStringLiteral(" And ocode = ") + QString::number(office));
+            if (!rs) NoResult("GetMultyPrice");
+            if (!rs->EOF_()) entry = QStringList{(*rs)[0], (*rs)[1]};
             CloseRS(rs);
-            return 0;
         }
-        const double price = CDbl(rs->Fields(0).Value(), QStringLiteral("GetMultyPrice"));
-        const double priceType = CDbl(rs->Fields(1).Value(), QStringLiteral("GetMultyPrice"));
-        CloseRS(rs);
+        if (entry.isEmpty()) return 0;
+        const double price = CDbl(entry[0], QStringLiteral("GetMultyPrice"));
+        const double priceType = CDbl(entry[1], QStringLiteral("GetMultyPrice"));
 
         // The base of surcharge and percentage prices; a base of 0 is read again from the office
         // row. A base option outside 0..2 names no column and leaves the base at 0.
@@ -183,6 +202,13 @@ double GetMultyPrice(long ordType, const QString& ccode, const QString& pcode, d
 
 double GetProdPriceColumn(const QString& pcode, const QString& column, int office) {
     office = Office(office);
+    static const QStringList kColumns{QStringLiteral("buyprice"), QStringLiteral("saleprice"), QStringLiteral("baseprice")};
+    const auto known = g_action ? g_action->prodRows.constFind(ProdKey(pcode, office))
+                                : QHash<QString, QStringList>::const_iterator();
+    if (g_action && known != g_action->prodRows.cend() && kColumns.contains(column)) {
+        if (known->isEmpty()) return 0;
+        return CDbl(known->at(kColumns.indexOf(column)), QStringLiteral("GetProdPriceColumn"));
+    }
     RecordsetPtr rs;
     OpenRS(rs, QStringLiteral("SELECT ") + column + QStringLiteral(" FROM product_d") +
                    QStringLiteral(" WHERE pcode = ") + SQLQuote(pcode) +
@@ -225,15 +251,64 @@ double GetClassDcRate(const QString& ccode, const QString& pcode, const QString&
 }
 
 PriceListMemo::PriceListMemo() {
-    if (g_priceListNos) return;
-    g_priceListNos = new QHash<QString, QString>;
+    if (g_action) return;
+    g_action = new ActionReads;
     outer_ = true;
 }
 
 PriceListMemo::~PriceListMemo() {
     if (!outer_) return;
-    delete g_priceListNos;
-    g_priceListNos = nullptr;
+    delete g_action;
+    g_action = nullptr;
+}
+
+QString LinePriceInputsQuery(const QString& pcode, long ordType, const QString& ccode, int office) {
+    // One row whatever is missing: each table joins the one-row start on its own condition, and
+    // a missing row shows as NULLs beside its flag. The price list is the customer's.
+    const QString code = SQLQuote(pcode);
+    return QStringLiteral("SELECT d.pcode IS NOT NULL, d.buyprice, d.saleprice, d.baseprice, c.code IS NOT NULL, "
+                          "c.multypriceno, mp.pcode IS NOT NULL, mp.price, mp.pricetype, pm.taxmode FROM (SELECT 1) AS one") +
+           QStringLiteral(" LEFT JOIN product_d AS d ON d.pcode = ") + code + QStringLiteral(" AND d.ocode = ") +
+           QString::number(office) + QStringLiteral(" LEFT JOIN customer AS c ON c.code = ") + SQLQuote(ccode) +
+           QStringLiteral(" LEFT JOIN multy_price AS mp ON mp.pcode = ") + code +
+           QStringLiteral(" AND mp.pseq = c.multypriceno AND mp.part = ") + QString::number(ordType) +
+           QStringLiteral(" AND mp.ocode = ") + QString::number(office) +
+           QStringLiteral(" LEFT JOIN product_m AS pm ON pm.code = ") + code + QStringLiteral(" LIMIT 1");
+}
+
+void ReadLinePriceInputs(const QString& pcode, long ordType, const QString& ccode, int office) {
+    if (!g_action) return;
+    office = Office(office);
+    if (g_action->prodRows.contains(ProdKey(pcode, office))) return;
+    RecordsetPtr rs;
+    try {
+        if (OpenRSQuiet(rs, LinePriceInputsQuery(pcode, ordType, ccode, office)) < 0 || !rs || rs->EOF_()) {
+            CloseRS(rs);
+            return;
+        }
+    } catch (const AppError&) {
+        return;  // no connection: the reads one by one tell it
+    }
+    const auto flag = [&](int i) { return (*rs)[i] == QLatin1String("1"); };
+    g_action->prodRows.insert(ProdKey(pcode, office),
+                              flag(0) ? QStringList{(*rs)[1], (*rs)[2], (*rs)[3]} : QStringList());
+    const QString listNo = flag(4) ? (*rs)[5] : QString();
+    // A number read earlier in the action stays the action's.
+    if (!g_action->priceListNos.contains(ccode)) g_action->priceListNos.insert(ccode, listNo);
+    // The entry stands for the list GetMultyPrice will ask for: the number as it reads it.
+    bool whole = false;
+    const int priceNo = listNo.toInt(&whole);
+    if (whole) g_action->listRows.insert(ListKey(pcode, priceNo, ordType, office),
+                                         flag(6) ? QStringList{(*rs)[7], (*rs)[8]} : QStringList());
+    g_action->taxModes.insert(pcode, (*rs)[9]);
+    CloseRS(rs);
+}
+
+std::optional<QString> KnownTaxMode(const QString& pcode) {
+    if (!g_action) return std::nullopt;
+    const auto known = g_action->taxModes.constFind(pcode);
+    if (known == g_action->taxModes.cend()) return std::nullopt;
+    return *known;
 }
 
 }  // namespace db

@@ -6,6 +6,7 @@
 // table; they write nothing.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db {
 
@@ -53,6 +54,7 @@ double GetClassDcRate(const QString& ccode, const QString& pcode, const QString&
 
 // While one lives (one user action), GetMultyPrice reads a customer's own price-list number once:
 // the products of a multi-pick are priced with one read of it. Nested ones share the outermost.
+// It also keeps what ReadLinePriceInputs read in the action.
 class PriceListMemo {
   public:
     PriceListMemo();
@@ -63,5 +65,19 @@ class PriceListMemo {
   private:
     bool outer_ = false;
 };
+
+// Within a PriceListMemo: what pricing a line of the product for the customer asks the server,
+// read in one statement: the office's price row of the product, the customer's price-list number,
+// that list's entry for the product and order type, and the product's tax mode. GetProdPrices,
+// GetProdPriceColumn and GetMultyPrice then answer from it (each as its own read would have),
+// and KnownTaxMode gives the tax mode. Nothing is read outside a memo, nor when the product was
+// read already in this action; when the read fails each value is read on its own as before.
+// office -1 is the session office.
+void ReadLinePriceInputs(const QString& pcode, long ordType, const QString& ccode, int office);
+// The statement of ReadLinePriceInputs (office given).
+QString LinePriceInputsQuery(const QString& pcode, long ordType, const QString& ccode, int office);
+// The product's tax mode as ReadLinePriceInputs read it in this action ("" for no product row);
+// nullopt when it was not read.
+std::optional<QString> KnownTaxMode(const QString& pcode);
 
 }  // namespace db

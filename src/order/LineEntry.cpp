@@ -20,6 +20,8 @@ QString Q(const QString& s) { return db::SQLQuote(s); }
 
 double LineUnitPrice(const QString& code, int ordPart, const QString& custCode, double pickerPrice) {
     if (code == kFreeItem) return pickerPrice;
+    // Within a line edit the product's price inputs and tax mode come in one read.
+    db::ReadLinePriceInputs(code, ordPart, custCode, -1);
     const double p = db::GetUnitPrice(code, ordPart, custCode, -1, -1);
     const double d = db::DiscountedUnitPrice(p, [&] { return db::GetClassDcRate(custCode, code, QString()); });
     if (db::gbSkipZeroSpecial && d == 0) return pickerPrice;
@@ -28,8 +30,9 @@ double LineUnitPrice(const QString& code, int ordPart, const QString& custCode, 
 
 double LineVat(const QString& code, double price, int custTaxMode) {
     if (code == kFreeItem || custTaxMode != 2) return 0;
-    const int prodTax = int(platform::Val(db::GetScalar(
-        QStringLiteral("SELECT taxmode FROM product_m WHERE code = ") + Q(code))));
+    const std::optional<QString> known = db::KnownTaxMode(code);
+    const int prodTax = int(platform::Val(
+        known ? *known : db::GetScalar(QStringLiteral("SELECT taxmode FROM product_m WHERE code = ") + Q(code))));
     return VatPerUnit(price, custTaxMode, prodTax);
 }
 

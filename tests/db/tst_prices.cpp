@@ -1,6 +1,9 @@
 // Unit prices against the subscriber database: office prices, special prices, price lists with
 // their roundings, and class discount rates.
 #include <functional>
+#include <optional>
+
+#include <QRegularExpression>
 
 #include "db/Prices.h"
 #include "db/SessionState.h"
@@ -265,6 +268,54 @@ class TestPrices : public QObject {
         for (const QString& l : lists) QVERIFY(TestServer::Exec(ListRow(l)));
         QCOMPARE(GetUnitPrice(pcode, ordType, ccode, priceNo, office), expected);
         QVERIFY(Env().messages->boxes.isEmpty());
+
+        // The same within one action after the line's one read: the same price, and of the
+        // office row, the customer's list number and its entry nothing is read again (a list
+        // number given is not the customer's and is read).
+        PriceListMemo memo;
+        ReadLinePriceInputs(pcode, ordType, ccode, office);
+        QStringList sent;
+        gConn[0]->SetFaultHook([&sent](const QString& sql) {
+            sent << sql;
+            return 0u;
+        });
+        QCOMPARE(GetUnitPrice(pcode, ordType, ccode, priceNo, office), expected);
+        gConn[0]->SetFaultHook(nullptr);
+        QVERIFY(Env().messages->boxes.isEmpty());
+        const QStringList again = sent.filter(QRegularExpression(QStringLiteral("FROM (product_d|customer)")));
+        QVERIFY2(again.isEmpty(), qPrintable(again.join(QLatin1Char('\n'))));
+        if (priceNo == -1) QCOMPARE(sent.filter(QStringLiteral("multy_price")), QStringList());
+    }
+
+    // The line's one read: each value as its own read gives it ("" for no row), a missing row
+    // told apart from an empty value.
+    void linePriceInputs() {
+        REQUIRE_SERVER();
+        QVERIFY(TestServer::Exec(ListRow("H4P1|3|1|1|9999|2")));
+        PriceListMemo memo;
+        ReadLinePriceInputs("H4P1", 1, "H4C1", -1);
+        ReadLinePriceInputs("H4P3", 1, "H4C1", -1);
+        ReadLinePriceInputs("H4P2", 1, "H4NONE", -1);
+        QCOMPARE(KnownTaxMode("H4P1"), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(KnownTaxMode("H4P3"), std::optional<QString>(QString()));
+        QCOMPARE(KnownTaxMode("H4P9"), std::nullopt);
+        gConn[0]->SetFaultHook([](const QString&) { return 1064u; });  // nothing more may be read
+        double sale = 0, base = 0;
+        QCOMPARE(GetProdPrices("H4P1", 2, sale, base), 8000.0);
+        QCOMPARE(sale, 12000.0);
+        QCOMPARE(base, 10000.0);
+        sale = base = 5;
+        QCOMPARE(GetProdPrices("H4P3", 2, sale, base), 0.0);
+        QCOMPARE(sale, 5.0);
+        QCOMPARE(GetProdPriceColumn("H4P1", "baseprice", -1), 10000.0);
+        QCOMPARE(GetMultyPrice(1, "H4C1", "H4P1", 8000, 12000, 10000, -1, -1), 1199880.0);
+        QCOMPARE(GetMultyPrice(1, "H4C1", "H4P3", 0, 0, 0, -1, -1), 0.0);
+        QVERIFY(Env().messages->boxes.isEmpty());
+        // A customer without a row: the number is no number, as its own read gives it.
+        QCOMPARE(GetMultyPrice(1, "H4NONE", "H4P2", 0, 0, 0, -1, -1), 0.0);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes.last().text,
+                 QStringLiteral("Error 13 (Type mismatch) in procedure GetMultyPrice of Module ModModule"));
     }
 
     void prodPrices() {
@@ -298,22 +349,28 @@ class TestPrices : public QObject {
 
     // A failing price-list read or a missing customer: the box naming GetMultyPrice, and the list
     // counts as giving no price.
+    // The same within an action after the line's one read, which fails with the list statement
+    // (quietly: the reads one by one then report as they always do).
     void multyPriceErrors_data() {
         QTest::addColumn<QString>("ccode");
         QTest::addColumn<QString>("failOn");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("boxes");
-        QTest::newRow("no customer row")
-            << "H4NONE"
-            << ""
-            << "Error 13 (Type mismatch) in procedure GetMultyPrice of Module ModModule" << 1;
-        QTest::newRow("failing list statement")
-            << "H4C1"
-            << "multy_price"
-            << "Error 91 (Object variable or With block variable not set) in procedure "
-               "GetMultyPrice of Module "
-               "ModModule"
-            << 2;
+        QTest::addColumn<bool>("oneRead");
+        for (const bool oneRead : {false, true}) {
+            const char* suffix = oneRead ? ", after the one read" : "";
+            QTest::addRow("no customer row%s", suffix)
+                << "H4NONE"
+                << ""
+                << "Error 13 (Type mismatch) in procedure GetMultyPrice of Module ModModule" << 1 << oneRead;
+            QTest::addRow("failing list statement%s", suffix)
+                << "H4C1"
+                << "multy_price"
+                << "Error 91 (Object variable or With block variable not set) in procedure "
+                   "GetMultyPrice of Module "
+                   "ModModule"
+                << 2 << oneRead;
+        }
     }
     void multyPriceErrors() {
         REQUIRE_SERVER();
@@ -321,10 +378,16 @@ class TestPrices : public QObject {
         QFETCH(QString, failOn);
         QFETCH(QString, box);
         QFETCH(int, boxes);
+        QFETCH(bool, oneRead);
         QVERIFY(TestServer::Exec(ListRow("H4P1|3|1|1|9999|0")));
         if (!failOn.isEmpty())
             gConn[0]->SetFaultHook(
                 [failOn](const QString& sql) { return sql.contains(failOn) ? 1064u : 0u; });
+        std::optional<PriceListMemo> memo;
+        if (oneRead) {
+            memo.emplace();
+            ReadLinePriceInputs("H4P1", 1, ccode, -1);
+        }
         QCOMPARE(GetUnitPrice("H4P1", 1, ccode, -1, -1), 12000.0);
         QCOMPARE(Env().messages->boxes.size(), boxes);
         QCOMPARE(Env().messages->boxes.last().text, box);
