@@ -103,6 +103,35 @@ void SetOption(const QString& name, const QString& value) {
         QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('%1', '%2')").arg(name, value));
 }
 
+// The rows of refusedEdits, with the guard's one read answering or failing.
+void AddRefusedEdits(bool oneReadFails) {
+    const auto newRow = [oneReadFails](const char* name) -> QTestData& {
+        return QTest::addRow("%s%s", name, oneReadFails ? ", one read fails" : "");
+    };
+    newRow("nothing refused")
+        << QStringList() << QStringList() << QString() << oneReadFails;
+    newRow("written elsewhere")
+        << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET route = 0 WHERE ordno = %1")} << QStringList()
+        << "온라인주문서에서 등록한 건이 아니면 수정을 할 수 없습니다." << oneReadFails;
+    newRow("received")
+        << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = %1")} << QStringList()
+        << "접수마감한 자료는 추가나 수정을 할 수 없습니다." << oneReadFails;
+    newRow("received since it was shown")
+        << QStringList() << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = %1")}
+        << "접수마감한 자료는 추가나 수정을 할 수 없습니다." << oneReadFails;
+    newRow("ordering closed")
+        << QStringList()
+        << QStringList{QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00~23:59')")}
+        << "주문이 마감되어 자료 추가나 수정을 할 수 없습니다." << oneReadFails;
+    newRow("earlier date locked")
+        << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = CURDATE() - INTERVAL 1 DAY WHERE ordno = %1"),
+                       QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON이전날짜주문수정불가', '1')")}
+        << QStringList() << "이전 일자 주문은 수정할 수 없습니다." << oneReadFails;
+    newRow("customer without login id")
+        << QStringList() << QStringList{QStringLiteral("UPDATE tallyn_hanbit.customer SET loginid = '' WHERE code = '000001'")}
+        << "해당 업체는 주문ID가 없습니다." << oneReadFails;
+}
+
 }  // namespace
 
 class TestLineGuards : public QObject {
@@ -237,43 +266,55 @@ class TestLineGuards : public QObject {
 
     // An edit the order or the customer does not allow shows why, writes nothing, searches no
     // product and puts the cell back: on a stored line's quantity and on the input row's product.
+    // The checks' values come in one read at the start of the edit; when that read fails, each
+    // is read on its own and the refusal is the same, with no box of the failed read.
     void refusedEdits_data() {
         QTest::addColumn<QStringList>("before");  // statements on the order before it is shown
         QTest::addColumn<QStringList>("after");   // statements once it is shown
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("written elsewhere")
-            << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET route = 0 WHERE ordno = %1")} << QStringList()
-            << "온라인주문서에서 등록한 건이 아니면 수정을 할 수 없습니다.";
-        QTest::newRow("received")
-            << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = %1")} << QStringList()
-            << "접수마감한 자료는 추가나 수정을 할 수 없습니다.";
-        QTest::newRow("received since it was shown")
-            << QStringList() << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = %1")}
-            << "접수마감한 자료는 추가나 수정을 할 수 없습니다.";
-        QTest::newRow("ordering closed")
-            << QStringList()
-            << QStringList{QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00~23:59')")}
-            << "주문이 마감되어 자료 추가나 수정을 할 수 없습니다.";
-        QTest::newRow("earlier date locked")
-            << QStringList{QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = CURDATE() - INTERVAL 1 DAY WHERE ordno = %1"),
-                           QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON이전날짜주문수정불가', '1')")}
-            << QStringList() << "이전 일자 주문은 수정할 수 없습니다.";
-        QTest::newRow("customer without login id")
-            << QStringList() << QStringList{QStringLiteral("UPDATE tallyn_hanbit.customer SET loginid = '' WHERE code = '000001'")}
-            << "해당 업체는 주문ID가 없습니다.";
+        QTest::addColumn<bool>("oneReadFails");
+        AddRefusedEdits(false);
+        AddRefusedEdits(true);
     }
     void refusedEdits() {
         QFETCH(QStringList, before);
         QFETCH(QStringList, after);
         QFETCH(QString, refusal);
+        QFETCH(bool, oneReadFails);
         FrmMain* m = ShowTestOrder(false, before);
         QVERIFY(m);
         for (const QString& s : after) QVERIFY(TestServer::Exec(s.contains(QLatin1String("%1")) ? s.arg(kOrd) : s));
         grid::SpreadGrid* d = m->spDetail();
         QCOMPARE(Lines(), kStoredLines);
         const long headers = TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m")).toLong();
+        int oneReads = 0;
+        for (auto& c : db::gConn)
+            if (c)
+                c->SetFaultHook([&oneReads, oneReadFails](const QString& sql) -> unsigned int {
+                    if (!sql.startsWith(QLatin1String("SELECT (SELECT ordstate")) &&
+                        !sql.startsWith(QLatin1String("SELECT NULL, DATE_FORMAT")))
+                        return 0;
+                    ++oneReads;
+                    return oneReadFails ? 1146 : 0;
+                });
+        const auto noHook = qScopeGuard([] {
+            for (auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+        });
 
+        if (refusal.isEmpty()) {
+            // Allowed: the quantity is stored, and no box tells of the failed read.
+            Edit(m, dc::Qty, 1, QStringLiteral("7"));
+            QCOMPARE(Texts(), QStringList());
+            QCOMPARE(oneReads, 1);
+            QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 "
+                                                       "AND seq = 1").arg(kOrd)),
+                     QStringLiteral("7"));
+            return;
+        }
         Edit(m, dc::Qty, 1, QStringLiteral("7"));
+        // An order written elsewhere is refused before anything is read.
+        QCOMPARE(oneReads, before.join(QString()).contains(QLatin1String("route = 0")) ? 0 : 1);
         QVERIFY(!Texts().isEmpty());
         QCOMPARE(Texts().last(), refusal);
         QCOMPARE(platform::Val(Cell(d, dc::Qty, 1)), 10.0);
