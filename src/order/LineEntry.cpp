@@ -87,7 +87,7 @@ QString LineInsertSql(const LineInsert& l) {
 }
 
 QString NextSeqLockSql(long ordNo) {
-    // The header is the join's first table (found by its key): its row is locked before the lines.
+    // The header is the left table of the join, so its row is read and locked before the lines'.
     return QStringLiteral("SELECT IFNULL(MAX(d.seq), 0) + 1 FROM ordbook_m AS m LEFT JOIN ordbook_d AS d ON d.ordno = "
                           "m.ordno WHERE m.ordno = ") +
            QString::number(ordNo) + QStringLiteral(" FOR UPDATE");
