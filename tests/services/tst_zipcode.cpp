@@ -6,10 +6,12 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QVBoxLayout>
 
 #include "services/zipweb/FrmZipcode_Daum.h"
 #include "services/RegisterServices.h"
 #include "services/ZipWebLoader.h"
+#include "services/ZipWebProcess.h"
 #include "shell/modFrmCtrl.h"
 #include "services/ServiceHosts.h"
 #include "support/TestSupport.h"
@@ -208,11 +210,11 @@ class TstZipcode : public QObject {
         QCOMPARE(form.ResultAddress(), QString());
     }
 
-    // Through the shell's launcher, modal, as the program opens it: from the plugin, which is
-    // loaded only now. The chosen post code and address land in the fields.
+    // Through the shell's launcher, modal: from the plugin, which is loaded only now. The chosen
+    // post code and address land in the fields.
     void launcherFillsFields() {
         QVERIFY(!MapsPlugin());
-        services::RegisterShellWindows();
+        shell::SetZipCodeFormFactory([] { return NewWebZipCodeForm(ServiceHost(kPostCodeHostName)); });
         stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=2"));
         stub_.SetPage("PostCodeResult.php", ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1"));
         QLineEdit zip, address, next;
@@ -221,6 +223,67 @@ class TstZipcode : public QObject {
         QCOMPARE(address.text(), QString("부산광역시 해운대구 '센텀' 1"));
         QVERIFY(Env().messages->boxes.isEmpty());
         QVERIFY(MapsPlugin());
+        shell::SetZipCodeFormFactory(nullptr);
+    }
+
+    // As the program opens it: the program started again for the window, which writes back what
+    // was chosen. The calling window takes no input meanwhile. A run that cannot start or ends
+    // without a result fills nothing and says so in the error box.
+    void runOfItsOwnFillsFields_data() {
+        QTest::addColumn<QString>("program");  // beside the test; empty: the client
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("box");  // how the error box's text begins
+        QTest::newRow("answer") << "" << ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1\n\"둘째\"") << "48058"
+                                << "부산광역시 해운대구 '센텀' 1\n\"둘째\"" << "";
+        QTest::newRow("empty post code") << "" << ResultPage("ok;;주소만") << "old" << "old address" << "";
+        QTest::newRow("no such program") << "no-such-program" << QByteArray() << "old" << "old address"
+                                         << "Error 48 (";
+        QTest::newRow("ends without a result")
+            << "/bin/true" << QByteArray() << "old" << "old address"
+            << "Error 48 (우편번호 검색 창이 비정상적으로 종료되었습니다.)";
+    }
+    void runOfItsOwnFillsFields() {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, page);
+        QFETCH(QString, zip);
+        QFETCH(QString, address);
+        QFETCH(QString, box);
+        const QString dir = QCoreApplication::applicationDirPath();
+        const QString path = program.isEmpty() ? dir + "/ordavo" : program.startsWith('/') ? program : dir + "/" + program;
+        shell::SetZipCodeFormFactory([path] { return new ZipWebProcessForm(path); });
+        stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=3"));
+        stub_.SetPage("PostCodeResult.php", page);
+        QWidget owner;
+        auto* zipBox = new QLineEdit("old", &owner);
+        auto* addressBox = new QLineEdit("old address", &owner);
+        auto* next = new QLineEdit(&owner);
+        new QVBoxLayout(&owner);
+        for (QWidget* w : {zipBox, addressBox, next}) owner.layout()->addWidget(w);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        next->setFocus();
+        // Typed into the calling window while the window is open.
+        bool typedWhileOpen = false;
+        QTimer::singleShot(0, &owner, [&] {
+            typedWhileOpen = true;
+            QTest::keyClicks(next, "typed");
+        });
+        shell::FindZipCode(zipBox, addressBox, next);
+        QCOMPARE(zipBox->text(), zip);
+        QCOMPARE(addressBox->text(), address);
+        QCOMPARE(Env().messages->boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) {
+            const QString text = Env().messages->boxes[0].text;
+            QVERIFY2(text.startsWith(box) && text.endsWith(" in procedure FindZipCode of Module modMain_SQL"),
+                     qPrintable(text));
+        }
+        if (program.isEmpty()) {
+            QVERIFY(typedWhileOpen);
+            QCOMPARE(next->text(), QString());
+        }
         shell::SetZipCodeFormFactory(nullptr);
     }
 
