@@ -287,15 +287,22 @@ class TstZipcode : public QObject {
         shell::SetZipCodeFormFactory(nullptr);
     }
 
-    // The program starts without the embedded browser: nothing it links needs it.
-    void programNeedsNoBrowser() {
+    // The program starts without the embedded browser and without libcurl, which it loads when
+    // it first makes a transfer: nothing it links needs them.
+    void programStartsWithout_data() {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("browser") << "WebEngine";
+        QTest::newRow("curl") << "libcurl";
+    }
+    void programStartsWithout() {
+        QFETCH(QString, library);
         QProcess ldd;
         ldd.start("ldd", {QCoreApplication::applicationDirPath() + "/ordavo"});
         QVERIFY(ldd.waitForFinished(30000));
         QCOMPARE(ldd.exitCode(), 0);
         const QString libs = QString::fromLocal8Bit(ldd.readAllStandardOutput());
         QVERIFY(libs.contains("libQt6Widgets"));
-        QVERIFY2(!libs.contains("WebEngine", Qt::CaseInsensitive), qPrintable(libs));
+        QVERIFY2(!libs.contains(library, Qt::CaseInsensitive), qPrintable(libs));
     }
 
     // A result page served by another host is not taken: the window stays open with no result.
