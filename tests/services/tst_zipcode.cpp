@@ -287,12 +287,15 @@ class TstZipcode : public QObject {
         shell::SetZipCodeFormFactory(nullptr);
     }
 
-    // The program starts without the embedded browser and without libcurl, which it loads when
-    // it first makes a transfer: nothing it links needs them.
+    // The program starts without the embedded browser, and without the libraries that it loads
+    // on first use: nothing it links needs them.
     void programStartsWithout_data() {
         QTest::addColumn<QString>("library");
         QTest::newRow("browser") << "WebEngine";
-        QTest::newRow("curl") << "libcurl";
+        QTest::newRow("curl") << "libcurl.";
+        QTest::newRow("sqlite") << "libsqlite3.";
+        QTest::newRow("zip") << "libzip.";
+        QTest::newRow("access files") << "libmdb.";
     }
     void programStartsWithout() {
         QFETCH(QString, library);
