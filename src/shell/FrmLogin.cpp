@@ -186,11 +186,13 @@ void FrmLogin::Load() {
         lblMembName_->setText(GetMembInfo(txtMembID_->text()));
     }
     txtUserID_->setText(Setting(QStringLiteral("userid")));
+    const bool savePwd = int(platform::Val(Setting(QStringLiteral("issave_passwd"), QStringLiteral("0")))) != 0;
+    // A password is remembered only while the box is checked (unchecking forgets it), so the
+    // keyring, slow to answer at start-up, is asked only then.
     QString pwd = txtPWD_->text();
-    Passwords().Read(SavedPasswordKey(), pwd);
+    if (savePwd) Passwords().Read(SavedPasswordKey(), pwd);
     txtPWD_->setText(pwd);
-    chkSavePwd_->setChecked(
-        int(platform::Val(Setting(QStringLiteral("issave_passwd"), QStringLiteral("0")))) != 0);
+    chkSavePwd_->setChecked(savePwd);
     if (lookup_.bStaffOffered)
         chkCust_->setChecked(
             int(platform::Val(Setting(QStringLiteral("chkCust"), QStringLiteral("0")))) != 0);
