@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +40,22 @@ void Save(const QString& key, const QString& value) {
     platform::SaveSetting(db::gsAppTitle, kConfig, key, value);
 }
 
+// The first of the boxes' families that is installed. The font is asked for in that family
+// alone: a family list makes the font database look up fall-backs for each family that is not
+// there, each time the window is built.
+QString FieldFamily() {
+    static const QString family = [] {
+        const QStringList families{QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic")};
+        for (const QString& f : families)
+            if (QFontDatabase::hasFamily(f)) return f;
+        return families.constLast();
+    }();
+    return family;
+}
+
 QFont FieldFont() {
     QFont f;
-    f.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic")});
+    f.setFamilies({FieldFamily()});
     f.setPointSizeF(9.75);
     f.setBold(true);
     return f;
