@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "services/zipweb/FrmZipcode_Daum.h"
@@ -227,31 +228,54 @@ class TstZipcode : public QObject {
     }
 
     // As the program opens it: the program started again for the window, which writes back what
-    // was chosen. The calling window takes no input meanwhile. A run that cannot start or ends
-    // without a result fills nothing and says so in the error box.
+    // was chosen. The calling window takes no input meanwhile. A run that cannot start, ends
+    // without a result or could not load the window fills nothing and says so in the error box.
+    // Stand-in helper programs (shell scripts) play the runs that end otherwise.
     void runOfItsOwnFillsFields_data() {
-        QTest::addColumn<QString>("program");  // beside the test; empty: the client
+        QTest::addColumn<QByteArray>("helper");  // a script's body; empty: the client itself
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QString>("zip");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("box");  // how the error box's text begins
-        QTest::newRow("answer") << "" << ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1\n\"둘째\"") << "48058"
-                                << "부산광역시 해운대구 '센텀' 1\n\"둘째\"" << "";
-        QTest::newRow("empty post code") << "" << ResultPage("ok;;주소만") << "old" << "old address" << "";
-        QTest::newRow("no such program") << "no-such-program" << QByteArray() << "old" << "old address"
+        QTest::addColumn<QString>("address");    // %host% stands for the post-code host
+        QTest::addColumn<QString>("box");        // how the error box's text begins
+        QTest::newRow("answer") << QByteArray() << ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1\n\"둘째\"")
+                                << "48058" << "부산광역시 해운대구 '센텀' 1\n\"둘째\"" << "";
+        QTest::newRow("empty post code") << QByteArray() << ResultPage("ok;;주소만") << "old" << "old address" << "";
+        QTest::newRow("arguments")
+            << QByteArray("printf '{\"zipCode\":\"1\",\"address\":\"%s %s %s\"}\\n' \"$1\" \"$2\" \"$3\"")
+            << QByteArray() << "1" << "--zip-web --host %host%" << "";
+        QTest::newRow("other output first")
+            << QByteArray("echo 'Sandboxing disabled'; echo '{\"zipCode\":\"04524\",\"address\":\"서울 중구\"}'; echo")
+            << QByteArray() << "04524" << "서울 중구" << "";
+        QTest::newRow("no such program") << QByteArray("missing") << QByteArray() << "old" << "old address"
                                          << "Error 48 (";
         QTest::newRow("ends without a result")
-            << "/bin/true" << QByteArray() << "old" << "old address"
+            << QByteArray("exit 0") << QByteArray() << "old" << "old address"
             << "Error 48 (우편번호 검색 창이 비정상적으로 종료되었습니다.)";
+        QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << QByteArray() << "old" << "old address"
+                                 << "Error 48 (우편번호 검색 창이 비정상적으로 종료되었습니다.)";
+        QTest::newRow("window not loaded")
+            << QByteArray("echo '{\"error\":48,\"source\":\"NewWebZipCodeForm\",\"description\":\"no plugin\"}'; exit 1")
+            << QByteArray() << "old" << "old address" << "Error 48 (no plugin)";
     }
     void runOfItsOwnFillsFields() {
-        QFETCH(QString, program);
+        QFETCH(QByteArray, helper);
         QFETCH(QByteArray, page);
         QFETCH(QString, zip);
         QFETCH(QString, address);
         QFETCH(QString, box);
-        const QString dir = QCoreApplication::applicationDirPath();
-        const QString path = program.isEmpty() ? dir + "/ordavo" : program.startsWith('/') ? program : dir + "/" + program;
+        address.replace("%host%", stub_.Host());
+        QTemporaryDir helperDir;
+        QString path = QCoreApplication::applicationDirPath() + "/ordavo";
+        if (helper == "missing") {
+            path = helperDir.path() + "/no-such-program";
+        } else if (!helper.isEmpty()) {
+            path = helperDir.path() + "/helper.sh";
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n" + helper + "\n");
+            f.close();
+            f.setPermissions(f.permissions() | QFile::ExeOwner);
+        }
         shell::SetZipCodeFormFactory([path] { return new ZipWebProcessForm(path); });
         stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=3"));
         stub_.SetPage("PostCodeResult.php", page);
@@ -280,7 +304,7 @@ class TstZipcode : public QObject {
             QVERIFY2(text.startsWith(box) && text.endsWith(" in procedure FindZipCode of Module modMain_SQL"),
                      qPrintable(text));
         }
-        if (program.isEmpty()) {
+        if (helper.isEmpty()) {
             QVERIFY(typedWhileOpen);
             QCOMPARE(next->text(), QString());
         }
