@@ -18,6 +18,7 @@
 #include "select/FrmProd_sel.h"
 #include "select/OrderLineWindows.h"
 #include "services/RegisterServices.h"
+#include "services/ZipWebProcess.h"
 #include "shell/AppWindows.h"
 #include "shell/PasswordStore.h"
 #include "shell/modMain.h"
@@ -41,15 +42,17 @@ class QuitWhenShown : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The web post-code window, loaded later from its plugin, draws with Qt WebEngine, which
-    // needs the application to share its OpenGL contexts from the start: without this it cannot
-    // create its context and ends the program when that window first opens.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const bool zipWebRun = services::IsZipWebRun(argc, argv);
+    // The web post-code window draws with Qt WebEngine, which needs the application to share its
+    // OpenGL contexts from the start. Only the run for that window asks for it: it costs every
+    // other start-up a GL context.
+    if (zipWebRun) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ordavo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORDAVO_VERSION));
     platform::LoadKoreanTranslation();
     QApplication::setWindowIcon(order::FrmMain::MainIcon());
+    if (zipWebRun) return services::RunZipWebWindow(QCoreApplication::arguments());
 
     shell::SetPasswordStore(std::make_unique<KeychainStore>());
     shell::SetMainWindowFactory([] { return new order::FrmMain; });

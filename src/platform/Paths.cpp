@@ -109,7 +109,10 @@ bool MakePrivateFile(const QString& path) {
 }
 
 void TightenDataFolder() {
-    const QString root = DataFolder();
+    TightenDataFolder(DataFolder());
+}
+
+void TightenDataFolder(const QString& root) {
     narrow(QFile::encodeName(root));
     QDirIterator it(root,
                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot |

@@ -27,9 +27,10 @@ bool MakePrivateFolder(const QString& path);
 // Creates an empty file with mode 0600 when it is missing, or narrows an existing one to
 // owner-only. False when the file cannot be created.
 bool MakePrivateFile(const QString& path);
-// Narrows the data folder and everything in it to owner-only; symbolic links are neither
-// followed nor changed.
+// Narrows the data folder (or the given folder) and everything in it to owner-only; symbolic
+// links are neither followed nor changed.
 void TightenDataFolder();
+void TightenDataFolder(const QString& root);
 // True when the data folder exists (it is created when missing) and files can be created in it.
 bool DataFolderWritable();
 

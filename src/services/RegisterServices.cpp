@@ -1,5 +1,6 @@
 #include "services/RegisterServices.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "services/FrmHanBreakRepair.h"
@@ -7,7 +8,7 @@
 #include "services/Pullwren.h"
 #include "services/SmsClient.h"
 #include "services/WebLinks.h"
-#include "services/ZipWebLoader.h"
+#include "services/ZipWebProcess.h"
 #include "shell/AppWindows.h"
 #include "shell/modFrmCtrl.h"
 
@@ -30,7 +31,10 @@ class SmsServiceAdapter : public order::SmsService {
 }  // namespace
 
 void RegisterShellWindows() {
-    shell::SetZipCodeFormFactory([]() -> shell::ZipCodeForm* { return NewWebZipCodeForm(); });
+    // The web post-code window is shown by the program started again for it.
+    shell::SetZipCodeFormFactory([]() -> shell::ZipCodeForm* {
+        return new ZipWebProcessForm(QCoreApplication::applicationFilePath());
+    });
     shell::SetHanBreakRepairFactory(
         []() -> shell::HanBreakRepairForm* { return new FrmHanBreakRepair; });
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr long kDllLoadError = 48;
 
-using NewFormFn = shell::ZipCodeForm* (*)();
+using NewFormFn = shell::ZipCodeForm* (*)(const char* host);
 
 }  // namespace
 
@@ -23,7 +23,7 @@ QStringList ZipWebPluginPaths() {
             dir + QStringLiteral("/" ORDAVO_ZIPWEB_DIR "/") + file};
 }
 
-shell::ZipCodeForm* NewWebZipCodeForm() {
+shell::ZipCodeForm* NewWebZipCodeForm(const QString& host) {
     static NewFormFn newForm = nullptr;
     if (!newForm) {
         const QStringList paths = ZipWebPluginPaths();
@@ -43,7 +43,7 @@ shell::ZipCodeForm* NewWebZipCodeForm() {
         if (!newForm)
             throw platform::AppError(kDllLoadError, QStringLiteral("NewWebZipCodeForm"), lib.errorString());
     }
-    return newForm();
+    return newForm(host.toUtf8().constData());
 }
 
 }  // namespace services

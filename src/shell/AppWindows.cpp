@@ -1,5 +1,7 @@
 #include "shell/AppWindows.h"
 
+#include "shell/modFrmCtrl.h"
+
 namespace shell {
 
 namespace {
@@ -22,6 +24,10 @@ QWidget* ShowMainWindow() {
 void SetZipCodeFormFactory(ZipCodeFormFactory f) {
     g_zip = std::move(f);
 }
+void ZipCodeForm::ShowModal() {
+    ShowModalForm(Widget(), nullptr);
+}
+
 ZipCodeForm* NewZipCodeForm() {
     return g_zip ? g_zip() : nullptr;
 }

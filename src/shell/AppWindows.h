@@ -24,6 +24,9 @@ class ZipCodeForm {
   public:
     virtual ~ZipCodeForm() = default;
     virtual QWidget* Widget() = 0;
+    // Shows the window modal and returns once it has closed. A window shown by a program of its
+    // own (no widget here) runs that program instead; it may raise AppError.
+    virtual void ShowModal();
     virtual QString ResultZipCode() const = 0;
     virtual QString ResultAddress() const = 0;
 };

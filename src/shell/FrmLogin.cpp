@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +40,22 @@ void Save(const QString& key, const QString& value) {
     platform::SaveSetting(db::gsAppTitle, kConfig, key, value);
 }
 
+// The first of the boxes' families that is installed. The font is asked for in that family
+// alone: a family list makes the font database look up fall-backs for each family that is not
+// there, each time the window is built.
+QString FieldFamily() {
+    static const QString family = [] {
+        const QStringList families{QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic")};
+        for (const QString& f : families)
+            if (QFontDatabase::hasFamily(f)) return f;
+        return families.constLast();
+    }();
+    return family;
+}
+
 QFont FieldFont() {
     QFont f;
-    f.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic")});
+    f.setFamilies({FieldFamily()});
     f.setPointSizeF(9.75);
     f.setBold(true);
     return f;
@@ -186,11 +200,13 @@ void FrmLogin::Load() {
         lblMembName_->setText(GetMembInfo(txtMembID_->text()));
     }
     txtUserID_->setText(Setting(QStringLiteral("userid")));
+    const bool savePwd = int(platform::Val(Setting(QStringLiteral("issave_passwd"), QStringLiteral("0")))) != 0;
+    // A password is remembered only while the box is checked (unchecking forgets it), so the
+    // keyring, slow to answer at start-up, is asked only then.
     QString pwd = txtPWD_->text();
-    Passwords().Read(SavedPasswordKey(), pwd);
+    if (savePwd) Passwords().Read(SavedPasswordKey(), pwd);
     txtPWD_->setText(pwd);
-    chkSavePwd_->setChecked(
-        int(platform::Val(Setting(QStringLiteral("issave_passwd"), QStringLiteral("0")))) != 0);
+    chkSavePwd_->setChecked(savePwd);
     if (lookup_.bStaffOffered)
         chkCust_->setChecked(
             int(platform::Val(Setting(QStringLiteral("chkCust"), QStringLiteral("0")))) != 0);

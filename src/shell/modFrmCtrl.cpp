@@ -264,7 +264,7 @@ void FindZipCode(QWidget* zipField, QWidget* addressField, QWidget* nextField) {
     try {
         std::unique_ptr<ZipCodeForm> form(NewZipCodeForm());
         if (!form) return;
-        ShowModalForm(form->Widget(), nullptr);
+        form->ShowModal();
         if (form->ResultZipCode().isEmpty()) return;
         SetControlText(zipField, form->ResultZipCode());
         SetControlText(addressField, form->ResultAddress());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThreadPool>
 
 #include "db/SessionState.h"
 #include "platform/Config.h"
@@ -108,8 +109,10 @@ bool Main() {
             platform::MsgBox(DataFolderNotWritableText(), platform::vbCritical);
             return false;
     }
-    // Files an older run left readable by others become the user's alone.
-    platform::TightenDataFolder();
+    // Files an older run left readable by others become the user's alone. The walk through a
+    // folder in long use (the logs, the product images) takes a while, so it runs beside the
+    // start-up instead of before the sign-in window; the application waits for it before it ends.
+    QThreadPool::globalInstance()->start([root = platform::DataFolder()] { platform::TightenDataFolder(root); });
 
     // 2, 3. The server address list, and the three addresses into config.ini.
     RefreshServerAddrList(QString());

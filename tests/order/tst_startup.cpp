@@ -283,7 +283,7 @@ class TestStartup : public QObject {
         ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
 
-    // What an older run left readable by others is the user's alone after the start.
+    // What an older run left readable by others is the user's alone soon after the start.
     void dataFolderOwnerOnlyAfterStart() {
         const QString data = Env().dataDir;
         QVERIFY(QDir().mkpath(data + QStringLiteral("/log")));
@@ -301,10 +301,11 @@ class TestStartup : public QObject {
             return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
                                                                           : -1;
         };
-        QCOMPARE(mode(data), 0700);
-        QCOMPARE(mode(data + QStringLiteral("/log")), 0700);
-        QCOMPARE(mode(settings), 0600);
-        QCOMPARE(mode(config), 0600);
+        // The folder is walked beside the start-up.
+        QTRY_COMPARE(mode(data), 0700);
+        QTRY_COMPARE(mode(data + QStringLiteral("/log")), 0700);
+        QTRY_COMPARE(mode(settings), 0600);
+        QTRY_COMPARE(mode(config), 0600);
         QCOMPARE(mode(InstanceLockPath()), 0600);
     }
 

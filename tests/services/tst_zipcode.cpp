@@ -6,10 +6,13 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include "services/zipweb/FrmZipcode_Daum.h"
 #include "services/RegisterServices.h"
 #include "services/ZipWebLoader.h"
+#include "services/ZipWebProcess.h"
 #include "shell/modFrmCtrl.h"
 #include "services/ServiceHosts.h"
 #include "support/TestSupport.h"
@@ -208,11 +211,11 @@ class TstZipcode : public QObject {
         QCOMPARE(form.ResultAddress(), QString());
     }
 
-    // Through the shell's launcher, modal, as the program opens it: from the plugin, which is
-    // loaded only now. The chosen post code and address land in the fields.
+    // Through the shell's launcher, modal: from the plugin, which is loaded only now. The chosen
+    // post code and address land in the fields.
     void launcherFillsFields() {
         QVERIFY(!MapsPlugin());
-        services::RegisterShellWindows();
+        shell::SetZipCodeFormFactory([] { return NewWebZipCodeForm(ServiceHost(kPostCodeHostName)); });
         stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=2"));
         stub_.SetPage("PostCodeResult.php", ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1"));
         QLineEdit zip, address, next;
@@ -224,15 +227,109 @@ class TstZipcode : public QObject {
         shell::SetZipCodeFormFactory(nullptr);
     }
 
-    // The program starts without the embedded browser: nothing it links needs it.
-    void programNeedsNoBrowser() {
+    // As the program opens it: the program started again for the window, which writes back what
+    // was chosen. The calling window takes no input meanwhile. A run that cannot start, ends
+    // without a result or could not load the window fills nothing and says so in the error box.
+    // Stand-in helper programs (shell scripts) play the runs that end otherwise.
+    void runOfItsOwnFillsFields_data() {
+        QTest::addColumn<QByteArray>("helper");  // a script's body; empty: the client itself
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("address");    // %host% stands for the post-code host
+        QTest::addColumn<QString>("box");        // how the error box's text begins
+        QTest::newRow("answer") << QByteArray() << ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1\n\"둘째\"")
+                                << "48058" << "부산광역시 해운대구 '센텀' 1\n\"둘째\"" << "";
+        QTest::newRow("empty post code") << QByteArray() << ResultPage("ok;;주소만") << "old" << "old address" << "";
+        QTest::newRow("arguments")
+            << QByteArray("printf '{\"zipCode\":\"1\",\"address\":\"%s %s %s\"}\\n' \"$1\" \"$2\" \"$3\"")
+            << QByteArray() << "1" << "--zip-web --host %host%" << "";
+        QTest::newRow("other output first")
+            << QByteArray("echo 'Sandboxing disabled'; echo '{\"zipCode\":\"04524\",\"address\":\"서울 중구\"}'; echo")
+            << QByteArray() << "04524" << "서울 중구" << "";
+        QTest::newRow("no such program") << QByteArray("missing") << QByteArray() << "old" << "old address"
+                                         << "Error 48 (";
+        QTest::newRow("ends without a result")
+            << QByteArray("exit 0") << QByteArray() << "old" << "old address"
+            << "Error 48 (우편번호 검색 창이 비정상적으로 종료되었습니다.)";
+        QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << QByteArray() << "old" << "old address"
+                                 << "Error 48 (우편번호 검색 창이 비정상적으로 종료되었습니다.)";
+        QTest::newRow("window not loaded")
+            << QByteArray("echo '{\"error\":48,\"source\":\"NewWebZipCodeForm\",\"description\":\"no plugin\"}'; exit 1")
+            << QByteArray() << "old" << "old address" << "Error 48 (no plugin)";
+    }
+    void runOfItsOwnFillsFields() {
+        QFETCH(QByteArray, helper);
+        QFETCH(QByteArray, page);
+        QFETCH(QString, zip);
+        QFETCH(QString, address);
+        QFETCH(QString, box);
+        address.replace("%host%", stub_.Host());
+        QTemporaryDir helperDir;
+        QString path = QCoreApplication::applicationDirPath() + "/ordavo";
+        if (helper == "missing") {
+            path = helperDir.path() + "/no-such-program";
+        } else if (!helper.isEmpty()) {
+            path = helperDir.path() + "/helper.sh";
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n" + helper + "\n");
+            f.close();
+            f.setPermissions(f.permissions() | QFile::ExeOwner);
+        }
+        shell::SetZipCodeFormFactory([path] { return new ZipWebProcessForm(path); });
+        stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=3"));
+        stub_.SetPage("PostCodeResult.php", page);
+        QWidget owner;
+        auto* zipBox = new QLineEdit("old", &owner);
+        auto* addressBox = new QLineEdit("old address", &owner);
+        auto* next = new QLineEdit(&owner);
+        new QVBoxLayout(&owner);
+        for (QWidget* w : {zipBox, addressBox, next}) owner.layout()->addWidget(w);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        next->setFocus();
+        // Typed into the calling window while the window is open.
+        bool typedWhileOpen = false;
+        QTimer::singleShot(0, &owner, [&] {
+            typedWhileOpen = true;
+            QTest::keyClicks(next, "typed");
+        });
+        shell::FindZipCode(zipBox, addressBox, next);
+        QCOMPARE(zipBox->text(), zip);
+        QCOMPARE(addressBox->text(), address);
+        QCOMPARE(Env().messages->boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) {
+            const QString text = Env().messages->boxes[0].text;
+            QVERIFY2(text.startsWith(box) && text.endsWith(" in procedure FindZipCode of Module modMain_SQL"),
+                     qPrintable(text));
+        }
+        if (helper.isEmpty()) {
+            QVERIFY(typedWhileOpen);
+            QCOMPARE(next->text(), QString());
+        }
+        shell::SetZipCodeFormFactory(nullptr);
+    }
+
+    // The program starts without the embedded browser, and without the libraries that it loads
+    // on first use: nothing it links needs them.
+    void programStartsWithout_data() {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("browser") << "WebEngine";
+        QTest::newRow("curl") << "libcurl.";
+        QTest::newRow("sqlite") << "libsqlite3.";
+        QTest::newRow("zip") << "libzip.";
+        QTest::newRow("access files") << "libmdb.";
+    }
+    void programStartsWithout() {
+        QFETCH(QString, library);
         QProcess ldd;
         ldd.start("ldd", {QCoreApplication::applicationDirPath() + "/ordavo"});
         QVERIFY(ldd.waitForFinished(30000));
         QCOMPARE(ldd.exitCode(), 0);
         const QString libs = QString::fromLocal8Bit(ldd.readAllStandardOutput());
         QVERIFY(libs.contains("libQt6Widgets"));
-        QVERIFY2(!libs.contains("WebEngine", Qt::CaseInsensitive), qPrintable(libs));
+        QVERIFY2(!libs.contains(library, Qt::CaseInsensitive), qPrintable(libs));
     }
 
     // A result page served by another host is not taken: the window stays open with no result.

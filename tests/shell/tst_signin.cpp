@@ -35,10 +35,12 @@ class FakeKeyring : public PasswordStore {
     static inline QHash<QString, QString> secrets;
     static inline bool answers = true;
     static inline int writes = 0;
+    static inline int reads = 0;
     // Runs while the keyring is being asked, as the desktop keyring's local event loop would
     // deliver the user's input meanwhile.
     static inline std::function<void()> whileWriting;
     bool Read(const QString& key, QString& secret) override {
+        ++reads;
         if (!answers || !secrets.contains(key)) return false;
         secret = secrets.value(key);
         return true;
@@ -147,6 +149,7 @@ class TestSignIn : public QObject {
         FakeKeyring::secrets.clear();
         FakeKeyring::answers = true;
         FakeKeyring::writes = 0;
+        FakeKeyring::reads = 0;
         FakeKeyring::whileWriting = nullptr;
         mainShown_ = 0;
         db::gsDBHost.clear();
@@ -751,6 +754,29 @@ class TestSignIn : public QObject {
         QCOMPARE(w->txtUserID()->text(), QStringLiteral("KANA"));
         QVERIFY(w->chkSavePwd()->isChecked());
         QCOMPARE(w->txtPWD()->text(), QString());
+    }
+
+    // The keyring is asked for the password only when the window is to remember it; a password
+    // left there while the box is unchecked is not shown.
+    void keyringAskedOnlyWhenSaving_data() {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("saving") << "1" << 1 << "1234";
+        QTest::newRow("not saving") << "0" << 0 << "";
+        QTest::newRow("never chosen") << "" << 0 << "";
+    }
+    void keyringAskedOnlyWhenSaving() {
+        QFETCH(QString, save);
+        QFETCH(int, reads);
+        QFETCH(QString, shown);
+        FakeKeyring::secrets[SavedPasswordKey()] = QStringLiteral("1234");
+        if (!save.isEmpty())
+            platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"), QStringLiteral("issave_passwd"), save);
+        FrmLogin* w = Open();
+        QCOMPARE(FakeKeyring::reads, reads);
+        QCOMPARE(w->txtPWD()->text(), shown);
+        QCOMPARE(w->chkSavePwd()->isChecked(), save == "1");
     }
 
     void passwordSavedOnSignInOnlyWhenEdited() {

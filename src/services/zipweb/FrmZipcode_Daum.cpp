@@ -76,12 +76,13 @@ ZipAnswer ParseZipAnswer(const QString& bodyMarkup) {
     return a;
 }
 
-QUrl PostCodeSearchUrl() {
-    return QUrl(QStringLiteral("http://") + ServiceHost(kPostCodeHostName) +
-                QStringLiteral("/api/PostCodeSearchVB.php"));
+QUrl PostCodeSearchUrl(const QString& host) {
+    return QUrl(QStringLiteral("http://") + host + QStringLiteral("/api/PostCodeSearchVB.php"));
 }
 
-FrmZipcode_Daum::FrmZipcode_Daum(QWidget* parent) : QDialog(parent) {
+FrmZipcode_Daum::FrmZipcode_Daum(QWidget* parent) : FrmZipcode_Daum(ServiceHost(kPostCodeHostName), parent) {}
+
+FrmZipcode_Daum::FrmZipcode_Daum(const QString& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("FrmZipcode_Daum"));
     setWindowTitle(QStringLiteral("우편번호 검색"));
     setWindowFlags((windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)) |
@@ -107,8 +108,7 @@ FrmZipcode_Daum::FrmZipcode_Daum(QWidget* parent) : QDialog(parent) {
 
     resultZipCode_ = QString("");
     resultAddress_ = QString("");
-    host_ = ServiceHost(kPostCodeHostName);
-    web1_->load(PostCodeSearchUrl());
+    web1_->load(PostCodeSearchUrl(host_));
 }
 
 void FrmZipcode_Daum::OnLoadFinished(bool ok) {

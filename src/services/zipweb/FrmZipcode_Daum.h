@@ -38,13 +38,16 @@ struct ZipAnswer {
 };
 ZipAnswer ParseZipAnswer(const QString& bodyMarkup);
 
-// The search page on the operator's host.
-QUrl PostCodeSearchUrl();
+// The search page on the operator's host ("host" or "host:port").
+QUrl PostCodeSearchUrl(const QString& host);
 
 class FrmZipcode_Daum : public QDialog, public shell::ZipCodeForm {
     Q_OBJECT
   public:
+    // The pages of the operator's host as the server address list names it.
     explicit FrmZipcode_Daum(QWidget* parent = nullptr);
+    // The pages of the given host ("host" or "host:port").
+    explicit FrmZipcode_Daum(const QString& host, QWidget* parent = nullptr);
     QWidget* Widget() override { return this; }
     QString ResultZipCode() const override { return resultZipCode_; }
     QString ResultAddress() const override { return resultAddress_; }

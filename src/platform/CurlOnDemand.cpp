@@ -1,0 +1,127 @@
+// libcurl, loaded when the program first makes a transfer rather than when it starts: with its
+// dependencies it maps some twenty libraries and more than 5 MiB, which the sign-in window never
+// needs. The program is not linked with libcurl; these definitions of the calls it makes stand in
+// for the library's own, load libcurl.so.4 on the first call and pass each call on. When the
+// library cannot be loaded, the calls fail the way libcurl reports a failed set-up
+// (CURLE_FAILED_INIT, no handle), which the callers already handle.
+#define CURL_DISABLE_TYPECHECK
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+
+namespace {
+
+struct CurlLib {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_reset)(CURL*);
+    void (*easy_cleanup)(CURL*);
+    const char* (*easy_strerror)(CURLcode);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
+};
+
+template <class F>
+bool Resolve(void* handle, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(handle, name));
+    return fn != nullptr;
+}
+
+// The library's calls, or nullptr when it cannot be loaded. Loaded once; never unloaded.
+const CurlLib* Lib() {
+    static const CurlLib* lib = []() -> const CurlLib* {
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return nullptr;
+        static CurlLib l;
+        const bool all = Resolve(h, "curl_global_init", l.global_init) && Resolve(h, "curl_easy_init", l.easy_init) &&
+                         Resolve(h, "curl_easy_setopt", l.easy_setopt) &&
+                         Resolve(h, "curl_easy_perform", l.easy_perform) &&
+                         Resolve(h, "curl_easy_getinfo", l.easy_getinfo) &&
+                         Resolve(h, "curl_easy_reset", l.easy_reset) &&
+                         Resolve(h, "curl_easy_cleanup", l.easy_cleanup) &&
+                         Resolve(h, "curl_easy_strerror", l.easy_strerror) &&
+                         Resolve(h, "curl_slist_append", l.slist_append) &&
+                         Resolve(h, "curl_slist_free_all", l.slist_free_all);
+        return all ? &l : nullptr;
+    }();
+    return lib;
+}
+
+}  // namespace
+
+extern "C" {
+
+CURLcode curl_global_init(long flags) {
+    const CurlLib* l = Lib();
+    return l ? l->global_init(flags) : CURLE_FAILED_INIT;
+}
+
+CURL* curl_easy_init() {
+    const CurlLib* l = Lib();
+    return l ? l->easy_init() : nullptr;
+}
+
+// The option's number says the type of its one argument, as in libcurl itself.
+CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
+    const CurlLib* l = Lib();
+    if (!l) return CURLE_FAILED_INIT;
+    va_list ap;
+    va_start(ap, option);
+    CURLcode rc;
+    if (option < CURLOPTTYPE_OBJECTPOINT)
+        rc = l->easy_setopt(curl, option, va_arg(ap, long));
+    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
+        rc = l->easy_setopt(curl, option, va_arg(ap, void*));
+    else if (option < CURLOPTTYPE_OFF_T)
+        rc = l->easy_setopt(curl, option, va_arg(ap, void (*)()));
+    else if (option < CURLOPTTYPE_BLOB)
+        rc = l->easy_setopt(curl, option, va_arg(ap, curl_off_t));
+    else
+        rc = l->easy_setopt(curl, option, va_arg(ap, void*));
+    va_end(ap);
+    return rc;
+}
+
+CURLcode curl_easy_perform(CURL* curl) {
+    const CurlLib* l = Lib();
+    return l ? l->easy_perform(curl) : CURLE_FAILED_INIT;
+}
+
+// Every piece of information is written through the one pointer that follows.
+CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
+    const CurlLib* l = Lib();
+    if (!l) return CURLE_FAILED_INIT;
+    va_list ap;
+    va_start(ap, info);
+    const CURLcode rc = l->easy_getinfo(curl, info, va_arg(ap, void*));
+    va_end(ap);
+    return rc;
+}
+
+void curl_easy_reset(CURL* curl) {
+    if (const CurlLib* l = Lib()) l->easy_reset(curl);
+}
+
+void curl_easy_cleanup(CURL* curl) {
+    if (const CurlLib* l = Lib()) l->easy_cleanup(curl);
+}
+
+const char* curl_easy_strerror(CURLcode code) {
+    const CurlLib* l = Lib();
+    return l ? l->easy_strerror(code) : "libcurl.so.4 could not be loaded";
+}
+
+curl_slist* curl_slist_append(curl_slist* list, const char* text) {
+    const CurlLib* l = Lib();
+    return l ? l->slist_append(list, text) : nullptr;
+}
+
+void curl_slist_free_all(curl_slist* list) {
+    if (const CurlLib* l = Lib()) l->slist_free_all(list);
+}
+
+}  // extern "C"

@@ -1,0 +1,162 @@
+#include "services/ZipWebProcess.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <memory>
+
+#include "platform/AppError.h"
+#include "services/ServiceHosts.h"
+#include "services/ZipWebLoader.h"
+#include "shell/modFrmCtrl.h"
+
+namespace services {
+
+namespace {
+
+constexpr long kDllLoadError = 48;
+const QString kZipWebArg = QStringLiteral("--zip-web");
+const QString kHostArg = QStringLiteral("--host");
+const QString kOwnerArg = QStringLiteral("--owner");
+const QString kSource = QStringLiteral("ZipWebProcessForm");
+
+// While installed on the application, its windows take no input: what the user types, clicks or
+// scrolls, and the window manager's request to close a window, are dropped. Painting goes on.
+class InputBlocker : public QObject {
+  public:
+    InputBlocker() { qApp->installEventFilter(this); }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+                return true;
+            case QEvent::Close:
+                if (e->spontaneous()) {
+                    e->ignore();
+                    return true;
+                }
+                return false;
+            default:
+                return false;
+        }
+    }
+};
+
+QString ArgValue(const QStringList& args, const QString& name) {
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+}
+
+void WriteResultLine(const QJsonObject& o) {
+    const QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+// The last line of the run's output that is a result object; empty when there is none.
+QJsonObject ResultLine(const QByteArray& output) {
+    const QList<QByteArray> lines = output.split('\n');
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QJsonDocument d = QJsonDocument::fromJson(lines.at(i).trimmed());
+        if (!d.isObject()) continue;
+        const QJsonObject o = d.object();
+        if (o.contains(QLatin1String("zipCode")) || o.contains(QLatin1String("error"))) return o;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool IsZipWebRun(int argc, char** argv) {
+    return argc > 1 && QLatin1String(argv[1]) == kZipWebArg;
+}
+
+int RunZipWebWindow(const QStringList& arguments) {
+    const QString host = ArgValue(arguments, kHostArg);
+    const QString owner = ArgValue(arguments, kOwnerArg);
+    try {
+        std::unique_ptr<QWindow> ownerWindow;
+        std::unique_ptr<shell::ZipCodeForm> form(NewWebZipCodeForm(host));
+        QWidget* w = form->Widget();
+        bool ok = false;
+        const WId ownerId = WId(owner.toULongLong(&ok));
+        if (ok && ownerId) {
+            // Kept above the calling program's window, which takes no input meanwhile.
+            w->winId();
+            ownerWindow.reset(QWindow::fromWinId(ownerId));
+            if (ownerWindow) w->windowHandle()->setTransientParent(ownerWindow.get());
+        }
+        form->ShowModal();
+        WriteResultLine({{QStringLiteral("zipCode"), form->ResultZipCode()},
+                         {QStringLiteral("address"), form->ResultAddress()}});
+        return 0;
+    } catch (const platform::AppError& e) {
+        WriteResultLine({{QStringLiteral("error"), qint64(e.Number())},
+                         {QStringLiteral("source"), e.Source()},
+                         {QStringLiteral("description"), e.Description()}});
+        return 1;
+    }
+}
+
+ZipWebProcessForm::ZipWebProcessForm(QString program) : program_(std::move(program)) {}
+
+void ZipWebProcessForm::ShowModal() {
+    zipCode_.clear();
+    address_.clear();
+    QStringList args{kZipWebArg, kHostArg, ServiceHost(kPostCodeHostName)};
+    QWidget* owner = QApplication::activeWindow();
+    if (owner && QGuiApplication::platformName() == QLatin1String("xcb"))
+        args << kOwnerArg << QString::number(quint64(owner->winId()));
+
+    QProcess run;
+    // The browser's own complaints go where the program's go.
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(program_, args);
+    if (!run.waitForStarted(-1))
+        throw platform::AppError(kDllLoadError, kSource, run.errorString());
+    {
+        InputBlocker blocker;
+        QEventLoop loop;
+        QObject::connect(&run, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (run.state() != QProcess::NotRunning) loop.exec();
+    }
+    const QJsonObject result = ResultLine(run.readAllStandardOutput());
+    if (result.contains(QLatin1String("error")))
+        throw platform::AppError(result.value(QLatin1String("error")).toInteger(),
+                                 result.value(QLatin1String("source")).toString(),
+                                 result.value(QLatin1String("description")).toString());
+    // A run that ended before it could say what was chosen (it crashed or was killed) has no result.
+    if (result.isEmpty())
+        throw platform::AppError(kDllLoadError, kSource,
+                                 QStringLiteral("우편번호 검색 창이 비정상적으로 종료되었습니다."));
+    zipCode_ = result.value(QLatin1String("zipCode")).toString();
+    address_ = result.value(QLatin1String("address")).toString();
+}
+
+}  // namespace services
