@@ -1,10 +1,12 @@
 #include "reports/LedgerQuery.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "db/CustBalance.h"
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
+#include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSubTotal.h"
@@ -30,7 +32,7 @@ QString Where(const LedgerParams& p) {
 // A number cell: the grid keeps the number itself.
 void PutNum(grid::SpreadGrid* sp, int col, int row, double v) { sp->SetText(col, row, v); }
 
-double Num(const db::Recordset& rs, int field) { return field < 0 ? 0.0 : platform::Val(rs[field]); }
+double Num(const db::Recordset& rs, int field) { return field < 0 ? 0.0 : rs.Number(field); }
 QString Text(const db::Recordset& rs, int field) { return field < 0 ? QString() : rs[field]; }
 
 }  // namespace
@@ -148,11 +150,16 @@ std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p) {
     const int fDate = rs.FieldIndex(QStringLiteral("dealdate")), fType = rs.FieldIndex(QStringLiteral("type")),
               fDc = rs.FieldIndex(QStringLiteral("dc")), fAmount = rs.FieldIndex(QStringLiteral("amount")),
               fRemark = p.receiptRemarks ? rs.FieldIndex(QStringLiteral("bigo")) : -1;
+    // A handful of payment types recur down the list: each label is made once and shared.
+    QHash<QString, QString> labels;
     for (; !rs.EOF_(); rs.MoveNext()) {
         LedgerRow r;
         r.kind = LedgerRow::Money;
         r.date = Text(rs, fDate);
-        r.name = MoneyRowLabel(label, Text(rs, fType));
+        const QString type = Text(rs, fType);
+        auto it = labels.constFind(type);
+        if (it == labels.constEnd()) it = labels.insert(type, MoneyRowLabel(label, type));
+        r.name = it.value();
         r.dc = Num(rs, fDc);
         r.paid = Num(rs, fAmount);
         r.remark = Text(rs, fRemark);
@@ -219,22 +226,25 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
     sp->setReDraw(false);
     sp->setMaxRows(0);
     sp->setMaxRows(int(rows.size()));
+    // The rows go straight into the model: texts and numbers as they are, without a variant
+    // around each value.
+    grid::SheetModel* m = sp->Model();
     for (size_t i = 0; i < rows.size(); ++i) {
         const LedgerRow& r = rows[i];
         const int row = int(i) + 1;
-        sp->SetText(kLgDate, row, r.date);
-        PutNum(sp, kLgBalance, row, r.balance);
+        m->SetText(kLgDate, row, r.date);
+        m->SetNumber(kLgBalance, row, r.balance);
         if (r.kind == LedgerRow::CarriedForward) {
             sp->setCol(-1);
             sp->setRow(row);
             sp->setForeColor(kCarriedColour);
             continue;
         }
-        sp->SetText(kLgName, row, r.name);
-        PutNum(sp, kLgDc, row, r.dc);
-        if (!r.remark.isEmpty()) sp->SetText(kLgRemark, row, r.remark);
+        m->SetText(kLgName, row, r.name);
+        m->SetNumber(kLgDc, row, r.dc);
+        if (!r.remark.isEmpty()) m->SetText(kLgRemark, row, r.remark);
         if (r.kind == LedgerRow::Money) {
-            PutNum(sp, kLgPaid, row, r.paid);
+            m->SetNumber(kLgPaid, row, r.paid);
             sp->setCol(-1);
             sp->setRow(row);
             sp->setForeColor(kMoneyColour);
@@ -242,16 +252,16 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
             sp->setCellTag(kMoneyTag);
             continue;
         }
-        sp->SetText(kLgCode, row, r.pcode);
-        sp->SetText(kLgCode2, row, r.pcode2);
-        sp->SetText(kLgBarcode, row, r.barcode);
-        sp->SetText(kLgNorm, row, r.norm);
-        PutNum(sp, kLgQnt, row, r.qnt);
-        PutNum(sp, kLgPrice, row, r.price);
-        PutNum(sp, kLgAmount, row, r.amount);
-        PutNum(sp, kLgTax, row, r.tax);
-        PutNum(sp, kLgTotal, row, r.total);
-        if (!r.taxMark.isEmpty()) sp->SetText(kLgTaxMark, row, r.taxMark);
+        m->SetText(kLgCode, row, r.pcode);
+        m->SetText(kLgCode2, row, r.pcode2);
+        m->SetText(kLgBarcode, row, r.barcode);
+        m->SetText(kLgNorm, row, r.norm);
+        m->SetNumber(kLgQnt, row, r.qnt);
+        m->SetNumber(kLgPrice, row, r.price);
+        m->SetNumber(kLgAmount, row, r.amount);
+        m->SetNumber(kLgTax, row, r.tax);
+        m->SetNumber(kLgTotal, row, r.total);
+        if (!r.taxMark.isEmpty()) m->SetText(kLgTaxMark, row, r.taxMark);
     }
     if (rows.size() > 1) {
         grid::InsertTotalRow(sp, kLgDate, true, QStringLiteral("[합 계]"), kTotalBackColour);
