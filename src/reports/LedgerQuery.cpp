@@ -110,9 +110,9 @@ QString MoneyRowLabel(const QString& moneyLabel, const QString& type) {
     return head + QStringLiteral(" - ") + name;
 }
 
-std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p) {
+std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p, size_t room) {
     std::vector<LedgerRow> out;
-    out.reserve(size_t(rs.RecordCount()));
+    out.reserve(size_t(rs.RecordCount()) + room);
     const int fDate = rs.FieldIndex(QStringLiteral("dealdate")), fCode = rs.FieldIndex(QStringLiteral("pcode")),
               fCode2 = rs.FieldIndex(QStringLiteral("pcode2")), fBar = rs.FieldIndex(QStringLiteral("barcode")),
               fName = rs.FieldIndex(QStringLiteral("pname")), fNorm = rs.FieldIndex(QStringLiteral("pnorm")),
@@ -169,33 +169,46 @@ std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p) {
 }
 
 std::vector<LedgerRow> MergeLedgerRows(double carried, std::vector<LedgerRow> goods, std::vector<LedgerRow> money) {
-    std::vector<LedgerRow> out;
-    out.reserve(goods.size() + money.size() + 1);
-    LedgerRow first;
+    // For each money row, the number of goods rows above it: a money row goes below the rows
+    // dated up to its own date; an undated goods row stops it.
+    std::vector<size_t> goodsAbove(money.size());
+    size_t g = 0;
+    for (size_t j = 0; j < money.size(); ++j) {
+        while (g < goods.size() && !goods[g].date.isEmpty() && goods[g].date <= money[j].date) ++g;
+        goodsAbove[j] = g;
+    }
+    // The list is laid out in the goods rows' own memory (the reader leaves room for the money
+    // rows and the first row), filled from the back, so that a large ledger needs no second copy
+    // of its rows. Slot k stays free while rows remain to be placed below it.
+    std::vector<LedgerRow>& out = goods;
+    size_t i = goods.size(), j = money.size();
+    out.resize(i + j + 1);
+    size_t pos = i + j;
+    while (j > 0) {
+        if (i > goodsAbove[j - 1]) {
+            out[pos--] = std::move(out[--i]);
+        } else {
+            out[pos--] = std::move(money[--j]);
+        }
+    }
+    while (i > 0) out[pos--] = std::move(out[--i]);
+
+    LedgerRow& first = out[0];
+    first = LedgerRow();
     first.kind = LedgerRow::CarriedForward;
     first.date = QStringLiteral("[전기이월]");
     first.balance = carried;
-    out.push_back(first);
-
     double balance = carried;
-    auto take = [&](LedgerRow& r) {
-        out.push_back(std::move(r));
-        LedgerRow& t = out.back();
+    for (size_t k = 1; k < out.size(); ++k) {
+        LedgerRow& t = out[k];
         if (t.kind == LedgerRow::Money) {
             balance = balance - t.paid - t.dc;
         } else {
             balance += t.total;
         }
         t.balance = balance;
-    };
-    size_t g = 0;
-    for (LedgerRow& m : money) {
-        // A money row goes below the rows dated up to its own date; an undated goods row stops it.
-        while (g < goods.size() && !goods[g].date.isEmpty() && goods[g].date <= m.date) take(goods[g++]);
-        take(m);
     }
-    while (g < goods.size()) take(goods[g++]);
-    return out;
+    return std::move(out);
 }
 
 LedgerResult QueryLedger(const LedgerParams& p) {
@@ -204,19 +217,15 @@ LedgerResult QueryLedger(const LedgerParams& p) {
     if (!k.valid) return res;
     const double carried = db::GetCustPrev(p.from, p.custCode, p.busiMode);
     std::vector<LedgerRow> goods, money;
-    db::RecordsetPtr rs;
-    if (db::OpenRS(rs, LedgerGoodsSql(p)) >= 0 && rs) {
-        goods = ReadGoodsRows(*rs, p);
-    } else {
-        res.goodsFailed = true;
-    }
-    db::CloseRS(rs);
-    if (db::OpenRS(rs, LedgerMoneySql(p)) >= 0 && rs) {
-        money = ReadMoneyRows(*rs, p);
-    } else {
-        res.moneyFailed = true;
-    }
-    db::CloseRS(rs);
+    // Both statements run before their rows are read, so that the goods rows are read with room
+    // for the whole list.
+    db::RecordsetPtr goodsRs, moneyRs;
+    res.goodsFailed = !(db::OpenRS(goodsRs, LedgerGoodsSql(p)) >= 0 && goodsRs);
+    res.moneyFailed = !(db::OpenRS(moneyRs, LedgerMoneySql(p)) >= 0 && moneyRs);
+    if (!res.moneyFailed) money = ReadMoneyRows(*moneyRs, p);
+    db::CloseRS(moneyRs);
+    if (!res.goodsFailed) goods = ReadGoodsRows(*goodsRs, p, money.size() + 1);
+    db::CloseRS(goodsRs);
     res.rows = MergeLedgerRows(carried, std::move(goods), std::move(money));
     return res;
 }
@@ -226,30 +235,20 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
     sp->setReDraw(false);
     sp->setMaxRows(0);
     sp->setMaxRows(int(rows.size()));
-    // The rows go straight into the model: texts and numbers as they are, without a variant
-    // around each value.
+    // The values go straight into the model, without a variant around each, and before any row
+    // has a colour or a tag: a write then finds no row or cell settings to look through.
     grid::SheetModel* m = sp->Model();
     for (size_t i = 0; i < rows.size(); ++i) {
         const LedgerRow& r = rows[i];
         const int row = int(i) + 1;
         m->SetText(kLgDate, row, r.date);
         m->SetNumber(kLgBalance, row, r.balance);
-        if (r.kind == LedgerRow::CarriedForward) {
-            sp->setCol(-1);
-            sp->setRow(row);
-            sp->setForeColor(kCarriedColour);
-            continue;
-        }
+        if (r.kind == LedgerRow::CarriedForward) continue;
         m->SetText(kLgName, row, r.name);
         m->SetNumber(kLgDc, row, r.dc);
         if (!r.remark.isEmpty()) m->SetText(kLgRemark, row, r.remark);
         if (r.kind == LedgerRow::Money) {
             m->SetNumber(kLgPaid, row, r.paid);
-            sp->setCol(-1);
-            sp->setRow(row);
-            sp->setForeColor(kMoneyColour);
-            sp->setCol(kLgTotal);
-            sp->setCellTag(kMoneyTag);
             continue;
         }
         m->SetText(kLgCode, row, r.pcode);
@@ -262,6 +261,20 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
         m->SetNumber(kLgTax, row, r.tax);
         m->SetNumber(kLgTotal, row, r.total);
         if (!r.taxMark.isEmpty()) m->SetText(kLgTaxMark, row, r.taxMark);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LedgerRow& r = rows[i];
+        if (r.kind == LedgerRow::Goods) continue;
+        const int row = int(i) + 1;
+        sp->setCol(-1);
+        sp->setRow(row);
+        if (r.kind == LedgerRow::CarriedForward) {
+            sp->setForeColor(kCarriedColour);
+            continue;
+        }
+        sp->setForeColor(kMoneyColour);
+        sp->setCol(kLgTotal);
+        sp->setCellTag(kMoneyTag);
     }
     if (rows.size() > 1) {
         grid::InsertTotalRow(sp, kLgDate, true, QStringLiteral("[합 계]"), kTotalBackColour);
