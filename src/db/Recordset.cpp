@@ -45,6 +45,20 @@ qsizetype clientValueLength(const char* value) {
 // Values longer than this are not kept among a field's recent texts.
 constexpr qsizetype kRecentMaxLength = 40;
 
+// A quick hash of a value's bytes (its first and last eight, and its length), for choosing its
+// slot among a field's recent texts.
+uint32_t valueHash(const char* value, qsizetype length) {
+    uint64_t head = 0, tail = 0;
+    if (length >= 8) {
+        std::memcpy(&head, value, 8);
+        std::memcpy(&tail, value + length - 8, 8);
+    } else {
+        std::memcpy(&head, value, size_t(length));
+    }
+    const uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ uint64_t(length);
+    return uint32_t(h >> 40) ^ uint32_t(h >> 20);
+}
+
 // The row pointer arrays of released results, kept so that the next result of the same size
 // needs no fresh memory for them.
 std::vector<char**>& spareRows() {
@@ -197,9 +211,7 @@ QString Recordset::cell(int field) const {
         if (length == 0) return QString();
         // Long texts (remarks) rarely recur: they are decoded each time.
         if (recent_.empty() || length > kRecentMaxLength) return platform::FromAnsi(value, length);
-        uint32_t hash = 2166136261u;  // FNV-1a over the value's bytes
-        for (qsizetype i = 0; i < length; ++i) hash = (hash ^ uint8_t(value[i])) * 16777619u;
-        Recent& slot = recent_[size_t(field) * kRecentSlots + ((hash ^ (hash >> 15)) & (kRecentSlots - 1))];
+        Recent& slot = recent_[size_t(field) * kRecentSlots + (valueHash(value, length) & (kRecentSlots - 1))];
         if (slot.length != length || std::memcmp(slot.bytes, value, size_t(length)) != 0) {
             slot.bytes = value;
             slot.length = length;

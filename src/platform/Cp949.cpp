@@ -90,20 +90,19 @@ qsizetype DecodeAnsiInto(const char* bytes, qsizetype length, char16_t* o) {
     qsizetype n = 0;
     const Tables* t = nullptr;
     while (i < length) {
-        // Runs of ASCII, the bulk of codes, numbers and dates, eight bytes at a time.
-        while (i + 8 <= length) {
-            uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ull) break;
-            for (int k = 0; k < 8; ++k) o[n + k] = p[i + k];
-            i += 8;
-            n += 8;
-        }
-        if (i >= length) break;
         const unsigned char b = p[i];
         if (b < 0x80) {
             o[n++] = b;
             ++i;
+            // The rest of an ASCII run (codes, numbers, dates) eight bytes at a time.
+            while (i + 8 <= length) {
+                uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ull) break;
+                for (int k = 0; k < 8; ++k) o[n + k] = p[i + k];
+                i += 8;
+                n += 8;
+            }
             continue;
         }
         if (!t) t = &tables();

@@ -262,18 +262,19 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
         m->SetNumber(kLgTotal, row, r.total);
         if (!r.taxMark.isEmpty()) m->SetText(kLgTaxMark, row, r.taxMark);
     }
+    // Row colours first, then the money rows' tags: a row colour is cleared from the row's own
+    // cells, which costs a look at each of them once any cell has settings of its own.
     for (size_t i = 0; i < rows.size(); ++i) {
         const LedgerRow& r = rows[i];
         if (r.kind == LedgerRow::Goods) continue;
-        const int row = int(i) + 1;
         sp->setCol(-1);
-        sp->setRow(row);
-        if (r.kind == LedgerRow::CarriedForward) {
-            sp->setForeColor(kCarriedColour);
-            continue;
-        }
-        sp->setForeColor(kMoneyColour);
+        sp->setRow(int(i) + 1);
+        sp->setForeColor(r.kind == LedgerRow::CarriedForward ? kCarriedColour : kMoneyColour);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind != LedgerRow::Money) continue;
         sp->setCol(kLgTotal);
+        sp->setRow(int(i) + 1);
         sp->setCellTag(kMoneyTag);
     }
     if (rows.size() > 1) {
