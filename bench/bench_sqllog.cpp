@@ -1,6 +1,7 @@
 // Cost of the SQL statement log: ExecSQL of a single-row UPDATE on the test server with log level
 // 1 (every executed statement written to the daily log) against level 0 (slow statements only),
-// on a MEMORY table and on an InnoDB table with autocommit, and the log line written alone.
+// on a MEMORY table and on an InnoDB table with autocommit, and the log line written alone, back
+// to back and after the thread slept as long as a statement may take.
 // Logged and unlogged statements alternate one by one on the same connection, so that both see
 // the same server and machine; each run gives the mean time of either kind, and the summary the
 // medians over the runs. Needs the server of scripts/devdb:
@@ -78,6 +79,31 @@ void BM_WriteSQLLog(benchmark::State& state) {
     db::DBClose();
 }
 
+// The log line alone after the thread has slept for a while, as it does while a statement runs
+// on the server: the processor time of building and writing the line (the pause not counted).
+// The kernel's part of a write grows with the time since the thread's last write, which is
+// what a slower statement (an InnoDB commit that waits for the disk) adds to its line.
+void BM_WriteSQLLogAfterPause(benchmark::State& state) {
+    db::SQLLogSetup();
+    db::giSQLLogLevel = 1;
+    db::gdSQLSlowTime = 3;
+    const QString sql = update(1);
+    const timespec pause{0, long(state.range(0)) * 1000};
+    double cpu = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        nanosleep(&pause, nullptr);
+        state.ResumeTiming();
+        const double c0 = nowUs(CLOCK_THREAD_CPUTIME_ID);
+        db::WriteSQLLog(sql, QStringLiteral("1"), 0.001);
+        cpu += nowUs(CLOCK_THREAD_CPUTIME_ID) - c0;
+        ++n;
+    }
+    db::DBClose();
+    if (n) state.counters["line_cpu_us"] = cpu / double(n);
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -92,6 +118,11 @@ class Collector : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
+            if (r.run_name.function_name == "BM_WriteSQLLogAfterPause") {
+                const auto it = r.counters.find("line_cpu_us");
+                if (it != r.counters.end()) afterPause[r.run_name.args].push_back(double(it->second.value));
+                continue;
+            }
             if (r.run_name.function_name == "BM_WriteSQLLog") {
                 lineWall.push_back(r.GetAdjustedRealTime());
                 lineCpu.push_back(r.GetAdjustedCPUTime());
@@ -110,6 +141,7 @@ class Collector : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
     }
     std::vector<double> wall[2][2], cpu[2][2], lineWall, lineCpu;
+    std::map<std::string, std::vector<double>> afterPause;  // by "pause_us:N"
 };
 
 }  // namespace
@@ -142,6 +174,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
             ->MinTime(0.5);
+        for (const int pauseUs : {0, 50, 1000, 4000})
+            benchmark::RegisterBenchmark("BM_WriteSQLLogAfterPause", BM_WriteSQLLogAfterPause)
+                ->Arg(pauseUs)
+                ->ArgName("pause_us")
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(pauseUs >= 1000 ? 200 : 2000);
     }
     benchmark::Initialize(&argc, argv);
     Collector reporter;
@@ -169,5 +207,10 @@ int main(int argc, char** argv) {
     }
     std::printf("One log line written alone: %.2f (processor %.2f)\n", median(reporter.lineWall),
                 median(reporter.lineCpu));
+    std::printf("One log line after the thread slept, processor:");
+    for (const int pauseUs : {0, 50, 1000, 4000})
+        std::printf("  %d us: %.2f", pauseUs,
+                    median(reporter.afterPause["pause_us:" + std::to_string(pauseUs)]));
+    std::printf("\n");
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Cp949.h"
+#include "platform/NumberFormat.h"
 
 using platform::AppError;
 
@@ -41,6 +42,23 @@ qsizetype clientValueLength(const char* value) {
     return qsizetype(n);
 }
 
+// Values longer than this are not kept among a field's recent texts.
+constexpr qsizetype kRecentMaxLength = 40;
+
+// A quick hash of a value's bytes (its first and last eight, and its length), for choosing its
+// slot among a field's recent texts.
+uint32_t valueHash(const char* value, qsizetype length) {
+    uint64_t head = 0, tail = 0;
+    if (length >= 8) {
+        std::memcpy(&head, value, 8);
+        std::memcpy(&tail, value + length - 8, 8);
+    } else {
+        std::memcpy(&head, value, size_t(length));
+    }
+    const uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ uint64_t(length);
+    return uint32_t(h >> 40) ^ uint32_t(h >> 20);
+}
+
 // The row pointer arrays of released results, kept so that the next result of the same size
 // needs no fresh memory for them.
 std::vector<char**>& spareRows() {
@@ -59,6 +77,8 @@ void Recordset::releaseClientRows() {
     mysql_free_result(res_);
     res_ = nullptr;
     rows_.clear();
+    recent_.clear();
+    recent_.shrink_to_fit();
     std::vector<char**>& spare = spareRows();
     if (rows_.capacity() > spare.capacity()) spare.swap(rows_);
     rows_ = std::vector<char**>();
@@ -78,6 +98,8 @@ void Recordset::AdoptClientRows(st_mysql_res* res) {
         MYSQL_ROW row = mysql_fetch_row(res);
         if (row) rows_.push_back(row);
     }
+    // A small result gains nothing from the recent texts; a large one keeps them for its life.
+    if (rows_.size() >= size_t(kRecentSlots)) recent_.resize(names_.size() * size_t(kRecentSlots));
 }
 
 const QString& Field::Name() const {
@@ -185,9 +207,30 @@ QString Recordset::cell(int field) const {
     if (pos_ < 0 || pos_ >= rowCount()) noCurrentRow();
     if (res_) {
         const char* value = rows_[size_t(pos_)][field];
-        return platform::FromAnsi(value, clientValueLength(value));
+        const qsizetype length = clientValueLength(value);
+        if (length == 0) return QString();
+        // Long texts (remarks) rarely recur: they are decoded each time.
+        if (recent_.empty() || length > kRecentMaxLength) return platform::FromAnsi(value, length);
+        Recent& slot = recent_[size_t(field) * kRecentSlots + (valueHash(value, length) & (kRecentSlots - 1))];
+        if (slot.length != length || std::memcmp(slot.bytes, value, size_t(length)) != 0) {
+            slot.bytes = value;
+            slot.length = length;
+            slot.text = platform::FromAnsi(value, length);
+        }
+        return slot.text;
     }
     return cellView(pos_, field, nullptr).toString();
+}
+
+double Recordset::Number(int index) const {
+    if (state_ == 0) closed();
+    if (index < 0 || size_t(index) >= names_.size()) notFound();
+    if (pos_ < 0 || pos_ >= rowCount()) noCurrentRow();
+    if (res_) {
+        const char* value = rows_[size_t(pos_)][index];
+        return platform::ValAnsi(value, clientValueLength(value));
+    }
+    return platform::Val(cell(index));
 }
 
 void Recordset::MoveFirst() {

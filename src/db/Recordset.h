@@ -64,6 +64,9 @@ class Recordset {
     // Shorthand for Fields(name).Value().
     QString operator[](const QString& name) const { return Fields(name).Value(); }
     QString operator[](int index) const { return Fields(index).Value(); }
+    // What platform::Val reads from the current row's value of a field (by position), without
+    // making its text when the value is a plain number.
+    double Number(int index) const;
 
     bool EOF_() const { return state_ == 0 || pos_ >= rowCount(); }
     bool BOF() const { return state_ == 0 || pos_ < 0 || rowCount() == 0; }
@@ -103,6 +106,17 @@ class Recordset {
     // Adopted client rows: the stored result and each row's value pointers.
     st_mysql_res* res_ = nullptr;
     std::vector<char**> rows_;
+    // Texts of values read lately, per field, for a result of many rows: a value that recurs down
+    // the rows (a date down a ledger, a product on many lines, a type code) is handed out again,
+    // shared, instead of being decoded into a text of its own each time. A few slots per field,
+    // chosen by the value's bytes; a value that meets another in its slot takes its place.
+    struct Recent {
+        const char* bytes = nullptr;
+        qsizetype length = 0;
+        QString text;
+    };
+    static constexpr int kRecentSlots = 64;
+    mutable std::vector<Recent> recent_;
     qsizetype pos_ = 0;
     int state_ = 0;
 };

@@ -79,12 +79,26 @@ uint16_t ansiCode(char16_t c) {
     return code;
 }
 
+// The four digits of each single byte, ready to copy.
+struct SingleGroups {
+    char digits[256][4];
+    SingleGroups() {
+        for (int b = 0; b < 256; ++b) putSingle(digits[b], (unsigned char)b);
+    }
+};
+const SingleGroups& singleGroups() {
+    static const SingleGroups groups;
+    return groups;
+}
+
 // Writes the groups of a text to out, which has room for four bytes per unit; returns the end.
 char* encodeInto(char* out, QStringView text) {
+    const SingleGroups& singles = singleGroups();
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c < 0x80) {
-            out = putSingle(out, (unsigned char)c);
+            std::memcpy(out, singles.digits[c], 4);
+            out += 4;
             continue;
         }
         const uint16_t code = ansiCode(c);
@@ -149,12 +163,23 @@ Stamp currentStamp() {
 
 // ---- the line -------------------------------------------------------------------------------
 
+// Whether the statement has "pwd" in it, in any letter case (only ASCII letters fold to these):
+// a plain scan, as a case-insensitive search costs more than all the rest of a line.
+bool mentionsPwd(QStringView sql) {
+    const char16_t* p = sql.utf16();
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i + 2 < n; ++i) {
+        if ((p[i] | 0x20) == u'p' && (p[i + 1] | 0x20) == u'w' && (p[i + 2] | 0x20) == u'd') return true;
+    }
+    return false;
+}
+
 // The encoded line of a statement, ended by CR LF: time stamp, seconds, statement with ";",
 // " -> " and result, separated by TAB.
 QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& result,
                      double seconds) {
     // Most statements name no password column; only those that do go through the masking.
-    const bool secretish = sql.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
+    const bool secretish = mentionsPwd(sql);
     const QString statement = secretish ? RedactSecrets(sql) : sql;
     const QString shown = secretish ? RedactResult(sql, result) : result;
     // The seconds in their shortest decimal form with "." as the point (0, 0.016, 3.5).

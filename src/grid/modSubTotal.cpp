@@ -1,7 +1,6 @@
 #include "grid/modSubTotal.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
@@ -15,8 +14,10 @@ namespace {
 const QString kWhere = QStringLiteral("InsertSubTotal of Module modMain");
 const QString kCarriedForward = QStringLiteral("[전기이월]");
 
-// Runs one step; an error is reported in the routine's box and the routine goes on.
-void Step(const std::function<void()>& f) {
+// Runs one step; an error is reported in the routine's box and the routine goes on. A template,
+// so that a step of the walk (one per cell read) costs no wrapped function object.
+template <typename F>
+void Step(F&& f) {
     try {
         f();
     } catch (const platform::AppError& e) {

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -93,6 +94,15 @@ qsizetype DecodeAnsiInto(const char* bytes, qsizetype length, char16_t* o) {
         if (b < 0x80) {
             o[n++] = b;
             ++i;
+            // The rest of an ASCII run (codes, numbers, dates) eight bytes at a time.
+            while (i + 8 <= length) {
+                uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ull) break;
+                for (int k = 0; k < 8; ++k) o[n + k] = p[i + k];
+                i += 8;
+                n += 8;
+            }
             continue;
         }
         if (!t) t = &tables();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/AppError.h"
+#include "platform/Cp949.h"
 
 namespace platform {
 namespace {
@@ -139,22 +140,22 @@ bool IsPlace(QChar c) {
 // The common case of Val: the whole text a plain decimal number of at most 15 digits ("-1234",
 // "1000.50"). Its digits as a whole number are exact in a double, and so is the power of ten,
 // so their quotient is the correctly rounded value, as reading the text would give. False for
-// any other text.
-static bool PlainDecimal(const QString& text, double* out) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* const end = p + text.size();
+// any other text. Read from UTF-16 units or from single bytes alike (the characters it takes
+// are ASCII, which is the same in both).
+template <typename Unit>
+static bool PlainDecimal(const Unit* p, const Unit* const end, double* out) {
     bool negative = false;
-    if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
+    if (p < end && (*p == Unit('-') || *p == Unit('+'))) negative = *p++ == Unit('-');
     static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     qint64 digits = 0;
     int count = 0, decimals = 0;
     bool point = false;
     for (; p < end; ++p) {
-        if (*p >= u'0' && *p <= u'9') {
+        if (*p >= Unit('0') && *p <= Unit('9')) {
             if (++count > 15) return false;
-            digits = digits * 10 + (*p - u'0');
+            digits = digits * 10 + (*p - Unit('0'));
             if (point) ++decimals;
-        } else if (*p == u'.' && !point && count > 0) {
+        } else if (*p == Unit('.') && !point && count > 0) {
             point = true;
         } else {
             return false;
@@ -164,6 +165,19 @@ static bool PlainDecimal(const QString& text, double* out) {
     const double v = double(digits) / kTens[decimals];
     *out = (negative ? -v : v) + 0.0;
     return true;
+}
+
+static bool PlainDecimal(const QString& text, double* out) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    return PlainDecimal(p, p + text.size(), out);
+}
+
+double ValAnsi(const char* bytes, qsizetype length) {
+    if (!bytes || length <= 0) return 0;
+    double v;
+    // A NUL is not part of a plain number: such bytes go the long way, which stops at the NUL.
+    if (PlainDecimal(bytes, bytes + length, &v)) return v;
+    return Val(FromAnsi(bytes, length));
 }
 
 double Val(const QString& text) {

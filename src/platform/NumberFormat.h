@@ -10,6 +10,9 @@ namespace platform {
 // continue the number. A text without a leading number gives 0. ("12abc" gives 12, "-3.5 kg"
 // -3.5, "abc" and "" 0.)
 double Val(const QString& text);
+// Val of CP949 bytes (up to the first NUL), as Val of their decoded text; a plain number is read
+// from the bytes without decoding them.
+double ValAnsi(const char* bytes, qsizetype length);
 
 // A text that must be a number as a whole (blanks around it allowed, "." as the decimal point).
 // Anything else raises error 13 "Type mismatch" with the given source.

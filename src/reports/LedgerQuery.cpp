@@ -1,10 +1,12 @@
 #include "reports/LedgerQuery.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "db/CustBalance.h"
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
+#include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSubTotal.h"
@@ -30,7 +32,7 @@ QString Where(const LedgerParams& p) {
 // A number cell: the grid keeps the number itself.
 void PutNum(grid::SpreadGrid* sp, int col, int row, double v) { sp->SetText(col, row, v); }
 
-double Num(const db::Recordset& rs, int field) { return field < 0 ? 0.0 : platform::Val(rs[field]); }
+double Num(const db::Recordset& rs, int field) { return field < 0 ? 0.0 : rs.Number(field); }
 QString Text(const db::Recordset& rs, int field) { return field < 0 ? QString() : rs[field]; }
 
 }  // namespace
@@ -108,9 +110,9 @@ QString MoneyRowLabel(const QString& moneyLabel, const QString& type) {
     return head + QStringLiteral(" - ") + name;
 }
 
-std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p) {
+std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p, size_t room) {
     std::vector<LedgerRow> out;
-    out.reserve(size_t(rs.RecordCount()));
+    out.reserve(size_t(rs.RecordCount()) + room);
     const int fDate = rs.FieldIndex(QStringLiteral("dealdate")), fCode = rs.FieldIndex(QStringLiteral("pcode")),
               fCode2 = rs.FieldIndex(QStringLiteral("pcode2")), fBar = rs.FieldIndex(QStringLiteral("barcode")),
               fName = rs.FieldIndex(QStringLiteral("pname")), fNorm = rs.FieldIndex(QStringLiteral("pnorm")),
@@ -148,11 +150,16 @@ std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p) {
     const int fDate = rs.FieldIndex(QStringLiteral("dealdate")), fType = rs.FieldIndex(QStringLiteral("type")),
               fDc = rs.FieldIndex(QStringLiteral("dc")), fAmount = rs.FieldIndex(QStringLiteral("amount")),
               fRemark = p.receiptRemarks ? rs.FieldIndex(QStringLiteral("bigo")) : -1;
+    // A handful of payment types recur down the list: each label is made once and shared.
+    QHash<QString, QString> labels;
     for (; !rs.EOF_(); rs.MoveNext()) {
         LedgerRow r;
         r.kind = LedgerRow::Money;
         r.date = Text(rs, fDate);
-        r.name = MoneyRowLabel(label, Text(rs, fType));
+        const QString type = Text(rs, fType);
+        auto it = labels.constFind(type);
+        if (it == labels.constEnd()) it = labels.insert(type, MoneyRowLabel(label, type));
+        r.name = it.value();
         r.dc = Num(rs, fDc);
         r.paid = Num(rs, fAmount);
         r.remark = Text(rs, fRemark);
@@ -162,33 +169,46 @@ std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p) {
 }
 
 std::vector<LedgerRow> MergeLedgerRows(double carried, std::vector<LedgerRow> goods, std::vector<LedgerRow> money) {
-    std::vector<LedgerRow> out;
-    out.reserve(goods.size() + money.size() + 1);
-    LedgerRow first;
+    // For each money row, the number of goods rows above it: a money row goes below the rows
+    // dated up to its own date; an undated goods row stops it.
+    std::vector<size_t> goodsAbove(money.size());
+    size_t g = 0;
+    for (size_t j = 0; j < money.size(); ++j) {
+        while (g < goods.size() && !goods[g].date.isEmpty() && goods[g].date <= money[j].date) ++g;
+        goodsAbove[j] = g;
+    }
+    // The list is laid out in the goods rows' own memory (the reader leaves room for the money
+    // rows and the first row), filled from the back, so that a large ledger needs no second copy
+    // of its rows. Slot k stays free while rows remain to be placed below it.
+    std::vector<LedgerRow>& out = goods;
+    size_t i = goods.size(), j = money.size();
+    out.resize(i + j + 1);
+    size_t pos = i + j;
+    while (j > 0) {
+        if (i > goodsAbove[j - 1]) {
+            out[pos--] = std::move(out[--i]);
+        } else {
+            out[pos--] = std::move(money[--j]);
+        }
+    }
+    while (i > 0) out[pos--] = std::move(out[--i]);
+
+    LedgerRow& first = out[0];
+    first = LedgerRow();
     first.kind = LedgerRow::CarriedForward;
     first.date = QStringLiteral("[전기이월]");
     first.balance = carried;
-    out.push_back(first);
-
     double balance = carried;
-    auto take = [&](LedgerRow& r) {
-        out.push_back(std::move(r));
-        LedgerRow& t = out.back();
+    for (size_t k = 1; k < out.size(); ++k) {
+        LedgerRow& t = out[k];
         if (t.kind == LedgerRow::Money) {
             balance = balance - t.paid - t.dc;
         } else {
             balance += t.total;
         }
         t.balance = balance;
-    };
-    size_t g = 0;
-    for (LedgerRow& m : money) {
-        // A money row goes below the rows dated up to its own date; an undated goods row stops it.
-        while (g < goods.size() && !goods[g].date.isEmpty() && goods[g].date <= m.date) take(goods[g++]);
-        take(m);
     }
-    while (g < goods.size()) take(goods[g++]);
-    return out;
+    return std::move(out);
 }
 
 LedgerResult QueryLedger(const LedgerParams& p) {
@@ -197,19 +217,15 @@ LedgerResult QueryLedger(const LedgerParams& p) {
     if (!k.valid) return res;
     const double carried = db::GetCustPrev(p.from, p.custCode, p.busiMode);
     std::vector<LedgerRow> goods, money;
-    db::RecordsetPtr rs;
-    if (db::OpenRS(rs, LedgerGoodsSql(p)) >= 0 && rs) {
-        goods = ReadGoodsRows(*rs, p);
-    } else {
-        res.goodsFailed = true;
-    }
-    db::CloseRS(rs);
-    if (db::OpenRS(rs, LedgerMoneySql(p)) >= 0 && rs) {
-        money = ReadMoneyRows(*rs, p);
-    } else {
-        res.moneyFailed = true;
-    }
-    db::CloseRS(rs);
+    // Both statements run before their rows are read, so that the goods rows are read with room
+    // for the whole list.
+    db::RecordsetPtr goodsRs, moneyRs;
+    res.goodsFailed = !(db::OpenRS(goodsRs, LedgerGoodsSql(p)) >= 0 && goodsRs);
+    res.moneyFailed = !(db::OpenRS(moneyRs, LedgerMoneySql(p)) >= 0 && moneyRs);
+    if (!res.moneyFailed) money = ReadMoneyRows(*moneyRs, p);
+    db::CloseRS(moneyRs);
+    if (!res.goodsFailed) goods = ReadGoodsRows(*goodsRs, p, money.size() + 1);
+    db::CloseRS(goodsRs);
     res.rows = MergeLedgerRows(carried, std::move(goods), std::move(money));
     return res;
 }
@@ -219,39 +235,47 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
     sp->setReDraw(false);
     sp->setMaxRows(0);
     sp->setMaxRows(int(rows.size()));
+    // The values go straight into the model, without a variant around each, and before any row
+    // has a colour or a tag: a write then finds no row or cell settings to look through.
+    grid::SheetModel* m = sp->Model();
     for (size_t i = 0; i < rows.size(); ++i) {
         const LedgerRow& r = rows[i];
         const int row = int(i) + 1;
-        sp->SetText(kLgDate, row, r.date);
-        PutNum(sp, kLgBalance, row, r.balance);
-        if (r.kind == LedgerRow::CarriedForward) {
-            sp->setCol(-1);
-            sp->setRow(row);
-            sp->setForeColor(kCarriedColour);
-            continue;
-        }
-        sp->SetText(kLgName, row, r.name);
-        PutNum(sp, kLgDc, row, r.dc);
-        if (!r.remark.isEmpty()) sp->SetText(kLgRemark, row, r.remark);
+        m->SetText(kLgDate, row, r.date);
+        m->SetNumber(kLgBalance, row, r.balance);
+        if (r.kind == LedgerRow::CarriedForward) continue;
+        m->SetText(kLgName, row, r.name);
+        m->SetNumber(kLgDc, row, r.dc);
+        if (!r.remark.isEmpty()) m->SetText(kLgRemark, row, r.remark);
         if (r.kind == LedgerRow::Money) {
-            PutNum(sp, kLgPaid, row, r.paid);
-            sp->setCol(-1);
-            sp->setRow(row);
-            sp->setForeColor(kMoneyColour);
-            sp->setCol(kLgTotal);
-            sp->setCellTag(kMoneyTag);
+            m->SetNumber(kLgPaid, row, r.paid);
             continue;
         }
-        sp->SetText(kLgCode, row, r.pcode);
-        sp->SetText(kLgCode2, row, r.pcode2);
-        sp->SetText(kLgBarcode, row, r.barcode);
-        sp->SetText(kLgNorm, row, r.norm);
-        PutNum(sp, kLgQnt, row, r.qnt);
-        PutNum(sp, kLgPrice, row, r.price);
-        PutNum(sp, kLgAmount, row, r.amount);
-        PutNum(sp, kLgTax, row, r.tax);
-        PutNum(sp, kLgTotal, row, r.total);
-        if (!r.taxMark.isEmpty()) sp->SetText(kLgTaxMark, row, r.taxMark);
+        m->SetText(kLgCode, row, r.pcode);
+        m->SetText(kLgCode2, row, r.pcode2);
+        m->SetText(kLgBarcode, row, r.barcode);
+        m->SetText(kLgNorm, row, r.norm);
+        m->SetNumber(kLgQnt, row, r.qnt);
+        m->SetNumber(kLgPrice, row, r.price);
+        m->SetNumber(kLgAmount, row, r.amount);
+        m->SetNumber(kLgTax, row, r.tax);
+        m->SetNumber(kLgTotal, row, r.total);
+        if (!r.taxMark.isEmpty()) m->SetText(kLgTaxMark, row, r.taxMark);
+    }
+    // Row colours first, then the money rows' tags: a row colour is cleared from the row's own
+    // cells, which costs a look at each of them once any cell has settings of its own.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LedgerRow& r = rows[i];
+        if (r.kind == LedgerRow::Goods) continue;
+        sp->setCol(-1);
+        sp->setRow(int(i) + 1);
+        sp->setForeColor(r.kind == LedgerRow::CarriedForward ? kCarriedColour : kMoneyColour);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind != LedgerRow::Money) continue;
+        sp->setCol(kLgTotal);
+        sp->setRow(int(i) + 1);
+        sp->setCellTag(kMoneyTag);
     }
     if (rows.size() > 1) {
         grid::InsertTotalRow(sp, kLgDate, true, QStringLiteral("[합 계]"), kTotalBackColour);

@@ -71,8 +71,9 @@ struct LedgerRow {
     double balance = 0;  // after this row
 };
 
-// The rows of one statement's result, read once forward.
-std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p);
+// The rows of one statement's result, read once forward. The goods rows' vector has room for
+// `room` more rows (the money rows and the first row that the merge adds).
+std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p, size_t room = 0);
 std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p);
 
 // The ledger's rows: the carried-forward row, then goods and money rows merged in one pass, each

@@ -9,6 +9,7 @@
 #include "db/cMySQL.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
+#include "platform/NumberFormat.h"
 #include "support/TestSupport.h"
 
 using db::cMySQL;
@@ -190,6 +191,47 @@ class TestCMySQL : public QObject {
                  QStringLiteral("8141"));
         c.query(QStringLiteral("DROP TABLE t_text"));
         QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
+    // A result of many rows hands out recurring values as shared texts: every cell still reads as
+    // its own value, whether it repeats the row before, returns after others took its place, or
+    // is read twice; numbers read from the bytes as Val reads the text.
+    void manyRowsReadTheirOwnValues() {
+        REQUIRE_SERVER();
+        cMySQL c;
+        QVERIFY(open(c));
+        c.query(QStringLiteral("DROP TABLE IF EXISTS t_many"));
+        c.query(QStringLiteral("CREATE TABLE t_many (id INT, day VARCHAR(10), code VARCHAR(12), name VARCHAR(60), "
+                               "n VARCHAR(12) NULL) CHARACTER SET euckr"));
+        QVERIFY(!c.query(QStringLiteral(
+            "INSERT INTO t_many SELECT seq, CONCAT('2026-01-', LPAD(seq DIV 40 + 1, 2, '0')), "
+            "CONCAT('P', seq * 7 MOD 131), IF(seq MOD 3 = 0, '갂똠가 상품', IF(seq MOD 3 = 1, "
+            "'a name longer than forty bytes, kept apart', CONCAT('상품 ', seq MOD 5))), "
+            "ELT(seq MOD 5 + 1, '1000.50', '-3', NULL, '12abc', '') FROM seq_1_to_300")));
+        RecordsetPtr rs = c.query(QStringLiteral("SELECT id, day, code, name, n FROM t_many ORDER BY id"));
+        QVERIFY(rs);
+        QCOMPARE(rs->RecordCount(), 300);
+        const char* const numbers[] = {"1000.50", "-3", "", "12abc", ""};
+        for (int pass = 0; pass < 2; ++pass) {
+            rs->MoveFirst();
+            for (int i = 1; i <= 300; ++i, rs->MoveNext()) {
+                QCOMPARE((*rs)[0], QString::number(i));
+                QCOMPARE((*rs)[1], QStringLiteral("2026-01-%1").arg(i / 40 + 1, 2, 10, QLatin1Char('0')));
+                const QString code = QStringLiteral("P%1").arg(i * 7 % 131);
+                QCOMPARE((*rs)[2], code);
+                QCOMPARE((*rs)[2], code);
+                const QString name = i % 3 == 0   ? QStringLiteral("갂똠가 상품")
+                                     : i % 3 == 1 ? QStringLiteral("a name longer than forty bytes, kept apart")
+                                                  : QStringLiteral("상품 %1").arg(i % 5);
+                QCOMPARE((*rs)[3], name);
+                const QString n = QString::fromLatin1(numbers[i % 5]);
+                QCOMPARE((*rs)[4], n);
+                QCOMPARE(rs->Number(4), platform::Val(n));
+                QCOMPARE(rs->Number(2), 0.0);
+            }
+            QVERIFY(rs->EOF_());
+        }
+        c.query(QStringLiteral("DROP TABLE t_many"));
     }
 
     void resultShapes() {

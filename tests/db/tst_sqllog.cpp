@@ -160,6 +160,27 @@ class TestSqlLog : public QObject {
                     .contains(QStringLiteral("0D000A00")));
     }
 
+    // A statement that names a password in any letter case, anywhere up to its last letters, has
+    // its line masked; the secret never reaches the line.
+    void lineMasksPasswordInAnyCase_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("upper") << QStringLiteral("UPDATE customer SET LOGINPWD = 'sEcReT' WHERE code = 'C1'") << "1";
+        QTest::newRow("mixed") << QStringLiteral("UPDATE customer SET LoginPwd = 'sEcReT'") << "1";
+        QTest::newRow("option read") << QStringLiteral("SELECT optvalue FROM options WHERE optname = 'FTP_pWd'")
+                                     << "sEcReT";
+        QTest::newRow("at the very end") << QStringLiteral("SELECT loginPWD") << "sEcReT";
+    }
+    void lineMasksPasswordInAnyCase() {
+        QFETCH(QString, sql);
+        QFETCH(QString, result);
+        Env().clock->now = QDateTime(QDate(2027, 3, 1), QTime(7, 5, 9));
+        const QString line = decodeLine(BuildSQLLogLine(sql, result, 0));
+        QCOMPARE(line, QStringLiteral("270301070509\t0\t") + RedactSecrets(sql) + QStringLiteral(";\t -> ") +
+                           RedactResult(sql, result));
+        QVERIFY(!line.contains(QStringLiteral("sEcReT")));
+    }
+
     // Which files a statement reaches, by log level, routine, duration and slow threshold.
     void routing_data() {
         QTest::addColumn<int>("level");

@@ -1,3 +1,6 @@
+#include <QRandomGenerator>
+#include <utility>
+
 #include "platform/Cp949.h"
 #include "support/TestSupport.h"
 
@@ -38,11 +41,39 @@ private slots:
         QTest::newRow("bad trail") << QByteArray("\xB0\x20z") << QStringLiteral("\uFFFD z");
         QTest::newRow("0xFF") << QByteArray("\xFF") << QStringLiteral("\uFFFD");
         QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("long ascii") << QByteArray("P0001-2026-01-01 code 88123") << QStringLiteral("P0001-2026-01-01 code 88123");
+        QTest::newRow("hangul after eight ascii") << QByteArray("12345678\xB0\xA1xyz") << QStringLiteral("12345678가xyz");
+        QTest::newRow("pair across eight") << QByteArray("1234567\xB0\xA1" "abcdefgh") << QStringLiteral("1234567가abcdefgh");
+        QTest::newRow("NUL in a long ascii run") << QByteArray("abcdefghij\0klmnopqrst", 21) << QStringLiteral("abcdefghij");
+        QTest::newRow("lead byte at the end of a run") << QByteArray("abcdefgh\xB0") << QStringLiteral("abcdefgh\uFFFD");
     }
     void decode() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(FromAnsi(bytes), text);
+    }
+
+    // ASCII runs of every length next to two-byte characters, so that each run ends at every
+    // place of an eight-byte step.
+    void decodeMixedRuns() {
+        const std::pair<const char*, const char16_t*> hangul[] = {
+            {"\xB0\xA1", u"가"}, {"\x81\x41", u"갂"}, {"\x8C\x63", u"똠"}, {"\xC7\xD1", u"한"}};
+        QRandomGenerator rng(34);
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray bytes;
+            QString text;
+            for (int part = int(rng.bounded(6)); part >= 0; --part) {
+                for (int k = int(rng.bounded(20)); k > 0; --k) {
+                    const char c = char(0x20 + rng.bounded(0x5F));
+                    bytes += c;
+                    text += QLatin1Char(c);
+                }
+                const auto& h = hangul[rng.bounded(4)];
+                bytes += h.first;
+                text += QString::fromUtf16(h.second);
+            }
+            QCOMPARE(FromAnsi(bytes), text);
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/AppError.h"
+#include "platform/Cp949.h"
 #include "platform/NumberFormat.h"
 #include "support/TestSupport.h"
 
@@ -34,6 +35,27 @@ class TestNumberFormat : public QObject {
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(Val(text), expected);
+        const QByteArray bytes = ToAnsi(text);
+        QCOMPARE(ValAnsi(bytes.constData(), bytes.size()), expected);
+    }
+
+    // The bytes of a value read as their decoded text reads, also where the quick path for plain
+    // numbers does not apply.
+    void valAnsi_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("NUL ends the number") << QByteArray("12\0" "34", 5) << 12.0;
+        QTest::newRow("NUL first") << QByteArray("\0" "5", 2) << 0.0;
+        QTest::newRow("hangul after digits") << QByteArray("12\xB0\xA1") << 12.0;
+        QTest::newRow("trailing space") << QByteArray("7 ") << 7.0;
+        QTest::newRow("sixteen digits") << QByteArray("1234567890123456") << 1234567890123456.0;
+        QTest::newRow("point without digits after") << QByteArray("5.") << 5.0;
+    }
+    void valAnsi() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(double, expected);
+        QCOMPARE(ValAnsi(bytes.constData(), bytes.size()), expected);
+        QCOMPARE(Val(FromAnsi(bytes)), expected);
     }
 
     // Plain decimal texts (the form the server sends numbers in) read to the very double that
@@ -57,6 +79,9 @@ class TestNumberFormat : public QObject {
             const double got = Val(t);
             QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0,
                      qPrintable(t + QStringLiteral(": ") + QString::number(got, 'g', 17)));
+            const QByteArray bytes = t.toLatin1();
+            const double fromBytes = ValAnsi(bytes.constData(), bytes.size());
+            QVERIFY2(std::memcmp(&fromBytes, &expected, sizeof got) == 0, qPrintable(t));
         }
     }
 

@@ -251,6 +251,25 @@ void TestLedger::workedExample() {
     sp.setRow(3);
     QCOMPARE(sp.CellTag(), QString("R"));
     QVERIFY(Cell(&sp, 12, 3).isEmpty());
+    // The carried-forward row in blue, the money row in orange, all across; the goods row as the
+    // grid has it.
+    const int plain = [&] {
+        grid::SpreadGrid fresh;
+        fresh.setMaxCols(kLgCols);
+        fresh.setMaxRows(1);
+        fresh.setCol(5);
+        fresh.setRow(1);
+        return fresh.ForeColor();
+    }();
+    for (int col : {1, 5, 12, 14}) {
+        sp.setCol(col);
+        sp.setRow(1);
+        QCOMPARE(sp.ForeColor(), 0xFA5000);
+        sp.setRow(2);
+        QCOMPARE(sp.ForeColor(), plain);
+        sp.setRow(3);
+        QCOMPARE(sp.ForeColor(), 0x0050FA);
+    }
 
     QCOMPARE(Cell(&sp, 5, 4), QString("[소 계]"));
     QVERIFY(grid::IsSubTotalRow(&sp, 4));
