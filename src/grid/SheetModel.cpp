@@ -1612,9 +1612,11 @@ void SheetModel::SetFormula(int col, int row, const QString& text) {
     }
     formulaIndexDirty_ = true;
     dataRowCnt_ = -1;
-    // Only the addressed cells have another formula now (a removed one leaves its last result);
-    // the rest of the sheet changes only through what reads them.
-    if (formulaCount_) recalcRange(c1, c2, row < 1 ? 1 : row, row < 1 ? rows_ : row);
+    // Only the addressed cells have another formula now; the rest of the sheet changes only
+    // through what reads them. A removed formula leaves its last result, and shows no other
+    // formula in its place, except a row's where a column's cells lost their own.
+    const bool showsThrough = col >= 0 && row == -1 && rowStyleCount_ > 0;
+    if (formulaCount_ && (f || showsThrough)) recalcRange(c1, c2, row < 1 ? 1 : row, row < 1 ? rows_ : row);
     if (!batch_ && rows_ && cols_) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
 }
 
