@@ -102,6 +102,17 @@ struct SheetModel::MergeCache {
     std::vector<char> valid;
 };
 
+struct SheetModel::ChangeGroup {
+    struct Touched {
+        int col, row;
+        QString before;        // the cell's text when the group first touched it
+        bool formula = false;  // its formula result changed within the group
+    };
+    std::vector<Touched> cells;
+    QHash<quint64, size_t> at;  // (col, row) -> index in cells
+    static quint64 Key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }
+};
+
 // ---------------------------------------------------------------------------------------------
 // numbers
 
@@ -217,6 +228,8 @@ void SheetModel::structureChanged() {
 void SheetModel::SetMaxRows(int n) {
     n = std::max(0, n);
     if (n == rows_) return;
+    flushChanges();
+    const int oldRows = rows_;
     if (n > rows_) {
         beginInsertRows(QModelIndex(), rows_, n - 1);
         rowRecs_.resize(size_t(n));
@@ -264,13 +277,22 @@ void SheetModel::SetMaxRows(int n) {
             endRemoveRows();
         }
     }
-    if (formulaCount_) recalcAll();
+    // Added rows are empty, as cells beyond the last row read: only their own formula cells are
+    // new, and what reads them.
+    if (formulaCount_) {
+        if (n > oldRows) {
+            recalcRange(0, cols_, oldRows + 1, n);
+        } else {
+            recalcAll();
+        }
+    }
     emit LayoutSettingsChanged();
 }
 
 void SheetModel::SetMaxCols(int n) {
     n = std::max(0, n);
     if (n == cols_) return;
+    flushChanges();
     if (n > cols_) {
         beginInsertColumns(QModelIndex(), cols_, n - 1);
         for (int c = cols_ + 1; c <= n; ++c) {
@@ -834,7 +856,7 @@ double SheetModel::Val(int col, int row) const {
 }
 
 void SheetModel::emitCell(int col, int row) {
-    if (batch_) return;
+    if (batch_ || groupDepth_) return;
     if (col == 0) {
         emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
         return;
@@ -856,6 +878,7 @@ bool SheetModel::writeCell(int col, int row, const QString& text, bool fromFormu
         double v;
         if (!text.isEmpty() && ParseNumber(text, &v)) {
             if (old && old->kind == Cell::kNumber && old->num == v && !(old->flags & Cell::kFormulaResult)) return false;
+            noteChange(col, row);
             Cell* c = cellFor(col, row);
             releaseText(cc, *c);
             c->flags = 0;
@@ -876,6 +899,7 @@ bool SheetModel::writeCell(int col, int row, const QString& text, bool fromFormu
             std::memcmp(cc.pool.data() + old->s.off, text.utf16(), size_t(text.size()) * 2) == 0)
             return false;
     }
+    noteChange(col, row);
     Cell* c = cellFor(col, row);
     c->flags = 0;
     storeText(cc, *c, text);
@@ -913,7 +937,7 @@ void SheetModel::SetText(int col, int row, const QString& text) {
         batch_ = was;
         dataRowCnt_ = -1;
         invalidateMerges();
-        if (!batch_ && rows_ > 0 && cols_ > 0 && c2 >= c1 && r2 >= r1) {
+        if (!batch_ && !groupDepth_ && rows_ > 0 && cols_ > 0 && c2 >= c1 && r2 >= r1) {
             if (c1 >= 1) emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
         }
         return;
@@ -938,6 +962,7 @@ void SheetModel::SetNumber(int col, int row, double v) {
     v += 0.0;  // no negative zero
     const Cell* old = cellAt(col, row);
     if (old && old->kind == Cell::kNumber && old->num == v && !(old->flags & Cell::kFormulaResult)) return;
+    noteChange(col, row);
     Cell* c = cellFor(col, row);
     releaseText(column(col), *c);
     c->flags = 0;
@@ -1169,6 +1194,7 @@ void SheetModel::GetOddEvenRowColor(int* oddBack, int* oddFore, int* evenBack, i
 
 void SheetModel::InsertRows(int row, int count) {
     if (row < 1 || row > rows_ || count < 1) return;
+    flushChanges();
     count = std::min(count, rows_ - row + 1);
     emit layoutAboutToBeChanged();
     const size_t at = size_t(row) - 1;
@@ -1209,6 +1235,7 @@ void SheetModel::InsertRowsBefore(std::vector<int> rows) {
     rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 1 || r > rows_ + 1; }),
                rows.end());
     if (rows.empty()) return;
+    flushChanges();
     const int oldRows = rows_;
     const int k = int(rows.size());
     // The new rows first appear at the end, then the layout change moves them into place.
@@ -1260,11 +1287,21 @@ void SheetModel::InsertRowsBefore(std::vector<int> rows) {
 void SheetModel::SetAutoCalc(bool on) {
     if (on == autoCalc_) return;
     autoCalc_ = on;
-    if (on && formulaCount_) recalcAll();
+    Pending pending = std::move(pending_);
+    pending_ = {};
+    if (!on || !formulaCount_) return;
+    // What changed while it was off: the formulas set and rows added (their ranges), the cells
+    // written, or, after moves of rows or columns or a fill of many cells, everything.
+    if (pending.all) {
+        recalcAll();
+    } else if (!pending.ranges.empty() || !pending.cells.empty()) {
+        recalcCells(pending.ranges, std::move(pending.cells));
+    }
 }
 
 void SheetModel::DeleteRows(int row, int count) {
     if (row < 1 || row > rows_ || count < 1) return;
+    flushChanges();
     count = std::min(count, rows_ - row + 1);
     emit layoutAboutToBeChanged();
     const size_t at = size_t(row) - 1;
@@ -1300,6 +1337,7 @@ void SheetModel::DeleteRows(int row, int count) {
 void SheetModel::InsertCols(int col, int count) {
     if (col < 1 || col > cols_ || count < 1) return;
     count = std::min(count, cols_ - col + 1);
+    flushChanges();
     emit layoutAboutToBeChanged();
     for (int c = cols_ - count + 1; c <= cols_; ++c) {
         Column& cc = column(c);
@@ -1328,6 +1366,7 @@ void SheetModel::InsertCols(int col, int count) {
 void SheetModel::DeleteCols(int col, int count) {
     if (col < 1 || col > cols_ || count < 1) return;
     count = std::min(count, cols_ - col + 1);
+    flushChanges();
     emit layoutAboutToBeChanged();
     for (int c = col; c < col + count; ++c) {
         Column& cc = column(c);
@@ -1359,6 +1398,7 @@ void SheetModel::MoveColRange(int first, int last, int dest) {
     if (first < 1 || last > cols_ || dest < 1) return;
     const int n = last - first + 1;
     if (dest + n - 1 > cols_ || dest == first) return;
+    flushChanges();
     emit layoutAboutToBeChanged();
     std::vector<std::unique_ptr<Column>> moving;
     for (int c = first; c <= last; ++c) {
@@ -1388,6 +1428,7 @@ void SheetModel::SortRows(int col, bool ascending, int first, int last) {
     if (last < 0 || last > rows_) last = rows_;
     if (first < 1) first = 1;
     if (col < 0 || col > cols_ || last - first < 1) return;
+    flushChanges();
     const int n = last - first + 1;
     struct Key {
         int kind;  // 0 number, 1 text, 2 empty
@@ -1571,7 +1612,11 @@ void SheetModel::SetFormula(int col, int row, const QString& text) {
     }
     formulaIndexDirty_ = true;
     dataRowCnt_ = -1;
-    if (formulaCount_) recalcAll();
+    // Only the addressed cells have another formula now; the rest of the sheet changes only
+    // through what reads them. A removed formula leaves its last result, and shows no other
+    // formula in its place, except a row's where a column's cells lost their own.
+    const bool showsThrough = col >= 0 && row == -1 && rowStyleCount_ > 0;
+    if (formulaCount_ && (f || showsThrough)) recalcRange(c1, c2, row < 1 ? 1 : row, row < 1 ? rows_ : row);
     if (!batch_ && rows_ && cols_) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
 }
 
@@ -1663,11 +1708,13 @@ bool SheetModel::evalCell(int col, int row) {
     const uint8_t flags = uint8_t(Cell::kFormulaResult | (v.error ? Cell::kFormulaError : 0));
     if (v.error) {
         if (cell->kind == Cell::kEmpty && cell->flags == flags) return false;
+        noteChange(col, row);
         releaseText(column(col), *cell);
         cell->flags = flags;
         return true;
     }
     if (cell->kind == Cell::kNumber && cell->flags == flags && cell->num == v.value) return false;
+    noteChange(col, row);
     releaseText(column(col), *cell);
     cell->kind = Cell::kNumber;
     cell->num = v.value + 0.0;
@@ -1676,7 +1723,13 @@ bool SheetModel::evalCell(int col, int row) {
 }
 
 void SheetModel::recalcAll() {
-    if (!formulaCount_ || recalculating_ || !autoCalc_) return;
+    if (!formulaCount_ || recalculating_) return;
+    if (!autoCalc_) {
+        pending_ = {};
+        pending_.all = true;
+        return;
+    }
+    pending_ = {};
     recalculating_ = true;
     if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
     const FormulaIndex& fi = *findex_;
@@ -1729,6 +1782,13 @@ void SheetModel::recalcAll() {
 // One change signal per column for the changed formula cells, and the formula-value signal for
 // each of them.
 void SheetModel::announce(const std::vector<std::pair<int, int>>& changed) {
+    if (groupDepth_) {
+        for (const auto& [c, r] : changed) {
+            const auto it = group_->at.constFind(ChangeGroup::Key(c, r));
+            if (it != group_->at.constEnd()) group_->cells[*it].formula = true;
+        }
+        return;
+    }
     if (!batch_) {
         size_t i = 0;
         while (i < changed.size()) {
@@ -1751,12 +1811,80 @@ void SheetModel::announce(const std::vector<std::pair<int, int>>& changed) {
 }
 
 void SheetModel::propagate(int col, int row) {
-    if (!formulaCount_ || recalculating_ || !autoCalc_) return;
+    if (!formulaCount_ || recalculating_) return;
+    if (!autoCalc_) {
+        const std::pair<int, int> cell{col, row};
+        notePending(nullptr, &cell);
+        return;
+    }
+    std::vector<std::pair<int, int>> changed;
+    spread({{col, row}}, changed);
+    if (changed.empty()) return;
+    invalidateMerges();
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    announce(changed);
+}
+
+void SheetModel::recalcRange(int c1, int c2, int r1, int r2) {
+    if (!formulaCount_ || recalculating_) return;
+    const Rect range{std::max(0, c1), std::min(cols_, c2), std::max(1, r1), std::min(rows_, r2)};
+    if (range.c1 > range.c2 || range.r1 > range.r2) return;
+    if (!autoCalc_) {
+        notePending(&range, nullptr);
+        return;
+    }
+    recalcCells({range}, {});
+}
+
+void SheetModel::notePending(const Rect* range, const std::pair<int, int>* cell) {
+    if (pending_.all) return;
+    // Beyond a few dozen entries (a fill of many rows) one full recalculation is cheaper.
+    if (pending_.ranges.size() + pending_.cells.size() >= 64) {
+        pending_.all = true;
+        pending_.ranges.clear();
+        pending_.cells.clear();
+        return;
+    }
+    if (range) pending_.ranges.push_back(*range);
+    if (cell) pending_.cells.push_back(*cell);
+}
+
+void SheetModel::recalcCells(const std::vector<Rect>& ranges, std::vector<std::pair<int, int>> written) {
+    if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
+    // Columns that read each other settle only in the full two-pass recalculation.
+    if (findex_->cyclic) {
+        recalcAll();
+        return;
+    }
+    std::vector<std::pair<int, int>> changed;
+    recalculating_ = true;
+    for (int k : findex_->order)
+        for (const Rect& g : ranges) {
+            if (k < g.c1 || k > std::min(g.c2, cols_)) continue;
+            for (int r = g.r1; r <= std::min(g.r2, rows_); ++r)
+                if (evalCell(k, r)) changed.emplace_back(k, r);
+        }
+    recalculating_ = false;
+    // What reads the recalculated cells and the written ones follows them.
+    written.erase(std::remove_if(written.begin(), written.end(),
+                                 [this](const auto& w) { return w.first < 0 || w.first > cols_ || w.second < 1 || w.second > rows_; }),
+                  written.end());
+    written.insert(written.end(), changed.begin(), changed.end());
+    if (written.empty()) return;
+    spread(std::move(written), changed);
+    dataRowCnt_ = -1;
+    if (changed.empty()) return;
+    invalidateMerges();
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    announce(changed);
+}
+
+void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::pair<int, int>>& changed) {
     if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
     recalculating_ = true;
     const FormulaIndex& fi = *findex_;
-    std::vector<std::pair<int, int>> work{{col, row}};
-    std::vector<std::pair<int, int>> changed;
     size_t budget = size_t(rows_) * 4 + 100000;
     auto recompute = [&](int k, int q) {
         if (evalCell(k, q)) {
@@ -1810,11 +1938,6 @@ void SheetModel::propagate(int col, int row) {
         }
     }
     recalculating_ = false;
-    if (changed.empty()) return;
-    invalidateMerges();
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    announce(changed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1954,6 +2077,65 @@ int SheetModel::SearchCol(int col, int startRow, int endRow, const QString& text
     for (int r = std::max(1, startRow + 1); r <= endRow; ++r)
         if (Matches(Text(col, r), text, flags)) return r;
     return -1;
+}
+
+void SheetModel::BeginChangeGroup() {
+    if (groupDepth_++ == 0 && !group_) group_ = std::make_unique<ChangeGroup>();
+}
+
+void SheetModel::EndChangeGroup() {
+    if (groupDepth_ == 0) return;
+    if (--groupDepth_ == 0) flushChanges();
+}
+
+void SheetModel::noteChange(int col, int row) {
+    if (!groupDepth_) return;
+    const quint64 key = ChangeGroup::Key(col, row);
+    if (group_->at.contains(key)) return;
+    group_->at.insert(key, group_->cells.size());
+    group_->cells.push_back({col, row, Text(col, row)});
+}
+
+void SheetModel::flushChanges() {
+    if (!group_ || group_->cells.empty()) return;
+    std::vector<ChangeGroup::Touched> cells = std::move(group_->cells);
+    group_->cells.clear();
+    group_->at.clear();
+    // Announced outside the group: a handler may write again.
+    const int depth = groupDepth_;
+    groupDepth_ = 0;
+    const auto inSheet = [this](const ChangeGroup::Touched& t) {
+        return t.col >= 0 && t.col <= cols_ && t.row >= 1 && t.row <= rows_;
+    };
+    if (!batch_) {
+        // One signal per row: its touched cells from the first to the last column.
+        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        size_t i = 0;
+        while (i < cells.size()) {
+            const int r = cells[i].row;
+            int lo = -1, hi = -1;
+            for (; i < cells.size() && cells[i].row == r; ++i) {
+                if (!inSheet(cells[i])) continue;
+                if (cells[i].col == 0) {
+                    emit headerDataChanged(Qt::Vertical, r - 1, r - 1);
+                    continue;
+                }
+                if (lo < 0) lo = cells[i].col;
+                hi = cells[i].col;
+            }
+            if (lo > 0) emit dataChanged(index(r - 1, lo - 1), index(r - 1, hi - 1));
+        }
+    }
+    if (isSignalConnected(QMetaMethod::fromSignal(&SheetModel::FormulaValueChanged))) {
+        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+            return a.col != b.col ? a.col < b.col : a.row < b.row;
+        });
+        for (const auto& t : cells)
+            if (t.formula && inSheet(t) && Text(t.col, t.row) != t.before) emit FormulaValueChanged(t.col, t.row);
+    }
+    groupDepth_ = depth;
 }
 
 void SheetModel::SetBatch(bool on) {

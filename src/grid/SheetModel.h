@@ -233,6 +233,17 @@ class SheetModel : public QAbstractTableModel {
     bool AutoCalc() const { return autoCalc_; }
     void SetAutoCalc(bool on);
 
+    // Holds back the change signals of cell values (dataChanged of written cells and the
+    // FormulaValueChanged of recalculated ones) until the outermost EndChangeGroup, for code that
+    // writes a line of cells in one go. Values and formula results stay current throughout; only
+    // the signals wait. At the end every cell whose value was touched is announced by one
+    // dataChanged per row, and FormulaValueChanged comes once for each formula cell whose text
+    // differs from the one it had when the group first touched it (a sum that went through
+    // another value and back raises none). A change of rows or columns inside a group first
+    // announces what the group holds. Groups nest.
+    void BeginChangeGroup();
+    void EndChangeGroup();
+
     // Inserts one empty row before each of the given rows, numbered as they stand before the call
     // (ascending; MaxRows + 1 appends at the end), and grows MaxRows by their count: many inserts
     // in one pass over the sheet. Rows move with everything they carry, as with InsertRows.
@@ -304,6 +315,21 @@ class SheetModel : public QAbstractTableModel {
     double operandValue(int col, int row, int depth) const;
     void rebuildFormulaIndex() const;
     void announce(const std::vector<std::pair<int, int>>& changed);
+    struct Rect {
+        int c1, c2, r1, r2;
+    };
+    // Evaluates the formula cells of columns c1..c2, rows r1..r2 and what depends on them (while
+    // automatic recalculation is off: notes the range for when it is switched on).
+    void recalcRange(int c1, int c2, int r1, int r2);
+    // Evaluates the formula cells of the ranges, then what reads them or the written cells.
+    void recalcCells(const std::vector<Rect>& ranges, std::vector<std::pair<int, int>> written);
+    void notePending(const Rect* range, const std::pair<int, int>* cell);
+    // Recomputes what depends on the given cells, adding each recomputed cell to changed.
+    void spread(std::vector<std::pair<int, int>> work, std::vector<std::pair<int, int>>& changed);
+
+    // change groups
+    void noteChange(int col, int row);  // before a cell's value changes
+    void flushChanges();
 
     // merges
     void invalidateMerges() const;
@@ -336,6 +362,18 @@ class SheetModel : public QAbstractTableModel {
     struct FormulaIndex;
     mutable std::unique_ptr<FormulaIndex> findex_;
     bool recalculating_ = false;
+    // While automatic recalculation is off: what switching it on must recalculate.
+    struct Pending {
+        std::vector<Rect> ranges;
+        std::vector<std::pair<int, int>> cells;  // written cells
+        bool all = false;
+    };
+    Pending pending_;
+
+    // change groups: the cells touched since the group began, with their text before
+    int groupDepth_ = 0;
+    struct ChangeGroup;
+    std::unique_ptr<ChangeGroup> group_;
 
     // caches
     mutable int dataRowCnt_ = -1;

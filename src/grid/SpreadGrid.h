@@ -107,6 +107,11 @@ class SpreadGrid : public QTableView {
     // Automatic recalculation of formulas; switching it on recalculates them all.
     bool AutoCalc() const { return model_->AutoCalc(); }
     void setAutoCalc(bool on) { model_->SetAutoCalc(on); }
+    // Change signals of cell values (repaints, Change of formula cells) wait until the outermost
+    // group ends: one repaint per written row, one Change per formula cell whose result is then
+    // another than before the group (see SheetModel::BeginChangeGroup).
+    void BeginChangeGroup() { model_->BeginChangeGroup(); }
+    void EndChangeGroup() { model_->EndChangeGroup(); }
     int GetRefStyle() const { return model_->RefStyle(); }
     void SetRefStyle(int style) { model_->SetRefStyle(style); }
 
@@ -385,6 +390,22 @@ class SpreadGrid : public QTableView {
     int anchorCol_ = 0, anchorRow_ = 0;
     int blockCol1_ = 0, blockRow1_ = 0, blockCol2_ = 0, blockRow2_ = 0;
     bool blockActive_ = false;
+};
+
+// A change group of a grid for the life of a scope.
+class ChangeGroupGuard {
+  public:
+    explicit ChangeGroupGuard(SpreadGrid* grid) : grid_(grid) {
+        if (grid_) grid_->BeginChangeGroup();
+    }
+    ~ChangeGroupGuard() {
+        if (grid_) grid_->EndChangeGroup();
+    }
+    ChangeGroupGuard(const ChangeGroupGuard&) = delete;
+    ChangeGroupGuard& operator=(const ChangeGroupGuard&) = delete;
+
+  private:
+    QPointer<SpreadGrid> grid_;
 };
 
 }  // namespace grid

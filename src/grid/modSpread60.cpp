@@ -334,7 +334,9 @@ void SetColSumToCell(SpreadGrid* sp, long sourceCol, long targetCol) {
     sp->setFormula(QString());
     sp->setText(QString());
     sp->setRow(1);
-    sp->setFormula(QStringLiteral("SUM(R1C%1:R%2C%1)").arg(sourceCol).arg(sp->MaxRows()));
+    const QString c = QString::number(sourceCol);
+    sp->setFormula(QStringLiteral("SUM(R1C") + c + QStringLiteral(":R") + QString::number(sp->MaxRows()) + QLatin1Char('C') +
+                   c + QLatin1Char(')'));
 }
 
 }  // namespace grid

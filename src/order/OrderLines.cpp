@@ -192,12 +192,17 @@ void AddBlankRowNow(grid::SpreadGrid* sp, const LineLoadContext& ctx) {
 }  // namespace
 
 void AddBlankRow(grid::SpreadGrid* sp, const LineLoadContext& ctx) {
-    // The row and the five sums are one change to the view and one recalculation of the sums.
+    // The row and the five sums are one change to the view and one recalculation, of the new
+    // row and the sums only. The sums, set anew over the longer range, announce a change only
+    // where their value is another than before.
     const bool redraw = sp->ReDraw(), autoCalc = sp->AutoCalc();
     sp->setReDraw(false);
-    sp->setAutoCalc(false);
-    AddBlankRowNow(sp, ctx);
-    sp->setAutoCalc(autoCalc);
+    {
+        grid::ChangeGroupGuard group(sp);
+        sp->setAutoCalc(false);
+        AddBlankRowNow(sp, ctx);
+        sp->setAutoCalc(autoCalc);
+    }
     sp->setReDraw(redraw);
 }
 

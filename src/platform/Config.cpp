@@ -125,8 +125,16 @@ QString ConfigPath() {
 }
 
 QString ConfigValue(const QString& section, const QString& key, const QString& defaultValue) {
-    const QString path = ConfigPath();
     Cache& c = cache();
+    // The file is the program's own and its writes go through SetConfigValue, which drops the
+    // parsed copy: while that copy is the one of this data folder's file, it answers without a
+    // look at the disk.
+    {
+        const QString path = DataPath(QStringLiteral("config.ini"));
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (c.valid && c.path == path && c.checkedPath == path) return c.doc.Value(section, key, defaultValue);
+    }
+    const QString path = ConfigPath();
     QString notice, value;
     {
         std::lock_guard<std::mutex> lock(c.mutex);

@@ -58,26 +58,29 @@ const Tables& tables() {
 }  // namespace
 
 QByteArray ToAnsi(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size() * 2);
+    // Written through a pointer into room for two bytes a character (every statement sent goes
+    // through here), then cut to what was written.
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char* o = out.data();
     const Tables* t = nullptr;
     for (QChar qc : text) {
         char16_t c = qc.unicode();
         if (c < 0x80) {
-            out.append(char(c));
+            *o++ = char(c);
             continue;
         }
         if (!t) t = &tables();
         uint16_t code = t->enc[c];
         if (code == 0) {
-            out.append('?');  // unmappable, or half of a surrogate pair
+            *o++ = '?';  // unmappable, or half of a surrogate pair
         } else if (code < 0x100) {
-            out.append(char(code));
+            *o++ = char(code);
         } else {
-            out.append(char(code >> 8));
-            out.append(char(code & 0xFF));
+            *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 

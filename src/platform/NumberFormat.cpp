@@ -239,6 +239,27 @@ QString GetDecFormat(int decimals, bool useComma, bool showZero) {
 
 QString FormatNum(double value, int decimals, bool useComma, bool showZero) {
     if (value == 0 && !showZero) return QString();
+    if (std::trunc(value) == value && std::fabs(value) < 1e15) {
+        // A whole number below 10^15 (every digit exact): its digits, grouped by threes with
+        // the comma, as the mask "#,##0" (or "0") gives them; the order window's totals are
+        // formatted with every change of a line.
+        const qint64 whole = qint64(std::fabs(value));
+        char digits[20];
+        int n = 0;
+        qint64 rest = whole;
+        do {
+            digits[n++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest);
+        QString out;
+        out.reserve(n + n / 3 + 1);
+        if (value < 0) out += QLatin1Char('-');
+        for (int i = n - 1; i >= 0; --i) {
+            out += QLatin1Char(digits[i]);
+            if (useComma && i > 0 && i % 3 == 0) out += QLatin1Char(',');
+        }
+        return out;
+    }
     if (std::trunc(value) == value) decimals = 0;
     QString s = FormatMask(value, GetDecFormat(decimals, useComma, showZero));
     if (s.endsWith(QLatin1Char('.'))) s.chop(1);

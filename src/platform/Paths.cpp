@@ -40,19 +40,26 @@ void narrow(const QByteArray& path) {
 }  // namespace
 
 QString DataFolder() {
-    // The folder is looked at once per path: every setting read comes through here, several
-    // times in one user action, and a file-status call each time showed in the line entry.
+    // The folder is worked out and looked at once per setting of what names it (the variable,
+    // else the program's name): every setting read comes through here, several times in one
+    // user action, and a file-status call, then the decoding and cleaning of the path each time
+    // showed in the line entry.
     static std::mutex m;
     static QString made;
-    const QString dir = dataFolderPath();
+    static QByteArray madeFor;
+    QByteArray key = qgetenv("ORDAVO_DATA_DIR");
+    if (key.isEmpty())
+        key = '\0' + QCoreApplication::organizationName().toUtf8() + '/' + QCoreApplication::applicationName().toUtf8();
     {
         std::lock_guard<std::mutex> lock(m);
-        if (dir == made) return dir;
+        if (!made.isEmpty() && key == madeFor) return made;
     }
+    const QString dir = dataFolderPath();
     if (!QFileInfo(dir).isDir()) MakePrivateFolder(dir);
     if (QFileInfo(dir).isDir()) {
         std::lock_guard<std::mutex> lock(m);
         made = dir;
+        madeFor = key;
     }
     return dir;
 }

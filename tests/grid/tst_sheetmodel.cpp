@@ -39,6 +39,9 @@ class TestSheetModel : public QObject {
     void formulas();
     void recalculationFollowsWrites();
     void formulaCellsIgnoreWritesAndKeepValue();
+    void recalculationMatchesFullRecalculation_data();
+    void recalculationMatchesFullRecalculation();
+    void changeGroupAnnouncesAtItsEnd();
     void numberCells_data();
     void numberCells();
     void numbersWithoutText_data();
@@ -218,6 +221,137 @@ void TestSheetModel::recalculationFollowsWrites() {
     m.SetText(2, 2, QString());
     QCOMPARE(m.Text(3, 2), QStringLiteral("0"));
     QCOMPARE(m.Text(4, 2), QStringLiteral("1.5"));
+}
+
+// Writes, formulas and added rows recalculate only what they touch and what reads it, at once or,
+// with automatic recalculation off, when it is switched back on; either way the sheet holds what
+// a recalculation of every formula gives.
+void TestSheetModel::recalculationMatchesFullRecalculation_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("cell");  // "col:row"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("an operand written") << "t:1:2:6" << "4:2" << "108";
+    QTest::newRow("rows added: the old last row reads the new row's formula") << "rows:5" << "5:3" << "11";
+    QTest::newRow("rows added: the new rows' own formulas") << "rows:5" << "5:4" << "7";
+    QTest::newRow("a sum set anew over more rows") << "rows:4,t:1:4:1,t:2:4:100,f:4:-1:,t:4:-1:,f:4:1:SUM(R1C3:R4C3)"
+                                                   << "4:1" << "139";
+    QTest::newRow("a formula set on an operand") << "f:1:3:R1C1+R2C1" << "4:2" << "110";
+    QTest::newRow("a formula removed from one cell keeps its value") << "f:3:2:,t:1:2:9" << "4:1" << "39";
+    QTest::newRow("a column formula replaced") << "f:3:-1:RC1+RC2" << "5:1" << "19";
+    QTest::newRow("many writes") << "t:1:-1:2,t:2:-1:3" << "4:2" << "36";
+}
+
+void TestSheetModel::recalculationMatchesFullRecalculation() {
+    QFETCH(QString, steps);
+    QFETCH(QString, cell);
+    QFETCH(QString, expected);
+    for (const bool autoCalcOff : {false, true}) {
+        // Amount = quantity x price; the sum of the amounts in row 1 and twice it in row 2; a
+        // constant column; a column that reads the next row's constant.
+        SheetModel m;
+        m.SetRefStyle(grid::kRefStyleR1C1);
+        m.SetMaxCols(6);
+        m.SetMaxRows(3);
+        m.SetFormula(3, -1, "RC1*RC2");
+        m.SetFormula(6, -1, "7");
+        m.SetFormula(5, -1, "R[1]C6+RC3");
+        m.SetFormula(4, 1, "SUM(R1C3:R3C3)");
+        m.SetFormula(4, 2, "R1C4*2");
+        const QStringList values{"1:1:2", "2:1:10", "1:2:3", "2:2:5", "1:3:1", "2:3:4"};
+        for (const QString& v : values) m.SetText(v.section(':', 0, 0).toInt(), v.section(':', 1, 1).toInt(), v.section(':', 2));
+        QCOMPARE(m.Text(4, 2), QStringLiteral("78"));
+        if (autoCalcOff) m.SetAutoCalc(false);
+        for (const QString& step : steps.split(',')) {
+            const QStringList p = step.split(':');
+            if (p[0] == "rows") m.SetMaxRows(p[1].toInt());
+            if (p[0] == "t") m.SetText(p[1].toInt(), p[2].toInt(), p[3]);
+            if (p[0] == "f") m.SetFormula(p[1].toInt(), p[2].toInt(), p.mid(3).join(':'));
+        }
+        m.SetAutoCalc(true);
+        const auto snapshot = [&m] {
+            QStringList out;
+            for (int r = 1; r <= m.MaxRows(); ++r)
+                for (int c = 1; c <= 6; ++c) out << m.Text(c, r);
+            return out;
+        };
+        const QStringList now = snapshot();
+        QCOMPARE(m.Text(cell.section(':', 0, 0).toInt(), cell.section(':', 1, 1).toInt()), expected);
+        // Another column makes the sheet recalculate every formula.
+        m.SetMaxCols(7);
+        QCOMPARE(now, snapshot());
+    }
+}
+
+// A change group holds back the signals of the cells written in it, never their values: at its
+// end one repaint signal per touched row, and a formula change only where the result is then
+// another than before the group.
+void TestSheetModel::changeGroupAnnouncesAtItsEnd() {
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(4);
+    m.SetFormula(3, -1, "RC1*RC2");
+    m.SetMaxRows(3);
+    m.SetFormula(4, 1, "SUM(R1C3:R3C3)");
+    m.SetText(1, 1, "2");
+    m.SetText(2, 1, "10");
+    QSignalSpy data(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy formula(&m, &SheetModel::FormulaValueChanged);
+    const auto repainted = [&data](int col, int row) {
+        for (const QList<QVariant>& s : data) {
+            const auto a = s[0].value<QModelIndex>(), b = s[1].value<QModelIndex>();
+            if (a.row() <= row - 1 && row - 1 <= b.row() && a.column() <= col - 1 && col - 1 <= b.column()) return true;
+        }
+        return false;
+    };
+    const auto formulaCells = [&formula] {
+        QStringList out;
+        for (const QList<QVariant>& s : formula) out << s[0].toString() + ':' + s[1].toString();
+        return out.join(',');
+    };
+
+    m.BeginChangeGroup();
+    m.SetText(1, 2, "3");
+    m.SetText(2, 2, "4");
+    m.SetText(2, 2, "5");
+    m.BeginChangeGroup();  // nested: its end announces nothing yet
+    m.SetText(1, 3, "1");
+    m.EndChangeGroup();
+    QCOMPARE(m.Text(3, 2), QStringLiteral("15"));
+    QCOMPARE(m.Text(4, 1), QStringLiteral("35"));
+    QCOMPARE(data.size(), 0);
+    QCOMPARE(formula.size(), 0);
+    m.EndChangeGroup();
+    QCOMPARE(formulaCells(), QStringLiteral("3:2,4:1"));  // (3,3) stays 0
+    QCOMPARE(data.size(), 3);                            // rows 1, 2 and 3
+    for (const auto& [c, r] : {std::pair{1, 2}, {2, 2}, {3, 2}, {4, 1}, {1, 3}})
+        QVERIFY2(repainted(c, r), qPrintable(QStringLiteral("%1:%2").arg(c).arg(r)));
+
+    // A sum set anew, cleared in between, and an operand changed and put back: values are
+    // repainted, no formula result is another than before.
+    data.clear();
+    formula.clear();
+    m.BeginChangeGroup();
+    m.SetFormula(4, -1, QString());
+    m.SetText(4, -1, QString());
+    QCOMPARE(m.Text(4, 1), QString());
+    m.SetFormula(4, 1, "SUM(R1C3:R3C3)");
+    m.SetText(1, 1, "9");
+    m.SetText(1, 1, "2");
+    data.clear();  // the formula writes announce the whole sheet at once
+    m.EndChangeGroup();
+    QCOMPARE(formulaCells(), QString());
+    QVERIFY(repainted(4, 1));
+    QVERIFY(repainted(1, 1));
+    QVERIFY(repainted(3, 1));
+
+    // A change of the rows inside a group announces what the group holds first.
+    formula.clear();
+    m.BeginChangeGroup();
+    m.SetText(2, 3, "2");
+    m.SetMaxRows(4);
+    QCOMPARE(formulaCells(), QStringLiteral("3:3,4:1"));
+    m.EndChangeGroup();
+    QCOMPARE(formulaCells(), QStringLiteral("3:3,4:1,3:4"));  // the new row's amount
 }
 
 void TestSheetModel::formulaCellsIgnoreWritesAndKeepValue() {

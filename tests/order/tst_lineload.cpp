@@ -1,6 +1,7 @@
 // Loading an order's lines into the line grid against the test server: the purchase-order view
 // with its input row, the supplier view with remainder rows, the column sums over every row, the
 // VAT per unit, the line choices of the subscriber lists and the database editions.
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "db/Options.h"
@@ -174,6 +175,27 @@ class TestLineLoad : public QObject {
         QCOMPARE(Cell(sp, dc::AmountSum, 1), QStringLiteral("83500"));
         // The input row is open for typing.
         QVERIFY(!Locked(sp, dc::Name, 4));
+
+        // The next input row: the sums run over it too and keep their values, which the grid
+        // does not announce as changes; the new row's amount is worked out.
+        QSignalSpy changes(&sp, &grid::SpreadGrid::Change);
+        AddBlankRow(sp_, ctx_);
+        QCOMPARE(sp.MaxRows(), 5);
+        sp.setCol(dc::AmountSum);
+        sp.setRow(1);
+        QCOMPARE(sp.Formula(), QStringLiteral("SUM(R1C15:R5C15)"));
+        QCOMPARE(Cell(sp, dc::AmountSum, 1), QStringLiteral("83500"));
+        QCOMPARE(Cell(sp, dc::VatSum, 1), QStringLiteral("1650"));
+        QCOMPARE(Cell(sp, dc::QtySum, 1), QStringLiteral("20"));
+        QCOMPARE(Cell(sp, dc::Amount, 5), QStringLiteral("0"));
+        for (const QList<QVariant>& c : changes) QCOMPARE(c.at(1).toInt(), 5);
+        // The first row of an emptied grid brings its sums: each is announced.
+        sp.setMaxRows(0);
+        changes.clear();
+        AddBlankRow(sp_, ctx_);
+        QCOMPARE(Cell(sp, dc::AmountSum, 1), QStringLiteral("0"));
+        for (const int col : {dc::AmountSum, dc::VatSum, dc::QtySum, dc::BoxSum, dc::PieceSum})
+            QVERIFY2(changes.contains(QList<QVariant>{col, 1}), qPrintable(QString::number(col)));
     }
 
     // Delivery lines: subscribers of the staff-login list (but the special ones) see main lines only.

@@ -139,6 +139,10 @@ class TestNumberFormat : public QObject {
         QTest::newRow("negative rounds to zero") << -0.001 << 2 << true << true << "0";
         QTest::newRow("negative below one, hidden") << -0.4 << 0 << false << false << "";
         QTest::newRow("negative zero") << -0.0 << 0 << false << true << "0";
+        QTest::newRow("whole, no comma") << 1234567.0 << 2 << false << true << "1234567";
+        QTest::newRow("negative whole grouped") << -1000.0 << 0 << true << true << "-1,000";
+        QTest::newRow("largest exact whole") << 999999999999999.0 << 0 << true << false << "999,999,999,999,999";
+        QTest::newRow("whole of 16 digits") << 1e15 << 0 << true << false << "1,000,000,000,000,000";
     }
     void formatNum() {
         QFETCH(double, value);
