@@ -1,46 +1,22 @@
 // The post-code database's libraries (SQLite, libzip for the downloaded archive, libmdb for the
 // province files) are loaded when the program first uses them rather than when it starts: the
-// sign-in window needs none of them. The program is not linked with them; these definitions of
-// the calls it makes stand in for the libraries' own, load the library on the first call of each
-// and pass the call on. A library that cannot be loaded raises error 48, as a missing library
-// does where a procedure calls into it.
-#include <dlfcn.h>
+// sign-in window needs none of them (see platform/OnDemand.h).
+
 // glib before mdbtools.h, which includes it inside its extern "C" block.
 #include <glib.h>
 #include <mdbtools.h>
 #include <sqlite3.h>
 #include <zip.h>
 
-#include "platform/AppError.h"
+#include "platform/OnDemand.h"
 
 namespace {
 
-constexpr long kDllLoadError = 48;
 constexpr char kSqlite[] = "libsqlite3.so.0";
 constexpr char kZip[] = "libzip.so.4";
 constexpr char kMdb[] = "libmdb.so.3";
 
-// The library's own function of that name. The library stays loaded for the run.
-void* LibraryFunction(const char* library, const char* name) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    void* fn = handle ? dlsym(handle, name) : nullptr;
-    if (!fn) {
-        const char* why = dlerror();
-        throw platform::AppError(kDllLoadError, QString::fromLatin1(name),
-                                 QString::fromLocal8Bit(why ? why : library));
-    }
-    return fn;
-}
-
 }  // namespace
-
-// Defines `name` with the header's return type and parameters, passing the call on to the
-// library's function, which is looked up once.
-#define ON_DEMAND(library, ret, name, params, args)                                                \
-    extern "C" ret name params {                                                                   \
-        static const auto fn = reinterpret_cast<decltype(&name)>(LibraryFunction(library, #name)); \
-        return fn args;                                                                            \
-    }
 
 // SQLite
 ON_DEMAND(kSqlite, int, sqlite3_open_v2, (const char* f, sqlite3** db, int flags, const char* vfs), (f, db, flags, vfs))

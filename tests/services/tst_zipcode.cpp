@@ -320,6 +320,8 @@ class TstZipcode : public QObject {
         QTest::newRow("sqlite") << "libsqlite3.";
         QTest::newRow("zip") << "libzip.";
         QTest::newRow("access files") << "libmdb.";
+        QTest::newRow("database client") << "libmariadb";
+        QTest::newRow("tls") << "libssl";
     }
     void programStartsWithout() {
         QFETCH(QString, library);
