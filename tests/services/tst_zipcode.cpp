@@ -322,6 +322,8 @@ class TstZipcode : public QObject {
         QTest::newRow("access files") << "libmdb.";
         QTest::newRow("database client") << "libmariadb";
         QTest::newRow("tls") << "libssl";
+        QTest::newRow("spreadsheet") << "libxlsxwriter";
+        QTest::newRow("crypto") << "libcrypto";
     }
     void programStartsWithout() {
         QFETCH(QString, library);
