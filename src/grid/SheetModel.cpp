@@ -245,7 +245,11 @@ void SheetModel::SetMaxRows(int n) {
         beginInsertRows(QModelIndex(), rows_, n - 1);
         rowRecs_.resize(size_t(n));
         rows_ = n;
+        // Rows added at the end hold no cells, styles or formulas of their own: the formula
+        // index stays as it was.
+        const bool indexDirty = formulaIndexDirty_;
         structureChanged();
+        formulaIndexDirty_ = indexDirty;
         endInsertRows();
     } else {
         const bool all = n == 0;

@@ -296,23 +296,32 @@ void TestSpread60::sumGrowsWithRowsInGroup() {
     sp.setRow(1);
     sp.setFormula("RC3+RC4");  // reads both sums
     QCOMPARE(GetCellText(&sp, 5, 1), QStringLiteral("60"));
-    sp.SetText(4, 2, "stray");  // the second sum's column holds more than its sum
-    sp.setReDraw(false);
-    sp.BeginChangeGroup();
-    sp.setMaxRows(3);
-    SetColSumToCell(&sp, 2, 3);
-    SetColSumToCell(&sp, 2, 4);
-    sp.EndChangeGroup();
-    sp.setReDraw(true);
+    auto addLine = [&sp](int rows) {
+        sp.setReDraw(false);
+        sp.BeginChangeGroup();
+        sp.setMaxRows(rows);
+        SetColSumToCell(&sp, 2, 3);
+        SetColSumToCell(&sp, 2, 4);
+        sp.EndChangeGroup();
+        sp.setReDraw(true);
+    };
+    addLine(3);
     QCOMPARE(sp.Model()->FormulaText(3, 1), QStringLiteral("SUM(R1C2:R3C2)"));
     QCOMPARE(sp.Model()->FormulaText(4, 1), QStringLiteral("SUM(R1C2:R3C2)"));
-    QVERIFY(GetCellText(&sp, 4, 2).isEmpty());
     QCOMPARE(GetCellText(&sp, 3, 1), QStringLiteral("30"));
     // A value in the new row reaches both sums and what reads them.
     sp.SetText(2, 3, "5");
     QCOMPARE(GetCellText(&sp, 3, 1), QStringLiteral("35"));
     QCOMPARE(GetCellText(&sp, 4, 1), QStringLiteral("35"));
     QCOMPARE(GetCellText(&sp, 5, 1), QStringLiteral("70"));
+
+    sp.SetText(4, 2, "stray");  // the second sum's column holds more than its sum
+    addLine(4);
+    QVERIFY(GetCellText(&sp, 4, 2).isEmpty());
+    QCOMPARE(sp.Model()->FormulaText(3, 1), QStringLiteral("SUM(R1C2:R4C2)"));
+    QCOMPARE(sp.Model()->FormulaText(4, 1), QStringLiteral("SUM(R1C2:R4C2)"));
+    sp.SetText(2, 4, "1");
+    QCOMPARE(GetCellText(&sp, 5, 1), QStringLiteral("72"));
 }
 
 void TestSpread60::totalsGridMirrorsList() {
