@@ -203,6 +203,17 @@ QString NumberMask(int decimals, bool sep) {
 
 bool Contains(int lo, int hi, int v) { return v >= std::min(lo, hi) && v <= std::max(lo, hi); }
 
+// Whether two formulas of the cell in column col read the same columns, area by area.
+bool SameColumns(const Formula& a, const Formula& b, int col) {
+    const auto& x = a.Areas();
+    const auto& y = b.Areas();
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i].first.ColAt(col) != y[i].first.ColAt(col) || x[i].last.ColAt(col) != y[i].last.ColAt(col))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -234,7 +245,11 @@ void SheetModel::SetMaxRows(int n) {
         beginInsertRows(QModelIndex(), rows_, n - 1);
         rowRecs_.resize(size_t(n));
         rows_ = n;
+        // Rows added at the end hold no cells, styles or formulas of their own: the formula
+        // index stays as it was.
+        const bool indexDirty = formulaIndexDirty_;
         structureChanged();
+        formulaIndexDirty_ = indexDirty;
         endInsertRows();
     } else {
         const bool all = n == 0;
@@ -1536,6 +1551,25 @@ FormulaPtr SheetModel::effectiveFormula(int col, int row, bool* own) const {
 
 bool SheetModel::HasFormula(int col, int row) const { return effectiveFormula(col, row) != nullptr; }
 
+bool SheetModel::OnlyOwnFormulaInColumn(int col, int row) const {
+    if (col < 0 || col > cols_ || row < 1 || row > rows_) return false;
+    const Column& cc = column(col);
+    if (cc.style.has(Attr::Formula)) return false;
+    if (rowStyleCount_)
+        for (int r = 1; r <= rows_; ++r)
+            if (const Style* s = rowStyleC(r); s && s->has(Attr::Formula)) return false;
+    for (size_t i = 0; i < cc.cells.size(); ++i) {
+        const Cell& cell = cc.cells[i];
+        const Style* s = cell.style ? &styles_[cell.style] : nullptr;
+        if (int(i) + 1 == row) {
+            if (!s || !s->formula) return false;
+            continue;
+        }
+        if (cell.kind != Cell::kEmpty || cell.flags || (s && s->has(Attr::Formula))) return false;
+    }
+    return true;
+}
+
 QString SheetModel::FormulaText(int col, int row) const {
     if (row == -1 && col >= 0 && col <= cols_) {
         const Style& cs = column(col).style;
@@ -1571,6 +1605,9 @@ void SheetModel::SetFormula(int col, int row, const QString& text) {
             s->unmark(Attr::Formula);
         }
     };
+    // A cell's own formula replaced by one reading the same columns (a sum whose range grows with
+    // the rows) leaves the order of evaluation as it was: the index only takes the new formula.
+    bool indexKept = false;
     if (col >= 0 && row >= 1) {
         Style* s = cellStyle(col, row, true);
         // "" on a cell masks a formula of its row or column.
@@ -1578,7 +1615,15 @@ void SheetModel::SetFormula(int col, int row, const QString& text) {
             if (const Style* rs = rowStyleC(row); rs && rs->formula) return true;
             return bool(column(col).style.formula);
         }();
+        const FormulaPtr before = s->formula;
         setIn(*s, inherited);
+        if (before && f && !formulaIndexDirty_ && findex_ && SameColumns(*before, *f, col))
+            for (auto& cf : findex_->cellFormulas)
+                if (cf.col == col && cf.row == row) {
+                    cf.f = f;
+                    indexKept = true;
+                    break;
+                }
     } else if (col >= 0 && row == -1) {
         setIn(column(col).style, false);
         for (int r = 1; r <= rows_; ++r) clearCell(col, r);
@@ -1610,7 +1655,7 @@ void SheetModel::SetFormula(int col, int row, const QString& text) {
             cell.flags = 0;
         }
     }
-    formulaIndexDirty_ = true;
+    if (!indexKept) formulaIndexDirty_ = true;
     dataRowCnt_ = -1;
     // Only the addressed cells have another formula now; the rest of the sheet changes only
     // through what reads them. A removed formula leaves its last result, and shows no other

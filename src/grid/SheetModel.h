@@ -174,6 +174,9 @@ class SheetModel : public QAbstractTableModel {
     void SetFormula(int col, int row, const QString& formula);
     QString FormulaText(int col, int row) const;
     bool HasFormula(int col, int row) const;
+    // Whether the cell's own formula is all its column holds: no formula of the column or of a
+    // row, no other cell with a formula setting or a value of its own.
+    bool OnlyOwnFormulaInColumn(int col, int row) const;
     int RefStyle() const { return refStyle_; }
     void SetRefStyle(int style) { refStyle_ = style; }
 
@@ -243,6 +246,7 @@ class SheetModel : public QAbstractTableModel {
     // announces what the group holds. Groups nest.
     void BeginChangeGroup();
     void EndChangeGroup();
+    bool InChangeGroup() const { return groupDepth_ > 0; }
 
     // Inserts one empty row before each of the given rows, numbered as they stand before the call
     // (ascending; MaxRows + 1 appends at the end), and grows MaxRows by their count: many inserts

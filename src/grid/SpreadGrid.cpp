@@ -210,7 +210,10 @@ void SpreadGrid::SyncLayout() {
         for (int r = 1; r <= rows; ++r)
             if (model_->RowHidden(r)) vHeader_->setSectionHidden(r - 1, true);
     syncing_ = false;
-    updateGeometries();
+    // The headers' and scroll bars' geometry follows on the next turn of the event loop, as the
+    // view itself lays out after inserted rows: a line written in several steps lays out once.
+    // Scrolling from code lays out first.
+    scheduleDelayedItemsLayout();
     viewport()->update();
     hHeader_->viewport()->update();
     vHeader_->viewport()->update();
@@ -345,6 +348,7 @@ void SpreadGrid::resizeEvent(QResizeEvent* e) { QTableView::resizeEvent(e); }
 
 void SpreadGrid::showEvent(QShowEvent* e) {
     QTableView::showEvent(e);
+    executeDelayedItemsLayout();
     if (!scrollOnShow_) return;
     scrollOnShow_ = false;
     // After the window's layout has given the grid its size.
@@ -376,7 +380,10 @@ void SpreadGrid::MoveActive(int col, int row) {
             if (selectionModel()->currentIndex() != idx) selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
             // A grid not shown yet has no real viewport: scrolling now would scroll for a size it
             // will not have, and the list would open scrolled sideways. It scrolls once shown.
-            if (redraw_ && isVisible()) scrollTo(idx);
+            if (redraw_ && isVisible()) {
+                executeDelayedItemsLayout();
+                scrollTo(idx);
+            }
             else if (redraw_) scrollOnShow_ = true;
         } else {
             selectionModel()->clearCurrentIndex();
@@ -399,7 +406,9 @@ int SpreadGrid::TopRow() const {
 
 void SpreadGrid::setTopRow(int row) {
     const QModelIndex idx = IndexOf(std::max(1, LeftCol()), row);
-    if (idx.isValid()) scrollTo(idx, QAbstractItemView::PositionAtTop);
+    if (!idx.isValid()) return;
+    executeDelayedItemsLayout();
+    scrollTo(idx, QAbstractItemView::PositionAtTop);
 }
 
 int SpreadGrid::LeftCol() const {
@@ -409,6 +418,7 @@ int SpreadGrid::LeftCol() const {
 
 void SpreadGrid::setLeftCol(int col) {
     if (col < 1 || col > MaxCols()) return;
+    executeDelayedItemsLayout();
     horizontalScrollBar()->setValue(columnViewportPosition(col - 1) + horizontalOffset());
 }
 

@@ -329,14 +329,25 @@ void SetColSumFormula2(SpreadGrid* sp, long col, long row) {
 }
 
 void SetColSumToCell(SpreadGrid* sp, long sourceCol, long targetCol) {
+    const QString c = QString::number(sourceCol);
+    const QString sum = QStringLiteral("SUM(R1C") + c + QStringLiteral(":R") + QString::number(sp->MaxRows()) +
+                        QLatin1Char('C') + c + QLatin1Char(')');
+    // Within a change group of a grid that is not drawn, a sum that is all its column holds only
+    // takes the new range: emptying the column first would end in the same cells, and the group
+    // announces only the sums' end values.
+    const SheetModel* m = sp->Model();
+    if (m->InChangeGroup() && m->InBatch() && m->OnlyOwnFormulaInColumn(int(targetCol), 1)) {
+        sp->setCol(int(targetCol));
+        sp->setRow(1);
+        sp->setFormula(sum);
+        return;
+    }
     sp->setCol(int(targetCol));
     sp->setRow(-1);
     sp->setFormula(QString());
     sp->setText(QString());
     sp->setRow(1);
-    const QString c = QString::number(sourceCol);
-    sp->setFormula(QStringLiteral("SUM(R1C") + c + QStringLiteral(":R") + QString::number(sp->MaxRows()) + QLatin1Char('C') +
-                   c + QLatin1Char(')'));
+    sp->setFormula(sum);
 }
 
 }  // namespace grid

@@ -27,6 +27,7 @@ class TestSpread60 : public QObject {
     void locksAndHiding();
     void totalRow();
     void columnSums();
+    void sumGrowsWithRowsInGroup();
     void totalsGridMirrorsList();
 };
 
@@ -277,6 +278,50 @@ void TestSpread60::columnSums() {
     QCOMPARE(GetCellText(&sp, 3, 1), QStringLiteral("2600"));
     sp.SetText(2, 1, "0");
     QCOMPARE(GetCellText(&sp, 3, 1), QStringLiteral("1600"));
+}
+
+// A line added the way the order window adds one: rows and sums in one change group of a grid
+// that is not drawn. The sum that is all its column holds takes the longer range; a sum column
+// holding anything else is emptied first as ever.
+void TestSpread60::sumGrowsWithRowsInGroup() {
+    SpreadGrid sp;
+    sp.SetRefStyle(kRefStyleR1C1);
+    sp.setMaxCols(5);
+    sp.setMaxRows(2);
+    sp.SetText(2, 1, "10");
+    sp.SetText(2, 2, "20");
+    SetColSumToCell(&sp, 2, 3);
+    SetColSumToCell(&sp, 2, 4);
+    sp.setCol(5);
+    sp.setRow(1);
+    sp.setFormula("RC3+RC4");  // reads both sums
+    QCOMPARE(GetCellText(&sp, 5, 1), QStringLiteral("60"));
+    auto addLine = [&sp](int rows) {
+        sp.setReDraw(false);
+        sp.BeginChangeGroup();
+        sp.setMaxRows(rows);
+        SetColSumToCell(&sp, 2, 3);
+        SetColSumToCell(&sp, 2, 4);
+        sp.EndChangeGroup();
+        sp.setReDraw(true);
+    };
+    addLine(3);
+    QCOMPARE(sp.Model()->FormulaText(3, 1), QStringLiteral("SUM(R1C2:R3C2)"));
+    QCOMPARE(sp.Model()->FormulaText(4, 1), QStringLiteral("SUM(R1C2:R3C2)"));
+    QCOMPARE(GetCellText(&sp, 3, 1), QStringLiteral("30"));
+    // A value in the new row reaches both sums and what reads them.
+    sp.SetText(2, 3, "5");
+    QCOMPARE(GetCellText(&sp, 3, 1), QStringLiteral("35"));
+    QCOMPARE(GetCellText(&sp, 4, 1), QStringLiteral("35"));
+    QCOMPARE(GetCellText(&sp, 5, 1), QStringLiteral("70"));
+
+    sp.SetText(4, 2, "stray");  // the second sum's column holds more than its sum
+    addLine(4);
+    QVERIFY(GetCellText(&sp, 4, 2).isEmpty());
+    QCOMPARE(sp.Model()->FormulaText(3, 1), QStringLiteral("SUM(R1C2:R4C2)"));
+    QCOMPARE(sp.Model()->FormulaText(4, 1), QStringLiteral("SUM(R1C2:R4C2)"));
+    sp.SetText(2, 4, "1");
+    QCOMPARE(GetCellText(&sp, 5, 1), QStringLiteral("72"));
 }
 
 void TestSpread60::totalsGridMirrorsList() {

@@ -28,6 +28,7 @@ class TestSpreadGrid : public QObject {
     void init() { testing::ResetEnvironment(); }
     void editLeaveOpensBoxAndLeaveCellCancels();
     void keysFromEditorReachHandlers();
+    void newLastRowScrollsIntoView();
     void codeChangesRaiseEvents();
     void headingClickSortsAroundEvents();
     void numberNeverLosesDigits_data();
@@ -99,6 +100,25 @@ void TestSpreadGrid::editLeaveOpensBoxAndLeaveCellCancels() {
     QTRY_COMPARE(log.size(), 3);
     QCOMPARE(log, QStringList({"EditMode 2,3 0 0", "LeaveCell 2,3 > 2,2", "EditMode 2,2 1 0"}));
     QVERIFY(grid.Model()->Text(2, 3).isEmpty());
+}
+
+// Rows added while the grid is not drawn, then the new last row made active, as a line is added:
+// the grid scrolls it fully into view although its layout waits for the event loop.
+void TestSpreadGrid::newLastRowScrollsIntoView() {
+    SpreadGrid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(3);
+    grid.resize(300, 150);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    for (int n = 4; n <= 30; ++n) {
+        grid.setReDraw(false);
+        grid.setMaxRows(n);
+        grid.setReDraw(true);
+        grid.SetActiveCell(1, n);
+        const int top = grid.rowViewportPosition(n - 1);
+        QVERIFY2(top >= 0 && top + grid.rowHeight(n - 1) <= grid.viewport()->height(), qPrintable(QString::number(n)));
+    }
 }
 
 void TestSpreadGrid::keysFromEditorReachHandlers() {
