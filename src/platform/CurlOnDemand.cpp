@@ -91,7 +91,7 @@ CURLcode curl_easy_perform(CURL* curl) {
     return l ? l->easy_perform(curl) : CURLE_FAILED_INIT;
 }
 
-// Every piece of information is written through the one pointer that follows.
+// Every information item is written through the one pointer that follows.
 CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
     const CurlLib* l = Lib();
     if (!l) return CURLE_FAILED_INIT;
