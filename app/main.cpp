@@ -3,10 +3,10 @@
 // event loop until the last window has closed. An error that no procedure catches is shown in the
 // error box and the program goes on.
 #include <QApplication>
-#include <QTimer>
 #include <memory>
 
 #include "KeychainStore.h"
+#include "QuitWhenShown.h"
 #include "order/FrmMain.h"
 #include "order/OrderWindows.h"
 #include "platform/Application.h"
@@ -22,24 +22,6 @@
 #include "shell/AppWindows.h"
 #include "shell/PasswordStore.h"
 #include "shell/modMain.h"
-
-namespace {
-
-// For start-up timing (bench/bench_startup): with ORDAVO_QUIT_WHEN_SHOWN set, the program ends
-// as soon as its first window has painted, so that a whole run measures the way to the sign-in
-// window.
-class QuitWhenShown : public QObject {
-  public:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     const bool zipWebRun = services::IsZipWebRun(argc, argv);
@@ -66,7 +48,7 @@ int main(int argc, char* argv[]) {
     services::RegisterServices();
 
     QuitWhenShown quitWhenShown;
-    if (!qEnvironmentVariableIsEmpty("ORDAVO_QUIT_WHEN_SHOWN")) app.installEventFilter(&quitWhenShown);
+    quitWhenShown.InstallIfAsked(app);
 
     bool started = false;
     if (!platform::RunGuarded([&] { started = shell::Main(); })) {
