@@ -1817,16 +1817,16 @@ void SheetModel::recalcAll() {
     }
     recalculating_ = false;
     dataRowCnt_ = -1;
+    announce(std::move(changed));
+}
+
+// One change signal per column for the changed formula cells, and the formula-value signal for
+// each of them (merged cells are worked out again). Nothing when none changed.
+void SheetModel::announce(std::vector<std::pair<int, int>> changed) {
     if (changed.empty()) return;
     invalidateMerges();
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    announce(changed);
-}
-
-// One change signal per column for the changed formula cells, and the formula-value signal for
-// each of them.
-void SheetModel::announce(const std::vector<std::pair<int, int>>& changed) {
     if (groupDepth_) {
         for (const auto& [c, r] : changed) {
             const auto it = group_->at.constFind(ChangeGroup::Key(c, r));
@@ -1864,11 +1864,7 @@ void SheetModel::propagate(int col, int row) {
     }
     std::vector<std::pair<int, int>> changed;
     spread({{col, row}}, changed);
-    if (changed.empty()) return;
-    invalidateMerges();
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    announce(changed);
+    announce(std::move(changed));
 }
 
 void SheetModel::recalcRange(int c1, int c2, int r1, int r2) {
@@ -1919,11 +1915,7 @@ void SheetModel::recalcCells(const std::vector<Rect>& ranges, std::vector<std::p
     if (written.empty()) return;
     spread(std::move(written), changed);
     dataRowCnt_ = -1;
-    if (changed.empty()) return;
-    invalidateMerges();
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    announce(changed);
+    announce(std::move(changed));
 }
 
 void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::pair<int, int>>& changed) {

@@ -318,7 +318,7 @@ class SheetModel : public QAbstractTableModel {
     bool evalCell(int col, int row);
     double operandValue(int col, int row, int depth) const;
     void rebuildFormulaIndex() const;
-    void announce(const std::vector<std::pair<int, int>>& changed);
+    void announce(std::vector<std::pair<int, int>> changed);
     struct Rect {
         int c1, c2, r1, r2;
     };
