@@ -91,6 +91,14 @@ inline void TypeCell(order::FrmMain* m, int col, int row, const QString& text) {
     QApplication::processEvents();
 }
 
+// A cell edit as the grid reports it to the order window: begun, the text typed, ended with a
+// change (no keys are sent).
+inline void ReportCellEdit(order::FrmMain* m, int col, int row, const QString& text) {
+    m->spDetail_EditMode(col, row, 1, false);
+    m->spDetail()->SetText(col, row, text);
+    m->spDetail_EditMode(col, row, 0, true);
+}
+
 // The user types a quantity into a stored line and presses Enter.
 inline void TypeQty(order::FrmMain* m, int row, const QString& text) { TypeCell(m, order::dc::Qty, row, text); }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "LineEntryKit.h"
 #include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -92,13 +93,6 @@ struct LensDialog : QDialog, LensOrderDialog {
         return 0;
     }
 };
-
-// A cell edit as the grid reports it: begun, the text typed, ended with a change.
-void Edit(FrmMain* m, int col, int row, const QString& text) {
-    m->spDetail_EditMode(col, row, 1, false);
-    m->spDetail()->SetText(col, row, text);
-    m->spDetail_EditMode(col, row, 0, true);
-}
 
 QString Lines(const QString& columns) {
     return TestServer::Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', %1) ORDER BY seq SEPARATOR ',') "
@@ -192,20 +186,20 @@ class TestLineEdits : public QObject {
         grid::SpreadGrid* d = m->spDetail();
         QVERIFY(Locked(d, dc::Nursery, 1));
 
-        Edit(m, dc::ShipKind, 1, QStringLiteral("1"));
+        testing::ReportCellEdit(m, dc::ShipKind, 1, QStringLiteral("1"));
         QCOMPARE(Texts(), QStringList());
         QVERIFY(!Locked(d, dc::Nursery, 1));
         QCOMPARE(Back(d, dc::Nursery, 1), grid::GetNormalBackColor());
         QCOMPARE(Cell(d, dc::ShipKind, 3), QStringLiteral("1"));
         QCOMPARE(Lines(QStringLiteral("shipping_gubun")), QStringLiteral("1,1,1"));
         // The same kind again changes no line: it is no refusal, and the lines keep it.
-        Edit(m, dc::ShipKind, 1, QStringLiteral("1"));
+        testing::ReportCellEdit(m, dc::ShipKind, 1, QStringLiteral("1"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Lines(QStringLiteral("shipping_gubun")), QStringLiteral("1,1,1"));
 
         gFinders->siteCode = QStringLiteral("2");
         gFinders->siteRest = QStringLiteral("O'Kids 어린이집") + QChar(u'\0') + QStringLiteral("메모");
-        Edit(m, dc::Nursery, 1, QStringLiteral("kids"));
+        testing::ReportCellEdit(m, dc::Nursery, 1, QStringLiteral("kids"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(gFinders->siteParams, QStringList{QStringLiteral("000001") + QChar(u'\0') + db::gsCustName});
         QCOMPARE(Lines(QStringLiteral("nursery_code, bigo")),
@@ -218,10 +212,10 @@ class TestLineEdits : public QObject {
 
         // Another customer's site, and a search that picked nothing: the cell goes back.
         gFinders->siteCode = QStringLiteral("93");
-        Edit(m, dc::Nursery, 1, QStringLiteral("남의"));
+        testing::ReportCellEdit(m, dc::Nursery, 1, QStringLiteral("남의"));
         QCOMPARE(Texts(), QStringList{QStringLiteral("해당 거래처의 현장이 아닙니다.")});
         gFinders->siteCode.clear();
-        Edit(m, dc::Nursery, 1, QStringLiteral("없는"));
+        testing::ReportCellEdit(m, dc::Nursery, 1, QStringLiteral("없는"));
         QCOMPARE(Cell(d, dc::Nursery, 1), QStringLiteral("O'Kids 어린이집"));
         QCOMPARE(Cell(d, dc::NurseryCode, 1), QStringLiteral("2"));
         QCOMPARE(Lines(QStringLiteral("nursery_code")), QStringLiteral("2,2,2"));
@@ -229,14 +223,14 @@ class TestLineEdits : public QObject {
         // A centre picked on a later line: every line keeps the first line's.
         gFinders->siteCode = QStringLiteral("1");
         gFinders->siteRest = QStringLiteral("햇살 어린이집");
-        Edit(m, dc::Nursery, 3, QStringLiteral("햇살"));
+        testing::ReportCellEdit(m, dc::Nursery, 3, QStringLiteral("햇살"));
         QCOMPARE(Cell(d, dc::Nursery, 3), QStringLiteral("O'Kids 어린이집"));
         QCOMPARE(Lines(QStringLiteral("nursery_code")), QStringLiteral("2,2,2"));
 
         // No site: the name and the remark emptied on every line, site code 0 stored.
         gFinders->siteCode = QStringLiteral("0");
         gFinders->siteRest.clear();
-        Edit(m, dc::Nursery, 1, QString());
+        testing::ReportCellEdit(m, dc::Nursery, 1, QString());
         QCOMPARE(Lines(QStringLiteral("nursery_code, bigo")), QStringLiteral("0|,0|,0|"));
         QCOMPARE(Cell(d, dc::Nursery, 2), QString());
         QCOMPARE(Cell(d, dc::Remark, 2), QString());
@@ -245,10 +239,10 @@ class TestLineEdits : public QObject {
         // A new line, the free-text item too, carries the order's shipping kind and centre.
         gFinders->siteCode = QStringLiteral("1");
         gFinders->siteRest = QStringLiteral("햇살 어린이집");
-        Edit(m, dc::Nursery, 1, QStringLiteral("햇살"));
+        testing::ReportCellEdit(m, dc::Nursery, 1, QStringLiteral("햇살"));
         gFinders->products = {{QStringLiteral("000000"), QStringLiteral("기타 품목"), QString(), QString(),
                                QStringLiteral("500"), QString(), QStringLiteral("2")}};
-        Edit(m, dc::Name, 4, QStringLiteral("기타"));
+        testing::ReportCellEdit(m, dc::Name, 4, QStringLiteral("기타"));
         QCOMPARE(Texts(), QStringList{QStringLiteral("해당 거래처의 현장이 아닙니다.")});
         QCOMPARE(Lines(QStringLiteral("pcode, shipping_gubun, nursery_code, bigo")),
                  QStringLiteral("A00001|1|1|햇살 어린이집,A00003|1|1|햇살 어린이집,A00002|1|1|햇살 어린이집,"
@@ -312,7 +306,7 @@ class TestLineEdits : public QObject {
         const QString change = QStringLiteral("정말 수정하시겠습니까?\r\n\r\n※주문내역 수정시 진행상태가 작성상태로 변경됩니다. "
                                               "확인 후 다시 신청처리바랍니다.");
         Env().messages->answers = {platform::vbNo};
-        Edit(m, dc::Qty, 1, QStringLiteral("7"));
+        testing::ReportCellEdit(m, dc::Qty, 1, QStringLiteral("7"));
         QCOMPARE(Texts(), QStringList{change});
         QCOMPARE(Env().messages->boxes.first().defaultButton(), 1);  // No
         QCOMPARE(Cell(d, dc::Qty, 1), QStringLiteral("10"));
@@ -320,7 +314,7 @@ class TestLineEdits : public QObject {
         QCOMPARE(ordState(), QStringLiteral("1"));
 
         Env().messages->answers = {platform::vbYes};
-        Edit(m, dc::Qty, 1, QStringLiteral("7"));
+        testing::ReportCellEdit(m, dc::Qty, 1, QStringLiteral("7"));
         QCOMPARE(Texts().value(1), change);
         QCOMPARE(Lines(QStringLiteral("CAST(ordqnt AS DOUBLE)")), QStringLiteral("7,2,5"));
         QCOMPARE(ordState(), QStringLiteral("0"));
@@ -336,12 +330,12 @@ class TestLineEdits : public QObject {
         const QString add = QStringLiteral("정말 추가하시겠습니까?\r\n\r\n※주문내역 추가시 진행상태가 작성상태로 변경됩니다. "
                                            "확인 후 다시 신청처리바랍니다.");
         Env().messages->answers = {platform::vbNo};
-        Edit(m, dc::Name, 4, QStringLiteral("우유"));
+        testing::ReportCellEdit(m, dc::Name, 4, QStringLiteral("우유"));
         QCOMPARE(Texts(), QStringList{add});
         QCOMPARE(gFinders->productSearches, 0);
         QCOMPARE(Cell(d, dc::Name, 4), QString());
         Env().messages->answers = {platform::vbYes};
-        Edit(m, dc::Name, 4, QStringLiteral("우유"));
+        testing::ReportCellEdit(m, dc::Name, 4, QStringLiteral("우유"));
         QCOMPARE(Texts().value(1), add);
         QCOMPARE(Lines(QStringLiteral("pcode")), QStringLiteral("A00001,A00003,A00002,A00005"));
         QCOMPARE(ordState(), QStringLiteral("0"));
@@ -349,7 +343,7 @@ class TestLineEdits : public QObject {
 
         // A draft order asks nothing.
         Env().messages->boxes.clear();
-        Edit(m, dc::Qty, 2, QStringLiteral("4"));
+        testing::ReportCellEdit(m, dc::Qty, 2, QStringLiteral("4"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Lines(QStringLiteral("CAST(ordqnt AS DOUBLE)")), QStringLiteral("7,4,5,3"));
 
@@ -361,7 +355,7 @@ class TestLineEdits : public QObject {
         Env().messages->answers = {platform::vbNo};
         gFinders->products = {{QStringLiteral("000000"), QStringLiteral("기타 품목"), QString(), QString(),
                                QStringLiteral("500"), QString(), QStringLiteral("2")}};
-        Edit(m, dc::Name, 2, QStringLiteral("기타"));
+        testing::ReportCellEdit(m, dc::Name, 2, QStringLiteral("기타"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Cell(d, dc::PCode, 2), QStringLiteral("000000"));
         QCOMPARE(Lines(QStringLiteral("pcode")), QStringLiteral("A00001,000000,A00002,A00005"));
@@ -379,7 +373,7 @@ class TestLineEdits : public QObject {
         gFinders->products = {{QStringLiteral("A00003"), QStringLiteral("무농약 쌀"), QStringLiteral("10kg"), QString(),
                                QStringLiteral("32000"), QStringLiteral("포"), QStringLiteral("1")}};
         QVERIFY(!Locked(d, dc::Piece, 4));
-        Edit(m, dc::Name, 4, QStringLiteral("쌀"));
+        testing::ReportCellEdit(m, dc::Name, 4, QStringLiteral("쌀"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Lines(QStringLiteral("pcode")), QStringLiteral("A00001,A00003,A00002,A00003"));
         QCOMPARE(d->MaxRows(), 5);
@@ -416,7 +410,7 @@ class TestLineEdits : public QObject {
         grid::SpreadGrid* d = m->spDetail();
         gFinders->products = {{code, QStringLiteral("상품"), QString(), QString(), QStringLiteral("1000"), QString(),
                                QStringLiteral("10")}};
-        Edit(m, dc::Name, 4, QStringLiteral("상품"));
+        testing::ReportCellEdit(m, dc::Name, 4, QStringLiteral("상품"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Cell(d, dc::DovraType, 4), mode);
         QCOMPARE(Lines(QStringLiteral("pcode, dovratype")).section(QLatin1Char(','), 3), code + QLatin1Char('|') + mode);
@@ -462,7 +456,7 @@ class TestLineEdits : public QObject {
         QCOMPARE(Cell(d, dc::Qty, 2), stored);
         gFinders->products = {{QStringLiteral("A00004"), QStringLiteral("복사용지"), QStringLiteral("A4 80g"), QString(),
                                QStringLiteral("21000"), QStringLiteral("박스"), QStringLiteral("1")}};
-        Edit(m, dc::Name, 2, QStringLiteral("복사"));
+        testing::ReportCellEdit(m, dc::Name, 2, QStringLiteral("복사"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Cell(d, dc::Qty, 2), qty);
         QCOMPARE(Cell(d, dc::Box, 2), boxes);
@@ -493,17 +487,17 @@ class TestLineEdits : public QObject {
         };
         QCOMPARE(split(1), QStringLiteral("0/10/10"));
         // 4 boxes of half a piece on top of the 10 pieces.
-        Edit(m, dc::Box, 1, QStringLiteral("4"));
+        testing::ReportCellEdit(m, dc::Box, 1, QStringLiteral("4"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(split(1), QStringLiteral("0/12/12"));
         QCOMPARE(Lines(QStringLiteral("CAST(ordqnt AS DOUBLE)")), QStringLiteral("12,2,5"));
-        Edit(m, dc::Piece, 1, QStringLiteral("3"));
+        testing::ReportCellEdit(m, dc::Piece, 1, QStringLiteral("3"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(split(1), QStringLiteral("0/3/3"));
         QCOMPARE(Lines(QStringLiteral("CAST(ordqnt AS DOUBLE)")), QStringLiteral("3,2,5"));
         gFinders->products = {{QStringLiteral("A00001"), QStringLiteral("가나다 볼펜"), QStringLiteral("0.5mm 흑색"), QString(),
                                QStringLiteral("1250"), QStringLiteral("자루"), QStringLiteral("3")}};
-        Edit(m, dc::Name, 4, QStringLiteral("볼펜"));
+        testing::ReportCellEdit(m, dc::Name, 4, QStringLiteral("볼펜"));
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(split(4), QStringLiteral("0/3/3"));
         QCOMPARE(Lines(QStringLiteral("pcode, CAST(ordqnt AS DOUBLE)")).section(QLatin1Char(','), 3), QStringLiteral("A00001|3"));

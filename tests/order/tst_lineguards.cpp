@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include "LineEntryKit.h"
 #include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
 #include "db/cMySQL.h"
@@ -62,13 +63,6 @@ struct LensDialog : QDialog, LensOrderDialog {
     QString LensData() const override { return QStringLiteral("L;-2.00"); }
     int exec() override { return 0; }
 };
-
-// A cell edit as the grid reports it: begun, the text typed, ended with a change.
-void Edit(FrmMain* m, int col, int row, const QString& text) {
-    m->spDetail_EditMode(col, row, 1, false);
-    m->spDetail()->SetText(col, row, text);
-    m->spDetail_EditMode(col, row, 0, true);
-}
 
 QString Lines() {
     return TestServer::Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', pcode, CAST(ordqnt AS DOUBLE), "
@@ -249,7 +243,7 @@ class TestLineGuards : public QObject {
         QVERIFY(!keepSale_.contains(QLatin1String(":1400")));
         Env().messages->answers.push_back(answer);
 
-        Edit(m, dc::Price, 1, QStringLiteral("1400"));
+        testing::ReportCellEdit(m, dc::Price, 1, QStringLiteral("1400"));
         // The line itself is stored in every case.
         QCOMPARE(Lines().section(QLatin1Char(','), 0, 0),
                  (freeText ? QStringLiteral("000000") : QStringLiteral("A00001")) + QStringLiteral("|10|1400|"));
@@ -304,7 +298,7 @@ class TestLineGuards : public QObject {
 
         if (refusal.isEmpty()) {
             // Allowed: the quantity is stored, and no box tells of the failed read.
-            Edit(m, dc::Qty, 1, QStringLiteral("7"));
+            testing::ReportCellEdit(m, dc::Qty, 1, QStringLiteral("7"));
             QCOMPARE(Texts(), QStringList());
             QCOMPARE(oneReads, 1);
             QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 "
@@ -312,7 +306,7 @@ class TestLineGuards : public QObject {
                      QStringLiteral("7"));
             return;
         }
-        Edit(m, dc::Qty, 1, QStringLiteral("7"));
+        testing::ReportCellEdit(m, dc::Qty, 1, QStringLiteral("7"));
         // An order written elsewhere is refused before anything is read.
         QCOMPARE(oneReads, before.join(QString()).contains(QLatin1String("route = 0")) ? 0 : 1);
         QVERIFY(!Texts().isEmpty());
@@ -321,7 +315,7 @@ class TestLineGuards : public QObject {
         QCOMPARE(Lines(), kStoredLines);
 
         Env().messages->boxes.clear();
-        Edit(m, dc::Name, 3, QStringLiteral("무농"));
+        testing::ReportCellEdit(m, dc::Name, 3, QStringLiteral("무농"));
         QVERIFY(!Texts().isEmpty());
         QCOMPARE(Texts().last(), refusal);
         QCOMPARE(gFinders->productSearches, 0);
