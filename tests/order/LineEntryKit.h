@@ -66,12 +66,10 @@ inline void TypeProduct(order::FrmMain* m, const QString& text, int row = 0) {
     QApplication::processEvents();
 }
 
-// The user types text into a cell of a stored line and presses Enter; Hangul arrives from the
-// input method as committed text.
-inline void TypeCell(order::FrmMain* m, int col, int row, const QString& text) {
+// The user moves to a cell of the line grid and types text over what it holds, leaving the edit
+// open; Hangul arrives from the input method as committed text.
+inline void StartTypingCell(order::FrmMain* m, int col, int row, const QString& text) {
     grid::SpreadGrid* d = m->spDetail();
-    m->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m));
     d->setFocus(Qt::OtherFocusReason);
     d->SetActiveCell(col, row);
     d->FlushEvents();
@@ -86,6 +84,14 @@ inline void TypeCell(order::FrmMain* m, int col, int row, const QString& text) {
         ime.setCommitString(text);
         QApplication::sendEvent(d->Editor(), &ime);
     }
+}
+
+// The user types text into a cell of a stored line and presses Enter.
+inline void TypeCell(order::FrmMain* m, int col, int row, const QString& text) {
+    grid::SpreadGrid* d = m->spDetail();
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    StartTypingCell(m, col, row, text);
     QTest::keyClick(d->Editor(), Qt::Key_Return);
     d->FlushEvents();
     QApplication::processEvents();

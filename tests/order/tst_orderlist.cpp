@@ -14,6 +14,7 @@
 #include "order/OrderGrids.h"
 #include "platform/Config.h"
 #include "shell/SSPanel.h"
+#include "LineEntryKit.h"
 #include "OrderWindowKit.h"
 
 #include <QComboBox>
@@ -159,13 +160,7 @@ class TestOrderList : public QObject {
         QVERIFY(m);
         QCOMPARE(db::gsCustCode, QStringLiteral("000001"));  // the list's last order chose it
         m->ShowOrder(9433);
-        grid::SpreadGrid* d = m->spDetail();
-        d->setFocus(Qt::OtherFocusReason);
-        d->SetActiveCell(dc::Qty, 1);
-        d->FlushEvents();
-        QVERIFY(d->IsEditing());
-        QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(d->Editor(), QStringLiteral("7"));
+        testing::StartTypingCell(m, dc::Qty, 1, QStringLiteral("7"));
         Choose(m, QStringLiteral("000007"));
         QCoreApplication::processEvents();
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9433")),
@@ -174,7 +169,7 @@ class TestOrderList : public QObject {
         QCOMPARE(db::gsCustCode, QStringLiteral("000007"));
         QCOMPARE(m->ShownOrdNo(), 0L);
         QCOMPARE(m->m_ordPart, 0);
-        QCOMPARE(d->MaxRows(), 0);
+        QCOMPARE(m->spDetail()->MaxRows(), 0);
         // Nothing of the edit reached the new customer's orders.
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ccode = '000007'")),
                  QStringLiteral("1"));
@@ -188,13 +183,7 @@ class TestOrderList : public QObject {
         Choose(m, QStringLiteral("000002"));  // both kinds
         QCOMPARE(m->m_ordPart, 1);
         m->ShowOrder(9434);
-        grid::SpreadGrid* d = m->spDetail();
-        d->setFocus(Qt::OtherFocusReason);
-        d->SetActiveCell(dc::Qty, 1);
-        d->FlushEvents();
-        QVERIFY(d->IsEditing());
-        QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(d->Editor(), QStringLiteral("7"));
+        testing::StartTypingCell(m, dc::Qty, 1, QStringLiteral("7"));
         m->optOrdType(0)->click();
         QCoreApplication::processEvents();
         QCOMPARE(m->m_ordPart, 0);

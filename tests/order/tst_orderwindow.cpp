@@ -396,13 +396,7 @@ class TestOrderWindow : public QObject {
                                   .toString(Qt::ISODate);
         QString column, typed;
         if (edit == QLatin1String("quantity")) {
-            grid::SpreadGrid* d = m->spDetail();
-            d->setFocus(Qt::OtherFocusReason);
-            d->SetActiveCell(dc::Qty, 1);
-            d->FlushEvents();
-            QVERIFY(d->IsEditing());
-            QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(d->Editor(), QStringLiteral("20"));
+            testing::StartTypingCell(m, dc::Qty, 1, QStringLiteral("20"));
             column = QStringLiteral("(SELECT CAST(ordqnt AS DOUBLE) FROM tallyn_hanbit.ordbook_d WHERE ordno = 9441)");
             typed = QStringLiteral("20");
         } else if (edit == QLatin1String("memo")) {
@@ -462,13 +456,7 @@ class TestOrderWindow : public QObject {
         m->ShowOrder(9441);
         const QString before = testing::StoredHeader(9441, QStringLiteral("CONCAT_WS('|', bigo, deldate)"));
         if (edit == QLatin1String("quantity")) {
-            grid::SpreadGrid* d = m->spDetail();
-            d->setFocus(Qt::OtherFocusReason);
-            d->SetActiveCell(dc::Qty, 1);
-            d->FlushEvents();
-            QVERIFY(d->IsEditing());
-            QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(d->Editor(), QStringLiteral("1000000"));  // the slip limit is 999,999
+            testing::StartTypingCell(m, dc::Qty, 1, QStringLiteral("1000000"));  // the slip limit is 999,999
         } else if (edit == QLatin1String("memo")) {
             QVERIFY(TestServer::Exec(QStringLiteral(
                 "CREATE TRIGGER tallyn_hanbit.refuse_header BEFORE UPDATE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
