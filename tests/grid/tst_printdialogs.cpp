@@ -645,13 +645,17 @@ void TestPrintDialogs::previewPagesGrowFromOne() {
     QVERIFY(QTest::qWaitForWindowExposed(&pv));
     QCOMPARE(pv.PrintedPageCount(), 1);
     QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
-    QTimer::singleShot(0, [] {
-        auto* dlg = ModalOf<FrmSPPrint_PageSetup>();
-        QVERIFY(dlg);
-        dlg->txtMargin[2]->setText(QStringLiteral("9.50"));
-        dlg->cmdOK->click();
-    });
-    pv.ClickButton(FrmSPPrint_Preview::kSetup);
+    // The bottom margin set through the page set-up window, as the user does.
+    const auto setBottomMargin = [&pv](const QString& margin) {
+        QTimer::singleShot(0, [margin] {
+            auto* dlg = ModalOf<FrmSPPrint_PageSetup>();
+            QVERIFY(dlg);
+            dlg->txtMargin[2]->setText(margin);
+            dlg->cmdOK->click();
+        });
+        pv.ClickButton(FrmSPPrint_Preview::kSetup);
+    };
+    setBottomMargin(QStringLiteral("9.50"));
     const int pages = pv.PrintedPageCount();
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
     QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
@@ -664,13 +668,7 @@ void TestPrintDialogs::previewPagesGrowFromOne() {
     ApplyPreviewZoom(10);
     QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
     // Back to the stored margin: one page again, both buttons off.
-    QTimer::singleShot(0, [] {
-        auto* dlg = ModalOf<FrmSPPrint_PageSetup>();
-        QVERIFY(dlg);
-        dlg->txtMargin[2]->setText(QStringLiteral("0.50"));
-        dlg->cmdOK->click();
-    });
-    pv.ClickButton(FrmSPPrint_Preview::kSetup);
+    setBottomMargin(QStringLiteral("0.50"));
     QCOMPARE(pv.PrintedPageCount(), 1);
     QCOMPARE(pv.PageLabelText(), QStringLiteral("Page 1 of 1"));
     QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
