@@ -6,9 +6,11 @@
 // (CURLE_FAILED_INIT, no handle), which the callers already handle.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
+
+#include "platform/AppError.h"
+#include "platform/OnDemand.h"
 
 namespace {
 
@@ -25,28 +27,32 @@ struct CurlLib {
     void (*slist_free_all)(curl_slist*);
 };
 
+constexpr char kCurl[] = "libcurl.so.4";
+
 template <class F>
-bool Resolve(void* handle, const char* name, F& fn) {
-    fn = reinterpret_cast<F>(dlsym(handle, name));
-    return fn != nullptr;
+void Resolve(const char* name, F& fn) {
+    fn = reinterpret_cast<F>(platform::LibraryFunction(kCurl, name));
 }
 
 // The library's calls, or nullptr when it cannot be loaded. Loaded once; never unloaded.
 const CurlLib* Lib() {
     static const CurlLib* lib = []() -> const CurlLib* {
-        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!h) return nullptr;
         static CurlLib l;
-        const bool all = Resolve(h, "curl_global_init", l.global_init) && Resolve(h, "curl_easy_init", l.easy_init) &&
-                         Resolve(h, "curl_easy_setopt", l.easy_setopt) &&
-                         Resolve(h, "curl_easy_perform", l.easy_perform) &&
-                         Resolve(h, "curl_easy_getinfo", l.easy_getinfo) &&
-                         Resolve(h, "curl_easy_reset", l.easy_reset) &&
-                         Resolve(h, "curl_easy_cleanup", l.easy_cleanup) &&
-                         Resolve(h, "curl_easy_strerror", l.easy_strerror) &&
-                         Resolve(h, "curl_slist_append", l.slist_append) &&
-                         Resolve(h, "curl_slist_free_all", l.slist_free_all);
-        return all ? &l : nullptr;
+        try {
+            Resolve("curl_global_init", l.global_init);
+            Resolve("curl_easy_init", l.easy_init);
+            Resolve("curl_easy_setopt", l.easy_setopt);
+            Resolve("curl_easy_perform", l.easy_perform);
+            Resolve("curl_easy_getinfo", l.easy_getinfo);
+            Resolve("curl_easy_reset", l.easy_reset);
+            Resolve("curl_easy_cleanup", l.easy_cleanup);
+            Resolve("curl_easy_strerror", l.easy_strerror);
+            Resolve("curl_slist_append", l.slist_append);
+            Resolve("curl_slist_free_all", l.slist_free_all);
+        } catch (const platform::AppError&) {
+            return nullptr;
+        }
+        return &l;
     }();
     return lib;
 }
