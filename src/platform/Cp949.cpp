@@ -84,6 +84,24 @@ QByteArray ToAnsi(const QString& text) {
     return out;
 }
 
+QStringList UnmappableCharacters(const QString& text) {
+    QStringList found;
+    const Tables* t = nullptr;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) continue;
+        if (!t) t = &tables();
+        QString ch(text.at(i));
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ch += text.at(++i);
+        } else if (t->enc[c] != 0) {
+            continue;
+        }
+        if (!found.contains(ch)) found << ch;
+    }
+    return found;
+}
+
 qsizetype DecodeAnsiInto(const char* bytes, qsizetype length, char16_t* o) {
     if (!bytes || length <= 0) return 0;
     if (const void* nul = std::memchr(bytes, 0, size_t(length)))

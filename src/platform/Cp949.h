@@ -3,6 +3,7 @@
 // which text reaches the database client, INI files, hashes and byte-length checks.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <string_view>
 
 namespace platform {
@@ -10,6 +11,11 @@ namespace platform {
 // Wide text to CP949 bytes. A character that CP949 cannot hold becomes '?', never a look-alike,
 // so that escaping done on the wide text cannot be undone by the conversion.
 QByteArray ToAnsi(const QString& text);
+
+// The characters of the text that CP949 cannot hold (each once, in the order they first occur;
+// a character outside the Basic Multilingual Plane, such as an emoji, is one entry), so that a
+// caller can say which characters would be stored as '?' before it writes.
+QStringList UnmappableCharacters(const QString& text);
 
 // CP949 bytes to wide text, up to the first NUL byte. Bytes that are not valid CP949 decode to
 // U+FFFD.

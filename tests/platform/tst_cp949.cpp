@@ -32,6 +32,21 @@ private slots:
         if (!bytes.contains('?')) QCOMPARE(FromAnsi(bytes), text);
     }
 
+    void unmappable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("chars");
+        QTest::newRow("korean and ascii") << QStringLiteral("갂똠 가'?") << QStringList();
+        QTest::newRow("each once, in order") << QStringLiteral("☃눈☃ ễ") << QStringList{"☃", "ễ"};
+        QTest::newRow("emoji is one character") << QStringLiteral("a\U0001F600b\U0001F600")
+                                                << QStringList{QStringLiteral("\U0001F600")};
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QStringList{QString(QChar(0xD800))};
+    }
+    void unmappable() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, chars);
+        QCOMPARE(platform::UnmappableCharacters(text), chars);
+    }
+
     void decode_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");

@@ -4,7 +4,12 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include "db/modMySQL_Func.h"
 #include "platform/Config.h"
@@ -223,6 +228,59 @@ bool TestServer::Restart() {
         return false;
     }
     return Exec(QStringLiteral("SELECT 1"));
+}
+
+namespace {
+qint64 cachedServerPid = 0;
+
+// A process that ended but was not yet reaped (a zombie) counts as gone.
+bool ProcessAlive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray s = stat.readAll();
+    const int close = s.lastIndexOf(')');
+    return close > 0 && close + 2 < s.size() && s.at(close + 2) != 'Z' && s.at(close + 2) != 'X';
+}
+}  // namespace
+
+qint64 TestServer::ProcessId() {
+    if (cachedServerPid > 0 && ProcessAlive(cachedServerPid)) return cachedServerPid;
+    cachedServerPid = 0;
+    QFile f(Scalar(QStringLiteral("SELECT @@pid_file")));
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("test server: cannot read its pid file");
+        return 0;
+    }
+    cachedServerPid = f.readAll().trimmed().toLongLong();
+    return cachedServerPid;
+}
+
+bool TestServer::Freeze() {
+    const qint64 pid = ProcessId();
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0;
+}
+
+bool TestServer::Thaw() {
+    const qint64 pid = cachedServerPid > 0 ? cachedServerPid : ProcessId();
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGCONT) == 0;
+}
+
+bool TestServer::Kill() {
+    const qint64 pid = ProcessId();
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), SIGKILL) != 0) return false;
+    // The server runs in a session of its own (not our child): wait until the process is gone.
+    for (int i = 0; i < 400 && ProcessAlive(pid); ++i) QThread::msleep(25);
+    cachedServerPid = 0;
+    return !ProcessAlive(pid);
+}
+
+bool TestServer::Start() {
+    cachedServerPid = 0;
+    return Restart();
+}
+
+bool TestServer::KillSession(unsigned long threadId) {
+    return Exec(QStringLiteral("KILL CONNECTION %1").arg(threadId));
 }
 
 void TestServer::Configure() {

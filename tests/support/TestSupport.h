@@ -118,6 +118,20 @@ class TestServer {
     // the uptime start anew), through the command scripts/test and scripts/devdb give in
     // ORDAVO_TEST_DB_RESTART. True when the server answers again.
     static bool Restart();
+
+    // Faults made to the server process itself, as they happen on a real network. The process is
+    // found through the server's own pid file (@@pid_file), read while it still answers and kept.
+    static qint64 ProcessId();
+    // SIGSTOP: the server keeps its connections open and stops answering, as a hung server or a
+    // network path that silently drops does. Thaw (SIGCONT) lets it go on where it stopped.
+    static bool Freeze();
+    static bool Thaw();
+    // SIGKILL: the server process ends at once, as in a crash; its port refuses connections until
+    // Start brings it back (same port and data, through the restart command).
+    static bool Kill();
+    static bool Start();
+    // KILL CONNECTION from an admin session, as an operator ending a session does.
+    static bool KillSession(unsigned long threadId);
 };
 
 // QVERIFY-style check that the server is there when promised; use at the start of a test.
