@@ -4,6 +4,7 @@
 #include <mysql.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -48,11 +49,23 @@ inline long ServerQuestions() {
     return n;
 }
 
-// Prepares the benchmark program like a test program; false, after saying how to start one, when
-// no test server was started.
+// The program's clock (the test stand-in, fixed) set to the server's time now, so that the order
+// window's check of its own date against the server's finds them equal on any day the benchmark
+// runs, also after midnight UTC.
+inline void FollowServerClock() {
+    const QDateTime now =
+        QDateTime::fromString(testing::TestServer::Scalar(QStringLiteral("SELECT NOW()")), Qt::ISODate);
+    if (now.isValid()) testing::Env().clock->now = now;
+}
+
+// Prepares the benchmark program like a test program, with its clock on the server's time; false,
+// after saying how to start one, when no test server was started.
 inline bool ServerReady() {
     testing::Setup();
-    if (testing::TestServer::Promised()) return true;
+    if (testing::TestServer::Promised()) {
+        FollowServerClock();
+        return true;
+    }
     std::fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The order-line actions that the order-line benchmarks run, and the product window's answer in
-// them: a fixed pick of the first g_picks of five products.
+// The order-line actions that the order-line benchmarks run, and the product window in them: the
+// window is loaded and runs its search for the typed word, as a user's line does (its statements
+// are part of the line's), and the user's pick is the first g_picks of five fixed products.
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,8 @@
 #include "db/SessionState.h"
 #include "order/FrmMain.h"
 #include "order/OrderWindows.h"
+#include "select/FrmProd_sel.h"
+#include "select/SelectionWindow.h"
 
 enum Scenario { kFirstLine, kLaterLine, kQuantity, kMultiPick, kScenarios };
 inline const char* kNames[kScenarios] = {"first line, new order", "later line", "changed quantity",
@@ -19,7 +22,9 @@ inline int g_picks = 1;
 
 class FixedPick : public controls::FindBoxFinders {
   public:
-    QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
+    QString FindProduct(const QString& word, QString& code, QWidget*, int, bool, bool, const QString& param,
+                        QWidget*) override {
+        selection::LoadSelectionWindow(selection::kFrmProdSel)->FindRecords(word, param);
         const char* codes[5] = {"A00001", "A00002", "A00004", "D00001", "D00004"};
         QStringList recs;
         for (int i = 0; i < g_picks; ++i)
@@ -43,6 +48,7 @@ inline order::FrmMain* OpenOrderLineWindow() {
     db::gsCustCode = QStringLiteral("000001");
     db::giCustPart = 1;
     db::giOCode = 1;
+    selection::RegisterFrmProdSel();
     controls::SetFindBoxFinders(std::make_unique<FixedPick>());
     auto* w = new order::FrmMain;
     w->m_ordPart = 1;

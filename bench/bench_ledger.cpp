@@ -1,11 +1,16 @@
-// The customer ledger over 20,000 goods rows and 5,000 money rows (and a quarter of that, to see
-// whether the time grows with the rows), through the ledger window's query: the carried-forward
+// The customer ledger at three sizes (about 1,000, 10,000 and 100,000 list rows, four goods rows
+// to one money row, over 250 days), through the ledger window's query: the carried-forward
 // balance, both statements, the one-pass merge with the running balance, and the list with its
 // subtotal and total rows. Next to it the statements the window sends, caught as it sends them,
 // counted by the server, and replayed on a bare connection of the client library that only
 // fetches the rows (the server's and the transfer's share); and the merge against the placement
-// rule it replaces (each money row placed by a search from the top of the list). The sizes and
-// kinds take turns in each round; the closing lines give the medians. Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run (a Release build):
+// rule it replaces (each money row placed by a search from the top of the list, at the smallest
+// size only: it grows with the square of the rows). Each size is measured right after a list of
+// the same size, so that no size pays for clearing a list of another; the sizes and kinds take
+// turns in each round, and the closing lines give the medians, the ratio to the statements alone
+// (aim: at most 1.5 at every size) and the client's time per row (aim: as flat from 1,000 to
+// 100,000 rows as the work, at most 1.5 times the smallest size's), with "not met" where missed.
+// Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run (a Release build):
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ledger
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -34,12 +39,18 @@ using testing::TestServer;
 namespace {
 
 const QString kDb = QStringLiteral("qbench_ledger");
-constexpr int kGoods = 20000, kMoney = 5000, kDays = 250;
+constexpr int kDays = 250;
 constexpr int kRounds = 5;
+// List rows per size; a fifth of them money rows.
+constexpr int kSizes[] = {1000, 10000, 100000};
+constexpr int Goods(int rows) { return rows - rows / 5; }
+constexpr int Money(int rows) { return rows / 5; }
 
 bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
-// Customer LB4: 20,000 sale lines and 5,000 receipts over 250 days of 2026; LB1 a quarter of it.
+// Customer L<rows> for each size: its sale lines and receipts spread over 250 days of 2026.
+QString Cust(int rows) { return QStringLiteral("L%1").arg(rows); }
+
 bool Prepare() {
     const std::initializer_list<const char*> tables = {"sale", "receive", "buy", "payment", "cust_base", "product_m",
                                                        "options"};
@@ -48,22 +59,24 @@ bool Prepare() {
     const QStringList rows = {
         "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode) SELECT CONCAT('P', LPAD(seq, 4, '0')), "
         "CONCAT('K-', seq), CONCAT('상품 ', seq), CONCAT('규격 ', seq), CONCAT('88', seq) FROM " + d + "seq_1_to_500",
-        "INSERT INTO " + d + "cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES ('202601', 'LB4', 0, 1000000), "
-        "('202601', 'LB1', 0, 1000000)",
     };
     for (const QString& r : rows)
         if (!Exec(r)) return false;
-    for (const auto& [code, div] : {std::pair<const char*, int>{"LB4", 1}, {"LB1", 4}}) {
+    for (int size : kSizes) {
+        const QString code = Cust(size);
+        if (!Exec("INSERT INTO " + d + "cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES ('202601', '" + code +
+                  "', 0, 1000000)"))
+            return false;
         const QString goods = QStringLiteral(
             "INSERT INTO %1sale (ccode, dealdate, pcode, pname, pnorm, price, qnt, amount, tax, dc, total, taxlistno) "
             "SELECT '%2', DATE_FORMAT(DATE_ADD('2026-01-01', INTERVAL (seq * %3 MOD %4) DAY), '%Y-%m-%d'), "
             "CONCAT('P', LPAD(seq MOD 500 + 1, 4, '0')), CONCAT('상품 ', seq MOD 500 + 1), '규격', 1000, seq MOD 7 + 1, "
             "(seq MOD 7 + 1) * 1000, (seq MOD 7 + 1) * 100, 0, (seq MOD 7 + 1) * 1100, IF(seq MOD 3 = 0, 'T', '') "
-            "FROM %1seq_1_to_%5").arg(d, code).arg(div).arg(kDays).arg(kGoods / div);
+            "FROM %1seq_1_to_%5").arg(d, code).arg(7).arg(kDays).arg(Goods(size));
         const QString money = QStringLiteral(
             "INSERT INTO %1receive (ccode, dealdate, type, amount, dc, bigo) "
             "SELECT '%2', DATE_FORMAT(DATE_ADD('2026-01-01', INTERVAL (seq * %3 MOD %4) DAY), '%Y-%m-%d'), "
-            "seq MOD 8, 3000 + seq MOD 11, seq MOD 5, '' FROM %1seq_1_to_%5").arg(d, code).arg(div).arg(kDays).arg(kMoney / div);
+            "seq MOD 8, 3000 + seq MOD 11, seq MOD 5, '' FROM %1seq_1_to_%5").arg(d, code).arg(7).arg(kDays).arg(Money(size));
         if (!Exec(goods) || !Exec(money)) return false;
     }
     return true;
@@ -78,8 +91,6 @@ reports::LedgerParams Params(const QString& cust) {
     return p;
 }
 
-QString Cust(int which) { return which == 4 ? QStringLiteral("LB4") : QStringLiteral("LB1"); }
-
 reports::FrmRPT_ledger* g_window = nullptr;
 std::map<int, long> g_rows;
 std::vector<reports::LedgerRow> g_goods, g_money;
@@ -87,14 +98,16 @@ MYSQL* g_bare = nullptr;
 std::map<int, std::vector<QByteArray>> g_statements;  // by customer, in CP949 as sent
 
 void BM_Ledger(benchmark::State& state) {
-    const int which = int(state.range(0));
+    const int size = int(state.range(0));
     for (auto _ : state) {
+        // Untimed first: the list the timed run clears is one of the same size.
         state.PauseTiming();
-        db::gsCustCode = Cust(which);
+        db::gsCustCode = Cust(size);
+        g_window->QueryLedger();
         state.ResumeTiming();
         g_window->QueryLedger();
         state.PauseTiming();
-        g_rows[which] = g_window->List()->MaxRows();
+        g_rows[size] = g_window->List()->MaxRows();
         state.ResumeTiming();
     }
 }
@@ -146,7 +159,7 @@ int main(int argc, char** argv) {
     g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
     if (!g_bare) return 1;
     std::printf("Statements of one query (sent by the window / counted by the server):\n");
-    for (int which : {1, 4}) {
+    for (int which : kSizes) {
         db::gsCustCode = Cust(which);
         const long q0 = bench::ServerQuestions();
         const std::vector<QString> sent = bench::SentStatements([] { g_window->QueryLedger(); });
@@ -158,7 +171,7 @@ int main(int argc, char** argv) {
         }
     }
     {
-        const reports::LedgerParams p = Params(QStringLiteral("LB4"));
+        const reports::LedgerParams p = Params(Cust(kSizes[0]));
         db::RecordsetPtr rs;
         db::OpenRS(rs, reports::LedgerGoodsSql(p));
         g_goods = reports::ReadGoodsRows(*rs, p);
@@ -169,7 +182,7 @@ int main(int argc, char** argv) {
     }
 
     for (int round = 0; round < kRounds; ++round) {
-        for (int which : {1, 4}) {
+        for (int which : kSizes) {
             benchmark::RegisterBenchmark("BM_Ledger", BM_Ledger)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
             benchmark::RegisterBenchmark("BM_Statements", BM_Statements)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         }
@@ -180,16 +193,25 @@ int main(int argc, char** argv) {
     bench::RunBenchmarks(argc, argv, reporter);
 
     std::printf("\nMedians over %d rounds, ms (wall):\n", kRounds);
-    for (int which : {1, 4}) {
+    double firstPerRow = 0;
+    bool allMet = true;
+    for (int which : kSizes) {
         const std::string suffix = "/" + std::to_string(which) + "/iterations:1/real_time";
         const double ledger = bench::Median(reporter.byName["BM_Ledger" + suffix]);
         const double statements = bench::Median(reporter.byName["BM_Statements" + suffix]);
-        const int goods = kGoods / (which == 4 ? 1 : 4), money = kMoney / (which == 4 ? 1 : 4);
+        const double perRow = (ledger - statements) * 1000 / which;
+        if (firstPerRow == 0) firstPerRow = perRow;
+        const double ratio = statements > 0 ? ledger / statements : 0.0;
+        const double growth = firstPerRow > 0 ? perRow / firstPerRow : 0.0;
+        const bool met = ratio <= 1.5 && growth <= 1.5;
+        allMet = allMet && met;
         std::printf("  %6d goods + %5d money rows (%6ld list rows): ledger %8.1f  statements alone %8.1f  "
-                    "beyond the server %8.1f  (%.2f us per row, %.2fx)\n",
-                    goods, money, g_rows[which], ledger, statements, ledger - statements,
-                    (ledger - statements) * 1000 / (goods + money), statements > 0 ? ledger / statements : 0.0);
+                    "beyond the server %8.1f  (%.2f us per row, %.2fx the smallest's; %.2fx the statements)  %s\n",
+                    Goods(which), Money(which), g_rows[which], ledger, statements, ledger - statements, perRow, growth,
+                    ratio, met ? "met" : "not met");
     }
+    std::printf("  aims: at most 1.5x the statements at every size, time per row at most 1.5x the smallest's: %s\n",
+                allMet ? "met" : "not met");
     std::printf("  merge of %zu + %zu rows: one pass %8.2f   placement rule %8.2f\n", g_goods.size(), g_money.size(),
                 bench::Median(reporter.byName["BM_Merge/iterations:1/real_time"]),
                 bench::Median(reporter.byName["BM_PlacementRule/iterations:1/real_time"]));

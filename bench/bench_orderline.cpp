@@ -175,7 +175,7 @@ class RoundReporter : public bench::RoundReporter {
     std::map<std::string, std::vector<double>> cpuByName;
 };
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 }  // namespace
 

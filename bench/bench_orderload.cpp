@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::Setup();
+    if (TestServer::Promised()) bench::FollowServerClock();
     if (!TestServer::Promised() || !prepareOrder()) {
         std::fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
         return 1;

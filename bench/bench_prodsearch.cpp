@@ -271,7 +271,9 @@ int main(int argc, char** argv) {
     std::printf("  product statement alone (bare client): %8.1f  (%d rows)\n", bare, gBareRows);
     std::printf("  whole search as the window runs it:    %8.1f  (%d rows, %d statements)\n", whole, gRows,
                 gStatements);
-    std::printf("  whole search / product statement:      %8.2f  (aim: at most 1.5)\n", bare > 0 ? whole / bare : 0);
+    const double ratio = bare > 0 ? whole / bare : 0;
+    std::printf("  whole search / product statement:      %8.2f  (aim: at most 1.3: %s)\n", ratio,
+                ratio <= 1.3 ? "met" : "not met");
     std::printf("  special prices, 50 codes a statement:  %8.1f  (%d statements)\n", sp50, gSpecialStatements[0]);
     std::printf("  special prices, as the window reads:   %8.1f  (%d statements), same prices: %s\n", spWin,
                 gSpecialStatements[1], gSamePrices ? "yes" : "NO");

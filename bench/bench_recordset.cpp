@@ -181,7 +181,7 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 }  // namespace
 
@@ -220,9 +220,11 @@ int main(int argc, char** argv) {
                            std::pair{"Qt MySQL driver", qt}})
         if (!s.wall.empty())
             std::printf("  %-17s %8.2f / %8.2f\n", name, median(s.wall), median(s.cpu));
-    if (!rs.wall.empty() && !bare.wall.empty())
-        std::printf("Recordset / bare loop:  wall %.2f (aim: at most 1.2), processor %.2f\n",
-                    median(rs.wall) / median(bare.wall), median(rs.cpu) / median(bare.cpu));
+    if (!rs.wall.empty() && !bare.wall.empty()) {
+        const double ratio = median(rs.wall) / median(bare.wall);
+        std::printf("Recordset / bare loop:  wall %.2f (aim: at most 1.1: %s), processor %.2f\n", ratio,
+                    ratio <= 1.1 ? "met" : "not met", median(rs.cpu) / median(bare.cpu));
+    }
     if (!rs.wall.empty() && !qt.wall.empty())
         std::printf("Recordset / Qt driver:  wall %.2f, processor %.2f (aim: at most 1)\n",
                     median(rs.wall) / median(qt.wall), median(rs.cpu) / median(qt.cpu));

@@ -29,7 +29,7 @@ namespace {
 constexpr int kRecords = 500000;
 constexpr int kRoads = 5000;   // 100 records a road
 constexpr int kDongs = 2000;   // 250 records a dong
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 QTemporaryDir* gDir = nullptr;
 std::unique_ptr<PostDb> gDb;
