@@ -28,16 +28,20 @@ inline double Median(std::vector<double> v) {
     return v.size() % 2 ? v[k] : (v[k - 1] + v[k]) / 2;
 }
 
-// Console output as usual, and each run's adjusted wall time kept by its full benchmark name,
-// for medians over interleaved rounds.
+// Console output as usual, and each run's adjusted wall and processor times kept by its full
+// benchmark name, for medians over interleaved rounds. The processor time is this process's own,
+// which a busy machine disturbs less than the wall time.
 class RoundReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.error_occurred) byName[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+            if (!r.error_occurred) {
+                byName[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+                cpuByName[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
+            }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, std::vector<double>> byName;
+    std::map<std::string, std::vector<double>> byName, cpuByName;
 };
 
 // The statements the server has been sent on the session's connection (the asking one included).

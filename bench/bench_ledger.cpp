@@ -115,7 +115,7 @@ void BM_Ledger(benchmark::State& state) {
 // The window's statements alone, on the bare connection.
 void BM_Statements(benchmark::State& state) {
     const auto& stmts = g_statements[int(state.range(0))];
-    size_t rows = 0;
+    size_t rows = bench::RunBare(g_bare, stmts);  // after a run of the same size, as the window
     for (auto _ : state) rows += bench::RunBare(g_bare, stmts);
     benchmark::DoNotOptimize(rows);
 }
@@ -193,22 +193,26 @@ int main(int argc, char** argv) {
     bench::RunBenchmarks(argc, argv, reporter);
 
     std::printf("\nMedians over %d rounds, ms (wall):\n", kRounds);
+    // The growth is judged on the client's processor time per row (the process's time beyond that
+    // of fetching the rows bare), which the machine's other work disturbs least.
     double firstPerRow = 0;
     bool allMet = true;
     for (int which : kSizes) {
         const std::string suffix = "/" + std::to_string(which) + "/iterations:1/real_time";
         const double ledger = bench::Median(reporter.byName["BM_Ledger" + suffix]);
         const double statements = bench::Median(reporter.byName["BM_Statements" + suffix]);
-        const double perRow = (ledger - statements) * 1000 / which;
+        const double cpu = bench::Median(reporter.cpuByName["BM_Ledger" + suffix]) -
+                           bench::Median(reporter.cpuByName["BM_Statements" + suffix]);
+        const double perRow = cpu * 1000 / which;
         if (firstPerRow == 0) firstPerRow = perRow;
         const double ratio = statements > 0 ? ledger / statements : 0.0;
         const double growth = firstPerRow > 0 ? perRow / firstPerRow : 0.0;
         const bool met = ratio <= 1.5 && growth <= 1.5;
         allMet = allMet && met;
-        std::printf("  %6d goods + %5d money rows (%6ld list rows): ledger %8.1f  statements alone %8.1f  "
-                    "beyond the server %8.1f  (%.2f us per row, %.2fx the smallest's; %.2fx the statements)  %s\n",
-                    Goods(which), Money(which), g_rows[which], ledger, statements, ledger - statements, perRow, growth,
-                    ratio, met ? "met" : "not met");
+        std::printf("  %6d goods + %5d money rows (%6ld list rows): ledger %8.1f  statements alone %8.1f  (%.2fx)  "
+                    "client processor time beyond the bare fetch %7.1f (%.2f us a row, %.2fx the smallest's)  %s\n",
+                    Goods(which), Money(which), g_rows[which], ledger, statements, ratio, cpu, perRow, growth,
+                    met ? "met" : "not met");
     }
     std::printf("  aims: at most 1.5x the statements at every size, time per row at most 1.5x the smallest's: %s\n",
                 allMet ? "met" : "not met");

@@ -1,5 +1,7 @@
-// The orders-by-date report over 50,000 order lines and the remaining-orders report over 2,000
-// listed rows (with its confirmation marks, stock and previous purchase prices read in batches,
+// The orders-by-date report over 5,000, 20,000 and 100,000 order lines (each size measured right
+// after a list of its own size; aim: at most 1.5 times its statements alone, and the time per
+// line beyond the server as flat as the work, at most 1.5 times the smallest size's, "not met"
+// where missed) and the remaining-orders report over 2,000 listed rows (with its confirmation marks, stock and previous purchase prices read in batches,
 // and row by row as before), each filled into its list grid with subtotals and total, against
 // the same statements run alone through the bare client library: the statements of one query are
 // caught as the report sends them, counted, and replayed on a connection of their own that only
@@ -30,15 +32,20 @@ using testing::TestServer;
 namespace {
 
 const QString kDb = QStringLiteral("qbench_reports");
-constexpr int kDateLines = 50000;   // order lines listed by the orders-by-date report
+// Order lines listed by the orders-by-date report, one supplier each (D<lines>), ten lines an order.
+constexpr int kDateSizes[] = {5000, 20000, 100000};
 constexpr int kRemainProducts = 200;
 constexpr int kRemainDates = 10;    // 2,000 listed product and date rows
 constexpr int kRounds = 5;
 
 bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
-// Supplier BV1: 500 products, 5,000 orders of ten lines each in December 2026, every tenth line
-// processed through two component lines. Supplier BV2: 200 products, each ordered by three
+QString DateDb(int lines) { return kDb + QStringLiteral("_d%1").arg(lines); }
+
+// Orders by date, one database per size (so that the server reads about what the list shows, as
+// for a subscriber of that size): supplier D<lines> with 500 products, orders of ten lines each in
+// December 2026 (a tenth of the size in orders), every tenth line processed through two component
+// lines. Supplier BV2: 200 products, each ordered by three
 // customers on ten dates, partly delivered, confirmed or not, with purchases before today.
 bool Prepare() {
     const std::initializer_list<const char*> tables = {"ordbook_m", "ordbook_d", "customer", "product_m", "product_d",
@@ -52,9 +59,6 @@ bool Prepare() {
         "INSERT INTO " + d + "customer (code, compalias, ocode) SELECT CONCAT('C', LPAD(seq, 3, '0')), "
         "CONCAT('고객 ', seq), 1 FROM tallyn_hanbit.seq_1_to_100",
         "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode, packqnt, classcode, ccode) "
-        "SELECT CONCAT('P', LPAD(seq, 4, '0')), CONCAT('K-', seq), CONCAT('상품 ', seq, ' 한글이름'), "
-        "CONCAT('규격 ', seq), CONCAT('88', seq), 12, IF(seq MOD 2, 'BS1', 'BS2'), 'BV1' FROM tallyn_hanbit.seq_1_to_500",
-        "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode, packqnt, classcode, ccode) "
         "SELECT CONCAT('Q', LPAD(seq, 4, '0')), CONCAT('Q-', seq), CONCAT('잔량상품 ', seq), '', '', seq MOD 13, "
         "IF(seq MOD 2, 'BS1', 'BS2'), 'BV2' FROM tallyn_hanbit.seq_1_to_200",
         "INSERT INTO " + d + "product_d (pcode, ocode, buyprice, saleprice, loadplace) SELECT code, 1, 800, 1000, "
@@ -63,21 +67,6 @@ bool Prepare() {
             "product_m WHERE RIGHT(code, 1) <> '7'",
         "INSERT INTO " + d + "buy (ccode, dealdate, pcode, price) SELECT 'BV2', CONCAT('2026-11-', LPAD(1 + seq MOD 28, "
         "2, '0')), CONCAT('Q', LPAD(1 + seq MOD 200, 4, '0')), 700 + seq MOD 50 FROM tallyn_hanbit.seq_1_to_1500",
-        // Orders by date: orders 1..5000, lines 1..10 each (line 10 has its components 11 and 12).
-        "INSERT INTO " + d + "ordbook_m (ordno, part, route, orddate, deldate, ordtime, ocode, ccode, ucode, bigo, "
-        "shop_receiver_uname) SELECT seq, 1, 1, CONCAT('2026-12-', LPAD(1 + seq MOD 28, 2, '0')), "
-        "IF(seq MOD 9 = 0, '', CONCAT('2026-12-', LPAD(1 + seq MOD 28, 2, '0'))), '2612011030', 1, "
-        "CONCAT('C', LPAD(1 + seq MOD 100, 3, '0')), IF(seq MOD 3, 'U1', 'U2'), CONCAT('메모 ', seq), "
-        "CONCAT('수령인 ', seq) FROM tallyn_hanbit.seq_1_to_5000",
-        "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price, bigo, delqnt, "
-        "deltype) SELECT o.seq, l.seq, l.seq, CONCAT('P', LPAD(1 + (o.seq * 10 + l.seq) MOD 500, 4, '0')), "
-        "CONCAT('상품 ', l.seq), '규격', 10, 1000, IF(l.seq = 3, '취소된 주문', ''), "
-        "CASE WHEN l.seq = 10 THEN 10 WHEN l.seq MOD 4 = 0 THEN 3 ELSE 0 END, "
-        "CASE WHEN l.seq MOD 4 = 1 THEN 0 WHEN l.seq = 10 THEN 0 ELSE l.seq MOD 5 END "
-        "FROM tallyn_hanbit.seq_1_to_5000 AS o JOIN tallyn_hanbit.seq_1_to_10 AS l",
-        "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, delqnt, deltype) "
-        "SELECT o.seq, 10 + c.seq, 10, CONCAT('P', LPAD(1 + (o.seq * 10 + 10) MOD 500, 4, '0')), '구성', "
-        "IF(c.seq = 1, 6, 4), IF(c.seq = 1, 6, 4), IF(c.seq = 1, 1, 4) FROM tallyn_hanbit.seq_1_to_5000 AS o JOIN tallyn_hanbit.seq_1_to_2 AS c",
         // Remaining orders: orders 10001 to 10030, three customers' orders on each of ten dates.
         "INSERT INTO " + d + "ordbook_m (ordno, part, route, orddate, deldate, ocode, ccode, ucode) "
         "SELECT 10000 + seq, 1, 1, CONCAT('2026-12-', LPAD(1 + (seq - 1) DIV 3, 2, '0')), '', 1, "
@@ -90,16 +79,52 @@ bool Prepare() {
     };
     for (const QString& r : rows)
         if (!Exec(r)) return false;
+    for (int lines : kDateSizes) {
+        const QString sup = QStringLiteral("D%1").arg(lines), orders = QString::number(lines / 10),
+                      base = QStringLiteral("0"), pre = QStringLiteral("P");
+        const QString d = DateDb(lines) + QLatin1Char('.');
+        if (!bench::CreateScratchDb(DateDb(lines), tables)) return false;
+        const QStringList steps = {
+            "INSERT INTO " + d + "pclass SELECT * FROM " + kDb + ".pclass",
+            "INSERT INTO " + d + "local_user SELECT * FROM " + kDb + ".local_user",
+            "INSERT INTO " + d + "customer SELECT * FROM " + kDb + ".customer",
+            "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode, packqnt, classcode, ccode) "
+            "SELECT CONCAT('" + pre + "', LPAD(seq, 4, '0')), CONCAT('K-', seq), CONCAT('상품 ', seq, ' 한글이름'), "
+            "CONCAT('규격 ', seq), CONCAT('88', seq), 12, IF(seq MOD 2, 'BS1', 'BS2'), '" + sup +
+            "' FROM tallyn_hanbit.seq_1_to_500",
+            "INSERT INTO " + d + "product_d (pcode, ocode, buyprice, saleprice, loadplace) SELECT code, 1, 800, 1000, "
+            "CONCAT('L-', RIGHT(code, 3)) FROM " + d + "product_m WHERE ccode = '" + sup + "'",
+            "INSERT INTO " + d + "ordbook_m (ordno, part, route, orddate, deldate, ordtime, ocode, ccode, ucode, bigo, "
+            "shop_receiver_uname) SELECT " + base + " + seq, 1, 1, CONCAT('2026-12-', LPAD(1 + seq MOD 28, 2, '0')), "
+            "IF(seq MOD 9 = 0, '', CONCAT('2026-12-', LPAD(1 + seq MOD 28, 2, '0'))), '2612011030', 1, "
+            "CONCAT('C', LPAD(1 + seq MOD 100, 3, '0')), IF(seq MOD 3, 'U1', 'U2'), CONCAT('메모 ', seq), "
+            "CONCAT('수령인 ', seq) FROM tallyn_hanbit.seq_1_to_" + orders,
+            "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price, bigo, delqnt, "
+            "deltype) SELECT " + base + " + o.seq, l.seq, l.seq, CONCAT('" + pre +
+            "', LPAD(1 + (o.seq * 10 + l.seq) MOD 500, 4, '0')), "
+            "CONCAT('상품 ', l.seq), '규격', 10, 1000, IF(l.seq = 3, '취소된 주문', ''), "
+            "CASE WHEN l.seq = 10 THEN 10 WHEN l.seq MOD 4 = 0 THEN 3 ELSE 0 END, "
+            "CASE WHEN l.seq MOD 4 = 1 THEN 0 WHEN l.seq = 10 THEN 0 ELSE l.seq MOD 5 END "
+            "FROM tallyn_hanbit.seq_1_to_" + orders + " AS o JOIN tallyn_hanbit.seq_1_to_10 AS l",
+            "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, delqnt, deltype) "
+            "SELECT " + base + " + o.seq, 10 + c.seq, 10, CONCAT('" + pre +
+            "', LPAD(1 + (o.seq * 10 + 10) MOD 500, 4, '0')), '구성', "
+            "IF(c.seq = 1, 6, 4), IF(c.seq = 1, 6, 4), IF(c.seq = 1, 1, 4) FROM tallyn_hanbit.seq_1_to_" + orders +
+            " AS o JOIN tallyn_hanbit.seq_1_to_2 AS c",
+        };
+        for (const QString& st : steps)
+            if (!Exec(st)) return false;
+    }
     return true;
 }
 
-// The whole month, or its first half (about half the lines: the kept orders are listed in both).
-reports::OrdDateFilter DateFilter(bool half = false) {
+// The whole month for the supplier of the size.
+reports::OrdDateFilter DateFilter(int lines) {
     reports::OrdDateFilter f;
     f.busiMode = 1;
     f.from = QStringLiteral("2026-12-01");
-    f.to = half ? QStringLiteral("2026-12-14") : QStringLiteral("2026-12-31");
-    f.custCode = QStringLiteral("BV1");
+    f.to = QStringLiteral("2026-12-31");
+    f.custCode = QStringLiteral("D%1").arg(lines);
     f.officeCode = 1;
     return f;
 }
@@ -125,9 +150,17 @@ MYSQL* g_bare = nullptr;
 std::map<std::string, std::vector<QByteArray>> g_statements;  // by query, in CP949 as sent
 std::map<std::string, long> g_rows;
 
-void RunDate(bool half = false) {
-    g_rows[half ? "date, half" : "date"] = g_date.Refresh(g_dateGrid, DateFilter(half));
+std::string DateKey(int lines) { return "date " + std::to_string(lines); }
+
+// The session and the bare connection on the database of a size (or the common one: 0).
+void UseDb(int lines) {
+    const QString name = lines ? DateDb(lines) : kDb;
+    db::gsDBName = name;
+    db::gConn[0]->select_db(name);
+    if (g_bare) mysql_select_db(g_bare, name.toUtf8().constData());
 }
+
+void RunDate(int lines) { g_rows[DateKey(lines)] = g_date.Refresh(g_dateGrid, DateFilter(lines)); }
 void RunRemain(bool batched) {
     // Each run reads the class names anew, as the first query of a window does.
     g_remain.CloseClassCache();
@@ -135,18 +168,32 @@ void RunRemain(bool batched) {
         g_remainGrid, RemainFilter(), batched ? reports::RemainLookup::Batched : reports::RemainLookup::PerRow);
 }
 
+// Argument: the lines of an orders-by-date size, or 1 (remaining, batched) or 2 (per row).
+std::string QueryKey(int64_t which) {
+    return which > 2 ? DateKey(int(which)) : which == 1 ? "remain batched" : "remain per row";
+}
+
 void BM_Report(benchmark::State& state) {
     const int which = int(state.range(0));
+    UseDb(which > 2 ? which : 0);
     for (auto _ : state) {
-        if (which == 0 || which == 3) RunDate(which == 3);
-        else RunRemain(which == 1);
+        if (which > 2) {
+            // Untimed first: the list the timed run clears is one of the same size.
+            state.PauseTiming();
+            RunDate(which);
+            state.ResumeTiming();
+            RunDate(which);
+        } else {
+            RunRemain(which == 1);
+        }
     }
 }
 
 void BM_Bare(benchmark::State& state) {
-    static const char* names[] = {"date", "remain batched", "remain per row", "date, half"};
-    const auto& stmts = g_statements[names[state.range(0)]];
+    UseDb(state.range(0) > 2 ? int(state.range(0)) : 0);
+    const auto& stmts = g_statements[QueryKey(state.range(0))];
     size_t rows = 0;
+    if (state.range(0) > 2) rows += bench::RunBare(g_bare, stmts);  // after a run of the same size, as the report
     for (auto _ : state) rows += bench::RunBare(g_bare, stmts);
     benchmark::DoNotOptimize(rows);
 }
@@ -171,30 +218,32 @@ int main(int argc, char** argv) {
         std::function<void()> run;
         int gridRows;
     };
-    std::vector<Query> queries = {{"date", [] { RunDate(); }, 0},
-                                  {"remain batched", [] { RunRemain(true); }, 0},
-                                  {"remain per row", [] { RunRemain(false); }, 0},
-                                  {"date, half", [] { RunDate(true); }, 0}};
+    std::vector<Query> queries = {{"remain batched", [] { RunRemain(true); }, 0},
+                                  {"remain per row", [] { RunRemain(false); }, 0}};
+    for (int lines : kDateSizes)
+        queries.insert(queries.begin(), {nullptr, [lines] { RunDate(lines); }, lines});
     std::printf("Statements of one query:\n");
     for (Query& q : queries) {
+        const std::string name = q.name ? q.name : DateKey(q.gridRows);
+        UseDb(q.name ? 0 : q.gridRows);
         const long q0 = bench::ServerQuestions();
         const std::vector<QString> sent = bench::SentStatements(q.run);
         const long q1 = bench::ServerQuestions();
-        grid::SpreadGrid* g = std::string(q.name).starts_with("date") ? g_dateGrid : g_remainGrid;
-        std::printf("  %-15s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n", q.name,
-                    sent.size(), q1 - q0 - 1, g_rows[q.name], g->MaxRows());
+        grid::SpreadGrid* g = name.starts_with("date") ? g_dateGrid : g_remainGrid;
+        std::printf("  %-15s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n", name.c_str(),
+                    sent.size(), q1 - q0 - 1, g_rows[name], g->MaxRows());
         int shown = 0;
         for (const QString& s : sent) {
             if (shown++ < 8) std::printf("    %s\n", qPrintable(s.left(110)));
-            g_statements[q.name].push_back(platform::ToAnsi(s));
+            g_statements[name].push_back(platform::ToAnsi(s));
         }
         if (sent.size() > 8) std::printf("    ... and %zu more\n", sent.size() - 8);
     }
 
     // The report and its bare statements take turns within each round.
     for (int round = 0; round < kRounds; ++round) {
-        for (int which : {0, 3, 1, 2}) {
-            const int iterations = which == 0 || which == 3 ? 1 : 2;
+        for (int which : {kDateSizes[0], kDateSizes[1], kDateSizes[2], 1, 2}) {
+            const int iterations = which > 2 ? 1 : 2;
             benchmark::RegisterBenchmark("BM_Bare", BM_Bare)
                 ->Arg(which)
                 ->Unit(benchmark::kMillisecond)
@@ -211,23 +260,39 @@ int main(int argc, char** argv) {
     bench::RunBenchmarks(argc, argv, reporter);
 
     std::printf("\nMedians over %d rounds, ms per query (wall):\n", kRounds);
-    const char* names[] = {"orders by date", "remaining, batched", "remaining, per row", "orders by date, half"};
-    const char* keys[] = {"date", "remain batched", "remain per row", "date, half"};
-    for (int which : {0, 3, 1, 2}) {
-        const std::string it = which == 0 || which == 3 ? "1" : "2";
-        const std::string suffix = "/" + std::to_string(which) + "/iterations:" + it + "/real_time";
+    // The growth is judged on the client's processor time per line (the process's time beyond that
+    // of fetching the rows bare), which the machine's other work disturbs least.
+    double firstCpuPerRow = 0;
+    bool dateMet = true;
+    for (int which : {kDateSizes[0], kDateSizes[1], kDateSizes[2], 1, 2}) {
+        const std::string suffix =
+            "/" + std::to_string(which) + "/iterations:" + (which > 2 ? "1" : "2") + "/real_time";
         const double report = bench::Median(reporter.byName["BM_Report" + suffix]);
         const double bare = bench::Median(reporter.byName["BM_Bare" + suffix]);
-        const long rows = g_rows[keys[which]];
-        std::printf("  %-22s %6ld rows: report %9.2f   statements alone %9.2f   beyond the server %9.2f"
-                    " (%.1f us a row, %.2fx)\n",
-                    names[which], rows, report, bare, report - bare, rows > 0 ? 1000.0 * (report - bare) / rows : 0.0,
-                    bare > 0 ? report / bare : 0.0);
+        const double cpu = bench::Median(reporter.cpuByName["BM_Report" + suffix]) -
+                           bench::Median(reporter.cpuByName["BM_Bare" + suffix]);
+        const long rows = g_rows[QueryKey(which)];
+        const double cpuPerRow = rows > 0 ? 1000.0 * cpu / rows : 0.0, ratio = bare > 0 ? report / bare : 0.0;
+        char verdict[96] = "";
+        if (which > 2) {
+            if (firstCpuPerRow == 0) firstCpuPerRow = cpuPerRow;
+            const double growth = firstCpuPerRow > 0 ? cpuPerRow / firstCpuPerRow : 0.0;
+            const bool met = ratio <= 1.5 && growth <= 1.5;
+            dateMet = dateMet && met;
+            std::snprintf(verdict, sizeof verdict, ", %.2fx the smallest's per line: %s", growth, met ? "met" : "not met");
+        }
+        const std::string title = which > 2 ? "orders by date" : which == 1 ? "remaining, batched" : "remaining, per row";
+        std::printf("  %-20s %6ld rows: report %9.2f   statements alone %9.2f   (%.2fx)   client processor time "
+                    "beyond the bare fetch %8.2f (%.2f us a row%s)\n",
+                    title.c_str(), rows, report, bare, ratio, cpu, cpuPerRow, verdict);
     }
+    std::printf("  orders by date, aims: at most 1.5x its statements, time per line at most 1.5x the smallest's: %s\n",
+                dateMet ? "met" : "not met");
     delete g_dateGrid;
     delete g_remainGrid;
     mysql_close(g_bare);
     db::DBClose();
     Exec("DROP DATABASE IF EXISTS " + kDb);
+    for (int lines : kDateSizes) Exec("DROP DATABASE IF EXISTS " + DateDb(lines));
     return 0;
 }
