@@ -1,6 +1,9 @@
 // The query routines of the session connection against the test server: escaping, codes,
 // counts, duplicates, record sets and the connect itself.
+#include <malloc.h>
+
 #include "db/SqlLog.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
@@ -35,6 +38,19 @@ class TestQueryHelpers : public QObject {
             TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.h3_code"));
             TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.h3_text"));
         }
+    }
+
+    // Once the connection class is in use, a block of tens of megabytes (a large result set, the
+    // cells of a 100,000-row list) comes from the heap, not from a mapping of its own that is handed
+    // back when freed and faulted in page by page on the next query.
+    void largeBlocksStayWithTheProcess() {
+        db::cMySQL conn;
+        const size_t mappedBefore = mallinfo2().hblkhd;
+        void* block = malloc(24u << 20);
+        QVERIFY(block);
+        const size_t mappedWith = mallinfo2().hblkhd;
+        free(block);
+        QCOMPARE(mappedWith, mappedBefore);
     }
 
     void escaping_data() {
