@@ -58,8 +58,17 @@ int RunWindows(int argc, char** argv) {
     if (!m) return 1;
     Settle(m);
     const double signedIn = Resident().first;
-    for (const QString& name : testing::WindowNames()) {
-        QPointer<QWidget> w = testing::OpenWindow(m, name);
+    // The sign-in window last: closing it ends the session the other windows read through.
+    QStringList names = testing::WindowNames();
+    names.move(names.indexOf(QStringLiteral("sign-in")), names.size() - 1);
+    for (const QString& name : names) {
+        QPointer<QWidget> w;
+        try {
+            w = testing::OpenWindow(m, name);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name), e.what());
+            for (const auto& b : testing::Env().messages->boxes) std::fprintf(stderr, "  box: %s\n", qPrintable(b.text));
+        }
         if (!w) {
             std::fprintf(stderr, "%s did not open\n", qPrintable(name));
             return 1;
