@@ -171,18 +171,19 @@ class TestTimeLimits : public QObject {
     // short one.
     void longRead() {
         platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("long_read_timeout_seconds"), QStringLiteral("3"));
+        const auto read = [] {
+            try {
+                return db::GetScalar(QStringLiteral("SELECT SLEEP(1.5) + 1"));
+            } catch (const platform::AppError&) {
+                return QStringLiteral("failed");
+            }
+        };
         {
             db::LongRead wait;
-            QCOMPARE(db::GetScalar(QStringLiteral("SELECT SLEEP(1.5) + 1")), QStringLiteral("1"));
+            QCOMPARE(read(), QStringLiteral("1"));
         }
         QVERIFY(Env().messages->boxes.isEmpty());
-        bool raised = false;
-        try {
-            db::GetScalar(QStringLiteral("SELECT SLEEP(1.5) + 1"));
-        } catch (const platform::AppError&) {
-            raised = true;
-        }
-        QVERIFY(raised);
+        QCOMPARE(read(), QStringLiteral("failed"));
         QVERIFY(db::gConn[0]->TimedOut());
     }
 
