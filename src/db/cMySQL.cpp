@@ -578,16 +578,16 @@ bool cMySQL::EndLostSession() {
     // The reconnect has asked the server to end the old session; it may still be finishing what
     // it was doing (a COMMIT, the roll-back of what it had written). A session that is no longer
     // in the list has ended on this server run, whatever it did.
-    constexpr int kPollMs = 100;
-    const int polls = std::max(1, ReadTimeoutSeconds() * 1000 / kPollMs);
-    for (int i = 0;; ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
         RecordsetPtr rs = query(QStringLiteral("SHOW PROCESSLIST"), true);
         if (!rs) return false;
         bool listed = false;
         for (; !rs->EOF_() && !listed; rs->MoveNext()) listed = rs->Fields(0).Value().toULong() == lostThread_;
         if (!listed) return true;
-        if (i + 1 >= polls) return false;
-        platform::Pause(kPollMs);
+        if (waited.elapsed() >= ReadTimeoutSeconds() * 1000) return false;
+        platform::Pause(100);
     }
 }
 

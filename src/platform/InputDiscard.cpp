@@ -45,9 +45,23 @@ class InputEater : public QObject {
 QPointer<InputEater> gEater;
 unsigned gRound = 0;  // the last DiscardPendingInput; only its own end takes the filter away
 
-// Time the event loop gets, after it has come round once, to hand out what is still queued:
-// events that wait in the window system's queue are delivered in the same or the next pass.
-constexpr int kQueueRunMs = 100;
+// Passes of the event loop (or of the loop of a box shown next) during which input is eaten:
+// what was queued meanwhile is handed out in the first of them (input still in the window
+// system's own queue is turned into events in one pass and delivered in the same or the next).
+constexpr int kQueuePasses = 3;
+
+// Takes the filter away after the given passes, unless a later DiscardPendingInput runs.
+void EndAfterPasses(unsigned round, int passes) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [round, passes] {
+        if (round != gRound || !gEater) return;
+        if (passes > 1) {
+            EndAfterPasses(round, passes - 1);
+            return;
+        }
+        QCoreApplication::instance()->removeEventFilter(gEater);
+        delete gEater.data();
+    });
+}
 
 }  // namespace
 
@@ -59,16 +73,7 @@ void DiscardPendingInput() {
         gEater->setParent(app);
         app->installEventFilter(gEater);
     }
-    const unsigned round = ++gRound;
-    // The first timer runs when the event loop (or the loop of a box shown next) has control
-    // again; the queued input is handed out meanwhile and eaten.
-    QTimer::singleShot(0, app, [round] {
-        QTimer::singleShot(kQueueRunMs, QCoreApplication::instance(), [round] {
-            if (round != gRound || !gEater) return;
-            QCoreApplication::instance()->removeEventFilter(gEater);
-            delete gEater.data();
-        });
-    });
+    EndAfterPasses(++gRound, kQueuePasses);
 }
 
 bool DiscardingInput() { return !gEater.isNull(); }

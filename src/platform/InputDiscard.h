@@ -16,7 +16,7 @@ namespace platform {
 constexpr int kUnresponsiveMs = 1000;
 
 // Drops the input events (keys, mouse buttons, the wheel, shortcuts, input-method text) that
-// are waiting now or arrive before the event loop has run its queue once more; later input is
+// are waiting now, as the event loop hands them out in its next few passes; later input is
 // delivered as usual. Starting it again while it runs extends it.
 void DiscardPendingInput();
 // True while input is being dropped.
