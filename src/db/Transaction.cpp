@@ -84,6 +84,10 @@ Transaction::Outcome Transaction::Commit(const std::function<std::optional<bool>
     // The answer was lost: the transaction either ended with the COMMIT or was rolled back with
     // the connection. A new session tells which.
     if (!lookup) return Outcome::Unknown;
+    // The old session may still be carrying the COMMIT out: a look taken before it has ended
+    // could miss a change that lands just after. When its end cannot be made sure of in time,
+    // nobody can tell.
+    if (!conn_->EndLostSession()) return Outcome::Unknown;
     const std::optional<bool> found = lookup();
     if (!found) return Outcome::Unknown;
     return *found ? Outcome::Stored : Outcome::NotStored;

@@ -3,10 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <mysql.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/Cp949.h"
+#include "platform/InputDiscard.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 
@@ -75,6 +78,39 @@ int SendStatement(st_mysql* record, const char* sql, unsigned long length) {
     return mysql_real_query(record, sql, length);
 }
 
+// Every wait of the client library for the server (connecting, sending, the answer) ends at its
+// time-out; the library then reports the connection lost (2013). Waiting goes through this
+// function so that the program knows a wait ran out, and so that a read allowed longer than the
+// connection's read limit (a report) can have its own limit for one statement. One user-interface
+// thread talks to the servers; the state is that thread's.
+struct ServerWait {
+    int readLimitMs = 0;    // > 0: the limit of the statement being answered, instead of the connection's
+    bool timedOut = false;  // a wait ran out since the flag was last cleared
+};
+thread_local ServerWait gWait;
+
+int WaitForServer(my_socket socket, my_bool isRead, int timeoutMs) {
+    int limit = isRead && gWait.readLimitMs > 0 ? gWait.readLimitMs : timeoutMs;
+    pollfd p{socket, short(isRead ? POLLIN : POLLOUT), 0};
+    QElapsedTimer clock;
+    clock.start();
+    int r;
+    for (;;) {
+        const int left = limit < 0 ? -1 : std::max(0, limit - int(clock.elapsed()));
+        r = ::poll(&p, 1, left);
+        if (r >= 0 || errno != EINTR) break;
+    }
+    if (r == 0) gWait.timedOut = true;
+    return r;
+}
+
+int DatabaseSetting(const char* key, int fallback) {
+    const int v = platform::ConfigValue(QStringLiteral("database"), QLatin1String(key), QString::number(fallback))
+                      .trimmed()
+                      .toInt();
+    return v > 0 ? v : fallback;
+}
+
 // Seconds the server start times read at two connects may differ and still name the same run of
 // the server: each is the server's clock minus its uptime in whole seconds.
 constexpr qint64 kStartTolerance = 2;
@@ -84,6 +120,8 @@ const QString kNotStored = QStringLiteral("변경한 내용은 저장되지 않�
 const QString kMaybeStored = QStringLiteral(
     "서버와의 연결이 끊어져 변경한 내용이 저장되었는지 확인할 수 없습니다.\r\n자료를 다시 조회하여 확인해 주십시오.");
 const QString kConnectLost = QStringLiteral("서버와의 연결이 끊어져 작업을 마치지 못했습니다. 변경한 내용은 저장되지 않았습니다.");
+// A statement whose answer did not come within its time limit.
+const QString kNoAnswer = QStringLiteral("서버가 %1초 동안 응답하지 않아 작업을 중단했습니다.");
 // A lock held by another session outlasted the short lock wait the session asks for.
 const QString kLockedOrder = QStringLiteral(
     "다른 사용자가 이 주문을 수정하고 있어 변경한 내용이 저장되지 않았습니다.\r\n잠시 후 다시 시도해 주십시오.");
@@ -103,13 +141,17 @@ struct Ansi {
     QByteArray bytes;
 };
 
-// Statements that only read: these are sent again after the connection was lost during them.
-// Anything else may already have been carried out by the server, so it is not repeated.
-bool isRead(const QString& sql) {
+// Statements that change nothing stored (reads, session settings, the start of a transaction):
+// these are sent again after the connection was lost during them, and their failure loses no
+// change. Anything else may already have been carried out by the server, so it is not repeated.
+bool changesNothing(const QString& sql) {
     const QString s = sql.trimmed();
     qsizetype end = 0;
     while (end < s.size() && s[end].isLetter()) ++end;
     const QString verb = s.left(end).toUpper();
+    if (verb == QLatin1String("BEGIN") ||
+        (verb == QLatin1String("START") && s.mid(end).trimmed().startsWith(QLatin1String("TRANSACTION"), Qt::CaseInsensitive)))
+        return true;
     static const QStringList reads = {QStringLiteral("SELECT"), QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
                                       QStringLiteral("DESC"),   QStringLiteral("EXPLAIN"), QStringLiteral("SET"),
                                       QStringLiteral("USE")};
@@ -119,13 +161,11 @@ bool isRead(const QString& sql) {
 
 }  // namespace
 
-int cMySQL::LockWaitSeconds() {
-    const int v = platform::ConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"),
-                                        QStringLiteral("5"))
-                      .trimmed()
-                      .toInt();
-    return v > 0 ? v : 5;
-}
+int cMySQL::LockWaitSeconds() { return DatabaseSetting("lock_wait_seconds", 5); }
+int cMySQL::ConnectTimeoutSeconds() { return DatabaseSetting("connect_timeout_seconds", 10); }
+int cMySQL::ReadTimeoutSeconds() { return DatabaseSetting("read_timeout_seconds", 15); }
+int cMySQL::WriteTimeoutSeconds() { return DatabaseSetting("write_timeout_seconds", 15); }
+int cMySQL::LongReadTimeoutSeconds() { return DatabaseSetting("long_read_timeout_seconds", 120); }
 
 QStringList cMySQL::DeadlockReconnectUsers() {
     QStringList users;
@@ -241,10 +281,24 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
             const QByteArray cs = charSet_.toLatin1();
             mysql_options(record_, MYSQL_SET_CHARSET_NAME, cs.constData());
         }
+        // Time limits: a server that stops answering fails the statement (as a lost connection)
+        // instead of holding the window without end.
+        const unsigned int connectLimit = unsigned(ConnectTimeoutSeconds()), readLimit = unsigned(ReadTimeoutSeconds()),
+                           writeLimit = unsigned(WriteTimeoutSeconds());
+        mysql_options(record_, MYSQL_OPT_CONNECT_TIMEOUT, &connectLimit);
+        mysql_options(record_, MYSQL_OPT_READ_TIMEOUT, &readLimit);
+        mysql_options(record_, MYSQL_OPT_WRITE_TIMEOUT, &writeLimit);
+        mysql_options(record_, MARIADB_OPT_IO_WAIT, reinterpret_cast<const void*>(&WaitForServer));
+        // The client never loads local files: a server must not be able to ask it for one.
+        const unsigned int noLocalFiles = 0;
+        mysql_options(record_, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
         const Ansi h(host_), u(user_), p(password_), d(db_), s(socket_);
         recordUsed_ = true;
+        platform::UnresponsiveSpan span;
+        gWait = ServerWait{};
         handle_ = mysql_real_connect(record_, h.orNull(), u.orNull(), p.orNull(), d.orNull(), (unsigned int)port,
-                                     s.orNull(), (unsigned long)clientFlags_);
+                                     s.orNull(), (unsigned long)(clientFlags_ & ~CLIENT_LOCAL_FILES));
+        span.End(!handle_ && gWait.timedOut);
         if (handle_) {
             mustReconnect_ = false;
             serverStart_ = readServerStart();
@@ -473,10 +527,20 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
     return rs;
 }
 
+// What the box of a failed connect adds about the action whose connection was lost: nothing in
+// an action that changes nothing (the connection message says all); "cannot tell" for a write
+// that may have run before the loss (2013); otherwise that the action was not finished and its
+// change not stored (a read failing here may be the check before a change).
+QString cMySQL::lostNote(long n, const QString& sql) const {
+    if (readOnlyAction_) return QString();
+    return n == 2013 && !changesNothing(sql) ? kMaybeStored : kConnectLost;
+}
+
 // Connects again with the kept parameters (a fresh connection record), then ends the old server
-// thread when it can still be this client's. False when the new connect failed (it has shown its
-// own box unless NoErrMsg).
-bool cMySQL::reconnect() {
+// thread when it can still be this client's. False when the new connect failed; its box (with
+// note added) is shown unless NoErrMsg or quiet, and the errors that follow from it in the same
+// action add no boxes.
+bool cMySQL::reconnect(const QString& note, bool quiet) {
     // The character-set step of the new connect runs statements too; those must not start a
     // reconnect of their own, or a server that keeps dropping connections would recurse forever.
     struct Guard {
@@ -486,11 +550,17 @@ bool cMySQL::reconnect() {
     } guard(reconnecting_);
     const unsigned long oldThread = mysql_thread_id(record_);
     const std::optional<qint64> oldStart = serverStart_;
+    // The session that was lost, for EndLostSession (a failed connect leaves no session to lose).
+    if (oldThread != 0) {
+        lostThread_ = oldThread;
+        lostStart_ = oldStart;
+    }
     setCurrent(nullptr);
-    // A failed connect here ends the action the lost statement belonged to: its box says so, and
-    // what follows from it in the same action adds no further boxes.
-    connectNote_ = kConnectLost;
-    const bool ok = real_connect(host_, user_, password_, db_, port_ == 0 ? 3306 : port_, QString(), 0, noErrMsg_, charSet_);
+    connectNote_ = note;
+    const bool keptNoErrMsg = noErrMsg_;
+    const bool ok = real_connect(host_, user_, password_, db_, port_ == 0 ? 3306 : port_, QString(), 0,
+                                 quiet || noErrMsg_, charSet_);
+    noErrMsg_ = keptNoErrMsg;
     connectNote_.clear();
     if (!ok) {
         platform::SuppressFollowUpErrors();
@@ -500,9 +570,33 @@ bool cMySQL::reconnect() {
     // client's, or this new connection's own. It is ours only while the server runs on since the
     // old connection was made: the same start time, and ids handed out after it are higher.
     const unsigned long newThread = mysql_thread_id(record_);
-    const bool sameServerRun = oldStart && serverStart_ && std::llabs(*serverStart_ - *oldStart) <= kStartTolerance;
-    if (oldThread != 0 && sameServerRun && newThread > oldThread) mysql_kill(record_, oldThread);
+    if (lostThread_ != 0 && sameServerRun(lostStart_) && newThread > lostThread_) mysql_kill(record_, lostThread_);
     return true;
+}
+
+bool cMySQL::sameServerRun(const std::optional<qint64>& start) const {
+    return start && serverStart_ && std::llabs(*serverStart_ - *start) <= kStartTolerance;
+}
+
+bool cMySQL::EndLostSession() {
+    if ((mustReconnect_ || !handle_) && !reconnect(QString(), true)) return false;
+    if (lostThread_ == 0) return false;
+    // A server that has started again since has ended every session of its earlier run.
+    if (lostStart_ && serverStart_ && !sameServerRun(lostStart_)) return true;
+    // The reconnect has asked the server to end the old session; it may still be finishing what
+    // it was doing (a COMMIT, the roll-back of what it had written). A session that is no longer
+    // in the list has ended on this server run, whatever it did.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        RecordsetPtr rs = query(QStringLiteral("SHOW PROCESSLIST"), true);
+        if (!rs) return false;
+        bool listed = false;
+        for (; !rs->EOF_() && !listed; rs->MoveNext()) listed = rs->Fields(0).Value().toULong() == lostThread_;
+        if (!listed) return true;
+        if (waited.elapsed() >= ReadTimeoutSeconds() * 1000) return false;
+        platform::Pause(100);
+    }
 }
 
 // Ends the server session under this connection as a lost network would: the socket is shut
@@ -523,13 +617,15 @@ void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
         return;
     }
     QString note;
-    if (inTransaction_ || !isRead(sql)) note = (n == 2013 && !inTransaction_) ? kMaybeStored : kNotStored;
+    if (timedOut_) note = kNoAnswer.arg(longReads_ ? LongReadTimeoutSeconds() : ReadTimeoutSeconds()) + QStringLiteral("\r\n");
+    if (inTransaction_ || !changesNothing(sql)) note += (n == 2013 && !inTransaction_) ? kMaybeStored : kNotStored;
     platform::MsgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) +
                          (note.isEmpty() ? QString() : note + QStringLiteral("\r\n\r\n")) + RedactSecrets(sql),
                      platform::vbOKOnly);
 }
 
 RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
+    timedOut_ = false;
     try {
         if (!reconnecting_) {
             // After a failure reported in this action, and while the server cannot be reached,
@@ -544,8 +640,9 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 failedStatement();
                 return nullptr;
             }
-            // The first statement after such a transaction connects anew.
-            if (mustReconnect_ && !inTransaction_ && !reconnect()) {
+            // The first statement after such a transaction, or after a time-out, connects anew;
+            // the statement itself has not been sent.
+            if (mustReconnect_ && !inTransaction_ && !reconnect(lostNote(2006, sql))) {
                 failedStatement();
                 return nullptr;
             }
@@ -557,6 +654,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
             useAffectedOverride_ = false;
             long n = 0;
             QString text;
+            bool timedOut = false;
             unsigned int fault = faultHook_ ? faultHook_(sql) : 0;
             const bool afterRun = (fault & kFaultAfterRun) != 0;
             fault &= ~kFaultAfterRun;
@@ -565,9 +663,18 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 if (dropped) dropConnection();
                 n = long(fault);
                 text = QStringLiteral("simulated failure %1").arg(fault);
-            } else if (SendStatement(record_, bytes.constData(), (unsigned long)bytes.size()) == 0) {
-                MYSQL_RES* res = mysql_store_result(record_);
-                if (fault) {
+            } else {
+                // The answer is waited for up to the read limit (or the long one asked for); input
+                // made while the window could not answer is not carried out afterwards.
+                platform::UnresponsiveSpan span;
+                gWait = ServerWait{longReads_ ? LongReadTimeoutSeconds() * 1000 : 0, false};
+                const bool sent = SendStatement(record_, bytes.constData(), (unsigned long)bytes.size()) == 0;
+                MYSQL_RES* res = sent ? mysql_store_result(record_) : nullptr;
+                const long err = long(mysql_errno(record_));
+                timedOut = gWait.timedOut && (err == 2013 || err == 2006);
+                gWait = ServerWait{};
+                span.End(timedOut);
+                if (sent && fault) {
                     // The server carried the statement out; its answer is lost.
                     if (res) mysql_free_result(res);
                     if (dropped) dropConnection();
@@ -580,36 +687,48 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                         n = e.Number();
                         text = e.Description();
                     }
-                } else if (mysql_errno(record_) == 0) {
+                } else if (sent && err == 0) {
                     return nullptr;  // a statement without rows
                 } else {
-                    // The statement has rows but they did not arrive (for example the connection
-                    // was lost while they came): a failure like any other.
-                    n = long(mysql_errno(record_));
+                    // Refused, lost, or the statement has rows that did not arrive (for example
+                    // the connection was lost while they came): a failure like any other.
+                    n = err;
                     text = ClientText(mysql_error(record_));
                 }
-            } else {
-                n = long(mysql_errno(record_));
-                text = ClientText(mysql_error(record_));
             }
 
+            if (timedOut) {
+                // The server did not answer in time: handled as a connection lost during the
+                // statement, which is not sent again (the wait would only start over). The
+                // session is given up; the next statement connects anew and ends it there.
+                timedOut_ = true;
+                n = 2013;
+                mustReconnect_ = true;
+                if (inTransaction_ && !reconnecting_) transactionLost_ = true;
+                failedStatement(n);
+                if (!Silent) {
+                    showFailure(n, text, sql);
+                    platform::SuppressFollowUpErrors();
+                }
+                return nullptr;
+            }
             if ((n == 2013 || n == 2006) && inTransaction_ && !reconnecting_) {
                 // The transaction ended with the session: this statement and the transaction
                 // fail, and the next statement after the transaction connects anew.
                 transactionLost_ = true;
                 mustReconnect_ = true;
             } else if ((n == 2013 || n == 2006) && !reconnected) {
-                if (!reconnect()) {
+                if (!reconnect(lostNote(n, sql))) {
                     failedStatement(n);
                     return nullptr;
                 }
                 reconnected = true;
                 // A statement that writes may have been carried out before the connection
                 // dropped; sending it again could, for example, add an order line twice.
-                if (n == 2006 || isRead(sql)) continue;
+                if (n == 2006 || changesNothing(sql)) continue;
             } else if (n == 1213 && tries < 5 && !inTransaction_ && DeadlockReconnectUsers().contains(user_)) {
                 platform::Pause(500);
-                if (!reconnect()) {
+                if (!reconnect(kConnectLost)) {
                     failedStatement();
                     return nullptr;
                 }

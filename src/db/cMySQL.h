@@ -100,6 +100,12 @@ public:
     bool InTransaction() const { return inTransaction_; }
     // The connection was lost inside the open (or just ended) transaction.
     bool TransactionLost() const { return transactionLost_; }
+    // After a connection was lost: connects anew where that is still to be done (quietly), asks
+    // the server to end the old session, and waits (up to the read limit) until the server has
+    // let it go. True when the old session is known to have ended: it is gone from the server's
+    // process list, or the server has started again since. A change the old session was
+    // committing has then landed or is gone for good, so a look on the new session tells which.
+    bool EndLostSession();
 
     // Seams for tests.
     // Called before each send of query; a non-zero answer makes that attempt fail with that error
@@ -129,11 +135,34 @@ public:
     // Seconds the session waits for a row another session holds ([database] lock_wait_seconds,
     // 5 when not set).
     static int LockWaitSeconds();
+    // Time limits of the connection, in seconds, from config.ini [database]: connecting
+    // (connect_timeout_seconds, 10), waiting for the answer to a statement (read_timeout_seconds,
+    // 15), sending one (write_timeout_seconds, 15), and the answer to a read that is known to be
+    // long, a report's (long_read_timeout_seconds, 120). A statement that runs out of its time is
+    // handled as one whose connection was lost (2013): it is not sent again, an open transaction
+    // fails, and the connection is made anew for the next statement.
+    static int ConnectTimeoutSeconds();
+    static int ReadTimeoutSeconds();
+    static int WriteTimeoutSeconds();
+    static int LongReadTimeoutSeconds();
+    // While on, statements wait for their answer up to LongReadTimeoutSeconds instead of the read
+    // limit (see db::LongRead).
+    void LongReads(bool on) { longReads_ = on; }
+    bool LongReads() const { return longReads_; }
+    // While on, the action under way changes nothing stored (the sign-in's checks, a report's
+    // list): a box about a lost connection then says nothing about changes (see
+    // db::ReadOnlyAction).
+    void ActionChangesNothing(bool on) { readOnlyAction_ = on; }
+    bool ActionChangesNothing() const { return readOnlyAction_; }
+    // The last statement failed because the server did not answer within its time limit.
+    bool TimedOut() const { return timedOut_; }
 
 private:
     [[noreturn]] void raise(const char* member);
     RecordsetPtr takeResult(st_mysql_res* res);
-    bool reconnect();
+    bool reconnect(const QString& note, bool quiet = false);
+    QString lostNote(long n, const QString& sql) const;
+    bool sameServerRun(const std::optional<qint64>& start) const;
     void setCurrent(st_mysql_res* res);
     st_mysql* newRecord();
     std::optional<qint64> readServerStart();
@@ -160,8 +189,13 @@ private:
     bool reconnecting_ = false;
     bool inTransaction_ = false;
     bool transactionLost_ = false;
-    bool mustReconnect_ = false;
-    QString connectNote_;  // added to the box of a failed connect  // the connection was lost inside a transaction
+    bool mustReconnect_ = false;  // the connection was lost inside a transaction, or timed out
+    unsigned long lostThread_ = 0;  // the server thread of the last connection given up
+    std::optional<qint64> lostStart_;  // and the start of the server run it belonged to
+    bool longReads_ = false;
+    bool readOnlyAction_ = false;
+    bool timedOut_ = false;
+    QString connectNote_;  // added to the box of a failed connect
     void dropConnection();
     void showFailure(long n, const QString& text, const QString& sql);
     long affectedOverride_ = 0;

@@ -75,6 +75,33 @@ QString cutAtNul(const QString& text) {
 
 }  // namespace
 
+namespace {
+// The read connection, or null when there is none.
+cMySQL* readConnOrNull() { return giReadConn >= 0 && giReadConn <= 1 ? gConn[giReadConn].get() : nullptr; }
+// The connection may have been closed and opened anew meanwhile (a new sign-in).
+bool stillOpen(cMySQL* c) { return c && readConnOrNull() == c; }
+}  // namespace
+
+ReadOnlyAction::ReadOnlyAction() : conn_(readConnOrNull()) {
+    if (!conn_) return;
+    was_ = conn_->ActionChangesNothing();
+    conn_->ActionChangesNothing(true);
+}
+
+ReadOnlyAction::~ReadOnlyAction() {
+    if (stillOpen(conn_)) conn_->ActionChangesNothing(was_);
+}
+
+LongRead::LongRead() : conn_(readConnOrNull()) {
+    if (!conn_) return;
+    was_ = conn_->LongReads();
+    conn_->LongReads(true);
+}
+
+LongRead::~LongRead() {
+    if (stillOpen(conn_)) conn_->LongReads(was_);
+}
+
 void SetDataAccessVersionOverride(std::optional<QString> version) {
     dataAccessOverride() = std::move(version);
 }

@@ -16,6 +16,36 @@ namespace db {
 extern std::unique_ptr<cMySQL> gConn[2];
 extern int giReadConn;
 
+// An action that changes nothing stored (the sign-in's checks, a report's list): for the life of
+// the object a box about a lost connection says nothing about changes.
+class ReadOnlyAction {
+  public:
+    ReadOnlyAction();
+    ~ReadOnlyAction();
+    ReadOnlyAction(const ReadOnlyAction&) = delete;
+    ReadOnlyAction& operator=(const ReadOnlyAction&) = delete;
+
+  private:
+    cMySQL* conn_ = nullptr;
+    bool was_ = false;
+};
+
+// A report's read, known to take long (a list over a long period): for the life of the object
+// the read connection waits for answers up to its long limit (cMySQL::LongReadTimeoutSeconds)
+// instead of the read limit of every other statement; the action changes nothing.
+class LongRead {
+  public:
+    LongRead();
+    ~LongRead();
+    LongRead(const LongRead&) = delete;
+    LongRead& operator=(const LongRead&) = delete;
+
+  private:
+    ReadOnlyAction readOnly_;
+    cMySQL* conn_ = nullptr;
+    bool was_ = false;
+};
+
 bool DBInit(const QString& host, const QString& user, const QString& password,
             const QString& dbName, const QString& host2, int logLevel, const QString& charSet);
 void DBClose();

@@ -17,12 +17,22 @@ namespace platform {
 
 QString gsAppTitle = QStringLiteral("Ordavo");
 
+namespace {
+// Boxes open now (a box runs an event loop of its own until it is answered).
+int gBoxesOpen = 0;
+struct BoxOpen {
+    BoxOpen() { ++gBoxesOpen; }
+    ~BoxOpen() { --gBoxesOpen; }
+};
+}  // namespace
+
 int MsgBox(const QString& prompt, int style, const QString& title) {
     QPointer<QWidget> focused = QApplication::focusWidget();
     int answer;
     {
         // The box is answered with the normal pointer; a wait cursor comes back afterwards.
         OverrideCursorPause pause;
+        BoxOpen open;
         answer = Messages().Show(prompt, title.isEmpty() ? gsAppTitle : title, style);
     }
     if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
@@ -43,6 +53,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     QString answer;
     {
         OverrideCursorPause pause;
+        BoxOpen open;
         answer = Messages().InputBox(prompt, title.isEmpty() ? gsAppTitle : title, defaultText);
     }
     if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
@@ -166,13 +177,24 @@ void ShowFloatMsg(const QString& msg, short delay, int modal, int colour) {
 
 namespace {
 bool gFollowUpsQuiet = false;
+
+// Ends the quiet time once the event loop has control again outside any box: a box asked in the
+// same action (the failure's own, a question that follows) runs an event loop of its own, and
+// the action goes on after it.
+void EndFollowUpsQuietLater(int ms) {
+    QTimer::singleShot(ms, QCoreApplication::instance(), [] {
+        if (gBoxesOpen > 0)
+            EndFollowUpsQuietLater(50);
+        else
+            gFollowUpsQuiet = false;
+    });
 }
+}  // namespace
 
 void SuppressFollowUpErrors() {
     if (gFollowUpsQuiet) return;
     gFollowUpsQuiet = true;
-    if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { gFollowUpsQuiet = false; });
+    if (QCoreApplication::instance()) EndFollowUpsQuietLater(0);
 }
 
 bool FollowUpErrorsSuppressed() { return gFollowUpsQuiet; }

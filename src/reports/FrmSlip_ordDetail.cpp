@@ -199,6 +199,7 @@ void FrmSlip_ordDetail::Refresh_Sheet(long ordNo) {
     f.remark = txtBigo->text();
 
     db::RecordsetPtr rs;
+    const db::LongRead longRead;  // a report's list may take the server longer than a line's write
     const long n = db::OpenRS(rs, OrderDetailSql(f));
     if (n > 0 && rs) {
         sp->setMaxRows(int(n));

@@ -220,6 +220,7 @@ LedgerResult QueryLedger(const LedgerParams& p) {
     // Both statements run before their rows are read, so that the goods rows are read with room
     // for the whole list.
     db::RecordsetPtr goodsRs, moneyRs;
+    const db::LongRead longRead;  // a report's list may take the server longer than a line's write
     res.goodsFailed = !(db::OpenRS(goodsRs, LedgerGoodsSql(p)) >= 0 && goodsRs);
     res.moneyFailed = !(db::OpenRS(moneyRs, LedgerMoneySql(p)) >= 0 && moneyRs);
     if (!res.moneyFailed) money = ReadMoneyRows(*moneyRs, p);

@@ -219,6 +219,7 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
     sp->setReDraw(false);
 
     db::RecordsetPtr comp, rs;
+    const db::LongRead longRead;  // a report's list may take the server longer than a line's write
     const long compRows = db::OpenRS(comp, OrdDateComponentSql(f));
     const long n = compRows < 0 ? -1 : db::OpenRS(rs, OrdDateListSql(f));
     if (n < 0 || !rs) {

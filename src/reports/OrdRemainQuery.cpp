@@ -331,6 +331,7 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
                   QStringLiteral("0"));
 
     db::RecordsetPtr rs;
+    const db::LongRead longRead;  // a report's list may take the server longer than a line's write
     const long n = db::OpenRS(rs, OrdRemainSql(f));
     if (n < 0 || !rs) {
         db::CloseRS(rs);

@@ -252,6 +252,7 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
     SetFormulas(sp, PeriodDays(f.from, f.to));
 
     db::RecordsetPtr rs;
+    const db::LongRead longRead;  // a report's list may take the server longer than a line's write
     const long n = std::max(0L, db::OpenRS(rs, SafeStockSql(f)));
     const bool noPrice = f.hidePrices || (f.hideOtherOfficePrices && f.officeCode > 0 && f.officeCode != f.sessionOffice);
     if (n > 0) {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QValidator>
+#include <optional>
 
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -90,6 +91,16 @@ class CaseValidator : public QValidator {
 
 bool Ignored(Qt::FocusReason r) {
     return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
+}
+
+// Stores the password in the keyring. Where no keyring answers nothing is stored, and the user is
+// told so once in the program's run (the other fields are still remembered).
+void StorePassword(const QString& password) {
+    static bool told = false;
+    if (Passwords().Write(SavedPasswordKey(), password) || told) return;
+    told = true;
+    platform::MsgInfo(QStringLiteral("이 컴퓨터에서는 암호 보관 서비스(키링)를 사용할 수 없어 암호가 저장되지 않습니다.\r\n"
+                                     "로그인할 때마다 암호를 입력해 주십시오."));
 }
 
 }  // namespace
@@ -245,7 +256,7 @@ void FrmLogin::OnSavePwdToggled() {
     const bool on = chkSavePwd_->isChecked();
     Save(QStringLiteral("issave_passwd"), on ? QStringLiteral("1") : QStringLiteral("0"));
     if (on)
-        Passwords().Write(SavedPasswordKey(), txtPWD_->text());
+        StorePassword(txtPWD_->text());
     else
         Passwords().Remove(SavedPasswordKey());
 }
@@ -294,6 +305,8 @@ void FrmLogin::Login() {
         if (!memberReady()) return;
     }
     ++iTryCount_;
+    // The checks change nothing: a server that cannot be reached is reported as that alone.
+    std::optional<db::ReadOnlyAction> readOnly(std::in_place);
     pnlMsg_->show();
     pnlMsg_->raise();
     pnlMsg_->repaint();
@@ -322,10 +335,10 @@ void FrmLogin::Login() {
         return;
     }
     if (check == LoginCheck::Matched) {
-        if (chkSavePwd_->isChecked() && bPwdEdited_)
-            Passwords().Write(SavedPasswordKey(), txtPWD_->text());
+        if (chkSavePwd_->isChecked() && bPwdEdited_) StorePassword(txtPWD_->text());
         bLoggedIn_ = true;
         giDBVersion = ReadDBVersion();
+        readOnly.reset();
         ShowMainWindow();
         signingIn_ = false;
         close();

@@ -29,6 +29,16 @@ Transaction::Outcome WriteTwoRows() {
         [] { return Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM t_tx WHERE id = 2")); });
 }
 
+// Boxes that, as real ones do, run an event loop until they are answered.
+class LoopingMessages : public testing::ScriptedMessages {
+  public:
+    bool loop = false;
+    int Show(const QString& text, const QString& title, int style) override {
+        if (loop) QTest::qWait(30);
+        return ScriptedMessages::Show(text, title, style);
+    }
+};
+
 }  // namespace
 
 class TestTransaction : public QObject {
@@ -62,15 +72,17 @@ class TestTransaction : public QObject {
         for (int at = 0; at < kStatements.size(); ++at) {
             const QByteArray name = kStatements[at].left(kStatements[at].indexOf(QLatin1Char(' ')) + 0).toLatin1() +
                                     QByteArray::number(at);
-            // START TRANSACTION itself is not inside the transaction yet: a statement that never
-            // reached the server is sent again there, and the change goes through.
-            QTest::newRow(name + " lost before") << at << 2006u << (at == 0 ? stored : notStored) << (at == 0 ? "2" : "0");
-            QTest::newRow(name + " lost during") << at << 2013u << notStored << "0";
+            // START TRANSACTION itself is not inside the transaction yet, and it changes nothing:
+            // lost before or during, or its answer lost, it is sent again on the new connection
+            // and the change goes through.
+            const bool start = at == 0;
+            QTest::newRow(name + " lost before") << at << 2006u << (start ? stored : notStored) << (start ? "2" : "0");
+            QTest::newRow(name + " lost during") << at << 2013u << (start ? stored : notStored) << (start ? "2" : "0");
             QTest::newRow(name + " refused") << at << 1644u << notStored << "0";
             // Only a commit that the server carried out stores the change; the lookup finds it.
             const bool commit = at == kStatements.size() - 1;
             QTest::newRow(name + " answer lost")
-                << at << (2013u | after) << (commit ? stored : notStored) << (commit ? "2" : "0");
+                << at << (2013u | after) << (commit || start ? stored : notStored) << (commit || start ? "2" : "0");
         }
     }
     void faultAtEachStatement() {
@@ -85,6 +97,10 @@ class TestTransaction : public QObject {
         });
         const long threadBefore = db::gConn[0]->thread_id();
         QCOMPARE(int(WriteTwoRows()), outcome);
+        // One box at most, and it never says the change may be stored when it was not.
+        QVERIFY(Env().messages->boxes.size() <= 1);
+        for (const testing::Box& b : Env().messages->boxes)
+            QVERIFY2(!b.text.contains(QStringLiteral("확인할 수 없습니다")), qPrintable(b.text));
         // Nothing inside the transaction was sent twice.
         for (const QString& s : kStatements.mid(1)) QVERIFY2(sent.value(s) <= 1, qPrintable(s));
         QCOMPARE(StoredRows(), rows);
@@ -109,6 +125,20 @@ class TestTransaction : public QObject {
         QVERIFY(Env().messages->boxes[0].text.contains(QStringLiteral("변경한 내용은 저장되지 않았습니다.")));
     }
 
+    // A session ended from the server while the program waited for the user: the next change
+    // starts its transaction on a new session and is stored, with no box.
+    void killedSessionBeforeChange() {
+        const long session = db::gConn[0]->thread_id();
+        QVERIFY(TestServer::KillSession(session));
+        for (int i = 0; i < 50 && TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                                    "WHERE ID = %1").arg(session)) != QLatin1String("0");
+             ++i)
+            QTest::qWait(20);
+        QCOMPARE(int(WriteTwoRows()), int(Transaction::Outcome::Stored));
+        QCOMPARE(StoredRows(), QStringLiteral("2"));
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));
+    }
+
     // A commit whose answer is lost with no way to look it up is reported as unknown.
     void lostCommitWithoutLookup() {
         db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
@@ -125,6 +155,10 @@ class TestTransaction : public QObject {
     // it in the same action (further statements, the error of a read that found no answer)
     // adds no box. The next action tries the server again.
     void unreachableServerOneBox() {
+        auto* looping = new LoopingMessages;
+        platform::SetMessageService(std::unique_ptr<platform::MessageService>(looping));
+        Env().messages = looping;
+        looping->answers = {platform::vbOK, platform::vbYes};
         db::cMySQL& c = *db::gConn[0];
         const long port = c.port();
         c.port(1);  // nothing listens there: every reconnect fails
@@ -143,8 +177,14 @@ class TestTransaction : public QObject {
         }
         QVERIFY(raised);
         QCOMPARE(Env().messages->boxes.size(), 1);
+        // A question asked in the same action runs an event loop of its own, as a real box does;
+        // the action goes on after it, and its write adds no second connection box.
+        looping->loop = true;
+        QCOMPARE(platform::MsgYesNo(QStringLiteral("선택된 내역을 삭제하시겠습니까?")), int(platform::vbYes));
+        db::ExecSQL(QStringLiteral("DELETE FROM t_tx"));
+        QCOMPARE(Env().messages->boxes.size(), 2);
         // The action is over once the event loop has control again.
-        QCoreApplication::processEvents();
+        QTest::qWait(100);
         c.SetFaultHook(nullptr);
         c.port(port);
         QCOMPARE(db::GetScalar(QStringLiteral("SELECT 1")), QStringLiteral("1"));

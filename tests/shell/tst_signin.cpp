@@ -563,6 +563,8 @@ class TestSignIn : public QObject {
             const QString box = Env().messages->boxes[0].text;
             QVERIFY2(box.startsWith(QLatin1String("Error ")), qPrintable(box));
             QVERIFY2(!box.contains(QLatin1String("유저명과 암호")), qPrintable(box));
+            // Nothing was being changed: the box says nothing about a change.
+            QVERIFY2(!box.contains(QStringLiteral("저장")), qPrintable(box));
             QCOMPARE(w->TryCount(), 0);
             QVERIFY(w->isVisible());
         }
@@ -741,19 +743,34 @@ class TestSignIn : public QObject {
         QVERIFY(!FakeKeyring::secrets.contains(SavedPasswordKey()));
     }
 
+    // Without a keyring the password is not remembered, and the user is told so once in the
+    // program's run: ticking 저장 again, or in another window, says nothing more.
     void noKeyringRemembersNoPassword() {
         FakeKeyring::answers = false;
+        const QString kNoKeyring = QStringLiteral("암호가 저장되지 않습니다");
         {
             FrmLogin* w = Open();
             EnterMember(w, QStringLiteral("hanbit"));
             EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+            Env().messages->boxes.clear();
             w->chkSavePwd()->click();
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            QVERIFY2(Env().messages->boxes[0].text.contains(kNoKeyring), qPrintable(Env().messages->boxes[0].text));
+            w->chkSavePwd()->click();
+            w->chkSavePwd()->click();
+            QCOMPARE(Env().messages->boxes.size(), 1);
             w->close();
         }
         FrmLogin* w = Open();
         QCOMPARE(w->txtUserID()->text(), QStringLiteral("KANA"));
         QVERIFY(w->chkSavePwd()->isChecked());
         QCOMPARE(w->txtPWD()->text(), QString());
+        Env().messages->boxes.clear();
+        w->chkSavePwd()->click();
+        w->chkSavePwd()->click();
+        EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
+        w->Login();
+        QVERIFY2(!BoxTexts().join(QString()).contains(kNoKeyring), qPrintable(BoxTexts().join(" | ")));
     }
 
     // The keyring is asked for the password only when the window is to remember it; a password

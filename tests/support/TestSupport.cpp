@@ -255,9 +255,25 @@ qint64 TestServer::ProcessId() {
     return cachedServerPid;
 }
 
+// True when every thread of the process has stopped (a signal reaches each thread on its own
+// time, so a statement sent right after SIGSTOP could still be answered).
+static bool AllThreadsStopped(qint64 pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(t) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;  // the thread has ended
+        const QByteArray s = stat.readAll();
+        const int close = s.lastIndexOf(')');
+        if (close > 0 && close + 2 < s.size() && s.at(close + 2) != 'T' && s.at(close + 2) != 't') return false;
+    }
+    return true;
+}
+
 bool TestServer::Freeze() {
     const qint64 pid = ProcessId();
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0;
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), SIGSTOP) != 0) return false;
+    for (int i = 0; i < 200 && !AllThreadsStopped(pid); ++i) QThread::msleep(5);
+    return AllThreadsStopped(pid);
 }
 
 bool TestServer::Thaw() {

@@ -1,0 +1,323 @@
+// A server that stops answering (its process stopped, as a hung server or a network path that
+// silently drops looks to the client) ends each kind of statement within the connection's time
+// limits, with the outcome of a lost connection and one box; input made meanwhile is not carried
+// out afterwards. A COMMIT whose answer is lost is looked up only after the old session has ended.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+#include <thread>
+
+#include "db/Transaction.h"
+#include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
+#include "platform/Config.h"
+#include "platform/InputDiscard.h"
+#include "support/TestSupport.h"
+
+using db::Transaction;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+// The limits the tests run with, in seconds.
+constexpr int kConnectLimit = 1;
+constexpr int kReadLimit = 1;
+
+void SetLimits(int connect, int read) {
+    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout_seconds"), QString::number(connect));
+    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QString::number(read));
+    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"), QString::number(read));
+}
+
+QString StoredRows() { return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM ordavo_scratch.t_tl")); }
+
+// Waits until the server lists no session of the subscriber account but the one given (the
+// sessions the tests gave up have ended and rolled back what they held).
+bool OnlySessionLeft(unsigned long own) {
+    for (int i = 0; i < 100; ++i) {
+        if (TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                              "WHERE USER = 'hanbit_ord' AND ID <> %1")
+                                   .arg(own)) == QLatin1String("0"))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QString BoxTexts() {
+    QStringList t;
+    for (const testing::Box& b : Env().messages->boxes) t << b.text;
+    return t.join(QStringLiteral(" | "));
+}
+
+const QString kNoAnswer = QStringLiteral("응답하지 않아");
+const QString kNotStored = QStringLiteral("저장되지 않았습니다");
+const QString kCannotTell = QStringLiteral("확인할 수 없습니다");
+
+}  // namespace
+
+class TestTimeLimits : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        testing::ResetEnvironment();
+        REQUIRE_SERVER();
+        TestServer::Configure();
+        SetLimits(kConnectLimit, kReadLimit);
+        QVERIFY(TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_tl")));
+        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE ordavo_scratch.t_tl (id INT PRIMARY KEY) ENGINE=InnoDB")));
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+    }
+    void cleanup() {
+        TestServer::Thaw();
+        TestServer::Exec(QStringLiteral("UNLOCK TABLES"));
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+        TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_tl"));
+        QTest::qWait(200);  // the input of a test is dropped or delivered before the next
+    }
+
+    // Each kind of statement ends within its limit while the server does not answer: a read and
+    // a write outside a transaction, a write inside one and the COMMIT. The outcome is that of a
+    // lost connection; one box at most, and what it says is true once the server goes on.
+    void frozenServer_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("outcome");  // of a transaction; -1 for a statement outside one
+        QTest::addColumn<QString>("note");  // what the box says about the change ("" no box)
+        QTest::addColumn<QString>("rows");  // stored once the server has gone on ("" either)
+        QTest::newRow("read") << "read" << -1 << kNoAnswer << "0";
+        QTest::newRow("write") << "write" << -1 << kCannotTell << "";
+        QTest::newRow("write in a transaction") << "transaction" << int(Transaction::Outcome::NotStored) << kNotStored << "0";
+        // The lost COMMIT cannot be looked up while the server does not answer: nobody can tell,
+        // and the caller says so (the connection adds no box).
+        QTest::newRow("commit") << "commit" << int(Transaction::Outcome::Unknown) << "" << "";
+    }
+    void frozenServer() {
+        QFETCH(QString, kind);
+        QFETCH(int, outcome);
+        QFETCH(QString, note);
+        QFETCH(QString, rows);
+        const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        std::optional<Transaction> t;
+        if (kind == QLatin1String("transaction") || kind == QLatin1String("commit")) {
+            t.emplace();
+            QVERIFY(t->ok());
+            if (kind == QLatin1String("commit")) QVERIFY(t->Exec(QStringLiteral("INSERT INTO t_tl VALUES (1)"), 1));
+        }
+        QVERIFY(TestServer::Freeze());
+        QElapsedTimer clock;
+        clock.start();
+        int got = -1;
+        if (kind == QLatin1String("read")) {
+            bool raised = false;
+            try {
+                db::GetScalar(QStringLiteral("SELECT COUNT(*) FROM t_tl"));
+            } catch (const platform::AppError&) {
+                raised = true;
+            }
+            QVERIFY(raised);
+        } else if (kind == QLatin1String("write")) {
+            db::ExecSQL(QStringLiteral("INSERT INTO t_tl VALUES (1)"));
+            QVERIFY(db::gConn[0]->affected_rows() < 0);
+            QCOMPARE(db::gConn[0]->last_error(), 2013L);
+        } else if (kind == QLatin1String("transaction")) {
+            QVERIFY(!t->Exec(QStringLiteral("INSERT INTO t_tl VALUES (1)"), 1));
+            QVERIFY(t->lost());
+            got = int(t->Commit());
+        } else {
+            got = int(t->Commit([] {
+                return Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM t_tl WHERE id = 1"));
+            }));
+        }
+        const qint64 waited = clock.elapsed();
+        QVERIFY(db::gConn[0]->TimedOut() || kind == QLatin1String("commit"));
+        // The read limit, and for the COMMIT's look-up the connect limit as well.
+        const qint64 most = (kReadLimit + (kind == QLatin1String("commit") ? kConnectLimit : 0)) * 1000 + 700;
+        qInfo("%s: ended after %lld ms (limit %d s)", qPrintable(kind), waited, kReadLimit);
+        QVERIFY2(waited >= kReadLimit * 1000 - 50 && waited <= most, qPrintable(QString::number(waited)));
+        QCOMPARE(got, outcome);
+        if (note.isEmpty()) {
+            QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts()));
+        } else {
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            const QString box = Env().messages->boxes[0].text;
+            QVERIFY2(box.contains(kNoAnswer) && box.contains(note), qPrintable(box));
+            if (kind == QLatin1String("read")) QVERIFY2(!box.contains(QStringLiteral("저장")), qPrintable(box));
+        }
+        // What follows in the same action waits for nothing and shows nothing.
+        Env().messages->boxes.clear();
+        clock.restart();
+        db::ExecSQL(QStringLiteral("INSERT INTO t_tl VALUES (2)"));
+        QVERIFY(clock.elapsed() < 300);
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts()));
+
+        // The server goes on; the next action connects anew and ends the old session.
+        QVERIFY(TestServer::Thaw());
+        QCoreApplication::processEvents();
+        QCOMPARE(db::GetScalar(QStringLiteral("SELECT 7")), QStringLiteral("7"));
+        QVERIFY(OnlySessionLeft(db::gConn[0]->thread_id()));
+        if (!rows.isEmpty()) QCOMPARE(StoredRows(), rows);
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts()));
+    }
+
+    // A read that is known to be long waits up to its own limit; every other statement keeps the
+    // short one.
+    void longRead() {
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("long_read_timeout_seconds"), QStringLiteral("3"));
+        const auto read = [] {
+            try {
+                return db::GetScalar(QStringLiteral("SELECT SLEEP(1.5) + 1"));
+            } catch (const platform::AppError&) {
+                return QStringLiteral("failed");
+            }
+        };
+        {
+            db::LongRead wait;
+            QCOMPARE(read(), QStringLiteral("1"));
+        }
+        QVERIFY(Env().messages->boxes.isEmpty());
+        QCOMPARE(read(), QStringLiteral("failed"));
+        QVERIFY(db::gConn[0]->TimedOut());
+    }
+
+    // A key or a click made while a statement kept the window from answering is not carried out
+    // afterwards; one made after it is. Paint and timers are not held back.
+    void inputWhileUnanswered_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("frozen");  // else: the server answers, slowly
+        QTest::newRow("click, server stopped") << "click" << true;
+        QTest::newRow("key, server stopped") << "key" << true;
+        QTest::newRow("click, slow answer") << "click" << false;
+    }
+    void inputWhileUnanswered() {
+        QFETCH(QString, input);
+        QFETCH(bool, frozen);
+        SetLimits(kConnectLimit, 3);
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+        QPushButton button(QStringLiteral("신청"));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+        int timers = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++timers; });
+
+        const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        if (frozen) QVERIFY(TestServer::Freeze());
+        // The user clicks (or presses Space on) the button while the window does not answer; the
+        // window system queues the input. (The events are made here: making the first one sets up
+        // the input devices, which belong to this thread.)
+        const QPointF at(5, 5);
+        QList<QEvent*> events;
+        if (input == QLatin1String("click")) {
+            events << new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                      Qt::NoModifier)
+                   << new QMouseEvent(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                      Qt::NoModifier);
+        } else {
+            events << new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "))
+                   << new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        }
+        std::thread user([&button, events] {
+            QThread::msleep(300);
+            for (QEvent* e : events) QCoreApplication::postEvent(&button, e);
+        });
+        timer.start(10);
+        try {
+            db::GetScalar(frozen ? QStringLiteral("SELECT 1") : QStringLiteral("SELECT SLEEP(1.5)"));
+        } catch (const platform::AppError&) {
+            QVERIFY(frozen);
+        }
+        user.join();
+        QVERIFY(TestServer::Thaw());
+        QTest::qWait(300);
+        QCOMPARE(clicks, 0);
+        QVERIFY(timers > 0);
+        QVERIFY(!platform::DiscardingInput());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    // A statement answered at once lets type-ahead through.
+    void quickStatementKeepsInput() {
+        QPushButton button(QStringLiteral("신청"));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+        const QPointF at(5, 5);
+        QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at, button.mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCOMPARE(db::GetScalar(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+        QTest::qWait(50);
+        QCOMPARE(clicks, 1);
+    }
+
+    // After a lost answer to COMMIT, the look on a new session waits until the old session has
+    // ended: here the old session's COMMIT waits behind a global read lock, and when the new
+    // session ends it, the old one still rolls back a large change for a while. The look is never
+    // sent while the old session is still there, and its answer is the stored state.
+    void lostCommitLookedUpAfterOldSessionEnded() {
+        SetLimits(kConnectLimit, 5);
+        platform::SetSleeper(nullptr);  // the waits between looks at the process list are real
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ordavo_scratch.t_digits (d INT PRIMARY KEY)")));
+        QVERIFY(TestServer::Exec(QStringLiteral("REPLACE INTO ordavo_scratch.t_digits VALUES (0),(1),(2),(3),(4),(5),(6),(7),(8),(9)")));
+        const auto unlock = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("UNLOCK TABLES"));
+            TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_digits"));
+        });
+        Transaction t;
+        QVERIFY(t.Exec(QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d "
+                                      "FROM t_digits a, t_digits b, t_digits c, t_digits e, t_digits f"),
+                       1));
+        const unsigned long oldSession = db::gConn[0]->thread_id();
+        QVERIFY(TestServer::Exec(QStringLiteral("FLUSH TABLES WITH READ LOCK")));
+        int lookups = 0, tooEarly = 0;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+            if (sql.contains(QLatin1String("WHERE id = 1"))) {
+                ++lookups;
+                if (TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
+                                           .arg(oldSession)) != QLatin1String("0"))
+                    ++tooEarly;
+            }
+            return 0;
+        });
+        const Transaction::Outcome got = t.Commit(
+            [] { return Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM t_tl WHERE id = 1")); });
+        QVERIFY(TestServer::Exec(QStringLiteral("UNLOCK TABLES")));
+        QVERIFY(OnlySessionLeft(db::gConn[0]->thread_id()));
+        QCOMPARE(tooEarly, 0);
+        const QString stored = StoredRows();
+        QVERIFY2(got == Transaction::Outcome::Unknown ||
+                     (got == Transaction::Outcome::Stored) == (stored == QLatin1String("100000")),
+                 qPrintable(QStringLiteral("outcome %1, %2 rows stored").arg(int(got)).arg(stored)));
+        if (got != Transaction::Outcome::Unknown) QCOMPARE(lookups, 1);
+    }
+
+    // The client never loads a local file for the server, even where the server allows it.
+    void localFilesRefused() {
+        QVERIFY(TestServer::Exec(QStringLiteral("SET GLOBAL local_infile = 1")));
+        QFile f(Env().dataDir + QStringLiteral("/ids.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1\n2\n3\n");
+        f.close();
+        db::ExecSQL(QStringLiteral("LOAD DATA LOCAL INFILE '") + f.fileName() + QStringLiteral("' INTO TABLE t_tl"));
+        QVERIFY(db::gConn[0]->affected_rows() < 0);
+        QCOMPARE(StoredRows(), QStringLiteral("0"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+    }
+};
+
+ORDAVO_TEST_MAIN(TestTimeLimits)
+#include "tst_timelimits.moc"
