@@ -489,7 +489,7 @@ void FrmMain::BuildControls() {
 void FrmMain::ConnectGrids() {
     grid::SpreadGrid* d = spDetail_;
     connect(d, &grid::SpreadGrid::KeyDown, this, [this](int& code, int shift) { spDetail_KeyDown(code, shift); });
-    connect(d, &grid::SpreadGrid::KeyPress, this, [this](int& ascii) { LineKeyPress(m_keys, ascii); });
+    connect(d, &grid::SpreadGrid::KeyPress, this, [this](int& ascii) { spDetail_KeyPress(ascii); });
     connect(d, &grid::SpreadGrid::LeaveCell, this,
             [this](int c, int r, int nc, int nr, bool& cancel) { spDetail_LeaveCell(c, r, nc, nr, cancel); });
     connect(d, &grid::SpreadGrid::MouseDown, this, [this](int button, int, float, float) {

@@ -278,6 +278,7 @@ class FrmMain : public QMainWindow {
     void ApplySplitter(int value);
     void OnSplitterChange(int value);
     void spDetail_KeyDown(int& KeyCode, int Shift);
+    void spDetail_KeyPress(int& KeyAscii);
     void spDetail_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel);
     void spDetail_DblClick(int Col, int Row);
     void spMaster_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel);
@@ -310,6 +311,17 @@ class FrmMain : public QMainWindow {
     void PutRowBack(int row);
     bool LineWriteStored(long ordNo);
     void ReshowOrderLater(long ordNo);
+    // The shown order's header is gone from the database; the user is told, and the list is shown
+    // as stored.
+    bool OrderGoneElsewhere(long ordNo);
+    void OrderDeletedElsewhere(long ordNo);
+    // An edit that raised an error puts the grid back as stored; unsaved new lines go.
+    void LineEditFailed(const platform::AppError& e, int row);
+    void DropUnsavedLines(int row);
+    // Within an edit, after a question or a window: the edit's checks are read again before it
+    // writes (false, with the refusal told, when they refuse now).
+    void AfterUserWait();
+    bool StillAllowedAfterWait();
     bool ProductEntry(int row, QString& newText);
     bool FillRowFromPick(int row, const QStringList& rec, bool inputRow);
     bool QuantityEntry(int& col, int row, QString& newText);

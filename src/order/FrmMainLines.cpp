@@ -49,9 +49,11 @@
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
+#include "platform/Application.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
+#include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
@@ -64,6 +66,20 @@ namespace order {
 using detail::WholeVal;
 using detail::Buttons;
 using detail::OrdTimeCaption;
+
+namespace {
+
+// True when the last statement on a connection of the session failed and its box told the user
+// (a quiet statement's failure shows none): an error raised because of it adds no box.
+bool FailedStatementShownBox() {
+    for (int i : {0, db::giReadConn}) {
+        if (i < 0 || i > 1 || !db::gConn[i]) continue;
+        if (db::gConn[i]->affected_rows() < 0 && db::gConn[i]->last_error() != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // lines
@@ -122,6 +138,16 @@ int FrmMain::GetRowSeq(int row) const { return int(WholeVal(grid::GetCellText(sp
 void FrmMain::spDetail_KeyDown(int& KeyCode, int) {
     if (LineKeyDown(m_keys, KeyCode, spDetail_->ActiveCol(), spDetail_->ActiveRow(), spDetail_->MaxRows()))
         btnRecDelDetail_Click();
+}
+
+void FrmMain::spDetail_KeyPress(int& KeyAscii) {
+    LineKeyPress(m_keys, KeyAscii);
+    // A character typed on a cell that cannot take it (a locked column such as 단위, a formula)
+    // is not taken silently: the computer beeps, and the user moves to a cell that takes it.
+    grid::SpreadGrid* sp = spDetail_;
+    if (KeyAscii < 32 || sp->IsEditing()) return;
+    if (sp->OperationMode() == grid::kOpNormal && sp->Model()->IsEditable(sp->ActiveCol(), sp->ActiveRow())) return;
+    platform::Beeps().Beep();
 }
 
 void FrmMain::spDetail_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel) {
@@ -264,30 +290,81 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         m_actionHasLogin.reset();
         m_actionReads.reset();
     });
-    if (!LineEditAllowed()) {
-        PutCellBack(Col, Row);
-        return;
-    }
-    if (Col == dc::Name) {
-        if (!ProductEntry(Row, newText)) {
+    try {
+        if (!LineEditAllowed()) {
             PutCellBack(Col, Row);
             return;
         }
-    } else if (Col == dc::Box || Col == dc::Piece || Col == dc::Qty) {
-        const int typedCol = Col;
-        if (!QuantityEntry(Col, Row, newText)) {
-            PutCellBack(typedCol, Row);
-            return;
+        if (Col == dc::Name) {
+            if (!ProductEntry(Row, newText)) {
+                PutCellBack(Col, Row);
+                return;
+            }
+        } else if (Col == dc::Box || Col == dc::Piece || Col == dc::Qty) {
+            const int typedCol = Col;
+            if (!QuantityEntry(Col, Row, newText)) {
+                PutCellBack(typedCol, Row);
+                return;
+            }
+        } else if (Col == dc::ShipKind) {
+            ShipKindEntry(Row);
+        } else if (Col == dc::Nursery) {
+            if (!NurseryEntry(Row, newText)) {
+                PutCellBack(Col, Row);
+                return;
+            }
         }
-    } else if (Col == dc::ShipKind) {
-        ShipKindEntry(Row);
-    } else if (Col == dc::Nursery) {
-        if (!NurseryEntry(Row, newText)) {
-            PutCellBack(Col, Row);
-            return;
-        }
+        SaveEditedCell(Col, Row, newText);
+    } catch (const platform::AppError& e) {
+        LineEditFailed(e, Row);
     }
-    SaveEditedCell(Col, Row, newText);
+}
+
+void FrmMain::LineEditFailed(const platform::AppError& e, int row) {
+    // A read or write the edit needed could not be made (the server out of reach or refusing).
+    // The failure is told once: by the failed statement's box, or by the error's own box when no
+    // statement's box told it (the box of a server out of reach ends the action's boxes).
+    if (!FailedStatementShownBox()) platform::ReportUncaughtError(e);
+    // The grid shows what is stored again: a stored line its stored cells (and the totals and the
+    // credit follow); new lines that were not written go. Lines written before the failure stay.
+    grid::SpreadGrid* sp = spDetail_;
+    const bool inputRow = m_editOldRow.value(dc::Seq - 1).isEmpty();
+    if (!inputRow) {
+        PutRowBack(row);
+    } else if (row >= 1 && row <= sp->MaxRows() && grid::GetCellText(sp, dc::Seq, row).isEmpty()) {
+        DropUnsavedLines(row);
+        ++m_refusedEdits;
+    }
+}
+
+void FrmMain::DropUnsavedLines(int row) {
+    // Nothing was stored: the rows filled for the edit go, and a blank input row takes their
+    // place; its product name takes the cursor once the grid has finished the move that ended
+    // the edit.
+    grid::SpreadGrid* sp = spDetail_;
+    sp->setMaxRows(row - 1);
+    AddBlankRow();
+    spDetail_Change(dc::AmountSum, 1);
+    QMetaObject::invokeMethod(
+        sp, [sp] { sp->SetActiveCell(dc::Name, sp->MaxRows()); }, Qt::QueuedConnection);
+    sp->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmMain::AfterUserWait() {
+    // The user was asked or chose in a window: what the edit's checks read may have changed
+    // meanwhile (the closing period begun, the order received), so they are read again before the
+    // edit writes.
+    if (m_actionDepth == 0) return;
+    m_actionClosed.reset();
+    m_actionHasLogin.reset();
+    m_actionReads.reset();
+}
+
+bool FrmMain::StillAllowedAfterWait() {
+    // The checks ran since the last wait when the closing answer is known; otherwise they run
+    // again, in their one read, and a refusal is told as at the start of an edit.
+    if (m_actionDepth == 0 || m_actionClosed) return true;
+    return LineEditAllowed();
 }
 
 bool FrmMain::StateResetSubscriber() const {
@@ -298,9 +375,12 @@ bool FrmMain::ConfirmStateReset(bool adding) {
     // Only a submitted order of the subscribers whose changed orders go back to draft asks.
     if (!StateResetSubscriber() || !optState_[1]->isChecked()) return true;
     const QString verb = adding ? QStringLiteral("추가") : QStringLiteral("수정");
-    return platform::MsgYesNo(QStringLiteral("정말 ") + verb + QStringLiteral("하시겠습니까?\r\n\r\n※주문내역 ") + verb +
-                              QStringLiteral("시 진행상태가 작성상태로 변경됩니다. 확인 후 다시 신청처리바랍니다.")) ==
-           platform::vbYes;
+    const bool yes =
+        platform::MsgYesNo(QStringLiteral("정말 ") + verb + QStringLiteral("하시겠습니까?\r\n\r\n※주문내역 ") + verb +
+                           QStringLiteral("시 진행상태가 작성상태로 변경됩니다. 확인 후 다시 신청처리바랍니다.")) ==
+        platform::vbYes;
+    AfterUserWait();
+    return yes;
 }
 
 bool FrmMain::ResetStateToDraft() {
@@ -325,6 +405,7 @@ bool FrmMain::NurseryEntry(int row, const QString& newText) {
     QString code;
     const QString rest = controls::Finders().FindConstSite(newText, code, pnlTop_, 0, false,
                                                            gsCustCode + QChar(u'\0') + gsCustName, this, false);
+    AfterUserWait();
     sp->setFocus(Qt::OtherFocusReason);
     if (code.isEmpty()) {
         sp->SetActiveCell(dc::Nursery, row);
@@ -376,20 +457,9 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                 last = next;
             }
             std::vector<long> seqs;
-            saved = InsertOrderLines(Row, last, seqs);
+            saved = StillAllowedAfterWait() && InsertOrderLines(Row, last, seqs);
             if (!saved) {
-                // Nothing was stored: the picked rows go, and the input row is emptied for the
-                // next entry; its product name takes the cursor once the grid has finished the
-                // move that ended this edit.
-                if (sp->MaxRows() > Row) {
-                    sp->setMaxRows(Row - 1);
-                    AddBlankRow();
-                }
-                ClearPickedRow(Row);
-                spDetail_Change(dc::AmountSum, 1);
-                QMetaObject::invokeMethod(
-                    sp, [sp] { sp->SetActiveCell(dc::Name, sp->MaxRows()); }, Qt::QueuedConnection);
-                sp->setFocus(Qt::OtherFocusReason);
+                DropUnsavedLines(Row);
             } else {
                 for (int r = Row; r <= last; ++r) {
                     sp->SetText(dc::Seq, r, QString::number(seqs[size_t(r - Row)]));
@@ -406,10 +476,19 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         if (!saved) PutCellBack(Col, Row);
     } else {
         // A stored line: the order and line the edit began on.
-        if (resetState && (Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty))
-            ResetStateToDraft();
-        saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
-        if (saved && gbStaffLogin && Col == dc::Price) PriceFollowUps(Row, newText);
+        if (StillAllowedAfterWait()) {
+            if (resetState && (Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty))
+                ResetStateToDraft();
+            saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
+        }
+        if (saved && gbStaffLogin && Col == dc::Price) {
+            // The line is stored; a price kept beyond it that fails has told so.
+            try {
+                PriceFollowUps(Row, newText);
+            } catch (const platform::AppError& e) {
+                if (!FailedStatementShownBox()) platform::ReportUncaughtError(e);
+            }
+        }
         if (!saved) PutRowBack(Row);
     }
     if (columnLock) {
@@ -535,6 +614,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         gbOnSetProdQuery);
     QString code;
     const QString rest = controls::Finders().FindProduct(newText, code, pnlTop_, 0, false, true, param, this);
+    AfterUserWait();
     sp->setFocus(Qt::OtherFocusReason);
     const QList<QStringList> recs = SplitProdPicks(code, rest);
     if (recs.isEmpty()) {
@@ -594,7 +674,7 @@ void FrmMain::spDetail_Change(int Col, int Row) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// entry points of the parts that build on this window (not built yet: they do nothing)
+// persistence: a header column of the shown order, its new lines and the changes of a line
 
 bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool quoted) {
     bool notice = false, closed = false;
@@ -672,11 +752,18 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
         if (header) SetOrdNo(out.ordNo);
         seqs = out.seqs;
         return true;
+    // A failed statement's box has said that nothing was stored (as has the box of a server out of
+    // reach); the window adds its own only where none did.
     case LineSaveResult::HeaderFailed:
-        platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
+        if (!out.told && !detail::LastFailureLostConnection())
+            platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
         return false;
     case LineSaveResult::LineFailed:
-        platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다."));
+        if (!out.told && !detail::LastFailureLostConnection())
+            platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다."));
+        return false;
+    case LineSaveResult::OrderGone:
+        OrderDeletedElsewhere(ShownOrdNo());
         return false;
     case LineSaveResult::Unknown:
         platform::MsgWarn(QStringLiteral("자료 저장중 서버와의 연결이 끊어졌습니다.\r\n\r\n") +
@@ -685,7 +772,9 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
     }
     return false;
 } catch (const platform::AppError& e) {
-    // The box tells the error's number and description.
+    // The box tells the error's number and description, unless a failed statement's box has told
+    // the failure already.
+    if (FailedStatementShownBox() || platform::FollowUpErrorsSuppressed()) return false;
     platform::ErrScope scope(e);
     platform::MsgError(QStringLiteral("자료를 저장하는 중 오류가 발생했습니다."));
     return false;
@@ -765,7 +854,9 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     ExecSQL(head + where(nBillSEQ));
     return LineWriteStored(nBillNo);
 } catch (const platform::AppError& e) {
-    // The box tells the error's number and description.
+    // The box tells the error's number and description, unless a failed statement's box has told
+    // the failure already.
+    if (FailedStatementShownBox() || platform::FollowUpErrorsSuppressed()) return false;
     platform::ErrScope scope(e);
     platform::MsgError(QStringLiteral("자료를 수정하는 중 오류가 발생했습니다."));
     return false;
@@ -783,10 +874,40 @@ bool FrmMain::LineWriteStored(long ordNo) {
         return false;
     }
     if (detail::LastUpdateFoundRow()) return true;
+    if (OrderGoneElsewhere(ordNo)) {
+        OrderDeletedElsewhere(ordNo);
+        return false;
+    }
     platform::MsgInfo(QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
                                      "주문서를 다시 조회합니다."));
     ReshowOrderLater(ordNo);
     return false;
+}
+
+bool FrmMain::OrderGoneElsewhere(long ordNo) {
+    // Read quietly: a failed read leaves the order as shown.
+    db::cMySQL* c = db::gConn[db::giReadConn].get();
+    if (!c || ordNo == 0) return false;
+    db::RecordsetPtr rs = c->query(QStringLiteral("SELECT COUNT(*) FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), true);
+    if (!rs) return false;
+    const bool gone = !rs->EOF_() && rs->Fields(0).Value() == QLatin1String("0");
+    rs->Close();
+    c->free_result();
+    return gone;
+}
+
+void FrmMain::OrderDeletedElsewhere(long ordNo) {
+    platform::MsgInfo(QStringLiteral("이 주문서는 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
+                                     "주문서 목록을 다시 조회합니다."));
+    // After the edit's handling has ended: the list as it is stored now, and no longer the
+    // deleted order (an empty new order when the list shows none).
+    QTimer::singleShot(0, this, [this, ordNo] {
+        if (ShownOrdNo() != ordNo) return;
+        m_skipStateClick = true;
+        Refresh_Sheet_mst();
+        m_skipStateClick = false;
+        if (ShownOrdNo() == ordNo) btnNew_Click();
+    });
 }
 
 void FrmMain::ReshowOrderLater(long ordNo) {
@@ -811,6 +932,8 @@ bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {
         ClearPickedRow(row);
         spDetail_Change(dc::AmountSum, 1);
         spDetail_->SetActiveCell(dc::Name, row);
+        // The refusal's box waited for the user.
+        AfterUserWait();
         return false;
     }
     FinishPickedRow(row, rec.value(kPickCode));

@@ -3,6 +3,7 @@
 #include "db/Prices.h"
 #include "db/SessionState.h"
 #include "db/Transaction.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "order/OrderLines.h"
 #include "platform/NumberFormat.h"
@@ -88,9 +89,10 @@ QString LineInsertSql(const LineInsert& l) {
 
 QString NextSeqLockSql(long ordNo) {
     // The header is the left table of the join, so its row is read and locked before the lines'.
+    // Grouped by the header, the read gives no row without one (an aggregate alone gives 1).
     return QStringLiteral("SELECT IFNULL(MAX(d.seq), 0) + 1 FROM ordbook_m AS m LEFT JOIN ordbook_d AS d ON d.ordno = "
                           "m.ordno WHERE m.ordno = ") +
-           QString::number(ordNo) + QStringLiteral(" FOR UPDATE");
+           QString::number(ordNo) + QStringLiteral(" GROUP BY m.ordno FOR UPDATE");
 }
 
 LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInsert line) {
@@ -98,6 +100,7 @@ LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInser
     LineSaveOutcome out;
     out.result = all.result;
     out.ordNo = all.ordNo;
+    out.told = all.told;
     if (!all.seqs.empty()) out.seq = all.seqs.front();
     return out;
 }
@@ -107,35 +110,44 @@ LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::ve
     if (lines.empty()) return out;
     const long shownOrdNo = lines.front().ordNo;
     out.ordNo = shownOrdNo;
-    if (!db::gConn[0]) return out;
-    db::Transaction t;
-    if (!t.ok()) {
-        if (header) out.result = LineSaveResult::HeaderFailed;
+    db::cMySQL* conn = db::gConn[0].get();
+    if (!conn) return out;
+    // Whether the statement that just failed showed its box (quiet ones show none); asked before
+    // the rollback sends a statement of its own.
+    const auto failed = [&](LineSaveResult r) {
+        out.result = r;
+        out.told = conn->affected_rows() < 0 && conn->last_error() != 0;
         return out;
-    }
+    };
+    db::Transaction t;
+    if (!t.ok()) return failed(header ? LineSaveResult::HeaderFailed : LineSaveResult::LineFailed);
     long ordNo = shownOrdNo;
     if (header) {
         if (!t.Exec(HeaderInsertSql(*header), 1)) {
-            out.result = LineSaveResult::HeaderFailed;
             out.ordNo = 0;
-            return out;
+            return failed(LineSaveResult::HeaderFailed);
         }
         ordNo = t.InsertId();
     }
     const long keptOrdNo = header ? 0 : shownOrdNo;
     out.ordNo = keptOrdNo;
     long nextSeq = 0;
-    if (!lines.front().autoSeq) {
-        // Read inside the transaction: the locks hold until the commit.
+    // Read inside the transaction: the locks hold until the commit. An auto-numbered database
+    // reads it for the header's lock and row only.
+    if (!lines.front().autoSeq || !header) {
         const std::optional<QString> next = t.Scalar(NextSeqLockSql(ordNo));
-        if (!next) return out;
+        if (!next) return failed(LineSaveResult::LineFailed);
+        if (next->isEmpty()) {
+            out.result = LineSaveResult::OrderGone;
+            return out;
+        }
         nextSeq = long(platform::Val(*next));
     }
     QStringList seqList;
     for (LineInsert& line : lines) {
         line.ordNo = ordNo;
         if (!line.autoSeq) line.seq = nextSeq++;
-        if (!t.Exec(LineInsertSql(line), 1)) return out;
+        if (!t.Exec(LineInsertSql(line), 1)) return failed(LineSaveResult::LineFailed);
         if (line.autoSeq) line.seq = t.InsertId();
         out.seqs.push_back(line.seq);
         seqList << QString::number(line.seq);

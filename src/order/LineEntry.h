@@ -53,7 +53,8 @@ QString LineInsertSql(const LineInsert& l);
 // The next line number of an order, read under locks that hold until the transaction ends: first
 // the order's header row, so that sessions adding lines to one order take their turns there
 // (locking only the lines' range lets two of them deadlock at the insert), then its lines. A
-// header written in the same transaction is found (and held) already.
+// header written in the same transaction is found (and held) already. No row when the order has
+// no header (another user deleted it).
 QString NextSeqLockSql(long ordNo);
 
 // What a line insert did.
@@ -62,21 +63,26 @@ enum class LineSaveResult {
     HeaderFailed,   // nothing written
     LineFailed,     // nothing written (a new header was rolled back with it)
     Unknown,        // the connection dropped at the commit and the line could not be found again
+    OrderGone,      // nothing written: the shown order has no header any more
 };
 struct LineSaveOutcome {
     LineSaveResult result = LineSaveResult::LineFailed;
     long ordNo = 0;
     long seq = -1;
+    bool told = false;  // see LinesSaveOutcome
 };
 struct LinesSaveOutcome {
     LineSaveResult result = LineSaveResult::LineFailed;
     long ordNo = 0;
     std::vector<long> seqs;  // the line numbers, in the order of the lines (when stored)
+    // Not stored, and the box of the statement that failed has told the user so (a statement
+    // inside the transaction says that the change was not stored).
+    bool told = false;
 };
 // Writes a new line, and first the header when header is given (the shown order has no number
 // yet). One transaction on the session's main connection; the next line number is read in it with
-// NextSeqLockSql. After a lost connection at the commit the line is looked for again, so that the
-// caller can say whether it was saved.
+// NextSeqLockSql; a shown order whose header is gone takes no line. After a lost connection at the
+// commit the line is looked for again, so that the caller can say whether it was saved.
 LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInsert line);
 // The same for several new lines of one order (the products of a multi-pick): one transaction
 // writes the header when given and every line, numbered one after another, so that all of them

@@ -39,6 +39,9 @@ NavResult LineLeaveCell(NavKeys& keys, const NavContext& ctx, int col, int row, 
         if (col == kColPrice && !ctx.lensOrder && platform::Val(ctx.cellText(kColAmount, row)) != 0)
             return {true, kColName, row + 1};
         if (col == kColName) return {true, kColQty, row};
+        // The columns between the quantity and the unit price are locked: a staff user's next
+        // entry is the price.
+        if (col == kColQty) return {true, kColPrice, row};
     } else {
         if (col == kColQty && !ctx.lensOrder) return {true, kColName, row + 1};
         if (col == kColName) return {true, kColQty, row};

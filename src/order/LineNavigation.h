@@ -2,8 +2,9 @@
 // How the cursor walks the line grid: the grid's last row is the input row where a new line is
 // typed (in the supplier view, where no input row is added, the rules act on the last line). A new
 // line always starts at the product name; Enter after the product name goes to the quantity, and
-// Enter after the quantity (a staff user: after a unit price that gives an amount) goes to the
-// product name of the input row. Up from the input row lands on the quantity of the last line.
+// Enter after the quantity goes to the product name of the input row (a staff user goes from the
+// quantity to the unit price first, and from a price that gives an amount to the input row). Up
+// from the input row lands on the quantity of the last line.
 #include <QString>
 #include <functional>
 

@@ -146,8 +146,9 @@ class TestLineEntry : public QObject {
     }
 
     // Enter after a product pick goes on to the new line's quantity, and Enter after the quantity
-    // (for staff: after the unit price) to the product name of the next input row; the quantity
-    // typed there is the line's, not a search text.
+    // to the product name of the next input row; a staff user goes from the quantity to the unit
+    // price first. What is typed there is the line's, not a search text. A digit typed on a cell
+    // that cannot take it (단위 is locked) is not taken silently: the computer beeps.
     void enterWalksOnAfterPick_data() {
         QTest::addColumn<bool>("staff");
         QTest::newRow("customer") << false;
@@ -155,6 +156,9 @@ class TestLineEntry : public QObject {
     }
     void enterWalksOnAfterPick() {
         QFETCH(bool, staff);
+        // The unit price is the line's only: no question about keeping it as a special price.
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('특별단가사용', '0')")));
         FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
                            : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
@@ -185,10 +189,10 @@ class TestLineEntry : public QObject {
         QTest::keyClicks(d->Editor(), QStringLiteral("3"));
         QPoint next = enter();
         if (staff) {
-            // Through the columns after the quantity to the unit price, which keeps its amount.
-            QCOMPARE(next.y(), 1);
-            for (int i = 0; i < 8 && next.x() != int(dc::Price); ++i) next = enter();
             QCOMPARE(next, QPoint(dc::Price, 1));
+            QVERIFY(d->IsEditing());
+            QTest::keyClick(d->Editor(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->Editor(), QStringLiteral("30500"));
             next = enter();
         }
         QCOMPARE(next, QPoint(dc::Name, 2));
@@ -197,6 +201,16 @@ class TestLineEntry : public QObject {
         QCOMPARE(d->MaxRows(), 2);
         QCOMPARE(StoredLines(ordNo).size(), 1);
         QVERIFY(StoredLines(ordNo).value(0).startsWith(QStringLiteral("1:A00003|3|")));
+        if (staff) QCOMPARE(StoredLines(ordNo).value(0), QStringLiteral("1:A00003|3|30500"));
+
+        d->SetActiveCell(dc::Unit, 1);
+        QCOMPARE(at(), QPoint(dc::Unit, 1));
+        const QString unit = Cell(d, dc::Unit, 1);
+        QCOMPARE(Env().beeps, 0);
+        QTest::keyClicks(d, QStringLiteral("7"));
+        QCOMPARE(Env().beeps, 1);
+        QCOMPARE(Cell(d, dc::Unit, 1), unit);
+        QVERIFY(!d->IsEditing());
     }
 
     // An order shown with no lines left (its lines were deleted) takes the next line itself: no

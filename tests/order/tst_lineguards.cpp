@@ -1,12 +1,18 @@
-// What happens around a stored line's edit in the running order window, offscreen against the
-// test server: the unit price a staff user typed kept as the customer's special price or the
-// office's standard price, the edits refused before anything is written, and an unexpected read
-// failure inside a line write told in the window's own words.
+// What happens around a line's edit in the running order window, offscreen against the test
+// server: the unit price a staff user typed kept as the customer's special price or the office's
+// standard price, the edits refused before anything is written (also when the closing period
+// begins while the product window is open), an order or line another user deleted, a missing
+// closing option created on the way, and changes the server could not take (the server process
+// gone, a table missing, a row held past the lock wait, a deadlock, an interrupted statement):
+// one box each, and the window shows what is stored.
 // The product search and the lens dialog are answered by fakes.
 #include <QApplication>
 #include <QDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <functional>
+
+#include <mysql.h>
 
 #include "LineEntryKit.h"
 #include "controls/FindBoxFinders.h"
@@ -23,6 +29,7 @@
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "shell/AppWindows.h"
+#include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 #include "shell/modMain.h"
 #include "support/TestSupport.h"
@@ -41,19 +48,32 @@ const QString kQuestion = QStringLiteral(
 
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
 
-// The product search counts its calls and finds nothing.
+// The product search counts its calls and answers with the scripted records (none: nothing
+// picked); during runs while its window would be open.
 struct Finders : controls::FindBoxFinders {
     int productSearches = 0;
+    QList<QStringList> products;
+    std::function<void()> during;
     QString FindConstSite(const QString&, QString& code, QWidget*, int, bool, const QString&, QWidget*, bool) override {
         code.clear();
         return QString();
     }
     QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
         ++productSearches;
-        code.clear();
-        return QString();
+        if (during) during();
+        QStringList recs;
+        for (const QStringList& r : products) recs << order::MakeProdPickRec(r);
+        const QString all = recs.join(QString(QChar(u'\0')) + order::ProdPickSeparator());
+        code = all.section(QChar(u'\0'), 0, 0);
+        return all.section(QChar(u'\0'), 1);
     }
 };
+const QStringList kNote{QStringLiteral("A00002"), QStringLiteral("O'Neil 노트"), QStringLiteral("A4 '줄'"), QString(),
+                        QStringLiteral("800"),    QStringLiteral("권"),          QStringLiteral("3")};
+const QStringList kFreeItem{QStringLiteral("000000"), QStringLiteral("기타 품목"), QString(), QString(),
+                            QStringLiteral("500"),    QString(),                   QStringLiteral("2")};
+const QStringList kPen{QStringLiteral("A00001"), QStringLiteral("가나다 볼펜"), QStringLiteral("0.5mm 흑색"), QString(),
+                       QStringLiteral("1250"),   QString(),                     QStringLiteral("4")};
 Finders* gFinders = nullptr;
 
 // The lens dialog hands back new lens data without showing anything.
@@ -71,6 +91,25 @@ QString Lines() {
                                   .arg(kOrd));
 }
 const QString kStoredLines = QStringLiteral("A00001|10|1250|,A00003|2|32000|R;-1.25");
+
+// Every cell of the line grid and the totals and credit panels, as the window shows them.
+QStringList Shown(FrmMain* m) {
+    grid::SpreadGrid* d = m->spDetail();
+    QStringList l;
+    for (int r = 1; r <= d->MaxRows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= d->MaxCols(); ++c) cells << grid::GetCellText(d, c, r);
+        l << cells.join(QLatin1Char('|'));
+    }
+    l << m->pnlTot(0)->Caption() << m->pnlTot(1)->Caption();
+    return l;
+}
+
+// The order lines and headers of the whole database: nothing new anywhere.
+QString AllOrders() {
+    return TestServer::Scalar(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m), '/', "
+                                             "(SELECT COUNT(*) FROM tallyn_hanbit.ordbook_d))"));
+}
 
 QStringList Texts() {
     QStringList l;
@@ -194,6 +233,10 @@ class TestLineGuards : public QObject {
         TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET loginid = 'KANA' WHERE code = '000001'"));
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.product_m WHERE code = '000000'"));
+        TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.lines_fault"));
+        if (TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
+                                              "'tallyn_hanbit' AND table_name = 'product_m_away'")) == QLatin1String("1"))
+            TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.product_m_away TO tallyn_hanbit.product_m"));
     }
 
     // A unit price changed on a stored line: a staff user is asked whether it becomes the
@@ -327,7 +370,7 @@ class TestLineGuards : public QObject {
 
     // A read inside a line's write that fails unexpectedly (here the lens data written from the
     // lens button, whose write checks the closing time and the customer's login itself) is told
-    // as an error of the change; nothing is stored and the line keeps what it showed.
+    // once, by the failed statement's box; nothing is stored and the line keeps what it showed.
     void unexpectedErrorInLineWrite_data() {
         QTest::addColumn<QString>("failingRead");
         QTest::newRow("closing time") << "DATE_FORMAT(NOW()";
@@ -352,10 +395,10 @@ class TestLineGuards : public QObject {
         for (auto& c : db::gConn)
             if (c) c->SetFaultHook(nullptr);
         QVERIFY(failed > 0);
-        QVERIFY(!Texts().isEmpty());
-        // The box names the error that reached the write: no object from the failed read.
-        QCOMPARE(Texts().last(), QStringLiteral("자료를 수정하는 중 오류가 발생했습니다.\r\n오류번호 : 91\r\n"
-                                                "오류내용 : Object variable or With block variable not set"));
+        // The box names the server's error and the read; no second box for what followed from it.
+        QCOMPARE(Texts().size(), 1);
+        QVERIFY2(Texts().first().startsWith(QStringLiteral("Error 1146 ")), qPrintable(Texts().first()));
+        QVERIFY(Texts().first().contains(failingRead));
         QCOMPARE(Env().messages->floats, QStringList());
         QCOMPARE(Cell(d, dc::LensData, 2), QStringLiteral("R;-1.25"));
         QCOMPARE(Lines(), kStoredLines);
@@ -364,6 +407,202 @@ class TestLineGuards : public QObject {
         m->spDetail_ButtonClicked(dc::Remark, 2, 0);
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Lines(), QStringLiteral("A00001|10|1250|,A00003|2|32000|L;-2.00"));
+    }
+
+    // A change the server could not take, whatever the way it failed: the server process gone (a
+    // new connection fails too), a table missing, a row another session holds past the lock
+    // wait, a deadlock or an interrupted statement answered at the write. One box tells it,
+    // nothing is stored, and the window shows what is stored: every cell of the lines (amounts
+    // included), the totals and the credit left; new lines that were not written go, every line
+    // of a multi-pick on a new order with them. Once the server takes changes again, the window
+    // goes on.
+    void failedEditShowsWhatIsStored_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("server down, quantity") << "server down" << "quantity";
+        QTest::newRow("server down, remark") << "server down" << "remark";
+        QTest::newRow("server down, new line") << "server down" << "new line";
+        QTest::newRow("table missing, product of a line") << "table missing" << "product";
+        QTest::newRow("table missing, multi-pick on a new order") << "table missing" << "multi-pick";
+        QTest::newRow("line held, product of a line") << "line held" << "product";
+        QTest::newRow("order held, new line") << "order held" << "new line";
+        QTest::newRow("deadlock, multi-pick on a new order") << "deadlock" << "multi-pick";
+        QTest::newRow("interrupted, quantity") << "interrupted" << "quantity";
+    }
+    void failedEditShowsWhatIsStored() {
+        QFETCH(QString, fault);
+        QFETCH(QString, edit);
+        // A row another session holds is waited for a second.
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
+        FrmMain* m = ShowTestOrder(false);
+        QVERIFY(m);
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        const bool multi = edit == QLatin1String("multi-pick");
+        if (multi) m->btnNew_Click();
+        gFinders->products = multi ? QList<QStringList>{kFreeItem, kNote} : QList<QStringList>{kNote};
+        const QStringList shown = Shown(m);
+        const QString lines = Lines(), orders = AllOrders();
+        Env().messages->boxes.clear();
+
+        st_mysql* holder = nullptr;
+        bool down = false;
+        const auto undo = qScopeGuard([&] {
+            if (down) TestServer::Start();
+            if (holder) mysql_close(holder);
+        });
+        if (fault == QLatin1String("server down")) {
+            QVERIFY(TestServer::Kill());
+            down = true;
+        } else if (fault == QLatin1String("table missing")) {
+            QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.product_m TO tallyn_hanbit.product_m_away")));
+        } else if (fault.endsWith(QLatin1String("held"))) {
+            holder = TestServer::Connect(QStringLiteral("tallyn_hanbit"));
+            QVERIFY(holder);
+            const QByteArray hold = fault.startsWith(QLatin1String("line"))
+                                        ? "SELECT seq FROM ordbook_d WHERE ordno = 9331 AND seq = 1 FOR UPDATE"
+                                        : "SELECT ordno FROM ordbook_m WHERE ordno = 9331 FOR UPDATE";
+            QVERIFY(mysql_query(holder, "START TRANSACTION") == 0 && mysql_query(holder, hold.constData()) == 0);
+            mysql_free_result(mysql_store_result(holder));
+        } else {
+            const bool deadlock = fault == QLatin1String("deadlock");
+            QVERIFY(TestServer::Exec(
+                QStringLiteral("CREATE TRIGGER tallyn_hanbit.lines_fault BEFORE %1 ON tallyn_hanbit.ordbook_d FOR EACH ROW "
+                               "SIGNAL SQLSTATE '%2' SET MYSQL_ERRNO = %3, MESSAGE_TEXT = '%4'")
+                    .arg(deadlock ? QStringLiteral("INSERT") : QStringLiteral("UPDATE"),
+                         deadlock ? QStringLiteral("40001") : QStringLiteral("70100"),
+                         deadlock ? QStringLiteral("1213") : QStringLiteral("1317"),
+                         deadlock ? QStringLiteral("Deadlock found when trying to get lock; try restarting transaction")
+                                  : QStringLiteral("Query execution was interrupted"))));
+        }
+
+        if (edit == QLatin1String("quantity"))
+            testing::TypeQty(m, 1, QStringLiteral("20"));
+        else if (edit == QLatin1String("remark"))
+            testing::TypeCell(m, dc::Remark, 1, QStringLiteral("급히"));
+        else if (edit == QLatin1String("product"))
+            testing::TypeProduct(m, QStringLiteral("노트"), 1);
+        else
+            testing::TypeProduct(m, QStringLiteral("노트"));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QCOMPARE(Texts().size(), 1);
+        QCOMPARE(Shown(m), shown);
+
+        if (down) {
+            QVERIFY(TestServer::Start());
+            down = false;
+        }
+        if (holder) {
+            mysql_close(holder);
+            holder = nullptr;
+        }
+        TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.lines_fault"));
+        if (fault == QLatin1String("table missing"))
+            QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.product_m_away TO tallyn_hanbit.product_m")));
+        QCOMPARE(Lines(), lines);
+        QCOMPARE(AllOrders(), orders);
+        if (multi) return;
+        Env().messages->boxes.clear();
+        testing::TypeQty(m, 1, QStringLiteral("20"));
+        QCOMPARE(Texts(), QStringList());
+        QVERIFY(Lines().startsWith(QStringLiteral("A00001|20|1250|,")));
+    }
+
+    // Another user deleted the shown order, or one of its lines, while it was on screen: a change
+    // of a line or a new line is not stored (no line goes under an order without a header), one
+    // box says why, and the window shows what is stored: the order's other lines, or the order
+    // list as it is now, no longer the deleted order.
+    void changedElsewhere_data() {
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("edit");
+        const QString line = QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
+                                            "주문서를 다시 조회합니다.");
+        const QString order = QStringLiteral("이 주문서는 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
+                                             "주문서 목록을 다시 조회합니다.");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line deleted, its quantity") << "line" << "quantity" << line;
+        QTest::newRow("order deleted, a quantity") << "order" << "quantity" << order;
+        QTest::newRow("order deleted, a new line") << "order" << "new line" << order;
+        QTest::newRow("order deleted, a multi-pick") << "order" << "multi-pick" << order;
+    }
+    void changedElsewhere() {
+        QFETCH(QString, deleted);
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        FrmMain* m = ShowTestOrder(false);
+        QVERIFY(m);
+        const bool lineGone = deleted == QLatin1String("line");
+        gFinders->products =
+            edit == QLatin1String("multi-pick") ? QList<QStringList>{kPen, kNote} : QList<QStringList>{kNote};
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1%2")
+                                     .arg(kOrd)
+                                     .arg(lineGone ? QStringLiteral(" AND seq = 2") : QString())));
+        if (!lineGone) QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd)));
+        const QString orders = AllOrders();
+
+        if (edit == QLatin1String("quantity"))
+            testing::ReportCellEdit(m, dc::Qty, lineGone ? 2 : 1, QStringLiteral("7"));
+        else
+            testing::ReportCellEdit(m, dc::Name, 3, QStringLiteral("노트"));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QCOMPARE(Texts(), QStringList{message});
+        QCOMPARE(AllOrders(), orders);
+        grid::SpreadGrid* d = m->spDetail();
+        if (lineGone) {
+            QCOMPARE(Lines(), QStringLiteral("A00001|10|1250|"));
+            QCOMPARE(m->ShownOrdNo(), kOrd);
+            QCOMPARE(d->MaxRows(), 2);
+            QCOMPARE(Cell(d, dc::PCode, 1), QStringLiteral("A00001"));
+            QCOMPARE(platform::Val(Cell(d, dc::Qty, 1)), 10.0);
+            return;
+        }
+        QCOMPARE(Lines(), QString());
+        QVERIFY(m->ShownOrdNo() != kOrd);
+        grid::SpreadGrid* list = m->spMaster();
+        for (int r = 1; r <= list->MaxRows(); ++r) QVERIFY(Cell(list, 2, r) != QString::number(kOrd));
+        QCOMPARE(Cell(d, dc::PCode, d->MaxRows()), QString());
+    }
+
+    // The closing option has no row yet (a subscriber database from before it): a line edit
+    // reads it the usual way, which creates it with its empty default, and the edit is stored.
+    void missingClosingOptionCreated() {
+        FrmMain* m = ShowTestOrder(false);
+        QVERIFY(m);
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '온주마감시간'")));
+        testing::ReportCellEdit(m, dc::Qty, 1, QStringLiteral("7"));
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT CONCAT(COUNT(*), ':', IFNULL(MAX(optvalue), '-')) FROM "
+                                                   "tallyn_hanbit.options WHERE optname = '온주마감시간'")),
+                 QStringLiteral("1:"));
+        QCOMPARE(Lines(), QStringLiteral("A00001|7|1250|,A00003|2|32000|R;-1.25"));
+    }
+
+    // The closing period begins while the product window is open: the change that follows the
+    // pick is checked again and refused as one made in the period; nothing is stored and the
+    // window shows what is stored.
+    void closingBeginsDuringPick_data() {
+        QTest::addColumn<int>("row");
+        QTest::newRow("product of a line") << 1;
+        QTest::newRow("new line") << 3;
+    }
+    void closingBeginsDuringPick() {
+        QFETCH(int, row);
+        FrmMain* m = ShowTestOrder(false);
+        QVERIFY(m);
+        const QStringList shown = Shown(m);
+        const QString orders = AllOrders();
+        gFinders->products = {kNote};
+        gFinders->during = [] {
+            TestServer::Exec(QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES "
+                                            "('온주마감시간', '00:00~23:59')"));
+        };
+        testing::ReportCellEdit(m, dc::Name, row, QStringLiteral("노트"));
+        QCOMPARE(gFinders->productSearches, 1);
+        QVERIFY(!Texts().isEmpty());
+        QCOMPARE(Texts().last(), QStringLiteral("주문이 마감되어 자료 추가나 수정을 할 수 없습니다."));
+        QCOMPARE(Shown(m), shown);
+        QCOMPARE(Lines(), kStoredLines);
+        QCOMPARE(AllOrders(), orders);
     }
 };
 

@@ -118,6 +118,24 @@ class TestLineSave : public QObject {
                  QStringLiteral("11A00001,22A00002"));
     }
 
+    // Another user deleted the order meanwhile: no line is written under a number without a
+    // header, in either kind of database, and the outcome says the order is gone.
+    void orderDeletedElsewhere_data() {
+        QTest::addColumn<bool>("autoSeq");
+        QTest::newRow("numbered per order") << false;
+        QTest::newRow("auto-numbered") << true;
+    }
+    void orderDeletedElsewhere() {
+        QFETCH(bool, autoSeq);
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd)));
+        LineInsert l = Line(kOrd, QStringLiteral("A00001"));
+        l.autoSeq = autoSeq;
+        const LineSaveOutcome out = SaveNewLine(std::nullopt, l);
+        QCOMPARE(int(out.result), int(LineSaveResult::OrderGone));
+        QCOMPARE(Count(QStringLiteral("ordbook_d"), QStringLiteral("ordno = %1").arg(kOrd)), QStringLiteral("0"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
     // Another session holds the order's next line number while this one adds a line: this one
     // waits for it and takes the number after, so both lines are kept.
     void twoSessionsOneOrder() {

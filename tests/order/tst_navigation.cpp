@@ -57,7 +57,11 @@ class TestNavigation : public QObject {
             << c << true << "" << "0" << QPoint(4, 3) << "Enter" << none << QPoint(9, 3) << true;
         // A staff user passes through the unit price before the new row.
         QTest::newRow("staff enter after quantity") << s << false << "" << "1250" << QPoint(9, 3) << "Enter" << none
-                                                    << QPoint(12, 3) << false;
+                                                    << QPoint(14, 3) << true;
+        QTest::newRow("staff lens: enter after quantity goes to the price")
+            << s << true << "" << "0" << QPoint(9, 3) << "Enter" << none << QPoint(14, 3) << true;
+        QTest::newRow("staff enter after quantity of an earlier line")
+            << s << false << "" << "0" << QPoint(9, 2) << "Enter" << none << QPoint(12, 2) << false;
         QTest::newRow("staff enter after price with an amount")
             << s << false << "" << "1250" << QPoint(14, 3) << "Enter" << none << QPoint(4, 4) << true;
         QTest::newRow("staff enter after price with amount 0")
