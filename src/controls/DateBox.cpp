@@ -217,6 +217,7 @@ bool DateBoxBase::CheckDate() {
         return true;
     }
     ShowDateMessage();
+    emit CheckFailed();
     meDate_->setFocus(Qt::OtherFocusReason);
     return false;
 }

@@ -131,6 +131,8 @@ class DateBoxBase : public ControlBase {
     void MouseUp(int Button, int Shift, float x, float y);
     // The check on leaving has passed.
     void CheckPassed();
+    // The check on leaving has refused the text, after its message.
+    void CheckFailed();
     // The date is finished (see the rules above).
     void Finished();
 

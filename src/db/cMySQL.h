@@ -34,6 +34,10 @@ public:
     // The error of the last statement that query() reported failed (0 when it was not an error
     // of the server or the connection). 2013 after a write means it may have been stored.
     long last_error() const { return lastError_; }
+    // How many statements query() has reported failed on this connection so far: a caller tells
+    // from it whether any statement of a step failed, also one whose routine took the failure as
+    // "no row".
+    long failures() const { return failures_; }
     // The rows the last UPDATE found (changed or not), from the server's answer; -1 when it did
     // not say.
     long matched_rows();
@@ -170,8 +174,10 @@ private:
         useAffectedOverride_ = true;
         affectedOverride_ = -1;
         lastError_ = error;
+        ++failures_;
     }
     long lastError_ = 0;
+    long failures_ = 0;
 
     // Never null once constructed: a new record is taken before the old one is closed.
     st_mysql* record_ = nullptr;

@@ -173,6 +173,11 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
 
 FrmMain::~FrmMain() {
     if (grid::SessionPreview() == gFpPreview.get()) grid::SetSessionPreview(nullptr);
+    // The controls are destroyed after this window's own members, and while they go they still
+    // signal (the line grid's columns and scroll bar) and change the focus: nothing of the window
+    // may answer them any more.
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    delete findChild<QObject*>(QStringLiteral("headerComboFocus"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -300,6 +305,12 @@ void FrmMain::BuildControls() {
         hdField_[size_t(i)] = d;
         // A date is checked and written once the user has finished it, not at every digit.
         connect(d, &controls::DateBoxBase::Finished, this, [this, i] { hdField_Change(i); });
+        // Enter on a date that does not exist says so at once, as leaving the box does; the box
+        // then shows the date the order has.
+        connect(d, &controls::ControlBase::KeyPress, this, [d](int& ascii) {
+            if (ascii == 13 && d->Typing()) d->FinishTyping();
+        });
+        connect(d, &controls::DateBoxBase::CheckFailed, this, [this, i] { hdField_Refused(i); });
     }
     hdField_[1]->setAllowEmpty(true);
 
@@ -548,6 +559,9 @@ void FrmMain::Load() {
     using namespace db;
     m_isDovraList = ReadSubscriberSwitches();
     m_opt = ReadStartupOptions();
+    // The header boxes take what the subscriber database's columns hold, read once a session.
+    const std::array<int, 8> lengths = HeaderFieldLengths();
+    for (int i = 0; i < 8; ++i) htField_[size_t(i)]->setMaxChars(lengths[size_t(i)]);
 
     m_skipExitAsk = false;
     m_custTaxMode = -1;
@@ -635,8 +649,10 @@ void FrmMain::Load() {
     m_openOrdersAmt = 0;
     m_remainCredit = 0;
 
-    QString caption = QStringLiteral("V/X 주문서 관리") + QStringLiteral(" -『") + gsCustName +
-                      QStringLiteral("』 Ver.") + QCoreApplication::applicationVersion();
+    // A staff sign-in has no customer yet: no empty brackets then.
+    QString caption = QStringLiteral("V/X 주문서 관리") +
+                      (gsCustName.trimmed().isEmpty() ? QString() : QStringLiteral(" -『") + gsCustName + QStringLiteral("』")) +
+                      QStringLiteral(" Ver.") + QCoreApplication::applicationVersion();
     const QString homepage = platform::ConfigValue(QStringLiteral("operator"), QStringLiteral("homepage")).trimmed();
     if (!homepage.isEmpty()) caption += QStringLiteral("          홈페이지 - ") + homepage;
     setWindowTitle(caption);

@@ -180,7 +180,7 @@ class FrmMain : public QMainWindow {
     // storedState: the order's stored state as already read in this edit (null: read it now).
     bool IsReceiptClosed(int& state, const QString* storedState = nullptr);
 
-    // ---- entry points of the parts that build on this window ----
+    // ---- customer choice, writes, line entry, state, copy and deletion, printing ----
     // Staff choice of the order customer.
     void LoadOrderCustomer(const QString& code);
     void ApplyOrderCustomer();
@@ -231,6 +231,8 @@ class FrmMain : public QMainWindow {
     void ShowNotice(long& row);
     // Header fields.
     void hdField_Change(int index);
+    // A typed date the box refused: the box shows the order's date again.
+    void hdField_Refused(int index);
     void htField_LostFocus(int index);
     void btnZipcode_Click();
     void fbCust_AfterFind(bool& Succ);
@@ -284,6 +286,9 @@ class FrmMain : public QMainWindow {
     void spMaster_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel);
     void lblCode_Change();
     void SetOrdNo(long ordNo);
+    // The window shows no order (number 0, no lines, an empty header): where a failed read
+    // leaves it unknown what the database holds.
+    void ShowNoOrder();
     void CloseLineEditor();
     // The header's key and focus handling of the text boxes and courier combos.
     void ConnectHeaderFields();

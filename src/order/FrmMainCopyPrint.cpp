@@ -71,6 +71,7 @@ const QString kCopyNotSaved = QStringLiteral("주문서가 복사되지 않았�
 void ProcOrdCopy(FrmMain& w) {
     using namespace db;
     grid::SpreadGrid* sp = w.spDetail();
+    const long failedBefore = detail::FailedStatements();
     try {
         bool notice = false, closed = false;
         w.CheckOrderClosingTime(notice, closed);
@@ -107,6 +108,8 @@ void ProcOrdCopy(FrmMain& w) {
         }
         const CopyOutcome out = CopyOrder(r);
         sp->setOperationMode(grid::kOpNormal);
+        // The failed statement's box has said that nothing was stored: one box for one failure.
+        if (out.told && out.result != CopyOutcome::Copied && out.result != CopyOutcome::Unknown) return;
         switch (out.result) {
             case CopyOutcome::HeaderFailed:
                 platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
@@ -132,7 +135,8 @@ void ProcOrdCopy(FrmMain& w) {
         if (w.ShownOrdNo() != out.newOrdNo) w.ShowOrder(out.newOrdNo);
     } catch (const platform::AppError& e) {
         sp->setOperationMode(grid::kOpNormal);
-        platform::ErrBox(e, QStringLiteral("ProcOrdCopy of Form FrmMain"));
+        // A failed statement has shown its own box.
+        if (detail::FailedStatements() == failedBefore) platform::ErrBox(e, QStringLiteral("ProcOrdCopy of Form FrmMain"));
     }
 }
 
@@ -207,7 +211,9 @@ void FrmMain::btnRecDelDetail_Click() {
                 AddBlankRow();
                 return;
             }
-            platform::MsgWarn(QStringLiteral("삭제도중 오류가 발생했습니다."));
+            // The server's refusal has said in its box that nothing was deleted; a line that
+            // was not there is told here.
+            if (!detail::FailureBoxSaysNotStored()) platform::MsgWarn(QStringLiteral("삭제도중 오류가 발생했습니다."));
             // The line may be gone all the same (deleted elsewhere, or the answer lost with the
             // connection): the window shows the order as stored.
             ReshowOrderLater(ordNo);
@@ -227,13 +233,28 @@ void FrmMain::btnRecDel_Click() {
         platform::MsgYesNo(QStringLiteral("현재 주문서를 삭제하시겠습니까?\r\n삭제시 모든 내역이 한꺼번에 삭제 됩니다.\r\n\r\n"
                                           "※한 줄만 삭제 할 경우는 삭제할 줄에 커서를 두고 [F4]키를 누르세요.      "),
                            QStringLiteral("주문서 삭제")) == platform::vbYes) {
-        switch (DeleteOrder(ordNo)) {
+        bool told = false;
+        switch (DeleteOrder(ordNo, &told)) {
         case DeleteOutcome::Deleted:
             platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
             btnQuery_Click();
             btnNew_Click();
             break;
-        case DeleteOutcome::NotDeleted: platform::MsgInfo(QStringLiteral("삭제도중 오류가 발생하였습니다.")); break;
+        case DeleteOutcome::NotDeleted:
+            if (!told) platform::MsgInfo(QStringLiteral("삭제도중 오류가 발생하였습니다."));
+            // The window shows what is stored: the order when it is still listed (it may have
+            // been deleted elsewhere), otherwise a new one.
+            btnQuery_Click();
+            if (ShownOrdNo() != ordNo) {
+                bool listed = false;
+                for (int r = 1; r <= spMaster_->MaxRows() && !listed; ++r)
+                    listed = WholeVal(grid::GetCellText(spMaster_, 2, r)) == ordNo;
+                if (listed)
+                    ShowOrder(ordNo);
+                else
+                    btnNew_Click();
+            }
+            break;
         case DeleteOutcome::Unknown:
             // The order may be gone: the window shows what is stored.
             platform::MsgWarn(QStringLiteral("삭제 중 서버와의 연결이 끊어져 삭제 여부를 확인할 수 없습니다.\r\n"

@@ -44,6 +44,7 @@
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
 #include "order/OrderGrids.h"
+#include "order/OrderHeader.h"
 #include "order/OrderPrint.h"
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
@@ -435,6 +436,8 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
     const bool columnLock = InSubscriberList(lists::kColumnLock, gsMembID);
     const bool resetState = StateResetSubscriber() && optState_[1]->isChecked();
     bool saved = false;
+    // A remark the database would store altered is not written.
+    if (Col == dc::Remark && !TextStorable(newText)) return PutCellBack(Col, Row);
     if (Row == sp->MaxRows()) {
         if (Col != dc::Name) {
             platform::MsgInfo(QStringLiteral("품목을 먼저 입력하세요."));

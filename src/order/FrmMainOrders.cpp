@@ -84,6 +84,44 @@ const QStringList kHeaderColumns = {QStringLiteral("orddate"),
                                     QStringLiteral("ask_delivery_type"),
                                     QStringLiteral("ask_shipping_type")};
 
+// The order list's active row follows the order the window shows: that order's row, or no row
+// for a new order (so that a click on any listed order shows it).
+void FollowShownOrder(grid::SpreadGrid* list, long ordNo) {
+    int found = 0;
+    if (ordNo != 0)
+        for (int r = 1; r <= list->MaxRows() && !found; ++r)
+            if (WholeVal(grid::GetCellText(list, 2, r)) == ordNo) found = r;
+    if (found == list->ActiveRow()) return;
+    list->SetActiveCell(std::max(1, list->ActiveCol()), found);
+}
+
+// The state cell of an order list row: the state's name in its colour (작성, 신청, 접수).
+void SetListState(grid::SpreadGrid* list, QComboBox* stateNames, int row, int state) {
+    static const int colors[3] = {grid::RGB(255, 0, 255), grid::RGB(255, 0, 0), grid::RGB(0, 0, 255)};
+    list->SetText(3, row, stateNames->itemText(state + 1));
+    list->setCol(3);
+    list->setRow(row);
+    list->setForeColor(state >= 0 && state <= 2 ? colors[state] : grid::RGB(0, 0, 0));
+}
+
+// The order list row of a shown order follows a header column stored for it (its state and
+// dates), so the list never shows what the database no longer holds.
+void FollowStoredHeader(FrmMain& w, const QString& column, const QString& value) {
+    grid::SpreadGrid* list = w.spMaster();
+    const long ordNo = w.ShownOrdNo();
+    if (ordNo == 0) return;
+    for (int r = 1; r <= list->MaxRows(); ++r) {
+        if (WholeVal(grid::GetCellText(list, 2, r)) != ordNo) continue;
+        if (column == QLatin1String("ordstate"))
+            SetListState(list, w.cboField1(), r, int(WholeVal(value)));
+        else if (column == QLatin1String("orddate"))
+            list->SetText(1, r, value);
+        else if (column == QLatin1String("deldate"))
+            list->SetText(4, r, value.isEmpty() ? QStringLiteral("보관중") : value);
+        return;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -191,7 +229,6 @@ void FrmMain::Refresh_Sheet_mst() {
     if (rs && n > 0) {
         const bool daycare = giSpecialIndustry == 29 && m_ordPart != kPartSupplier;
         if (daycare) OpenRS(sites, DaycareSitesQuery(gsCustCode, giOCode));
-        const int stateColors[3] = {grid::RGB(255, 0, 255), grid::RGB(255, 0, 0), grid::RGB(0, 0, 255)};
         int r = 0;
         for (rs->MoveFirst(); !rs->EOF_() && r < sp->MaxRows(); rs->MoveNext()) {
             ++r;
@@ -200,12 +237,7 @@ void FrmMain::Refresh_Sheet_mst() {
             const QString deldate = row[QStringLiteral("deldate")];
             sp->SetText(1, r, row[QStringLiteral("orddate")]);
             sp->SetText(2, r, row[QStringLiteral("ordno")]);
-            sp->SetText(3, r, cboField1_->itemText(state + 1));
-            if (state >= 0 && state <= 2) {
-                sp->setCol(3);
-                sp->setRow(r);
-                sp->setForeColor(stateColors[state]);
-            }
+            SetListState(sp, cboField1_, r, state);
             sp->SetText(4, r, deldate.isEmpty() ? QStringLiteral("보관중") : deldate);
             sp->SetText(5, r, row[QStringLiteral("cnt")]);
             sp->SetText(6, r, row[QStringLiteral("sumtot")]);
@@ -320,8 +352,23 @@ void FrmMain::CloseLineEditor() {
 void FrmMain::ShowOrder(long ordNo) {
     using namespace db;
     CloseLineEditor();
-    DispMaster(ordNo);
-    LoadOrderDetail();
+    // A read that fails on the way (the header, the lines, the server's date) leaves no order on
+    // screen: never lines under another order's number, nor an order without the lines it has.
+    const long failedBefore = detail::FailedStatements();
+    bool failed = false;
+    try {
+        DispMaster(ordNo);
+        LoadOrderDetail();
+    } catch (const platform::AppError& e) {
+        // The failed statement has shown its box; another error is shown as the event loop would.
+        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+        failed = true;
+    }
+    if (failed || detail::FailedStatements() != failedBefore) {
+        ShowNoOrder();
+        return;
+    }
+    FollowShownOrder(spMaster_, ShownOrdNo());
     const QList<QWidget*> editSet = [this] {
         QList<QWidget*> l{hdField_[0], hdField_[1], htField_[5], htField_[7], htField_[0], htField_[4],
                           htField_[1], htField_[2], htField_[3], btnZipcode_};
@@ -403,7 +450,13 @@ void FrmMain::DispMaster(long ordNo) {
     ClearOrderHeader(ordNo);
     if (ordNo == 0) return;
     RecordsetPtr rs;
-    if (OpenRS(rs, OrderHeaderQuery(ordNo)) <= 0 || !rs || rs->EOF_()) {
+    const long found = OpenRS(rs, OrderHeaderQuery(ordNo));
+    if (found < 0 || !rs) {
+        // The read failed and its box said so: no second box.
+        CloseRS(rs);
+        return;
+    }
+    if (found == 0 || rs->EOF_()) {
         CloseRS(rs);
         platform::MsgInfo(QStringLiteral("주문서 자료를 찾을 수 없습니다.(코드:") + QString::number(ordNo) +
                           QStringLiteral(")"));
@@ -468,11 +521,35 @@ void FrmMain::DispMaster(long ordNo) {
     CloseRS(rs);
 }
 
-void FrmMain::btnNew_Click() {
-    CloseLineEditor();
-    ClearOrderHeader(0);
+void FrmMain::ShowNoOrder() {
+    SetOrdNo(0);
+    m_storedHeader.clear();
+    m_loadingHeader = true;
+    for (controls::DateBoxBase* d : hdField_) d->setText(QString());
+    m_loadingHeader = false;
+    m_oldDelDate.clear();
+    for (controls::YQText* t : htField_) t->setText(t->AcceptType() == 1 ? QStringLiteral("0") : QString());
+    lblOrdTime_->setCaption(QString());
+    pnlTot_[0]->setCaption(QStringLiteral("0 "));
     spDetail_->setMaxRows(0);
     AddBlankRow();
+    FollowShownOrder(spMaster_, 0);
+}
+
+void FrmMain::btnNew_Click() {
+    CloseLineEditor();
+    // The lines go first: a header that cannot be set up (the server's date unread) leaves an
+    // empty window, not the lines of the order shown before.
+    spDetail_->setMaxRows(0);
+    AddBlankRow();
+    FollowShownOrder(spMaster_, 0);
+    const long failedBefore = detail::FailedStatements();
+    try {
+        ClearOrderHeader(0);
+    } catch (const platform::AppError& e) {
+        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+        ShowNoOrder();
+    }
     spDetail_->SetActiveCell(dc::Name, 1);
     if (InSubscriberList(lists::kSubmitLock, db::gsDBUser) && !spDetail_->isEnabled()) spDetail_->setEnabled(true);
     if (isVisible()) spDetail_->setFocus(Qt::OtherFocusReason);
@@ -547,10 +624,32 @@ void FrmMain::hdField_Change(int index) {
     if (index == 1) m_oldDelDate = text;
 }
 
+void FrmMain::hdField_Refused(int index) {
+    const QString column = index == 0 ? QStringLiteral("orddate") : QStringLiteral("deldate");
+    ++m_refusedEdits;
+    if (m_storedHeader.contains(column)) {
+        ShowStoredHeaderField(column);
+        return;
+    }
+    // A new order: the delivery date the box had before the typing (the order date of a new
+    // order is not open to typing).
+    if (index != 1) return;
+    m_loadingHeader = true;
+    hdField_[1]->setText(m_oldDelDate);
+    m_loadingHeader = false;
+}
+
 void FrmMain::htField_LostFocus(int index) {
     const QString column = HeaderFieldColumn(index);
-    if (column.isEmpty() || ShownOrdNo() == 0 || !htField_[size_t(index)]->bChanged()) return;
-    WriteHeaderField(column, htField_[size_t(index)]->Text(), true);
+    controls::YQText* box = htField_[size_t(index)];
+    if (column.isEmpty() || !box->bChanged()) return;
+    if (ShownOrdNo() == 0) {
+        // A new order stores its header with the first line: the box keeps only what can be
+        // stored, once the user has been told what cannot.
+        if (!TextStorable(box->Text())) box->setText(StorablePart(box->Text()));
+        return;
+    }
+    WriteHeaderField(column, box->Text(), true);
 }
 
 void FrmMain::htField_KeyPress(int index, int& KeyAscii) {
@@ -604,6 +703,7 @@ void FrmMain::ConnectHeaderFields() {
         connect(htField_[size_t(i)], &controls::ControlBase::KeyPress, this,
                 [this, i](int& ascii) { htField_KeyPress(i, ascii); });
     auto* filter = new ComboFocusFilter(this, [this](QComboBox* c, bool in) { HeaderCombo_Focus(c, in); });
+    filter->setObjectName(QStringLiteral("headerComboFocus"));
     cmbAckDelType_->installEventFilter(filter);
     cmbAckShipType_->installEventFilter(filter);
 }
@@ -622,9 +722,16 @@ void FrmMain::HeaderCombo_Focus(QComboBox* combo, bool entering) {
 }
 
 bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool quoted) {
+    // Text the database would store altered is not written; the box shows what is stored.
+    if (quoted && !TextStorable(value)) {
+        ShowStoredHeaderField(column);
+        ++m_refusedEdits;
+        return false;
+    }
     try {
         if (UpdateOrderField(column, value, quoted)) {
             m_storedHeader.insert(column, value);
+            FollowStoredHeader(*this, column, value);
             return true;
         }
     } catch (const platform::AppError& e) {
@@ -639,6 +746,7 @@ bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool
     QString stored;
     if (ReadStoredHeader(column, stored)) {
         m_storedHeader.insert(column, stored);
+        FollowStoredHeader(*this, column, stored);
         if (stored == value) return true;
     }
     HeaderNotSaved(column, nullptr, said);
@@ -787,6 +895,7 @@ void FrmMain::optState_Click(int index) {
                 m_skipStateClick = true;
                 optState_[size_t(stored)]->setChecked(true);
                 m_skipStateClick = false;
+                FollowStoredHeader(*this, QStringLiteral("ordstate"), QString::number(stored));
             }
             return;
         }

@@ -3,7 +3,9 @@
 #include "db/Recordset.h"
 #include "db/Transaction.h"
 #include "db/modMySQL_Func.h"
+#include "order/FrmMainSupport.h"
 #include "order/LineEntry.h"
+#include "platform/AppError.h"
 
 namespace order {
 
@@ -52,19 +54,36 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
     CopyOutcome out;
     if (!db::gConn[0]) return out;
     db::Transaction t;
-    QStringList delivery;
-    if (db::RecordsetPtr rs = t.Query(CopyDeliverySql(r.srcOrdNo))) {
-        if (!rs->EOF_())
-            for (const QString& c : kDeliveryCols) delivery << (*rs)[c];
-        rs->Close();
-    }
-    if (!t.Exec(CopyHeaderSql(r, delivery), 1)) {
-        if (!t.lost()) out.result = CopyOutcome::HeaderFailed;
+    // What the failed statement's box said, judged before the transaction is rolled back.
+    const auto failed = [&](CopyOutcome::Result result, long seq) {
+        out.told = detail::FailureBoxSaysNotStored();
+        if (!t.lost()) {
+            out.result = result;
+            out.failedSeq = seq;
+        }
         return out;
-    }
+    };
+    QStringList delivery;
+    db::RecordsetPtr rs = t.Query(CopyDeliverySql(r.srcOrdNo));
+    if (!rs) return failed(CopyOutcome::Failed, 0);
+    if (!rs->EOF_())
+        for (const QString& c : kDeliveryCols) delivery << (*rs)[c];
+    rs->Close();
+    if (!t.Exec(CopyHeaderSql(r, delivery), 1)) return failed(CopyOutcome::HeaderFailed, 0);
     const long ordNo = t.InsertId();
     for (const CopySourceLine& src : r.lines) {
         if (src.seq <= 0) continue;
+        // A price read that failed (a box said so, or the routine took it as no price) fails the
+        // copy; so does one that raised.
+        const long failedBefore = detail::FailedStatements();
+        double price = 0;
+        bool priced = true;
+        try {
+            price = CopyLinePrice(src, r.ordPart, r.custCode);
+        } catch (const platform::AppError&) {
+            priced = false;
+        }
+        if (!priced || detail::FailedStatements() != failedBefore) return failed(CopyOutcome::LineFailed, src.seq);
         LineInsert l;
         l.ordNo = ordNo;
         l.seq = src.seq;
@@ -73,18 +92,12 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
         l.pname = src.pname;
         l.pnorm = src.pnorm;
         l.qty = src.qty;
-        l.price = CopyLinePrice(src, r.ordPart, r.custCode);
+        l.price = price;
         l.remark = src.remark;
         l.dovra = r.dovra;
         l.dovraType = src.dovraType;
         l.lastModify = r.lastModify;
-        if (!t.Exec(LineInsertSql(l), 1)) {
-            if (!t.lost()) {
-                out.result = CopyOutcome::LineFailed;
-                out.failedSeq = src.seq;
-            }
-            return out;
-        }
+        if (!t.Exec(LineInsertSql(l), 1)) return failed(CopyOutcome::LineFailed, src.seq);
     }
     const auto stored = [&] {
         return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM ordbook_m WHERE ordno = ") +
@@ -96,7 +109,7 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
         out.newOrdNo = ordNo;
         break;
     case db::Transaction::Outcome::Unknown: out.result = CopyOutcome::Unknown; break;
-    case db::Transaction::Outcome::NotStored: break;
+    case db::Transaction::Outcome::NotStored: break;  // COMMIT is sent quietly: no box has said it
     }
     return out;
 }
@@ -107,11 +120,17 @@ QString DeleteLineSql(long ordNo, long seq, bool autoSeq) {
            QStringLiteral(" and seq = ") + QString::number(seq);
 }
 
-DeleteOutcome DeleteOrder(long ordNo) {
+DeleteOutcome DeleteOrder(long ordNo, bool* told) {
+    if (told) *told = false;
     if (!db::gConn[0]) return DeleteOutcome::NotDeleted;
     db::Transaction t;
-    t.Exec(QStringLiteral("DELETE FROM ordbook_d where ordno = ") + QString::number(ordNo));
-    t.Exec(QStringLiteral("DELETE FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), 1);
+    if (!t.Exec(QStringLiteral("DELETE FROM ordbook_d where ordno = ") + QString::number(ordNo)) ||
+        !t.Exec(QStringLiteral("DELETE FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), 1)) {
+        // A refused or lost statement has said in its box that nothing was stored; a header
+        // that was not there (deleted elsewhere) has not.
+        if (told) *told = detail::FailureBoxSaysNotStored();
+        return DeleteOutcome::NotDeleted;
+    }
     const auto stillThere = [&]() -> std::optional<bool> {
         const std::optional<bool> found = db::Transaction::CountAtLeastOne(
             QStringLiteral("SELECT COUNT(*) FROM ordbook_m WHERE ordno = ") + QString::number(ordNo));

@@ -2,14 +2,29 @@
 // The order header without a window: the column each header text box writes, the receiver copy
 // of the recent-receivers list, and the delivery date rule.
 #include <QString>
+#include <array>
 
 namespace order {
 
 // The ordbook_m column a header text box (htField index) writes when left after a change; ""
 // for the invoice number box (6), which the window never writes.
 QString HeaderFieldColumn(int index);
-// The characters that column holds (its VARCHAR length), the most the box takes; 0 for box 6.
+// The characters that column holds as the fixture schema declares it; 0 for box 6. The window
+// goes by the subscriber database's own columns (HeaderFieldLengths) and uses these only where
+// those cannot be read.
 int HeaderFieldLength(int index);
+// The characters each header column holds (index as htField, 0 for box 6), read once from the
+// subscriber database's own column definitions on the session's connection; a column that cannot
+// be read keeps HeaderFieldLength.
+std::array<int, 8> HeaderFieldLengths();
+// The statement that reads them (MySQL 5.0 has information_schema.COLUMNS).
+QString HeaderLengthsQuery();
+
+// Text on its way to the database, which stores it in CP949: true when every character can be
+// stored; otherwise a box names the characters that cannot, and nothing should be written.
+bool TextStorable(const QString& text);
+// The text without the characters CP949 cannot hold.
+QString StorablePart(const QString& text);
 // The delivery boxes a picked receiver fills and the order stores, in the order they are written.
 inline constexpr int kReceiverFields[6] = {0, 1, 2, 3, 4, 7};
 // The stored order whose receiver is copied; ordNo as the receiver list hands it over. Empty when

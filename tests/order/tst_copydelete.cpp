@@ -3,8 +3,11 @@
 // that fails in the middle saying so and writing nothing, deleting a line and a whole order, the
 // printed order read back from PDF, and the detail view opened on the listed order.
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
+
+#include <mysql.h>
 
 #include "../grid/PrintTestKit.h"
 #include "controls/YQTerm.h"
@@ -98,7 +101,10 @@ class TestCopyDelete : public QObject {
     void copyLimit_data();
     void copyLimit();
     void copyShowsNewOrder();
+    void copyFailureSaysSo_data();
     void copyFailureSaysSo();
+    void followUpReadFails_data();
+    void followUpReadFails();
     void refusals_data();
     void refusals();
     void deleteLine();
@@ -147,23 +153,89 @@ void TestCopyDelete::copyShowsNewOrder() {
     QCOMPARE(m->spDetail()->MaxRows(), 3);  // two lines and the input row
 }
 
+// A copy that fails on the way stores nothing, says so in one box and leaves the source order
+// shown: the server refuses the second line (a deadlock answer from a trigger), or the session is
+// ended from the server as the header is written.
+void TestCopyDelete::copyFailureSaysSo_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");  // the start of the one box
+    QTest::newRow("deadlock at a line") << "deadlock" << "다른 사용자가 이 주문을";
+    QTest::newRow("session killed at the header") << "killed" << "Error ";
+}
+
 void TestCopyDelete::copyFailureSaysSo() {
+    QFETCH(QString, fault);
     FrmMain* m = Open();
     QVERIFY(m);
-    db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
-        return sql.startsWith("INSERT INTO ordbook_d") && sql.contains("'A00003'") ? 1205u : 0u;
-    });
+    const auto drop = qScopeGuard([] { TestServer::Exec("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_copy"); });
+    if (fault == "deadlock") {
+        QVERIFY(TestServer::Exec(QString("CREATE TRIGGER tallyn_hanbit.refuse_copy BEFORE INSERT ON tallyn_hanbit.ordbook_d "
+                                         "FOR EACH ROW BEGIN IF NEW.pcode = 'A00003' AND NEW.ordno <> %1 THEN "
+                                         "SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213; END IF; END").arg(kOrd)));
+    } else {
+        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+            if (sql.startsWith("INSERT INTO ordbook_m")) TestServer::KillSession(db::gConn[0]->thread_id());
+            return 0;
+        });
+    }
     Env().messages->answers = {platform::vbYes};
     m->btnOrdCopy_Click();
     db::gConn[0]->SetFaultHook(nullptr);
     const QStringList boxes = BoxTexts();
-    QVERIFY2(boxes.contains("자료 저장중 Detail에서 오류가 발생했습니다. (SEQ = 2)\r\n주문서가 복사되지 않았습니다."),
-             qPrintable(boxes.join(" / ")));
-    QVERIFY(!boxes.contains("복사가 완료되었습니다.\r\n복사된 주문서를 띄웁니다."));
+    QCOMPARE(boxes.size(), 2);  // the question, then the failure's one box
+    QFETCH(QString, box);
+    QVERIFY2(boxes[1].startsWith(box), qPrintable(boxes.join(" / ")));
     QCOMPARE(Count("ordbook_m", QString("ordno > %1").arg(maxOrdNo_)), 0L);
     QCOMPARE(Count("ordbook_d", QString("ordno > %1").arg(maxOrdNo_)), 0L);
     QCOMPARE(m->ShownOrdNo(), kOrd);
+    QCOMPARE(Cell(m->spDetail(), dc::PCode, 2), QString("A00003"));
     QCOMPARE(m->spDetail()->OperationMode(), int(grid::kOpNormal));
+}
+
+// The copy or the delete is stored, and the server goes away before the window has read the
+// result: the window shows no order rather than lines of an order that is not what the database
+// holds, and no error box follows the connection's own.
+void TestCopyDelete::followUpReadFails_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("copy") << "copy";
+    QTest::newRow("delete") << "delete";
+}
+
+void TestCopyDelete::followUpReadFails() {
+    QFETCH(QString, action);
+    FrmMain* m = Open();
+    QVERIFY(m);
+    bool up = false;
+    const auto start = qScopeGuard([&up] {
+        if (!up) TestServer::Start();
+    });
+    bool committed = false;
+    db::gConn[0]->SetFaultHook([&committed](const QString& sql) -> unsigned {
+        if (sql == "COMMIT") {
+            committed = true;
+        } else if (committed) {
+            committed = false;
+            TestServer::Kill();
+        }
+        return 0;
+    });
+    Env().messages->answers = {platform::vbYes, platform::vbOK, platform::vbOK, platform::vbOK};
+    if (action == "copy")
+        m->btnOrdCopy_Click();
+    else
+        m->btnRecDel_Click();
+    db::gConn[0]->SetFaultHook(nullptr);
+    const QStringList boxes = BoxTexts();
+    for (const QString& b : boxes) QVERIFY2(!b.startsWith("Error 91"), qPrintable(boxes.join(" / ")));
+    QCOMPARE(m->ShownOrdNo(), 0L);
+    QCOMPARE(m->spDetail()->MaxRows(), 1);
+    QCOMPARE(Cell(m->spDetail(), dc::PCode, 1), QString());
+    up = TestServer::Start();
+    QVERIFY(up);
+    if (action == "copy")
+        QCOMPARE(Count("ordbook_d", QString("ordno > %1").arg(maxOrdNo_)), 2L);
+    else
+        QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kOrd)), 0L);
 }
 
 // The buttons' refusals, none of which changes data.
@@ -229,6 +301,19 @@ void TestCopyDelete::deleteLine() {
     QCOMPARE(Cell(d, dc::Name, 1), QString("무농약 쌀"));
     QVERIFY(Cell(d, dc::Name, 2).isEmpty());
     QCOMPARE(Cell(d, dc::AmountSum, 1).toDouble(), 64000.0);
+    // The server refuses the delete: its box is the only one, and the line stays on screen.
+    QVERIFY(TestServer::Exec("CREATE TRIGGER tallyn_hanbit.keep_line BEFORE DELETE ON tallyn_hanbit.ordbook_d FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kept'"));
+    const auto drop = qScopeGuard([] { TestServer::Exec("DROP TRIGGER IF EXISTS tallyn_hanbit.keep_line"); });
+    Env().messages->boxes.clear();
+    d->SetActiveCell(dc::Name, 1);
+    Env().messages->answers = {platform::vbYes};
+    m->btnRecDelDetail_Click();
+    QApplication::processEvents();
+    QCOMPARE(BoxTexts().size(), 2);  // the question and the server's refusal
+    QVERIFY2(BoxTexts()[1].startsWith("Error 1644"), qPrintable(BoxTexts().join(" / ")));
+    QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 1L);
+    QCOMPARE(Cell(d, dc::Name, 1), QString("무농약 쌀"));
 }
 
 void TestCopyDelete::deleteOrder() {
@@ -239,21 +324,54 @@ void TestCopyDelete::deleteOrder() {
     QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kOrd)), 1L);
     QCOMPARE(Env().messages->boxes[0].title, QString("주문서 삭제"));
     QVERIFY(Env().messages->boxes[0].text.endsWith("[F4]키를 누르세요.      "));
-    // A failure at the header keeps the lines too.
-    db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
-        return sql.startsWith("DELETE FROM ordbook_m") ? 1205u : 0u;
-    });
+    // Another user holds the header: the lock wait ends the delete, which keeps the lines too,
+    // and one box says why.
+    st_mysql* other = TestServer::Connect(QStringLiteral("tallyn_hanbit"));
+    QVERIFY(other);
+    auto release = qScopeGuard([other] { mysql_close(other); });
+    QVERIFY(mysql_query(other, "START TRANSACTION") == 0);
+    QVERIFY(mysql_query(other, QString("SELECT ordno FROM ordbook_m WHERE ordno = %1 FOR UPDATE").arg(kOrd).toLatin1()) == 0);
+    mysql_free_result(mysql_store_result(other));
+    db::ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    Env().messages->boxes.clear();
     Env().messages->answers = {platform::vbYes};
     m->btnRecDel_Click();
-    db::gConn[0]->SetFaultHook(nullptr);
-    QVERIFY(BoxTexts().contains("삭제도중 오류가 발생하였습니다."));
+    release.dismiss();
+    mysql_close(other);
+    QCOMPARE(BoxTexts().size(), 2);  // the question and the lock's box
+    QVERIFY2(BoxTexts()[1].startsWith("다른 사용자가 이 주문을"), qPrintable(BoxTexts().join(" / ")));
     QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 2L);
+    QCOMPARE(m->ShownOrdNo(), kOrd);
+    QCOMPARE(Cell(m->spDetail(), dc::PCode, 2), QString("A00003"));
+    // Deleted: the window shows a new order, and the list marks no order of its own.
+    QVERIFY(TestServer::Exec(QString("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, "
+                                     "ocode, ccode) VALUES (%1, 1, 1, 0, '%2', '', 1, '000001')").arg(kOrd + 1).arg(today_)));
+    QVERIFY(TestServer::Exec(QString("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, price) "
+                                     "VALUES (%1, 1, 1, 'A00001', '가나다 볼펜', 1, 1250)").arg(kOrd + 1)));
+    const auto dropOther = qScopeGuard([] {
+        TestServer::Exec(QString("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd + 1));
+        TestServer::Exec(QString("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd + 1));
+    });
+    m->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m));
     Env().messages->answers = {platform::vbYes};
     m->btnRecDel_Click();
     QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kOrd)), 0L);
     QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 0L);
     QCOMPARE(Env().messages->floats.last(), QString("자료가 삭제되었습니다."));
     QCOMPARE(m->ShownOrdNo(), 0L);
+    grid::SpreadGrid* list = m->spMaster();
+    QCOMPARE(list->ActiveRow(), 0);
+    // A click on the listed order shows it.
+    int row = 0;
+    for (int r = 1; r <= list->MaxRows(); ++r)
+        if (Cell(list, 2, r) == QString::number(kOrd + 1)) row = r;
+    QVERIFY(row > 0);
+    const QRect cell = list->visualRect(list->model()->index(row - 1, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    QCOMPARE(m->ShownOrdNo(), kOrd + 1);
+    QCOMPARE(list->ActiveRow(), row);
 }
 
 void TestCopyDelete::printedOrder() {

@@ -1,6 +1,7 @@
 // Copying an order as a new order of today and deleting orders, against the test server: the
 // statements, the copy's prices, and failures in the middle of a copy or a delete that leave
 // nothing behind.
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "db/SessionState.h"
@@ -84,6 +85,7 @@ class TestOrderCopy : public QObject {
     void copyWritesOrderOfToday();
     void copyFailureLeavesNothing_data();
     void copyFailureLeavesNothing();
+    void priceReadFailureFailsCopy();
     void deleteOrder();
     void deleteFailureKeepsOrder();
     void deleteLineStatement();
@@ -151,6 +153,20 @@ void TestOrderCopy::copyFailureLeavesNothing() {
     // The session goes on: the next copy works.
     Env().messages->boxes.clear();
     QCOMPARE(int(CopyOrder(Request()).result), int(CopyOutcome::Copied));
+}
+
+// A line's price that cannot be read (the server refuses the read) fails the copy: nothing is
+// stored, and no line goes in at price 0.
+void TestOrderCopy::priceReadFailureFailsCopy() {
+    const auto restore = qScopeGuard([] {
+        TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.product_d_gone TO tallyn_hanbit.product_d"));
+    });
+    QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.product_d TO tallyn_hanbit.product_d_gone")));
+    const CopyOutcome out = CopyOrder(Request());
+    QCOMPARE(int(out.result), int(CopyOutcome::LineFailed));
+    QCOMPARE(out.failedSeq, 1L);
+    QCOMPARE(Count("ordbook_m", QString("ordno > %1").arg(maxOrdNo_)), 0L);
+    QCOMPARE(Count("ordbook_d", QString("ordno > %1").arg(maxOrdNo_)), 0L);
 }
 
 void TestOrderCopy::deleteOrder() {

@@ -11,12 +11,16 @@
 
 #include "controls/DateBox.h"
 #include "controls/DateMaskEdit.h"
+#include "controls/DateRules.h"
 #include "controls/YQText.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "grid/modSpread60.h"
+#include "order/OrderGrids.h"
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "shell/AppWindows.h"
+#include "LineEntryKit.h"
 #include "OrderWindowKit.h"
 
 using namespace order;
@@ -281,6 +285,10 @@ class TestOrderHeader : public QObject {
         QTest::newRow("before the order date")
             << "20261201" << "enter" << "2027-01-24"
             << QStringList{QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다.")};
+        // A day the month does not have is refused whichever way the user finishes it, and the
+        // box shows the stored date again.
+        QTest::newRow("no such day, Enter") << "20260230" << "enter" << "2027-01-24" << QStringList{controls::DateMessageText()};
+        QTest::newRow("no such day, leaving") << "20260230" << "leave" << "2027-01-24" << QStringList{controls::DateMessageText()};
     }
     void deliveryDateTyped() {
         QFETCH(QString, typed);
@@ -457,6 +465,87 @@ class TestOrderHeader : public QObject {
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), shown);
         // Closing finds nothing left to write.
         QVERIFY(m->close());
+    }
+
+    // Text CP949 cannot hold is never stored as '?': one box names the characters, nothing is
+    // written, and the box or cell shows what is stored. A new order's box keeps what its first
+    // line will store.
+    void unstorableText_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");  // the characters the box names
+        QTest::addColumn<QString>("shown");  // what the box or cell shows afterwards
+        QTest::newRow("memo, snowman") << "memo" << "눈사람 ☃ 조심" << "☃" << "저장된 메모";
+        QTest::newRow("memo, emoji") << "memo" << "빨리 🙂 부탁" << "🙂" << "저장된 메모";
+        QTest::newRow("receiver, Vietnamese") << "receiver" << "Nguyễn 님" << "ễ" << "받는 분";
+        QTest::newRow("line remark") << "remark" << "☃ 조심" << "☃" << "원래 비고";
+        QTest::newRow("new order memo") << "new memo" << "눈사람 ☃ 조심" << "☃" << "눈사람  조심";
+    }
+    void unstorableText() {
+        QFETCH(QString, where);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        QFETCH(QString, shown);
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '저장된 메모', "
+                                                "shop_receiver_uname = '받는 분' WHERE ordno = 9421")));
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET bigo = '원래 비고' WHERE ordno = 9421")));
+        const QString before = testing::StoredHeader(9421, QStringLiteral("CONCAT_WS('|', bigo, shop_receiver_uname)"));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        if (where == QLatin1String("new memo"))
+            m->btnNew_Click();
+        else
+            m->ShowOrder(9421);
+        Env().messages->boxes.clear();
+        QString now;
+        if (where == QLatin1String("remark")) {
+            testing::TypeCell(m, dc::Remark, 1, typed);
+            QApplication::processEvents();
+            now = grid::GetCellText(m->spDetail(), dc::Remark, 1);
+        } else {
+            const int box = where == QLatin1String("receiver") ? 7 : 5;
+            TypeInto(m, box, typed, 3);
+            now = m->htField(box)->Text();
+        }
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.contains(named), qPrintable(Env().messages->boxes[0].text));
+        QCOMPARE(now, shown);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("CONCAT_WS('|', bigo, shop_receiver_uname)")), before);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT bigo FROM tallyn_hanbit.ordbook_d WHERE ordno = 9421")),
+                 QStringLiteral("원래 비고"));
+    }
+
+    // The header boxes take as many characters as the subscriber database's columns hold, read
+    // when the window starts: a shorter column is not cut silently, a longer one is not refused.
+    void limitsFromSubscriberColumns_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("length");
+        QTest::newRow("memo shorter") << "bigo" << 5 << 20;
+        QTest::newRow("memo longer") << "bigo" << 5 << 250;
+        QTest::newRow("receiver longer") << "shop_receiver_uname" << 7 << 80;
+    }
+    void limitsFromSubscriberColumns() {
+        QFETCH(QString, column);
+        QFETCH(int, box);
+        QFETCH(int, length);
+        const int fixture = column == QLatin1String("bigo") ? 200 : 60;
+        const auto restore = qScopeGuard([&] {
+            TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY %1 VARCHAR(%2) NOT NULL DEFAULT ''")
+                                 .arg(column)
+                                 .arg(fixture));
+        });
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY %1 VARCHAR(%2) NOT NULL DEFAULT ''")
+                                     .arg(column)
+                                     .arg(length)));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        QCOMPARE(m->htField(box)->MaxChars(), length);
+        m->ShowOrder(9421);
+        // The most the column holds is stored whole.
+        const QString text = QString(length, QChar(u'가'));
+        TypeInto(m, box, text, 3);
+        QCOMPARE(testing::StoredHeader(9421, column), text);
     }
 
     // Enter in the receiver box opens the recent receivers; the pick copies six fields and

@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <QComboBox>
+
 #include "controls/FindBoxFinders.h"
+#include "controls/YQTerm.h"
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
@@ -185,6 +188,33 @@ class TestOrderState : public QObject {
         m->ShowOrder(0);
         QVERIFY(!m->IsReceiptClosed(state));
         QCOMPARE(state, 0);
+    }
+
+    // The order list's row shows the state stored for the shown order as soon as it is stored
+    // (or found stored), without a new query.
+    void listRowFollowsState() {
+        QVERIFY(testing::AddTestOrder(9403, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+        m->hmDate()->setText1(today);
+        m->hmDate()->setText2(today);
+        m->btnQuery_Click();
+        m->ShowOrder(9403);
+        grid::SpreadGrid* list = m->spMaster();
+        int row = 0;
+        for (int r = 1; r <= list->MaxRows(); ++r)
+            if (grid::GetCellText(list, 2, r) == QStringLiteral("9403")) row = r;
+        QVERIFY(row > 0);
+        const auto state = [&] { return grid::GetCellText(list, 3, row); };
+        QCOMPARE(state(), m->cboField1()->itemText(1));
+        m->optState(1)->click();
+        QCOMPARE(testing::StoredHeader(9403, QStringLiteral("ordstate")), QStringLiteral("1"));
+        QCOMPARE(state(), m->cboField1()->itemText(2));
+        // Received meanwhile: the refused click shows the stored state in the list as well.
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 2 WHERE ordno = 9403")));
+        m->optState(0)->click();
+        QCOMPARE(state(), m->cboField1()->itemText(3));
     }
 
     // The order-request notice goes out once the state 신청 is stored, once per order; a state

@@ -438,7 +438,7 @@ class TestOrderWindow : public QObject {
         QTest::newRow("quantity over the limit") << "quantity" << "입력한 수량이 너무 큽니다." << true;
         QTest::newRow("memo refused by the server") << "memo" << "저장되지 않았습니다" << true;
         QTest::newRow("memo, server out of reach") << "memo unreachable" << "Error 2002" << true;
-        QTest::newRow("impossible delivery date") << "delivery date" << "날짜" << false;
+        QTest::newRow("impossible delivery date") << "delivery date" << "날짜" << true;
     }
     void quittingKeepsRefusedEdit() {
         QFETCH(QString, edit);

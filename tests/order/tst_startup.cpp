@@ -185,6 +185,8 @@ class TestStartup : public QObject {
         QVERIFY(db::gbStaffLogin);
         QCOMPARE(db::gsUCode, QStringLiteral("01"));
         QVERIFY(!m->mnuCngPwd()->isVisible());
+        // No customer is chosen yet: the title has no empty brackets.
+        QVERIFY2(m->windowTitle().startsWith(QStringLiteral("V/X 주문서 관리 Ver.")), qPrintable(m->windowTitle()));
         db::gbStaffLogin = false;
     }
 
