@@ -1,6 +1,8 @@
 // Registering a new sales customer on the test database: the stored row and its opening-balance
 // rows, the codes, the refusals in their order (required boxes, number forms, duplicates, the
-// login id in every office and case, the code), and a failure in the middle of the writes.
+// login id in every office and case, the code), failures made by the server (refused or lost
+// reads of the checks, refused writes, a failure in the middle of the writes) each shown in one
+// box with nothing stored, the alias held to its column, and text the database cannot hold.
 #include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
