@@ -71,7 +71,7 @@ QString PriceRefusal(const QString& price, const PriceRoom& room) {
     const bool zero = p.intDigits == QLatin1String("0") && p.fracDigits.isEmpty();
     if (p.negative && !zero) return QStringLiteral("매입가에 마이너스를 입력할 수 없습니다.");
     if (p.intDigits.size() > room.intDigits && p.intDigits != QLatin1String("0")) {
-        const QString largest = QString(std::max(room.intDigits, 1), QLatin1Char('9')) +
+        const QString largest = (room.intDigits > 0 ? QString(room.intDigits, QLatin1Char('9')) : QStringLiteral("0")) +
                                 (room.scale > 0 ? QLatin1Char('.') + QString(room.scale, QLatin1Char('9')) : QString());
         return QStringLiteral("매입가는 ") + controls::FormatNumberText(largest, true, room.scale) +
                QStringLiteral(" 까지 입력할 수 있습니다.");
