@@ -3,7 +3,9 @@
 #include "db/Transaction.h"
 #include "db/modMySQL_Func.h"
 #include "db/modProdLookup.h"
+#include "platform/AppError.h"
 #include "platform/Messages.h"
+#include "select/StoredValues.h"
 #include "select/modVerifyRule.h"
 
 namespace selection {
@@ -65,6 +67,28 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& toda
     c.loginid = c.loginid.toUpper();
     c.loginpwd = c.loginpwd.toUpper();
 
+    // Text the database cannot hold is refused before anything is compared or written: it would
+    // be stored with "?" in place of those characters.
+    const struct {
+        CustBox box;
+        const char16_t* label;
+        const QString& value;
+    } texts[] = {
+        {CustBox::CompName, u"상호명", c.compname}, {CustBox::Alias, u"약칭", c.compalias},
+        {CustBox::CeoName, u"성명", c.ceoname},     {CustBox::CompSn, u"사업자번호", c.compsn},
+        {CustBox::LoginId, u"주문ID", c.loginid},   {CustBox::LoginPwd, u"주문암호", c.loginpwd},
+        {CustBox::Status, u"업태", c.status},       {CustBox::Item, u"종목", c.item},
+        {CustBox::TelNo, u"전화번호", c.telno1},    {CustBox::Fax, u"팩스번호", c.fax},
+        {CustBox::Mobile, u"휴대폰No", c.hpno},     {CustBox::Email, u"이메일", c.email},
+        {CustBox::Memo, u"메모/계좌", c.bigo},
+    };
+    for (const auto& f : texts) {
+        if (RefuseUnstorableText(QString::fromUtf16(f.label), f.value)) {
+            out.focus = f.box;
+            return out;
+        }
+    }
+
     // The registration number: fourteen characters are a resident number with its hyphen.
     if (c.compsn.size() == 14) {
         if (!IDNo_Check(c.compsn)) {
@@ -78,61 +102,86 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& toda
         return out;
     }
 
-    out.code = db::GetNextCode(QStringLiteral("customer"), QStringLiteral("code"), 6, QString());
-    if (out.code.isEmpty()) {
-        out.focus = CustBox::Code;
-        return out;
-    }
-
-    const QString inOffice = QStringLiteral("ocode = ") + QString::number(officeCode);
-    if (Duplicate(QStringLiteral("compname"), c.compname, inOffice, QStringLiteral("상호명"))) {
-        out.focus = CustBox::CompName;
-        return out;
-    }
-    if (Duplicate(QStringLiteral("compalias"), c.compalias, inOffice, QStringLiteral("약칭"))) {
-        out.focus = CustBox::Alias;
-        return out;
-    }
-    // The sign-in finds a customer by its login id in every office and without regard to case,
-    // so an id must be unique in the same way.
-    if (db::CheckDuplicate(QStringLiteral("customer"), QStringLiteral("UPPER(loginid)"), c.loginid,
-                           QString(), false, QString())) {
-        platform::MsgInfo(QStringLiteral("주문ID『") + c.loginid +
-                          QStringLiteral("』은(는) 이미 존재합니다."));
-        out.focus = CustBox::LoginId;
-        return out;
-    }
-    if (Duplicate(QStringLiteral("compsn"), c.compsn, inOffice,
-                  QStringLiteral("사업자/주민번호"))) {
-        out.focus = CustBox::CompSn;
-        return out;
-    }
-    if (db::GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + Q(out.code)) > 0) {
-        platform::MsgInfo(QStringLiteral("『") + out.code +
-                          QStringLiteral("』는 이미 존재하는 코드입니다."));
-        out.focus = CustBox::Code;
-        return out;
-    }
-
-    // The customer row and its opening-balance rows are written together or not at all.
-    db::Transaction t;
-    t.Exec(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))), 1);
-    QStringList months{QStringLiteral("000000")};
-    if (db::RecordsetPtr rs = t.Query(ClosedMonthsSql())) {
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString m = rs->Fields(0).Value();
-            months << (m.isEmpty() ? today.toString(QStringLiteral("yyyyMM")) : m);
+    try {
+        out.code = db::GetNextCode(QStringLiteral("customer"), QStringLiteral("code"), 6, QString());
+        if (out.code.isEmpty()) {
+            out.focus = CustBox::Code;
+            return out;
         }
-        rs->Close();
+
+        const QString inOffice = QStringLiteral("ocode = ") + QString::number(officeCode);
+        if (Duplicate(QStringLiteral("compname"), c.compname, inOffice, QStringLiteral("상호명"))) {
+            out.focus = CustBox::CompName;
+            return out;
+        }
+        if (Duplicate(QStringLiteral("compalias"), c.compalias, inOffice, QStringLiteral("약칭"))) {
+            out.focus = CustBox::Alias;
+            return out;
+        }
+        // The sign-in finds a customer by its login id in every office and without regard to
+        // case, so an id must be unique in the same way.
+        if (db::CheckDuplicate(QStringLiteral("customer"), QStringLiteral("UPPER(loginid)"), c.loginid,
+                               QString(), false, QString())) {
+            platform::MsgInfo(QStringLiteral("주문ID『") + c.loginid +
+                              QStringLiteral("』은(는) 이미 존재합니다."));
+            out.focus = CustBox::LoginId;
+            return out;
+        }
+        if (Duplicate(QStringLiteral("compsn"), c.compsn, inOffice,
+                      QStringLiteral("사업자/주민번호"))) {
+            out.focus = CustBox::CompSn;
+            return out;
+        }
+        if (db::GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + Q(out.code)) > 0) {
+            platform::MsgInfo(QStringLiteral("『") + out.code +
+                              QStringLiteral("』는 이미 존재하는 코드입니다."));
+            out.focus = CustBox::Code;
+            return out;
+        }
+    } catch (const platform::AppError& e) {
+        // A read the server refused, or one that lost its connection, has shown its own box (the
+        // statement with the server's answer, or the lost connection): the save stops there with
+        // nothing written. Any other error has shown nothing yet.
+        if (e.Number() != 91) platform::ErrBox(e, QStringLiteral("btnSave_Click of Form FrmCust_save"));
+        out.focus = CustBox::None;
+        return out;
     }
-    for (qsizetype i = 0; t.ok() && i < months.size(); ++i) t.Exec(CustBaseInsertSql(months[i], out.code), 1);
+
+    // The customer row and its opening-balance rows are written together or not at all. A
+    // statement the server refused has shown its own box; one it carried out without storing a
+    // row has not, and neither has a refused COMMIT (it is sent quietly): those get the
+    // failure message below, so that one failure shows one box.
+    db::Transaction t;
+    bool noRow = false;
+    const auto write = [&](const QString& sql) {
+        long rows = 0;
+        if (!t.Exec(sql, 0, &rows)) return false;
+        if (rows >= 1) return true;
+        noRow = true;
+        t.Rollback();
+        return false;
+    };
+    if (write(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))))) {
+        QStringList months{QStringLiteral("000000")};
+        if (db::RecordsetPtr rs = t.Query(ClosedMonthsSql())) {
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                const QString m = rs->Fields(0).Value();
+                months << (m.isEmpty() ? today.toString(QStringLiteral("yyyyMM")) : m);
+            }
+            rs->Close();
+        }
+        for (qsizetype i = 0; t.ok() && i < months.size(); ++i) write(CustBaseInsertSql(months[i], out.code));
+    }
+    const bool failureShown = !t.ok() && !noRow;
     const QString code = out.code;
     const auto stored = [&] {
         return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") + Q(code));
     };
     switch (t.Commit(stored)) {
     case db::Transaction::Outcome::Stored: break;
-    case db::Transaction::Outcome::NotStored: platform::MsgInfo(kFailed); return out;
+    case db::Transaction::Outcome::NotStored:
+        if (!failureShown) platform::MsgInfo(kFailed);
+        return out;
     case db::Transaction::Outcome::Unknown: platform::MsgWarn(kUnknown); return out;
     }
     out.saved = true;

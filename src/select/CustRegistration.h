@@ -16,7 +16,9 @@ struct NewCustomer {
 };
 
 // The box a refused save puts the focus into.
-enum class CustBox { None, CompName, Alias, LoginId, CompSn, Code };
+enum class CustBox {
+    None, CompName, Alias, CeoName, LoginId, LoginPwd, CompSn, Memo, Status, Item, TelNo, Fax, Mobile, Email, Code
+};
 
 struct CustSaveOutcome {
     bool saved = false;
@@ -33,11 +35,12 @@ QString CustInsertSql(const NewCustomer& c, const QString& code, const QString& 
 QString CustBaseInsertSql(const QString& yyyymm, const QString& code);
 QString ClosedMonthsSql();
 
-// The steps of a save after the required boxes were checked: the number check, the code, the
-// duplicates (company name, alias and number within the office; the login id in every office,
-// without regard to case), the code check and the writes. Every refusal and failure shows its
-// message; the outcome says which box takes the focus. The login id and password are stored in
-// upper case.
+// The steps of a save after the required boxes were checked: the characters the database cannot
+// hold, the number check, the code, the duplicates (company name, alias and number within the
+// office; the login id in every office, without regard to case), the code check and the writes.
+// Every refusal and failure shows one box; the outcome says which box takes the focus. A read
+// the server refuses, or a lost connection, stops the save with the box the query layer shows,
+// and nothing is written. The login id and password are stored in upper case.
 CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& today);
 
 }  // namespace selection

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 #include "controls/DateBox.h"
 #include "controls/YQText.h"
@@ -17,6 +18,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "select/SelectQueries.h"
+#include "select/StoredValues.h"
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 
@@ -45,7 +47,6 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("공사 추가, 수정"));
     setWindowFlags((windowFlags() | Qt::Dialog) &
                    ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
-    setFixedSize(Twips(0, 0, 6200, 5350).size());
 
     constexpr int boxLeft = 1520, boxWidth = 4500, step = 360;
     int top = 90;
@@ -112,16 +113,24 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     btnClose = new QPushButton(QStringLiteral("닫기 &C   "), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(Twips(4820, top + 330, 1200, 390));
+    // The client area ends under the buttons with the margin the boxes have above them.
+    setFixedSize(Twips(0, 0, 6200, top + 330 + 390 + 90).size());
     for (QPushButton* b : {btnSave, btnClose}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
 
-    // The memo holds at most 200 characters.
-    connect(txtBigo, &QPlainTextEdit::textChanged, this, [this] {
+    // No box takes more characters than its column holds (VARCHAR counts characters), so that
+    // nothing is stored cut short; the memo holds at most 200 characters in any case.
+    const QHash<QString, ColumnSize> columns = ReadColumnSizes(QStringLiteral("constrt"));
+    const char* fields[5] = {nullptr, "constname", "charge2", "con_tel", "con_fax"};
+    for (int i = 1; i <= 4; ++i) htField[i]->setMaxChars(columns.value(QLatin1String(fields[i])).chars);
+    const int bigoChars = columns.value(QStringLiteral("bigo")).chars;
+    const int memoChars = bigoChars > 0 ? std::min(bigoChars, kMemoChars) : kMemoChars;
+    connect(txtBigo, &QPlainTextEdit::textChanged, this, [this, memoChars] {
         const QString t = txtBigo->toPlainText();
-        if (t.size() <= kMemoChars) return;
-        txtBigo->setPlainText(t.left(kMemoChars));
+        if (t.size() <= memoChars) return;
+        txtBigo->setPlainText(t.left(memoChars));
         txtBigo->moveCursor(QTextCursor::End);
     });
     connect(btnSave, &QPushButton::clicked, this, &FrmConst_save::btnSave_Click);
@@ -150,6 +159,12 @@ void FrmConst_save::ClearInputs() {
     hdField[0]->ToDay();
     hdField[1]->setText(QString());
     if (isVisible()) htField[1]->setFocus(Qt::OtherFocusReason);
+}
+
+// A new site starts at its name: the customer is usually given by the caller.
+void FrmConst_save::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (mode_ == 1) htField[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmConst_save::SetFormMode(int mode, QWidget* frm, const QString& param,
@@ -205,6 +220,10 @@ void FrmConst_save::CheckUsage() {
 }
 
 void FrmConst_save::btnSave_Click() {
+    // A date box that refused its text keeps it for correcting, and says so again: such a
+    // text is never saved.
+    for (controls::yqDate* d : hdField)
+        if (!d->FinishTyping()) return;
     if (shell::CheckRequired(htField[1], QStringLiteral("공사명"))) return;
     if (fbCust->code().isEmpty()) {
         platform::MsgInfo(
@@ -218,6 +237,22 @@ void FrmConst_save::btnSave_Click() {
                           QStringLiteral("\r\n") + QStringLiteral("담당자에서 엔터를 치세요."));
         fbUser->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    // Text the database cannot hold is refused before the name is compared or anything written.
+    const struct {
+        QWidget* box;
+        const char16_t* label;
+        QString text;
+    } texts[] = {
+        {htField[1], u"공사명", htField[1]->Text()},   {htField[2], u"업체담당자", htField[2]->Text()},
+        {htField[3], u"전화번호", htField[3]->Text()}, {htField[4], u"팩스번호", htField[4]->Text()},
+        {txtBigo, u"메모", txtBigo->toPlainText()},
+    };
+    for (const auto& t : texts) {
+        if (RefuseUnstorableText(QString::fromUtf16(t.label), t.text)) {
+            t.box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     const long code = long(platform::Val(htField[0]->Text()));
     if (db::CheckDuplicate(

@@ -55,6 +55,9 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     QPushButton* btnClose;
     QCheckBox* chkContinueAdd;
 
+  protected:
+    void showEvent(QShowEvent* e) override;
+
   private:
     void ClearInputs();
     void DispRec(const QString& code);

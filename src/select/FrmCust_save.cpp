@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/Twips.h"
 #include "select/CustRegistration.h"
+#include "select/StoredValues.h"
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 
@@ -27,18 +28,23 @@ struct BoxDesign {
     int maxBytes;
     int kind;  // 0 text (Hangul mode), 1 upper-case alphanumeric, 2 telephone
     int column, row;
+    const char* field;  // the column of the customer table the box is stored in
 };
 
 // The boxes in the order of the form: two columns of label panels with their boxes.
 const BoxDesign kBoxes[] = {
-    {1, u"*상 호 명", 40, 0, 0, 0},   {16, u"*약    칭", 0, 0, 1, 0},
-    {2, u" 성    명", 20, 0, 0, 1},   {6, u"*사업.주민번호", 15, 0, 1, 1},
-    {19, u"*주문 ID", 10, 1, 0, 2},   {21, u"*주문암호", 10, 1, 1, 2},
-    {7, u" 업    태", 40, 0, 0, 3},   {8, u" 종    목", 40, 0, 1, 3},
-    {3, u" 전화번호", 14, 2, 0, 4},   {4, u" 팩스번호", 14, 2, 1, 4},
-    {5, u" 휴대폰No", 14, 2, 0, 5},   {23, u" 이 메 일", 40, 0, 1, 5},
-    {13, u" 메모/계좌", 50, 0, 0, 6},
+    {1, u"*상 호 명", 40, 0, 0, 0, "compname"},    {16, u"*약    칭", 0, 0, 1, 0, "compalias"},
+    {2, u" 성    명", 20, 0, 0, 1, "ceoname"},     {6, u"*사업.주민번호", 15, 0, 1, 1, "compsn"},
+    {19, u"*주문 ID", 10, 1, 0, 2, "loginid"},     {21, u"*주문암호", 10, 1, 1, 2, "loginpwd"},
+    {7, u" 업    태", 40, 0, 0, 3, "status"},      {8, u" 종    목", 40, 0, 1, 3, "item"},
+    {3, u" 전화번호", 14, 2, 0, 4, "telno1"},      {4, u" 팩스번호", 14, 2, 1, 4, "fax"},
+    {5, u" 휴대폰No", 14, 2, 0, 5, "hpno"},        {23, u" 이 메 일", 40, 0, 1, 5, "email"},
+    {13, u" 메모/계좌", 50, 0, 0, 6, "bigo"},
 };
+
+// The alias has no byte limit of its own; when the server does not tell its column's size, the
+// size of that column in the customer table as this system knows it.
+constexpr int kAliasChars = 60;
 
 constexpr int kLabelWidth = 1500, kBoxWidth = 2800, kRowHeight = 360, kColumnWidth = 4400;
 
@@ -49,7 +55,8 @@ FrmCust_save::FrmCust_save(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("매출거래처 - 『신규입력』"));
     setWindowFlags((windowFlags() | Qt::Dialog) &
                    ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
-    setFixedSize(Twips(0, 0, 8980, 3540).size());
+    // The client area ends under the buttons with the margin the boxes have above them.
+    setFixedSize(Twips(0, 0, 8980, 90 + 7 * kRowHeight + 30 + 390 + 90).size());
 
     for (const BoxDesign& b : kBoxes) {
         const int left = 90 + b.column * kColumnWidth, top = 90 + b.row * kRowHeight;
@@ -72,6 +79,15 @@ FrmCust_save::FrmCust_save(QWidget* parent) : QDialog(parent) {
         htField[b.index] = box;
     }
     htField[21]->setPasswordChar(QStringLiteral("*"));
+
+    // No box takes more characters than its column holds (VARCHAR counts characters), so that
+    // nothing is stored cut short and the duplicate checks compare the text that is stored.
+    const QHash<QString, ColumnSize> columns = ReadColumnSizes(QStringLiteral("customer"));
+    for (const BoxDesign& b : kBoxes) {
+        int chars = columns.value(QLatin1String(b.field)).chars;
+        if (chars <= 0 && b.index == 16) chars = kAliasChars;
+        htField[b.index]->setMaxChars(chars);
+    }
 
     // The code box receives the new code; it is not shown.
     htField[0] = new controls::YQText(this);
@@ -154,28 +170,19 @@ void FrmCust_save::btnSave_Click() {
         accept();
         return;
     }
-    controls::YQText* focus = nullptr;
-    switch (out.focus) {
-        case CustBox::CompName:
-            focus = htField[1];
-            break;
-        case CustBox::Alias:
-            focus = htField[16];
-            break;
-        case CustBox::LoginId:
-            focus = htField[19];
-            break;
-        case CustBox::CompSn:
-            focus = htField[6];
-            break;
-        case CustBox::Code:
-            // No code could be formed: the required check of the code box says so.
-            if (out.code.isEmpty()) shell::CheckRequired(htField[0], QStringLiteral("코드"));
-            return;
-        case CustBox::None:
-            return;
+    if (out.focus == CustBox::Code) {
+        // No code could be formed: the required check of the code box says so.
+        if (out.code.isEmpty()) shell::CheckRequired(htField[0], QStringLiteral("코드"));
+        return;
     }
-    if (focus && isVisible()) focus->setFocus(Qt::OtherFocusReason);
+    static const std::pair<CustBox, int> boxes[] = {
+        {CustBox::CompName, 1}, {CustBox::Alias, 16},   {CustBox::CeoName, 2}, {CustBox::LoginId, 19},
+        {CustBox::LoginPwd, 21}, {CustBox::CompSn, 6},  {CustBox::Memo, 13},   {CustBox::Status, 7},
+        {CustBox::Item, 8},      {CustBox::TelNo, 3},   {CustBox::Fax, 4},     {CustBox::Mobile, 5},
+        {CustBox::Email, 23},
+    };
+    for (const auto& [box, index] : boxes)
+        if (box == out.focus && isVisible()) htField[index]->setFocus(Qt::OtherFocusReason);
 }
 
 void OpenCustSaveDialog(QWidget* owner) {

@@ -1,9 +1,11 @@
 #include "select/FrmLensOrd.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 #include "controls/YQText.h"
 #include "grid/SpreadGrid.h"
@@ -11,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "select/LensOrdData.h"
+#include "select/StoredValues.h"
 #include "shell/modFrmCtrl.h"
 
 namespace selection {
@@ -106,6 +109,22 @@ FrmLensOrd::FrmLensOrd(QWidget* parent) : QDialog(parent) {
             if (!value) m->SetAttr(c, r, grid::Attr::TypeHAlign, 2);
         }
     spList->SetActiveCell(2, 1);
+
+    // The grid shows every cell without scroll bars: it takes the room its headings, rows and
+    // columns need where that is more than its design size, and the memo, the buttons and the
+    // dialog grow with it.
+    const int frame = 2 * spList->frameWidth();
+    int needW = frame + (spList->verticalHeader()->isHidden() ? 0 : spList->verticalHeader()->sizeHint().width());
+    for (int c = 0; c < spList->model()->columnCount(); ++c) needW += spList->columnWidth(c);
+    int needH = frame + (spList->horizontalHeader()->isHidden() ? 0 : spList->horizontalHeader()->sizeHint().height());
+    for (int r = 0; r < spList->model()->rowCount(); ++r) needH += spList->rowHeight(r);
+    const QPoint grow(std::max(0, needW - spList->width()), std::max(0, needH - spList->height()));
+    spList->resize(spList->size() + QSize(grow.x(), grow.y()));
+    lblBigo->move(lblBigo->pos() + QPoint(0, grow.y()));
+    txtBigo->move(txtBigo->pos() + QPoint(0, grow.y()));
+    btnSave->move(btnSave->pos() + grow);
+    btnClose->move(btnClose->pos() + grow);
+    setFixedSize(size() + QSize(grow.x(), grow.y()));
 }
 
 void FrmLensOrd::DispData(const QString& sData, bool bAllowEdit) {
@@ -142,12 +161,23 @@ void FrmLensOrd::btnSave_Click() {
         txtBigo->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The order window stores the text in the line's remark: characters the database cannot hold
+    // are named here, before anything is handed back.
+    if (RefuseUnstorableText(QStringLiteral("비고"), txtBigo->Text())) {
+        txtBigo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QStringList fields{txtBigo->Text()};
     for (int i = 1; i < kLensFieldCount; ++i) {
         const LensCell cell = LensFieldCell(i);
-        const QString v = spList->Model()->Text(cell.col, cell.row);
-        if (v.contains(QLatin1Char(';'))) {  // pasted in
-            platform::MsgInfo(kSemicolon);
+        grid::SheetModel* m = spList->Model();
+        const QString v = m->Text(cell.col, cell.row);
+        // The cell's name: its row's caption and its column's heading, or the caption above it.
+        const QString name = cell.row == 4 ? m->Text(cell.col, 3)
+                                           : m->Text(1, cell.row) + QLatin1Char(' ') + m->Text(cell.col, 0);
+        const bool semicolon = v.contains(QLatin1Char(';'));  // pasted in
+        if (semicolon) platform::MsgInfo(kSemicolon);
+        if (semicolon || RefuseUnstorableText(name, v)) {
             spList->SetActiveCell(cell.col, cell.row);
             spList->setFocus(Qt::OtherFocusReason);
             return;

@@ -14,9 +14,25 @@ class YQText;
 
 namespace selection {
 
-// The statements of the dialog; the product code is escaped, the price written in the C locale.
+// The statements of the dialog; the product code is escaped, the price is a plain decimal text
+// (PriceForStatement) written as it stands.
 QString BuyPriceReadSql(const QString& pcode, int officeCode);
-QString BuyPriceWriteSql(const QString& pcode, int officeCode, double price);
+QString BuyPriceWriteSql(const QString& pcode, int officeCode, const QString& price);
+
+// What the price columns hold: integer digits and decimals of the smaller of buyprice and
+// saleprice (both take the price).
+struct PriceRoom {
+    int intDigits = 16;
+    int scale = 2;
+};
+// From the server's definition of the columns; DECIMAL(18,2), the columns as this system knows
+// them, where the server does not tell.
+PriceRoom ReadPriceRoom();
+// The message a typed price (the box's plain number text) is refused with: below 0, more integer
+// digits or more decimals than the columns hold. "" when it can be stored as typed.
+QString PriceRefusal(const QString& price, const PriceRoom& room);
+// The typed price as the statement carries it: its own decimal digits, never a binary number's.
+QString PriceForStatement(const QString& price);
 
 class FrmProdBuyPrice_save : public QDialog, public order::BuyPriceDialog {
     Q_OBJECT

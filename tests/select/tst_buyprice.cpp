@@ -1,7 +1,7 @@
 // The purchase price dialog against a scratch product table: the office row's price shown with
 // separators, a new price written to the purchase and sale price of that office's row only, an
-// unchanged price reported as not saved, F2 saving like the button, and a product the office
-// does not carry.
+// unchanged price reported as not saved, F2 saving like the button, a product the office does
+// not carry, and the prices the columns cannot hold refused.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,7 +40,6 @@ class TestBuyPrice : public QObject {
         if (!TestServer::Promised()) return;
         QVERIFY(TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS qbuy")));
         QVERIFY(TestServer::Exec(QStringLiteral("CREATE DATABASE qbuy CHARACTER SET euckr COLLATE euckr_korean_ci")));
-        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE qbuy.product_d LIKE tallyn_hanbit.product_d")));
     }
     void cleanupTestCase() {
         if (TestServer::Promised()) TestServer::Exec(QStringLiteral("DROP DATABASE IF EXISTS qbuy"));
@@ -50,7 +49,9 @@ class TestBuyPrice : public QObject {
         db::giOCode = 1;
         db::giPriceDec = 0;
         if (TestServer::Promised()) {
-            QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM qbuy.product_d")));
+            // Afresh for every test: a test may narrow a price column.
+            QVERIFY(TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS qbuy.product_d")));
+            QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE qbuy.product_d LIKE tallyn_hanbit.product_d")));
             QVERIFY(TestServer::Exec(QStringLiteral(
                 "INSERT INTO qbuy.product_d (pcode, ocode, buyprice, saleprice) VALUES ('B''1', 1, 12500, 15000), "
                 "('B''1', 2, 9000, 9500), ('B2', 2, 700, 800)")));
@@ -114,10 +115,64 @@ class TestBuyPrice : public QObject {
         QCOMPARE(Row(QStringLiteral("B2"), 2), QStringLiteral("700.00/800.00"));
     }
 
+    // A price the columns cannot hold, or one below 0, is refused with a message before anything
+    // is written; the limit is the columns' as the server defines them (the smaller of the two).
+    // A price they hold goes to the statement with the digits typed, none lost to a binary number.
+    void prices_data() {
+        QTest::addColumn<QString>("narrow");  // a column definition made before the dialog opens
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");  // "" when saved
+        QTest::addColumn<QString>("stored");
+        const QString kept = QStringLiteral("12500.00/15000.00");
+        QTest::newRow("24 digits") << "" << 0 << "123456789012345678901234"
+                                   << "매입가는 9,999,999,999,999,999.99 까지 입력할 수 있습니다." << kept;
+        QTest::newRow("17 digits") << "" << 0 << "12345678901234567"
+                                   << "매입가는 9,999,999,999,999,999.99 까지 입력할 수 있습니다." << kept;
+        QTest::newRow("below 0") << "" << 0 << "-300" << "매입가에 마이너스를 입력할 수 없습니다." << kept;
+        QTest::newRow("more decimals than the column") << "" << 3 << "12.345"
+                                                       << "매입가는 소수점 이하 2자리까지 입력할 수 있습니다." << kept;
+        QTest::newRow("narrower sale price") << "saleprice DECIMAL(10,2)" << 0 << "123456789"
+                                             << "매입가는 99,999,999.99 까지 입력할 수 있습니다." << kept;
+        QTest::newRow("largest") << "" << 2 << "9999999999999999.99" << ""
+                                 << "9999999999999999.99/9999999999999999.99";
+        QTest::newRow("exact digits") << "" << 2 << "1234567890123456.78" << ""
+                                      << "1234567890123456.78/1234567890123456.78";
+        QTest::newRow("zero") << "" << 0 << "0" << "" << "0.00/0.00";
+    }
+    void prices() {
+        REQUIRE_SERVER();
+        QFETCH(QString, narrow);
+        QFETCH(int, decimals);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        if (!narrow.isEmpty())
+            QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE qbuy.product_d MODIFY ") + narrow));
+        db::giPriceDec = decimals;
+        QVERIFY(Connect());
+        FrmProdBuyPrice_save w;
+        w.SetFormMode(QStringLiteral("B'1"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.htField->setText(typed);
+        QTest::keyClick(&w, Qt::Key_F2);
+        QCOMPARE(Row(QStringLiteral("B''1"), 1), stored);
+        if (message.isEmpty()) {
+            QVERIFY(Env().messages->boxes.isEmpty());
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+        } else {
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            QCOMPARE(Env().messages->boxes[0].text, message);
+            QVERIFY(w.isVisible());
+            QVERIFY(Env().messages->floats.isEmpty());
+        }
+    }
+
     void statements() {
-        QCOMPARE(BuyPriceWriteSql(QStringLiteral("x'"), 3, 1234.5),
+        QCOMPARE(BuyPriceWriteSql(QStringLiteral("x'"), 3, PriceForStatement(QStringLiteral("1234.50"))),
                  QStringLiteral("UPDATE product_d SET buyprice = 1234.5 , saleprice = 1234.5 WHERE pcode = 'x''' AND ocode = 3"));
-        QCOMPARE(BuyPriceWriteSql(QStringLiteral("a"), 1, 13000), 
+        QCOMPARE(BuyPriceWriteSql(QStringLiteral("a"), 1, PriceForStatement(QStringLiteral("013000"))),
                  QStringLiteral("UPDATE product_d SET buyprice = 13000 , saleprice = 13000 WHERE pcode = 'a' AND ocode = 1"));
     }
 };

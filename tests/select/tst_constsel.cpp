@@ -1,14 +1,17 @@
 // The construction site search window and the site registration dialog against the scratch
 // sites: the lists of a customer and of the office, completed sites hidden, the single-row
 // result, the no-site choice, the caption; adding and changing sites from the window with the
-// dialog's call-backs into the list; the dialog's checks, its usage test and its statements.
+// dialog's call-backs into the list; the dialog's checks (a refused date, text the database
+// cannot hold, the columns' sizes), its first focus, its usage test and its statements.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "controls/DateBox.h"
+#include "controls/DateMaskEdit.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
 #include "db/SessionState.h"
@@ -362,6 +365,106 @@ class TestConstSel : public QObject {
         QCOMPARE(Scalar("SELECT bigo FROM {db}.constrt WHERE code = 2"),
                  QStringLiteral("it's new"));
         QVERIFY(d.AddedRec().isEmpty());
+    }
+
+    // A completion date the box refused stays there for correcting and is never saved: leaving
+    // the box says so, F2 says so again and stores nothing; the corrected date is saved.
+    void refusedDateNeverSaved() {
+        FrmConst_save d;
+        d.SetFormMode(1, nullptr, QString(), QStringLiteral("C00001"), QStringLiteral("가나"));
+        d.chkContinueAdd->setChecked(false);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.htField[1]->setText(QStringLiteral("새 현장"));
+        QLineEdit* box = d.hdField[1]->meDate();
+        const auto type = [&](const char* digits) {
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            box->setCursorPosition(0);
+            QTest::keyClicks(box, QLatin1String(digits));
+        };
+        type("20261340");
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_COMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].title, QStringLiteral("날짜입력 확인"));
+        QTest::keyClick(&d, Qt::Key_F2);
+        QCOMPARE(Env().messages->boxes.size(), 2);
+        QCOMPARE(Env().messages->boxes[1].title, QStringLiteral("날짜입력 확인"));
+        QVERIFY(box->hasFocus());
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt"), QStringLiteral("4"));
+        QVERIFY(d.isVisible());
+
+        type("20270331");
+        QTest::keyClick(&d, Qt::Key_F2);
+        QCOMPARE(Env().messages->boxes.size(), 2);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT overdate FROM {db}.constrt WHERE constname = '새 현장'"), QStringLiteral("2027-03-31"));
+    }
+
+    // A new site starts at its name (the caller gives the customer); a site being changed starts
+    // where the dialog's order begins.
+    void firstFocus_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("add") << 1;
+        QTest::newRow("edit") << 2;
+    }
+    void firstFocus() {
+        QFETCH(int, mode);
+        FrmConst_save d;
+        d.SetFormMode(mode, nullptr, mode == 2 ? QStringLiteral("1") : QString(), QStringLiteral("C00001"),
+                      QStringLiteral("가나"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(d.htField[1]->isAncestorOf(focus), mode == 1);
+    }
+
+    // Text the database cannot hold is named before anything is compared or written, with the
+    // focus in its box; a box takes no more characters than its column holds, with a notice.
+    void storableText_data() {
+        QTest::addColumn<int>("box");  // 1 to 4: htField, 5: the memo
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        const QString tail = QStringLiteral("\r\n\r\n이 문자를 지우거나 다른 문자로 바꾸어 입력해 주십시오.");
+        QTest::newRow("name") << 1 << "눈☃ 현장" << "눈☃ 현장"
+                              << "[공사명]에 저장할 수 없는 문자가 있습니다: ☃" + tail;
+        QTest::newRow("memo") << 5 << "메모 😀" << "메모 😀"
+                              << "[메모]에 저장할 수 없는 문자가 있습니다: 😀" + tail;
+        const QString contact = QString(40, QChar(u'홍'));
+        QTest::newRow("contact longer than its column")
+            << 2 << contact << contact.left(30)
+            << "입력할 수 있는 글자 수(30자)를 넘어 30자까지만 입력되었습니다.";
+    }
+    void storableText() {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        FrmConst_save d;
+        d.SetFormMode(1, nullptr, QStringLiteral("새 현장"), QStringLiteral("C00001"), QStringLiteral("가나"));
+        d.chkContinueAdd->setChecked(false);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QWidget* w = box == 5 ? static_cast<QWidget*>(d.txtBigo) : d.htField[box];
+        if (box == 5)
+            d.txtBigo->setPlainText(typed);
+        else
+            d.htField[box]->setText(typed);
+        QApplication::processEvents();
+        QCOMPARE(box == 5 ? d.txtBigo->toPlainText() : d.htField[box]->Text(), shown);
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(LastBox(), message);
+        if (shown == typed) {
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+            QVERIFY(w->isAncestorOf(QApplication::focusWidget()) || w == QApplication::focusWidget());
+            QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt"), QStringLiteral("4"));
+        } else {
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(Scalar("SELECT charge2 FROM {db}.constrt WHERE code = 5"), shown);
+        }
     }
 
     // The site finder offers a registration when a customer's search found nothing.

@@ -1,8 +1,11 @@
 // Registering a new sales customer on the test database: the stored row and its opening-balance
 // rows, the codes, the refusals in their order (required boxes, number forms, duplicates, the
-// login id in every office and case, the code), and a failure in the middle of the writes.
+// login id in every office and case, the code), failures made by the server (refused or lost
+// reads of the checks, refused writes, a failure in the middle of the writes) each shown in one
+// box with nothing stored, the alias held to its column, and text the database cannot hold.
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "controls/YQText.h"
@@ -204,19 +207,22 @@ class TestCustSave : public QObject {
     }
 
     // A failing statement anywhere in the writes leaves neither the customer nor any of its
-    // balance rows, and the failure is reported.
+    // balance rows, and the failure is reported in one box: the statement's own, or, for the
+    // COMMIT, which is sent quietly, the dialog's message.
     void failureInTheMiddle_data() {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<int>("nth");
-        QTest::newRow("customer row") << "INSERT INTO customer" << 1;
-        QTest::newRow("initial balance row") << "INSERT INTO cust_base" << 1;
-        QTest::newRow("second month's row") << "INSERT INTO cust_base" << 3;
-        QTest::newRow("closed months") << "SELECT yyyymm FROM cust_base" << 1;
-        QTest::newRow("commit") << "COMMIT" << 1;
+        QTest::addColumn<QString>("box");
+        QTest::newRow("customer row") << "INSERT INTO customer" << 1 << "1146";
+        QTest::newRow("initial balance row") << "INSERT INTO cust_base" << 1 << "1146";
+        QTest::newRow("second month's row") << "INSERT INTO cust_base" << 3 << "1146";
+        QTest::newRow("closed months") << "SELECT yyyymm FROM cust_base" << 1 << "1146";
+        QTest::newRow("commit") << "COMMIT" << 1 << "수정된 내용이 없거나, 자료저장을 실패하였습니다.";
     }
     void failureInTheMiddle() {
         QFETCH(QString, failing);
         QFETCH(int, nth);
+        QFETCH(QString, box);
         QVERIFY(custfixture::Exec(
             "INSERT INTO {db}.cust_base (yyyymm, ccode) VALUES ('000000', 'C00001'), "
             "('202610', 'C00001'), ('202611', 'C00001')"));
@@ -228,7 +234,8 @@ class TestCustSave : public QObject {
         Fill(d);
         d.btnSave_Click();
         QCOMPARE(seen, nth);
-        QCOMPARE(LastBox(), QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(LastBox().contains(box), qPrintable(LastBox()));
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(Env().messages->floats.isEmpty());
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
@@ -239,6 +246,188 @@ class TestCustSave : public QObject {
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base WHERE ccode = '000001'"),
                  QStringLiteral("3"));
+    }
+
+    // A read of the checks that the server refuses (a missing table, a lock wait, a deadlock, an
+    // interrupted statement), or that loses its connection with the server gone, stops the save
+    // with one box: no error escapes, nothing is stored, the dialog stays with what was typed.
+    // Afterwards the same save goes through.
+    void checkReadFails_data() {
+        QTest::addColumn<int>("error");
+        QTest::newRow("table missing") << 1146;
+        QTest::newRow("lock wait") << 1205;
+        QTest::newRow("deadlock") << 1213;
+        QTest::newRow("interrupted") << 1317;
+        QTest::newRow("server gone") << 0;
+    }
+    void checkReadFails() {
+        QFETCH(int, error);
+        const auto undo = [] {
+            custfixture::Exec("DROP VIEW IF EXISTS {db}.customer");
+            custfixture::Exec("DROP FUNCTION IF EXISTS {db}.refuse");
+            if (custfixture::Scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '{db}' "
+                                    "AND TABLE_NAME = 'customer_t'") == QLatin1String("1"))
+                custfixture::Exec("RENAME TABLE {db}.customer_t TO {db}.customer");
+        };
+        auto restore = qScopeGuard(undo);
+        if (error == 1146) {
+            QVERIFY(custfixture::Exec("RENAME TABLE {db}.customer TO {db}.customer_t"));
+        } else if (error) {
+            // Every read of the customer table gets the server's error, as one that waits on a
+            // lock or loses a deadlock does.
+            QVERIFY(custfixture::Exec("RENAME TABLE {db}.customer TO {db}.customer_t"));
+            QVERIFY(custfixture::Exec(
+                QStringLiteral("CREATE FUNCTION {db}.refuse() RETURNS INT NOT DETERMINISTIC BEGIN "
+                               "SIGNAL SQLSTATE '%1' SET MYSQL_ERRNO = %2, MESSAGE_TEXT = 'refused'; RETURN 1; END")
+                    .arg(error == 1213 ? "40001" : error == 1317 ? "70100" : "HY000")
+                    .arg(error)));
+            QVERIFY(custfixture::Exec("CREATE VIEW {db}.customer AS SELECT c.* FROM {db}.customer_t AS c "
+                                      "JOIN (SELECT {db}.refuse() AS r) AS x"));
+        }
+        bool killed = false;
+        const auto start = qScopeGuard([&] {
+            if (killed) TestServer::Start();
+        });
+        FrmCust_save d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        Fill(d);
+        if (!error) QVERIFY(killed = TestServer::Kill());
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        if (error) QVERIFY2(LastBox().contains(QString::number(error)), qPrintable(LastBox()));
+        QVERIFY(Env().messages->floats.isEmpty());
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(d.htField[1]->Text(), QStringLiteral("(주)새한상사"));
+        if (killed) {
+            killed = false;
+            QVERIFY(TestServer::Start());
+        }
+        QApplication::processEvents();
+        undo();
+        restore.dismiss();
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), QStringLiteral("0"));
+
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT compname FROM {db}.customer WHERE code = '000001'"), QStringLiteral("(주)새한상사"));
+    }
+
+    // The server refuses a write of the registration (a deadlock answered to the customer row or
+    // to a balance row), or the read of the closed months inside it: one box, and neither the
+    // customer nor any balance row is stored.
+    void writeRefusedByServer_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("customer row") << "CREATE TRIGGER {db}.refuse BEFORE INSERT ON {db}.customer FOR EACH ROW "
+                                         "SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'refused'";
+        QTest::newRow("balance row") << "CREATE TRIGGER {db}.refuse BEFORE INSERT ON {db}.cust_base FOR EACH ROW "
+                                        "SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'refused'";
+        QTest::newRow("closed months") << "CREATE VIEW {db}.cust_base AS SELECT b.* FROM {db}.cust_base_t AS b "
+                                          "JOIN (SELECT {db}.refuse() AS r) AS x";
+    }
+    void writeRefusedByServer() {
+        QFETCH(QString, setup);
+        const bool view = setup.contains(QLatin1String("VIEW"));
+        const auto undo = [] {
+            custfixture::Exec("DROP TRIGGER IF EXISTS {db}.refuse");
+            custfixture::Exec("DROP VIEW IF EXISTS {db}.cust_base");
+            custfixture::Exec("DROP FUNCTION IF EXISTS {db}.refuse");
+            if (custfixture::Scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '{db}' "
+                                    "AND TABLE_NAME = 'cust_base_t'") == QLatin1String("1"))
+                custfixture::Exec("RENAME TABLE {db}.cust_base_t TO {db}.cust_base");
+        };
+        auto restore = qScopeGuard(undo);
+        if (view) {
+            QVERIFY(custfixture::Exec("RENAME TABLE {db}.cust_base TO {db}.cust_base_t"));
+            QVERIFY(custfixture::Exec("CREATE FUNCTION {db}.refuse() RETURNS INT NOT DETERMINISTIC BEGIN "
+                                      "SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'refused'; "
+                                      "RETURN 1; END"));
+        }
+        QVERIFY(custfixture::Exec(setup));
+        FrmCust_save d;
+        Fill(d);
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(LastBox().contains(QLatin1String("1213")), qPrintable(LastBox()));
+        QVERIFY(Env().messages->floats.isEmpty());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        undo();
+        restore.dismiss();
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), QStringLiteral("0"));
+    }
+
+    // The alias holds what its column holds, counted in characters (a Hangul syllable is one):
+    // 75 typed keep 60 with a notice, and the duplicate check compares those 60, the text that
+    // is stored. A shorter column, as the server defines it, limits the box the same way.
+    void aliasHoldsItsColumn_data() {
+        QTest::addColumn<int>("columnChars");
+        QTest::newRow("column of 60") << 60;
+        QTest::newRow("column of 30") << 30;
+    }
+    void aliasHoldsItsColumn() {
+        QFETCH(int, columnChars);
+        const auto restore = qScopeGuard(
+            [] { custfixture::Exec("ALTER TABLE {db}.customer MODIFY compalias VARCHAR(60) NOT NULL DEFAULT ''"); });
+        QVERIFY(custfixture::Exec(
+            QStringLiteral("ALTER TABLE {db}.customer MODIFY compalias VARCHAR(%1) NOT NULL DEFAULT ''").arg(columnChars)));
+        QString typed;
+        for (int i = 0; i < 75; ++i) typed += QChar(u'가' + i);
+        const QString kept = typed.left(columnChars);
+        QVERIFY(custfixture::Exec(QStringLiteral("INSERT INTO {db}.customer (code, compname, compalias, ocode) "
+                                                 "VALUES ('C00009', '다른상호', '%1', 1)")
+                                      .arg(kept)));
+        FrmCust_save d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        Fill(d);
+        d.htField[16]->setText(typed);
+        QApplication::processEvents();
+        QCOMPARE(d.htField[16]->Text(), kept);
+        QCOMPARE(LastBox(), QStringLiteral("입력할 수 있는 글자 수(%1자)를 넘어 %1자까지만 입력되었습니다.").arg(columnChars));
+        d.btnSave_Click();
+        QCOMPARE(LastBox(), QStringLiteral("약칭『") + kept + QStringLiteral("』은(는) 이미 존재합니다."));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+
+        const QString other = QChar(u'나') + kept.mid(1);
+        d.htField[16]->setText(other);
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"), other);
+    }
+
+    // Characters the database cannot hold are named before anything is written, with the focus
+    // in their box; nothing is stored with "?" in their place.
+    void unstorableCharacters_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString tail = QStringLiteral("\r\n\r\n이 문자를 지우거나 다른 문자로 바꾸어 입력해 주십시오.");
+        QTest::newRow("company name") << 1 << "눈사람☃상사"
+                                      << "[상호명]에 저장할 수 없는 문자가 있습니다: ☃" + tail;
+        QTest::newRow("memo") << 13 << "메모😀 ễ 😀"
+                              << "[메모/계좌]에 저장할 수 없는 문자가 있습니다: 😀 ễ" + tail;
+        QTest::newRow("representative") << 2 << "Nguyễn"
+                                        << "[성명]에 저장할 수 없는 문자가 있습니다: ễ" + tail;
+    }
+    void unstorableCharacters() {
+        QFETCH(int, box);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        FrmCust_save d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        Fill(d);
+        d.htField[box]->setText(value);
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(LastBox(), message);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr,
+                 static_cast<QWidget*>(d.htField[box]));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
     }
 
     // Leaving a changed company name replaces a typed alias; a blank alias at the save becomes the

@@ -132,18 +132,25 @@ class TestLensOrd : public QObject {
                  (QStringList{"m", "", "05", "90", "2.00", "", "", "", "", "05", "+1.00", "2.00"}));
     }
 
-    // Nothing entered: the message, nothing saved, the dialog stays. A ";" in the memo is refused.
+    // Nothing entered: the message, nothing saved, the dialog stays. A ";" in the memo is refused,
+    // and so are characters the database cannot hold, in the memo or a cell, named by the box.
     void refusedSaves_data() {
+        QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all empty") << "" << "입력된 데이터가 없습니다.";
-        QTest::newRow("semicolon in the memo") << "a;b" << "특수문자(;)는 입력할수 없습니다.";
+        const QString tail = QStringLiteral("\r\n\r\n이 문자를 지우거나 다른 문자로 바꾸어 입력해 주십시오.");
+        QTest::newRow("all empty") << "" << "" << "입력된 데이터가 없습니다.";
+        QTest::newRow("semicolon in the memo") << "" << "a;b" << "특수문자(;)는 입력할수 없습니다.";
+        QTest::newRow("unstorable memo") << "" << "원근☃" << "[비고]에 저장할 수 없는 문자가 있습니다: ☃" + tail;
+        QTest::newRow("unstorable cell") << "m;-1.00;;;;;;;;;;;;;;;😀;" << "m"
+                                         << "[curve]에 저장할 수 없는 문자가 있습니다: 😀" + tail;
     }
     void refusedSaves() {
+        QFETCH(QString, data);
         QFETCH(QString, memo);
         QFETCH(QString, message);
         FrmLensOrd w;
-        w.DispData(QString(), true);
+        w.DispData(data, true);
         w.show();
         w.txtBigo->setText(memo);
         w.btnSave_Click();
