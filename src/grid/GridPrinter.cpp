@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include <cmath>
 
 #include "grid/SpreadGrid.h"
+#include "grid/modSpreadPrint.h"
+#include "platform/Settings.h"
 
 namespace grid {
 
@@ -24,6 +27,7 @@ class PrintSettingsHolder : public QObject {
 constexpr double kLineFactor = 1.25;  // line height of header and footer lines, per point of font size
 constexpr double kGap = 4;            // points between the header, the grid and the footer
 constexpr double kPad = 2;            // points of padding left and right in a cell
+constexpr double kPlaceGap = 6;       // points at least between two places of a header or footer line
 
 QColor Gray(const QColor& c) {
     const int g = qGray(c.rgb());
@@ -54,6 +58,29 @@ GridPrintSettings& PrintSettings(SpreadGrid* grid) {
     return h->settings;
 }
 
+double StoredPrintableWidth(const QString& section, int orientation, double leftInch, double rightInch) {
+    auto stored = [&](const QString& key, double def) {
+        double v;
+        return ParseNumber(platform::GetSetting(PrintSetupApp(), section, key, QString()), &v) ? v : def;
+    };
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const double paper = stored(kKeyOrientation, orientation) == kPrintLandscape ? a4.height() : a4.width();
+    return paper - 72 * (stored(kKeyMarginLeft, leftInch) + stored(kKeyMarginRight, rightInch));
+}
+
+double PrintTextWidth(const PrintFont& font, const QString& text) {
+    SetupPrintFonts();
+    // Measured at a printer's resolution, where the screen's hinting does not change the widths.
+    constexpr int kDpi = 1200;
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
+        return img;
+    }();
+    return QFontMetricsF(MakeFont(font), &device).horizontalAdvance(text) * 72.0 / kDpi;
+}
+
 void SetupPrintFonts() {
     static bool done = false;
     if (done) return;
@@ -74,10 +101,12 @@ GridPrinter::GridPrinter(SpreadGrid* grid) : grid_(grid), model_(grid->Model()),
 
 GridPrinter::~GridPrinter() = default;
 
-double GridPrinter::ColWidthPt(int col) const {
-    const int dpi = grid_->logicalDpiX() > 0 ? grid_->logicalDpiX() : 96;
-    return grid_->ColWidthToPixels(model_->ColWidth(col)) * 72.0 / dpi;
+double PrintedWidth(const SpreadGrid* grid, double colWidth) {
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    return grid->ColWidthToPixels(colWidth) * 72.0 / dpi;
 }
+
+double GridPrinter::ColWidthPt(int col) const { return PrintedWidth(grid_, model_->ColWidth(col)); }
 
 void GridPrinter::Layout() {
     const int maxCols = model_->MaxCols(), maxRows = model_->MaxRows();
@@ -102,6 +131,21 @@ void GridPrinter::Layout() {
         if (anyHidden && model_->RowHidden(r)) continue;
         rows_.push_back(r);
         rowH_.push_back(anyHeight ? model_->RowHeight(r) : defH);
+    }
+    // Rows at the end that show nothing in any printed column (the empty entry row under a list)
+    // are not printed; a chosen cell block prints as chosen.
+    if (s_.printType != kPrintCellRange) {
+        auto blank = [&](int row) {
+            for (int col : cols_) {
+                const CellLook look = model_->Look(col, row);
+                if (!look.display.isEmpty() || look.cellType == kCellTypeCheckBox) return false;
+            }
+            return true;
+        };
+        while (!rows_.empty() && blank(rows_.back())) {
+            rows_.pop_back();
+            rowH_.pop_back();
+        }
     }
     rowHdrW_ = s_.rowHeaders ? ColWidthPt(0) : 0;
     if (s_.colHeaders) {
@@ -239,24 +283,53 @@ QFont GridPrinter::CellFont(const CellLook& look) const {
     return f;
 }
 
+namespace {
+
+// One run of a header or footer place, measured on the device.
+struct Piece {
+    QFont font;
+    QString text;
+    double w;
+};
+
+double PiecesWidth(const std::vector<Piece>& pieces) {
+    double w = 0;
+    for (const Piece& pc : pieces) w += pc.w;
+    return w;
+}
+
+// Shortens the place from its end to at most room device pixels: the run that crosses the room
+// ends in an ellipsis and the runs after it are dropped. Nothing is left when not even an
+// ellipsis fits.
+void ElidePieces(std::vector<Piece>& pieces, double room, const QPaintDevice* device) {
+    double x = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& pc = pieces[i];
+        if (x + pc.w <= room) {
+            x += pc.w;
+            continue;
+        }
+        const QFontMetricsF fm(pc.font, const_cast<QPaintDevice*>(device));
+        pc.text = fm.elidedText(pc.text, Qt::ElideRight, std::max(0.0, room - x));
+        pc.w = fm.horizontalAdvance(pc.text);
+        pieces.resize(pc.text.isEmpty() ? i : i + 1);
+        return;
+    }
+}
+
+}  // namespace
+
 void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double top, int page) const {
     QPainter* p = c.p;
     const double width = (paperW_ - mLeft_ - mRight_) * c.k;
+    const double gap = kPlaceGap * c.k;
     double y = top;
     for (const PrintLine& line : lines) {
         const double h = line.size * kLineFactor * c.k;
         const double baseline = y + h * 0.8;
+        std::vector<Piece> places[3];
         for (int place = 0; place < 3; ++place) {
-            const auto& runs = line.place[place];
-            if (runs.empty()) continue;
-            struct Piece {
-                QFont font;
-                QString text;
-                double w;
-            };
-            std::vector<Piece> pieces;
-            double total = 0;
-            for (const PrintRun& r : runs) {
+            for (const PrintRun& r : line.place[place]) {
                 Piece pc{MakeFont(r.font), QString(), 0};
                 switch (r.kind) {
                 case PrintRun::Text:
@@ -270,11 +343,27 @@ void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double
                     break;
                 }
                 pc.w = QFontMetricsF(pc.font, p->device()).horizontalAdvance(pc.text);
-                total += pc.w;
-                pieces.push_back(std::move(pc));
+                places[place].push_back(std::move(pc));
             }
-            double x = place == 0 ? 0 : place == 1 ? (width - total) / 2 : width - total;
-            for (const Piece& pc : pieces) {
+        }
+        // The three places share the line: none leaves the paper or covers another. The left
+        // place keeps its start at the left edge, the right place its end at the right edge (it
+        // gives way to the left one), and the centre place stands centred where the others
+        // leave room, else moves into the room between them, else is shortened from its end.
+        ElidePieces(places[0], width, p->device());
+        const double leftEnd = PiecesWidth(places[0]);
+        const double rightFrom = places[0].empty() ? 0 : leftEnd + gap;
+        ElidePieces(places[2], width - rightFrom, p->device());
+        const double rightStart = width - PiecesWidth(places[2]);
+        const double free1 = places[0].empty() ? 0 : leftEnd + gap;
+        const double free2 = places[2].empty() ? width : rightStart - gap;
+        ElidePieces(places[1], std::max(0.0, free2 - free1), p->device());
+        const double centreW = PiecesWidth(places[1]);
+        const double centreX = std::clamp((width - centreW) / 2, free1, std::max(free1, free2 - centreW));
+        const double xs[3] = {0, centreX, rightStart};
+        for (int place = 0; place < 3; ++place) {
+            double x = xs[place];
+            for (const Piece& pc : places[place]) {
                 p->setFont(pc.font);
                 c.SetPen(Qt::black);
                 p->drawText(QPointF(x, baseline), pc.text);
