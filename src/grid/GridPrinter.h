@@ -107,7 +107,8 @@ class GridPrinter {
     std::vector<double> BandXs(int band, double k) const;
     void PaintHeadings(Ctx& c, int band, double top) const;
     void PaintRows(Ctx& c, int band, int rowPage, double top) const;
-    void PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading) const;
+    // Paints a cell: its background (unless fill is false), then its text or check box.
+    void PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading, bool fill = true) const;
     // A cell's font at the print's scale.
     QFont CellFont(const CellLook& look) const;
     double ColWidthPt(int col) const;
