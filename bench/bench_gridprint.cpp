@@ -6,9 +6,10 @@
 // exported through libxlsxwriter, and libxlsxwriter writing the same cells on its own. Reports
 // pages per second, rows per second and the peak resident memory a run adds (the kernel's
 // high-water mark is reset first; times and memory come from separate runs of the same job), then
-// the medians: the engine against the plain loop at each size (aim: at most 1.2 times), and the
-// growth of the engine's time per row from one size to the next (aim: at most 1.2 times, a cost
-// that grows no faster than the rows). "not met" marks a figure beyond its aim. The runs take
+// the medians: the engine against the plain loop at each size (aim: at most 1.2 times; by
+// processor time, which other work on a shared machine disturbs less than the wall clock), and
+// the growth of the engine's time per row from one size to the next (aim: at most 1.2 times, a
+// cost that grows no faster than the rows). "not met" marks a figure beyond its aim. The runs take
 // turns in every round; the 100,000 rows run in fewer rounds.
 // Run: build/bin/bench_gridprint (a Release build).
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include <xlsxwriter.h>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -114,9 +116,10 @@ struct Sample {
     double ms;
     double perSecond;
     double peakMiB;
+    double cpuMs = 0;  // the processor time of the run: on a shared machine the steadier figure
 };
 std::map<std::string, std::vector<Sample>> samples;
-std::map<int, std::vector<double>> printMs, plainMs;  // by rows
+std::map<int, std::vector<double>> printMs, plainMs, printCpu, plainCpu;  // by rows
 
 std::string PrintName(int rows, int pages) {
     return "print " + std::to_string(rows) + " rows (" + std::to_string(pages) + " pages), pages/s";
@@ -128,14 +131,16 @@ std::string PrintName(int rows, int pages) {
 template <typename F>
 Sample Measure(F job, bool memory = true) {
     const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     job();
+    const double cpuMs = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (!memory) return {ms, 0, 0};
+    if (!memory) return {ms, 0, 0, cpuMs};
     malloc_trim(0);
     ResetPeak();
     const long base = StatusKiB("VmRSS");
     job();
-    return {ms, 0, double(StatusKiB("VmHWM") - base) / 1024.0};
+    return {ms, 0, double(StatusKiB("VmHWM") - base) / 1024.0, cpuMs};
 }
 
 void BM_PrintPdf(benchmark::State& state) {
@@ -160,6 +165,7 @@ void BM_PrintPdf(benchmark::State& state) {
         state.counters["peak_MiB"] = s.peakMiB;
         samples[PrintName(rows, pages)].push_back(s);
         printMs[rows].push_back(s.ms);
+        printCpu[rows].push_back(s.cpuMs);
     }
 }
 
@@ -313,6 +319,7 @@ void BM_PlainPainter(benchmark::State& state) {
         state.counters["pages_per_s"] = s.perSecond;
         samples["plain painter " + std::to_string(rows) + " rows, pages/s"].push_back(s);
         plainMs[rows].push_back(s.ms);
+        plainCpu[rows].push_back(s.cpuMs);
     }
 }
 
@@ -433,15 +440,18 @@ int main(int argc, char** argv) {
                     bench::Median(ms), *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                     bench::Median(peak));
     }
-    std::printf("\nThe print engine against the plain QPainter loop (aim: at most %.1f times):\n", kAimRatio);
+    std::printf("\nThe print engine against the plain QPainter loop, processor time (aim: at most %.1f times; the\n"
+                "wall-clock ratio in brackets):\n",
+                kAimRatio);
     double lastPerRow = 0;
     int lastRows = 0;
     for (int rows : kSizes) {
-        if (printMs[rows].empty() || plainMs[rows].empty()) continue;
-        const double engine = bench::Median(printMs[rows]), plain = bench::Median(plainMs[rows]);
+        if (printCpu[rows].empty() || plainCpu[rows].empty()) continue;
+        const double engine = bench::Median(printCpu[rows]), plain = bench::Median(plainCpu[rows]);
         const double ratio = engine / plain, perRow = engine * 1000.0 / rows;
-        std::printf("  %6d rows  %8.1f ms against %8.1f ms: %.2fx (%s); %.2f us a row", rows, engine, plain, ratio,
-                    ratio <= kAimRatio ? "met" : "not met", perRow);
+        const double wall = bench::Median(printMs[rows]) / bench::Median(plainMs[rows]);
+        std::printf("  %6d rows  %8.1f ms against %8.1f ms: %.2fx (%s) (%.2fx); %.2f us a row", rows, engine, plain, ratio,
+                    ratio <= kAimRatio ? "met" : "not met", wall, perRow);
         if (lastRows > 0) {
             const double growth = perRow / lastPerRow;
             std::printf(", %.2fx the time a row of %d rows (aim: at most %.1f, %s)", growth, lastRows, kAimGrowth,
