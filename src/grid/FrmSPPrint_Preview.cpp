@@ -62,6 +62,9 @@ FrmSPPrint_Preview::FrmSPPrint_Preview(QWidget* parent) : QDialog(parent) {
         if (gPrintGrid) PrintSettings(gPrintGrid).currentPage = page;
         UpdatePageCount();
     });
+    // Every change of the view (the zoom button, a zoom type from the page set-up) may change the
+    // pages a screen shows, and with them whether there is a next or a previous screen.
+    connect(view_, &PrintPreviewView::ViewChanged, this, &FrmSPPrint_Preview::UpdateNavButtons);
     Load();
 }
 
@@ -225,7 +228,6 @@ void FrmSPPrint_Preview::SetZoomType(int z) {
         view_->SetPagesAcross(z == 10 || z == 12 ? 2 : 3);
         view_->SetPagesDown(z <= 11 ? 1 : 2);
     }
-    UpdateNavButtons();
 }
 
 void FrmSPPrint_Preview::ClickButton(int col) {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include <cmath>
 
 #include "grid/SpreadGrid.h"
+#include "grid/modSpreadPrint.h"
+#include "platform/Settings.h"
 
 namespace grid {
 
@@ -24,6 +27,7 @@ class PrintSettingsHolder : public QObject {
 constexpr double kLineFactor = 1.25;  // line height of header and footer lines, per point of font size
 constexpr double kGap = 4;            // points between the header, the grid and the footer
 constexpr double kPad = 2;            // points of padding left and right in a cell
+constexpr double kPlaceGap = 6;       // points at least between two places of a header or footer line
 
 QColor Gray(const QColor& c) {
     const int g = qGray(c.rgb());
@@ -54,6 +58,29 @@ GridPrintSettings& PrintSettings(SpreadGrid* grid) {
     return h->settings;
 }
 
+double StoredPrintableWidth(const QString& section, int orientation, double leftInch, double rightInch) {
+    auto stored = [&](const QString& key, double def) {
+        double v;
+        return ParseNumber(platform::GetSetting(PrintSetupApp(), section, key, QString()), &v) ? v : def;
+    };
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const double paper = stored(kKeyOrientation, orientation) == kPrintLandscape ? a4.height() : a4.width();
+    return paper - 72 * (stored(kKeyMarginLeft, leftInch) + stored(kKeyMarginRight, rightInch));
+}
+
+double PrintTextWidth(const PrintFont& font, const QString& text) {
+    SetupPrintFonts();
+    // Measured at a printer's resolution, where the screen's hinting does not change the widths.
+    constexpr int kDpi = 1200;
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
+        return img;
+    }();
+    return QFontMetricsF(MakeFont(font), &device).horizontalAdvance(text) * 72.0 / kDpi;
+}
+
 void SetupPrintFonts() {
     static bool done = false;
     if (done) return;
@@ -74,10 +101,12 @@ GridPrinter::GridPrinter(SpreadGrid* grid) : grid_(grid), model_(grid->Model()),
 
 GridPrinter::~GridPrinter() = default;
 
-double GridPrinter::ColWidthPt(int col) const {
-    const int dpi = grid_->logicalDpiX() > 0 ? grid_->logicalDpiX() : 96;
-    return grid_->ColWidthToPixels(model_->ColWidth(col)) * 72.0 / dpi;
+double PrintedWidth(const SpreadGrid* grid, double colWidth) {
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    return grid->ColWidthToPixels(colWidth) * 72.0 / dpi;
 }
+
+double GridPrinter::ColWidthPt(int col) const { return PrintedWidth(grid_, model_->ColWidth(col)); }
 
 void GridPrinter::Layout() {
     const int maxCols = model_->MaxCols(), maxRows = model_->MaxRows();
@@ -102,6 +131,21 @@ void GridPrinter::Layout() {
         if (anyHidden && model_->RowHidden(r)) continue;
         rows_.push_back(r);
         rowH_.push_back(anyHeight ? model_->RowHeight(r) : defH);
+    }
+    // Rows at the end that show nothing in any printed column (the empty entry row under a list)
+    // are not printed; a chosen cell block prints as chosen.
+    if (s_.printType != kPrintCellRange) {
+        auto blank = [&](int row) {
+            for (int col : cols_) {
+                const CellLook look = model_->Look(col, row);
+                if (!look.display.isEmpty() || look.cellType == kCellTypeCheckBox) return false;
+            }
+            return true;
+        };
+        while (!rows_.empty() && blank(rows_.back())) {
+            rows_.pop_back();
+            rowH_.pop_back();
+        }
     }
     rowHdrW_ = s_.rowHeaders ? ColWidthPt(0) : 0;
     if (s_.colHeaders) {
@@ -206,13 +250,20 @@ struct GridPrinter::Ctx {
     QPainter* p;
     double k;  // device pixels per point
     int page, pages;
+    // The grid lines of the page, drawn at once at the end. A line that continues the one before
+    // it (the bottom edges of the cells of a row, the right edges of a column's cells down the
+    // page) extends it, so the page holds a few long lines instead of two short ones a cell.
     QList<QLineF> lines;
+    qsizetype lastH = -1;
+    std::vector<qsizetype> lastV;  // by x index of the band
+    // The cell fonts the page has used, by the look's font fields.
     struct FontEntry {
         QString name;
         double size;
         bool bold, italic, underline, strike;
         QFont font;
         QFontMetricsF metrics;
+        double maxAdvance;
     };
     std::vector<FontEntry> fonts;
     const FontEntry* current = nullptr;
@@ -224,6 +275,29 @@ struct GridPrinter::Ctx {
         pen = c;
         penSet = true;
         p->setPen(c);
+    }
+    void HLine(const QPointF& a, const QPointF& b) {
+        if (lastH >= 0) {
+            QLineF& l = lines[lastH];
+            if (l.y1() == a.y() && l.y2() == b.y() && std::abs(l.x2() - a.x()) < 1e-6) {
+                l.setP2(b);
+                return;
+            }
+        }
+        lastH = lines.size();
+        lines << QLineF(a, b);
+    }
+    void VLine(size_t xi, const QPointF& a, const QPointF& b) {
+        if (xi >= lastV.size()) lastV.resize(xi + 1, -1);
+        if (lastV[xi] >= 0) {
+            QLineF& l = lines[lastV[xi]];
+            if (l.x1() == a.x() && l.x2() == b.x() && std::abs(l.y2() - a.y()) < 1e-6) {
+                l.setP2(b);
+                return;
+            }
+        }
+        lastV[xi] = lines.size();
+        lines << QLineF(a, b);
     }
 };
 
@@ -239,24 +313,53 @@ QFont GridPrinter::CellFont(const CellLook& look) const {
     return f;
 }
 
+namespace {
+
+// One run of a header or footer place, measured on the device.
+struct Piece {
+    QFont font;
+    QString text;
+    double w;
+};
+
+double PiecesWidth(const std::vector<Piece>& pieces) {
+    double w = 0;
+    for (const Piece& pc : pieces) w += pc.w;
+    return w;
+}
+
+// Shortens the place from its end to at most room device pixels: the run that crosses the room
+// ends in an ellipsis and the runs after it are dropped. Nothing is left when not even an
+// ellipsis fits.
+void ElidePieces(std::vector<Piece>& pieces, double room, const QPaintDevice* device) {
+    double x = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& pc = pieces[i];
+        if (x + pc.w <= room) {
+            x += pc.w;
+            continue;
+        }
+        const QFontMetricsF fm(pc.font, const_cast<QPaintDevice*>(device));
+        pc.text = fm.elidedText(pc.text, Qt::ElideRight, std::max(0.0, room - x));
+        pc.w = fm.horizontalAdvance(pc.text);
+        pieces.resize(pc.text.isEmpty() ? i : i + 1);
+        return;
+    }
+}
+
+}  // namespace
+
 void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double top, int page) const {
     QPainter* p = c.p;
     const double width = (paperW_ - mLeft_ - mRight_) * c.k;
+    const double gap = kPlaceGap * c.k;
     double y = top;
     for (const PrintLine& line : lines) {
         const double h = line.size * kLineFactor * c.k;
         const double baseline = y + h * 0.8;
+        std::vector<Piece> places[3];
         for (int place = 0; place < 3; ++place) {
-            const auto& runs = line.place[place];
-            if (runs.empty()) continue;
-            struct Piece {
-                QFont font;
-                QString text;
-                double w;
-            };
-            std::vector<Piece> pieces;
-            double total = 0;
-            for (const PrintRun& r : runs) {
+            for (const PrintRun& r : line.place[place]) {
                 Piece pc{MakeFont(r.font), QString(), 0};
                 switch (r.kind) {
                 case PrintRun::Text:
@@ -270,11 +373,27 @@ void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double
                     break;
                 }
                 pc.w = QFontMetricsF(pc.font, p->device()).horizontalAdvance(pc.text);
-                total += pc.w;
-                pieces.push_back(std::move(pc));
+                places[place].push_back(std::move(pc));
             }
-            double x = place == 0 ? 0 : place == 1 ? (width - total) / 2 : width - total;
-            for (const Piece& pc : pieces) {
+        }
+        // The three places share the line: none leaves the paper or covers another. The left
+        // place keeps its start at the left edge, the right place its end at the right edge (it
+        // gives way to the left one), and the centre place stands centred where the others
+        // leave room, else moves into the room between them, else is shortened from its end.
+        ElidePieces(places[0], width, p->device());
+        const double leftEnd = PiecesWidth(places[0]);
+        const double rightFrom = places[0].empty() ? 0 : leftEnd + gap;
+        ElidePieces(places[2], width - rightFrom, p->device());
+        const double rightStart = width - PiecesWidth(places[2]);
+        const double free1 = places[0].empty() ? 0 : leftEnd + gap;
+        const double free2 = places[2].empty() ? width : rightStart - gap;
+        ElidePieces(places[1], std::max(0.0, free2 - free1), p->device());
+        const double centreW = PiecesWidth(places[1]);
+        const double centreX = std::clamp((width - centreW) / 2, free1, std::max(free1, free2 - centreW));
+        const double xs[3] = {0, centreX, rightStart};
+        for (int place = 0; place < 3; ++place) {
+            double x = xs[place];
+            for (const Piece& pc : places[place]) {
                 p->setFont(pc.font);
                 c.SetPen(Qt::black);
                 p->drawText(QPointF(x, baseline), pc.text);
@@ -286,14 +405,14 @@ void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double
     c.current = nullptr;
 }
 
-void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading) const {
+void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading, bool fill) const {
     QPainter* p = c.p;
-    if (heading) {
+    if (fill && heading) {
         if (s_.shadows) {
             QColor bg = ToQColor(look.hasBackColor ? look.backColor : grid_->ShadowColor());
             p->fillRect(r, s_.colour ? bg : Gray(bg));
         }
-    } else if (s_.colour && look.hasBackColor && look.backColor != 0xFFFFFF) {
+    } else if (fill && s_.colour && look.hasBackColor && look.backColor != 0xFFFFFF) {
         p->fillRect(r, ToQColor(look.backColor));
     }
     QString text = look.display;
@@ -312,21 +431,21 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
     }
     if (text.isEmpty()) return;
 
-    // The font: looked up among the fonts this page has used.
-    const QFont base = grid_->CellFont(look);
+    // The font: looked up among the fonts this page has used, by the look's font fields (the
+    // grid's font stands behind an empty name and a size of 0).
     const Ctx::FontEntry* fe = nullptr;
     for (const Ctx::FontEntry& e : c.fonts) {
-        if (e.name == base.family() && e.bold == look.bold && e.italic == look.italic &&
-            e.underline == look.underline && e.strike == look.strike &&
-            e.size == (base.pointSizeF() > 0 ? base.pointSizeF() : -double(base.pixelSize()))) {
+        if (e.size == look.fontSize && e.bold == look.bold && e.italic == look.italic && e.underline == look.underline &&
+            e.strike == look.strike && e.name == look.fontName) {
             fe = &e;
             break;
         }
     }
     if (!fe) {
         const QFont f = CellFont(look);
-        c.fonts.push_back({base.family(), base.pointSizeF() > 0 ? base.pointSizeF() : -double(base.pixelSize()),
-                           look.bold, look.italic, look.underline, look.strike, f, QFontMetricsF(f, p->device())});
+        const QFontMetricsF fm(f, p->device());
+        c.fonts.push_back({look.fontName, look.fontSize, look.bold, look.italic, look.underline, look.strike, f, fm,
+                           fm.maxWidth()});
         fe = &c.fonts.back();
         c.current = nullptr;
     }
@@ -340,9 +459,13 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
 
     const double pad = kPad * c.k * scale_;
     const QRectF inner = r.adjusted(pad, 0, -pad, 0);
-    const double w = fe->metrics.horizontalAdvance(text);
     int h = look.hAlign;
     if (look.cellType == kCellTypeButton) h = kHAlignCenter;
+    // Left-aligned text needs its width only to know whether it fits; no character is wider
+    // than the font's widest, so a short text is known to fit without measuring it.
+    const double w = h == kHAlignLeft && text.size() * fe->maxAdvance <= inner.width()
+                         ? 0
+                         : fe->metrics.horizontalAdvance(text);
     double x = h == kHAlignRight ? inner.right() - w : h == kHAlignCenter ? inner.center().x() - w / 2 : inner.left();
     const double asc = fe->metrics.ascent(), desc = fe->metrics.descent();
     double y;
@@ -397,7 +520,10 @@ void GridPrinter::PaintHeadings(Ctx& c, int band, double top) const {
         CellLook look = model_->Look(0, 0);
         look.display = model_->Text(0, 0);
         PaintCell(c, r, look, true);
-        if (s_.gridLines) c.lines << QLineF(r.topRight(), r.bottomRight()) << QLineF(r.bottomLeft(), r.bottomRight());
+        if (s_.gridLines) {
+            c.VLine(1, r.topRight(), r.bottomRight());
+            c.HLine(r.bottomLeft(), r.bottomRight());
+        }
     }
     for (size_t h = 0; h < headRows_.size(); ++h) {
         const int addr = headRows_[h];
@@ -423,7 +549,10 @@ void GridPrinter::PaintHeadings(Ctx& c, int band, double top) const {
             CellLook look = model_->Look(cellCol, cellRow);
             if (look.display.isEmpty() && cellRow == 0) look.display = ColumnLetters(cellCol);
             PaintCell(c, r, look, true);
-            if (s_.gridLines) c.lines << QLineF(r.topRight(), r.bottomRight()) << QLineF(r.bottomLeft(), r.bottomRight());
+            if (s_.gridLines) {
+                c.VLine(xi2, r.topRight(), r.bottomRight());
+                c.HLine(r.bottomLeft(), r.bottomRight());
+            }
         }
     }
 }
@@ -444,6 +573,34 @@ void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
         return size_t(it - (rows_.begin() + r1));
     };
     const bool lines = s_.gridLines;
+    // The cells of a row: their backgrounds are filled first, runs of one colour at once, then
+    // their texts (each text stays inside its own cell).
+    struct Job {
+        QRectF r;
+        CellLook look;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(size_t(b2 - b1 + 1));
+    auto paintJobs = [&] {
+        if (s_.colour) {
+            QRectF run;
+            int colour = -1;
+            for (const Job& j : jobs) {
+                const int bg = j.look.hasBackColor ? j.look.backColor : 0xFFFFFF;
+                if (bg == colour && j.r.top() == run.top() && j.r.bottom() == run.bottom() &&
+                    std::abs(j.r.left() - run.right()) < 1e-6) {
+                    run.setRight(j.r.right());
+                    continue;
+                }
+                if (colour >= 0 && colour != 0xFFFFFF) c.p->fillRect(run, ToQColor(colour));
+                run = j.r;
+                colour = bg;
+            }
+            if (colour >= 0 && colour != 0xFFFFFF) c.p->fillRect(run, ToQColor(colour));
+        }
+        for (const Job& j : jobs) PaintCell(c, j.r, j.look, false, false);
+        jobs.clear();
+    };
 
     for (size_t i = 0; i < n; ++i) {
         const int row = rows_[size_t(r1) + i];
@@ -452,7 +609,10 @@ void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
             CellLook look = model_->Look(0, row);
             if (look.display.isEmpty()) look.display = QString::number(row);
             PaintCell(c, r, look, true);
-            if (lines) c.lines << QLineF(r.topRight(), r.bottomRight()) << QLineF(r.bottomLeft(), r.bottomRight());
+            if (lines) {
+                c.VLine(1, r.topRight(), r.bottomRight());
+                c.HLine(r.bottomLeft(), r.bottomRight());
+            }
         }
         for (int ci = b1; ci <= b2; ++ci) {
             const int col = cols_[size_t(ci)];
@@ -474,8 +634,8 @@ void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
                     lookRow = first;
                 } else {
                     if (lines) {
-                        if (!joinsBelow) c.lines << QLineF(r.bottomLeft(), r.bottomRight());
-                        c.lines << QLineF(r.topRight(), r.bottomRight());
+                        c.VLine(xi + 1, r.topRight(), r.bottomRight());
+                        if (!joinsBelow) c.HLine(r.bottomLeft(), r.bottomRight());
                     }
                     continue;
                 }
@@ -492,29 +652,30 @@ void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
                     r = QRectF(xs[xi], ys[i], xs[size_t(cj - b1) + 2] - xs[xi], ys[endIdx + 1] - ys[i]);
                     lookCol = ac;
                     lookRow = ar;
-                    PaintCell(c, r, model_->Look(lookCol, lookRow), false);
+                    jobs.push_back({r, model_->Look(lookCol, lookRow)});
                 }
                 if (lines) {
                     const QRectF own(xs[xi], ys[i], xs[xi + 1] - xs[xi], ys[i + 1] - ys[i]);
-                    if (!joinsRight) c.lines << QLineF(own.topRight(), own.bottomRight());
-                    if (!joinsBelow) c.lines << QLineF(own.bottomLeft(), own.bottomRight());
+                    if (!joinsRight) c.VLine(xi + 1, own.topRight(), own.bottomRight());
+                    if (!joinsBelow) c.HLine(own.bottomLeft(), own.bottomRight());
                 }
                 continue;
             }
-            PaintCell(c, r, model_->Look(lookCol, lookRow), false);
+            jobs.push_back({r, model_->Look(lookCol, lookRow)});
             if (lines) {
                 const QRectF own(xs[xi], ys[i], xs[xi + 1] - xs[xi], ys[i + 1] - ys[i]);
-                if (!joinsRight) c.lines << QLineF(own.topRight(), own.bottomRight());
-                if (!joinsBelow) c.lines << QLineF(own.bottomLeft(), own.bottomRight());
+                if (!joinsRight) c.VLine(xi + 1, own.topRight(), own.bottomRight());
+                if (!joinsBelow) c.HLine(own.bottomLeft(), own.bottomRight());
             }
         }
+        paintJobs();
     }
 }
 
 void GridPrinter::PaintPage(QPainter* p, int page) const {
     const int pages = PageCount();
     if (page < 1 || page > pages) return;
-    Ctx c{p, p->device()->logicalDpiY() / 72.0, page, pages, {}, {}, nullptr, QColor(), false};
+    Ctx c{p, p->device()->logicalDpiY() / 72.0, page, pages, {}, -1, {}, {}, nullptr, QColor(), false};
     c.fonts.reserve(16);  // entries are pointed to while the page paints
     const int band = (page - 1) / int(rowPages_.size());
     const int rowPage = (page - 1) % int(rowPages_.size());

@@ -9,12 +9,17 @@
 // (every heading row, with their spans) when they are printed, and as many rows as fit. Columns
 // that do not fit across one page go to further pages; pages run down the rows first, then
 // across. Every print covers the grid's whole row and column range (hidden rows and columns are
-// left out), or the cell block of the settings for print type 1. Cells that merge with their
+// left out, and so are rows at the end that show nothing), or the cell block of the settings for
+// print type 1. Cells that merge with their
 // neighbours print their text once per run and page, so a run that crosses a page break starts
 // again on the new page. With fitting to the page (scaling method 1) the columns are shrunk to
 // the page width, in the orientation that needs less shrinking; rows still run on over pages.
 //
 // Sizes follow the screen: column widths as the grid shows them, row heights in points.
+//
+// The three places of a header or footer line never leave the paper or cover one another: the
+// centre text moves aside for the left and right texts, and a text longer than its room is cut
+// short with an ellipsis at its end.
 #include <QPageLayout>
 #include <QString>
 #include <vector>
@@ -58,6 +63,15 @@ struct GridPrintSettings {
 // grid).
 GridPrintSettings& PrintSettings(SpreadGrid* grid);
 
+// The width in points a column of this width (in the grid's width units) takes on paper.
+double PrintedWidth(const SpreadGrid* grid, double colWidth);
+
+// The printable width (points) of the A4 page of a print set-up section: the stored orientation
+// and left and right margins, else the ones given (orientation 1 portrait, 2 landscape; inches).
+double StoredPrintableWidth(const QString& section, int orientation, double leftInch, double rightInch);
+// The width (points) of a text printed in a font, as a printer or a PDF file draws it.
+double PrintTextWidth(const PrintFont& font, const QString& text);
+
 // Makes the fonts the program's prints name ("굴림체", "굴림") print in a Nanum font.
 void SetupPrintFonts();
 
@@ -93,7 +107,8 @@ class GridPrinter {
     std::vector<double> BandXs(int band, double k) const;
     void PaintHeadings(Ctx& c, int band, double top) const;
     void PaintRows(Ctx& c, int band, int rowPage, double top) const;
-    void PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading) const;
+    // Paints a cell: its background (unless fill is false), then its text or check box.
+    void PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading, bool fill = true) const;
     // A cell's font at the print's scale.
     QFont CellFont(const CellLook& look) const;
     double ColWidthPt(int col) const;

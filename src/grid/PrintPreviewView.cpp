@@ -56,21 +56,25 @@ int PrintPreviewView::PageCount() const { return printer_ ? printer_->PageCount(
 void PrintPreviewView::SetViewType(int type) {
     viewType_ = type;
     Relayout();
+    emit ViewChanged();
 }
 
 void PrintPreviewView::SetViewPercentage(int percent) {
     percent_ = std::clamp(percent, 1, 1000);
     Relayout();
+    emit ViewChanged();
 }
 
 void PrintPreviewView::SetPagesAcross(int n) {
     across_ = std::max(1, n);
     Relayout();
+    emit ViewChanged();
 }
 
 void PrintPreviewView::SetPagesDown(int n) {
     down_ = std::max(1, n);
     Relayout();
+    emit ViewChanged();
 }
 
 int PrintPreviewView::PagesPerScreen() const { return viewType_ == kMultiplePages ? across_ * down_ : 1; }
@@ -96,6 +100,7 @@ void PrintPreviewView::ZoomToggle() {
         percent_ = 100;
     }
     Relayout();
+    emit ViewChanged();
 }
 
 QSizeF PrintPreviewView::PagePixels() const {

@@ -50,6 +50,9 @@ class PrintPreviewView : public QScrollArea {
 
   signals:
     void PageChanged(int page);
+    // The view type, percentage or pages across or down changed (by a setter or the zoom toggle):
+    // the pages one screen shows may be others.
+    void ViewChanged();
 
   protected:
     void resizeEvent(QResizeEvent* e) override;

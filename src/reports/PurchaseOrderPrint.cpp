@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <vector>
+
 #include "db/SessionState.h"
+#include "grid/GridPrinter.h"
 #include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
@@ -27,6 +30,43 @@ bool TotalRow(grid::SpreadGrid* sp, int row) {
     sp->setRow(row);
     const QString tag = sp->CellTag();
     return tag == grid::kTagGrandTotal || tag == grid::kTagSubTotal;
+}
+
+// Narrows the product name, specification and load place (texts that may be cut short) so that
+// the shown columns and the row numbers fit across the page of the stored print set-up (without
+// one, the purchase order's portrait page with half-inch margins): each product's row prints on one page
+// with its quantity. Codes, barcodes and numbers keep their widths, so they print whole.
+void FitToPage(grid::SpreadGrid* spOrd) {
+    using namespace sic;
+    const grid::SheetModel* m = spOrd->Model();
+    const double room = grid::StoredPrintableWidth(kShortagePrintSection, 1, 0.5, 0.5) - 1;  // a point to spare for the rounding to pixels
+    std::vector<int> texts;
+    auto total = [&] {
+        double w = grid::PrintedWidth(spOrd, spOrd->ColWidth(0));
+        for (int c = 1; c <= kOrderSheetCols; ++c)
+            if (!m->ColHidden(c)) w += grid::PrintedWidth(spOrd, spOrd->ColWidth(c));
+        return w;
+    };
+    double textW = 0;
+    for (int c : {Name, Norm, LoadPlace}) {
+        if (m->ColHidden(c) || spOrd->ColWidth(c) <= 0) continue;
+        texts.push_back(c);
+        textW += grid::PrintedWidth(spOrd, spOrd->ColWidth(c));
+    }
+    const double all = total();
+    if (all <= room || texts.empty()) return;
+    const double keep = std::max(0.0, (textW - (all - room)) / textW);
+    for (int c : texts) spOrd->SetColWidth(c, std::floor(spOrd->ColWidth(c) * keep * 100) / 100);
+    // The widths print in whole pixels: narrow a little further where the rounding went over.
+    while (total() > room) {
+        bool narrowed = false;
+        for (int c : texts) {
+            if (spOrd->ColWidth(c) < 1) continue;
+            spOrd->SetColWidth(c, spOrd->ColWidth(c) - 0.25);
+            narrowed = true;
+        }
+        if (!narrowed) break;
+    }
 }
 
 }  // namespace
@@ -101,6 +141,7 @@ void ApplyManualLayout(grid::SpreadGrid* spOrd, const std::array<double, kLayout
             spOrd->SetColWidth(k, 0);
         }
     }
+    FitToPage(spOrd);
 }
 
 void ApplyAutoLayout(grid::SpreadGrid* spOrd, bool loadPlace, int codeOption) {
@@ -120,6 +161,7 @@ void ApplyAutoLayout(grid::SpreadGrid* spOrd, bool loadPlace, int codeOption) {
     } else {
         spOrd->SetColWidth(Name, codeOption == kCodeNone ? 45 : 30);
     }
+    FitToPage(spOrd);
 }
 
 int FillOrderSheet(grid::SpreadGrid* spList, grid::SpreadGrid* spOrd, int boxOption) {

@@ -20,6 +20,9 @@ constexpr int kOrderSheetCols = 27;
 constexpr int kLayoutCols = 8;
 int LayoutTarget(int layoutCol, int boxOption);
 
+// The print set-up section of both printouts of the shortage window (the window's name).
+inline const QString kShortagePrintSection = QStringLiteral("FrmRPT_safeInvn");
+
 // Code options of the purchase order: which code column prints.
 enum OrderCodeOption : int { kCodeProduct = 0, kCodeManagement = 1, kCodeBarcode = 2, kCodeNone = 3 };
 
@@ -37,6 +40,10 @@ void ApplyCodeOption(grid::SpreadGrid* spOrd, int codeOption);
 void InitLayoutSheet(grid::SpreadGrid* spPrint);
 std::array<double, kLayoutCols> LayoutWidths(grid::SpreadGrid* spPrint);
 
+// Both layouts end by fitting the row to the page of the stored print set-up: where the shown
+// columns are wider than the page, the product name, specification and load place are narrowed
+// so that a product's row never continues on another page, away from its quantity.
+//
 // Manual layout: a layout column with a width shows its sheet column at its share of 75 width
 // units (truncated), the barcode never narrower than a whole barcode; one without gets width 0.
 void ApplyManualLayout(grid::SpreadGrid* spOrd, const std::array<double, kLayoutCols>& widths, int boxOption);

@@ -6,11 +6,15 @@
 #include <QMap>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRectF>
+#include <QSizeF>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <deque>
 
 #include "grid/FrmSPPrint_Preview.h"
@@ -98,6 +102,62 @@ inline QString Squeezed(const QString& text) {
 
 // The squeezed text of one page, or of every page when page is 0.
 inline QString PdfWords(const QString& path, int page = 0) { return Squeezed(PdfText(path, page)); }
+
+// A word as the PDF draws it: its page (1-based) and its box in points from the page's top left.
+struct PdfWord {
+    int page;
+    QString text;
+    QRectF box;
+};
+struct PdfDoc {
+    QList<QSizeF> pages;  // page sizes, points
+    QList<PdfWord> words;
+    // The words whose text contains part, in page and reading order.
+    QList<PdfWord> Find(const QString& part) const {
+        QList<PdfWord> out;
+        for (const PdfWord& w : words)
+            if (w.text.contains(part)) out << w;
+        return out;
+    }
+    // Whether the word lies on its page, within the margins (points) left and right.
+    bool InsideMargins(const PdfWord& w, double left, double right) const {
+        const QSizeF size = pages.value(w.page - 1);
+        return w.box.left() >= left - 0.5 && w.box.right() <= size.width() - right + 0.5 && w.box.top() >= 0 &&
+               w.box.bottom() <= size.height();
+    }
+    // The words on the line of w (their vertical centres within w's box), left to right.
+    QList<PdfWord> LineOf(const PdfWord& w) const {
+        QList<PdfWord> out;
+        for (const PdfWord& o : words)
+            if (o.page == w.page && o.box.center().y() > w.box.top() && o.box.center().y() < w.box.bottom()) out << o;
+        std::sort(out.begin(), out.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+        return out;
+    }
+};
+
+// The pages and the word boxes of a PDF file (pdftotext -bbox). The text layer holds a word whole
+// even where the print cut it at a cell's edge; its box shows how far it was drawn.
+// A word's gaps may come out as control characters, which are no XML: they are left out, as
+// Squeezed does.
+inline PdfDoc PdfBoxes(const QString& path) {
+    PdfDoc doc;
+    QString out = Run(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    out.removeIf([](QChar c) { return c.category() == QChar::Other_Control && c != QLatin1Char('\n'); });
+    QXmlStreamReader xml(out);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        auto num = [&](const char* name) { return a.value(QLatin1String(name)).toDouble(); };
+        if (xml.name() == QLatin1String("page")) {
+            doc.pages << QSizeF(num("width"), num("height"));
+        } else if (xml.name() == QLatin1String("word")) {
+            const QRectF box(QPointF(num("xMin"), num("yMin")), QPointF(num("xMax"), num("yMax")));
+            doc.words << PdfWord{int(doc.pages.size()), xml.readElementText(), box};
+        }
+    }
+    return doc;
+}
 
 // Answers the print preview the next print opens: its print button, then the print dialog's.
 inline void PrintFromPreview() {

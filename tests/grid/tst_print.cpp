@@ -75,6 +75,9 @@ class TestPrint : public QObject {
     void pdfMergedRunOncePerPage();
     void pdfHeadingRowsHiddenAndBands();
     void fitToPage();
+    void headerPlacesShareTheLine_data();
+    void headerPlacesShareTheLine();
+    void trailingBlankRowsNotPrinted();
 };
 
 void TestPrint::codes_data() {
@@ -371,3 +374,68 @@ void TestPrint::fitToPage() {
 
 ORDAVO_TEST_MAIN(TestPrint)
 #include "tst_print.moc"
+
+// Header lines whose texts are too long for the line: every word stays on the paper within the
+// margins, left of the next place's words; the start of a shortened place is kept.
+void TestPrint::headerPlacesShareTheLine_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("centre");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("starts");  // the squeezed line starts so
+    const QString longText = QStringLiteral("(주문일:2026-12-14,납품일:2026-12-16,") + QStringLiteral("긴 메모 ").repeated(20) + QLatin1Char(')');
+    QTest::newRow("long centre") << "한빛상사 본점" << longText << "" << "한빛상사본점(주문일:2026-12-14,납품일:2026-12-16,긴메모";
+    QTest::newRow("long centre, right text") << "본점" << longText << "Page 1" << "본점(주문일:2026-12-14,납품일:2026-12-16,긴메모";
+    QTest::newRow("long left, centre") << QStringLiteral("가나다라 ").repeated(20) << "(주문일:2026-12-14)" << ""
+                                       << "가나다라가나다라";
+    QTest::newRow("centre fits beside a long left")
+        << QStringLiteral("가나다라 ").repeated(5) << "(주문일:2026-12-14)" << "" << "가나다라가나다라가나다라가나다라가나다라(주문일:2026-12-14)";
+}
+
+void TestPrint::headerPlacesShareTheLine() {
+    QFETCH(QString, left);
+    QFETCH(QString, centre);
+    QFETCH(QString, right);
+    QFETCH(QString, starts);
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    FillList(sp, 3);
+    GridPrintSettings& s = PrintSettings(&sp);
+    s.marginLeft = s.marginRight = 0.8 * 1440;
+    s.header = QStringLiteral("/fb1/l") + left + QStringLiteral("/c") + centre + QStringLiteral("/r") + right;
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("head.pdf")));
+    const printkit::PdfDoc doc = printkit::PdfBoxes(pdf);
+    QVERIFY(!doc.words.isEmpty());
+    const QList<printkit::PdfWord> line = doc.LineOf(doc.words.first());
+    QString text;
+    for (int i = 0; i < line.size(); ++i) {
+        text += line[i].text;
+        QVERIFY2(doc.InsideMargins(line[i], 57.6, 57.6), qPrintable(line[i].text));
+        if (i > 0) QVERIFY2(line[i - 1].box.right() <= line[i].box.left() + 0.5, qPrintable(line[i].text));
+    }
+    QVERIFY2(text.startsWith(starts), qPrintable(text));
+    if (!right.isEmpty()) QVERIFY2(text.endsWith(printkit::Squeezed(right)), qPrintable(text));
+}
+
+// The empty entry row under a list (and any blank rows after the last one that shows something)
+// is not printed; a blank row between rows is. A chosen cell block prints as chosen.
+void TestPrint::trailingBlankRowsNotPrinted() {
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    FillList(sp, 6);
+    for (int r = 1; r <= 6; ++r)
+        for (int c = r == 4 ? 3 : r <= 2 ? 3 : 1; c <= 4; ++c) sp.SetText(c, r, QString());
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("rows.pdf")));
+    QStringList numbers;
+    for (const printkit::PdfWord& w : printkit::PdfBoxes(pdf).words)
+        if (w.text.size() == 1 && w.text[0].isDigit()) numbers << w.text;
+    QCOMPARE(numbers.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4"));
+    PrintSettings(&sp).printType = kPrintCellRange;
+    PrintSettings(&sp).blockCol = 1;
+    PrintSettings(&sp).blockCol2 = 4;
+    PrintSettings(&sp).blockRow = 1;
+    PrintSettings(&sp).blockRow2 = 6;
+    numbers.clear();
+    for (const printkit::PdfWord& w : printkit::PdfBoxes(PrintToPdf(sp, dir.filePath(QStringLiteral("block.pdf")))).words)
+        if (w.text.size() == 1 && w.text[0].isDigit()) numbers << w.text;
+    QCOMPARE(numbers.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4 5 6"));
+}

@@ -94,6 +94,8 @@ class TestPrintDialogs : public QObject {
     void previewNextCutOff();
     void zoomTypes_data();
     void zoomTypes();
+    void zoomButtonChecksNext_data();
+    void zoomButtonChecksNext();
     void previewFollowsSetup();
     void previewPagesGrowFromOne();
     void printToPdfThroughTheDialog();
@@ -608,6 +610,48 @@ void TestPrintDialogs::zoomTypes() {
         QCOMPARE(pv.Preview()->PagesAcross(), across);
         QCOMPARE(pv.Preview()->PagesDown(), down);
     }
+}
+
+// The zoom button switches a screen of several pages to one page and back: "Next" and
+// "Previous" follow the pages the screen now shows.
+void TestPrintDialogs::zoomButtonChecksNext_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("zoomType");
+    QTest::newRow("two pages a screen, two pages") << 2 << 10;
+    QTest::newRow("six pages a screen, five pages") << 5 << 13;
+}
+
+void TestPrintDialogs::zoomButtonChecksNext() {
+    QFETCH(int, pages);
+    QFETCH(int, zoomType);
+    SpreadGrid sp;
+    FillList(sp, 100);
+    Prepare(&sp);
+    const int perPage = GridPrinter(&sp).PageBreakRows().at(0) - 1;
+    FillList(sp, perPage * (pages - 1) + 3);
+    SavePrintSetting(kKeyZoomType, QString::number(zoomType));
+    Prepare(&sp);
+    FrmSPPrint_Preview pv;
+    pv.resize(1000, 700);
+    pv.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pv));
+    QCOMPARE(pv.PrintedPageCount(), pages);
+    QVERIFY(pv.Preview()->PagesPerScreen() >= pages);
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    // One page a screen: the next page can be reached.
+    pv.ClickButton(FrmSPPrint_Preview::kZoom);
+    QCOMPARE(pv.Preview()->PagesPerScreen(), 1);
+    QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
+    pv.ClickButton(FrmSPPrint_Preview::kNext);
+    QCOMPARE(pv.PageLabelText(), QStringLiteral("Page 2 of %1").arg(pages));
+    QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
+    // Back to the screen of several pages, from page 2: nothing further on.
+    pv.ClickButton(FrmSPPrint_Preview::kZoom);
+    QVERIFY(pv.Preview()->PagesPerScreen() >= pages);
+    QVERIFY(!pv.ButtonEnabled(FrmSPPrint_Preview::kNext));
+    QVERIFY(pv.ButtonEnabled(FrmSPPrint_Preview::kPrevious));
+    pv.close();
 }
 
 void TestPrintDialogs::previewFollowsSetup() {

@@ -1,13 +1,17 @@
 // The purchase order of the shortage list: which list rows it takes (an edited quantity, a
 // negative one, never an empty or zero one, never the total row), the order-quantity column of
 // box mode, the code option's column, the automatic and the manual layout, and the header texts.
+#include <QApplication>
 #include <QPdfWriter>
+#include <functional>
 
 #include "grid/GridPrinter.h"
 #include "grid/PrintTestKit.h"
 #include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "grid/modSpreadPrint.h"
+#include "platform/Settings.h"
 #include "reports/PurchaseOrderPrint.h"
 #include "reports/SafeInvnQuery.h"
 #include "support/TestSupport.h"
@@ -55,6 +59,82 @@ QString Copied(grid::SpreadGrid* spOrd, int col) {
     QStringList out;
     for (int r = 1; r <= spOrd->MaxRows(); ++r) out << Cell(spOrd, sic::PCode, r) + QLatin1Char('=') + Cell(spOrd, col, r);
     return out.join(QLatin1Char(' '));
+}
+
+// The products of a printed purchase order: code, management code, barcode, name, load place.
+struct Product {
+    QString code, code2, barcode, name, place;
+};
+const QList<Product> kProducts{{"P1", "M-1", "8809000100011", "볼펜세트1", "A-01"},
+                               {"P2", "M-2", "8809000100028", "볼펜세트2", "A-02"},
+                               {"P3", "M-3", "8809000100035", "볼펜세트3", "B-11"},
+                               {"P4", "M-4", "8809000100042", "볼펜세트4", "B-12"}};
+
+void FillProducts(grid::SpreadGrid* list) {
+    for (int r = 1; r <= int(kProducts.size()); ++r) {
+        const Product& p = kProducts[r - 1];
+        list->SetText(sic::PCode, r, p.code);
+        list->SetText(sic::PCode2, r, p.code2);
+        list->SetText(sic::Barcode, r, p.barcode);
+        list->SetText(sic::Name, r, p.name);
+        list->SetText(sic::Norm, r, QStringLiteral("500ml"));
+        list->SetText(sic::LoadPlace, r, p.place);
+    }
+}
+
+// The font the program's grids have on a desktop that names none (the tests' own is narrower):
+// grids made while it lives measure their widths in it.
+struct DesktopFont {
+    QFont before = QApplication::font();
+    DesktopFont() { QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9)); }
+    ~DesktopFont() { QApplication::setFont(before); }
+};
+
+// Prints the purchase order as the shortage window does (its print set-up section, title,
+// margins and header, every stored option at its default) into a PDF file.
+bool PrintOrder(grid::SpreadGrid* spOrd, const QString& pdf) {
+    grid::gsPrintAppName = QStringLiteral("주문");
+    grid::gsPrintSection = kShortagePrintSection;
+    grid::giPrintScaling = 1;
+    grid::PrintSettings(spOrd).scalingMethod = 1;
+    grid::ApplyPrintSettings(spOrd, QStringLiteral("발주서"), QStringLiteral("본사"),
+                             PurchaseOrderHeader(QStringLiteral("2026-12-14"), QString(), QString()), 1, 0.5, 0.5, 0.5,
+                             0.5, true, QString(), 16, true, true);
+    QPdfWriter writer(pdf);
+    writer.setResolution(300);
+    const grid::GridPrinter gp(spOrd);
+    return gp.Print(&writer, 1, gp.PageCount());
+}
+
+// Every product's row is drawn on the first page within the margins, the words of its cells side
+// by side with each cell's padding between them (a text cut at its cell's edge runs on towards
+// the next cell's text), and ends with its quantity; so do the headings. codeOf gives the code
+// the row shows ("" for none), qty the quantity of each of kProducts.
+void CheckWholeRows(const QString& pdf, const std::function<QString(const Product&)>& codeOf, const QStringList& qty) {
+    const printkit::PdfDoc doc = printkit::PdfBoxes(pdf);
+    QCOMPARE(doc.pages.size(), 1);
+    constexpr double kMargin = 36, kCellGap = 3;
+    for (const QString& heading : {QStringLiteral("상품명"), QStringLiteral("발주량")}) {
+        const QList<printkit::PdfWord> found = doc.Find(heading);
+        QVERIFY2(!found.isEmpty() && doc.InsideMargins(found[0], kMargin, kMargin), qPrintable(heading));
+    }
+    for (int i = 0; i < int(kProducts.size()); ++i) {
+        const Product& p = kProducts[i];
+        const QList<printkit::PdfWord> name = doc.Find(p.name);
+        QCOMPARE(name.size(), 1);
+        const QList<printkit::PdfWord> line = doc.LineOf(name[0]);
+        QStringList texts;
+        for (const printkit::PdfWord& w : line) texts << w.text;
+        const QString what = p.name + QStringLiteral(": ") + texts.join(QLatin1Char(' '));
+        QVERIFY2(texts.contains(codeOf(p)) || codeOf(p).isEmpty(), qPrintable(what));
+        QVERIFY2(!line.isEmpty() && line.last().text == qty[i], qPrintable(what));
+        for (int k = 0; k < line.size(); ++k) {
+            QVERIFY2(doc.InsideMargins(line[k], kMargin, kMargin), qPrintable(what + QStringLiteral(" / ") + line[k].text));
+            if (k > 0)
+                QVERIFY2(line[k - 1].box.right() + kCellGap <= line[k].box.left(),
+                         qPrintable(what + QStringLiteral(" / cut: ") + line[k - 1].text));
+        }
+    }
 }
 
 }  // namespace
@@ -109,9 +189,9 @@ class TestPurchaseOrder : public QObject {
     // A list sorted by a heading, so the total row stands first: every product with a quantity
     // reaches the purchase order and the total row does not; the barcodes print whole.
     void sortedListPrintsEveryProduct() {
+        const DesktopFont font;
         auto list = List({"25", "3", "-3", "4"}, {"", "", "", ""});
-        const QStringList barcodes{"8809000100011", "8809000100028", "8809000100035", "8809000100042"};
-        for (int r = 1; r <= 4; ++r) list->SetText(sic::Barcode, r, barcodes[r - 1]);
+        FillProducts(list.get());
         list->Model()->SortRows(sic::PCode, false);
         QCOMPARE(Cell(list.get(), sic::PCode, 1), QStringLiteral("[합 계]"));
         grid::SpreadGrid spOrd;
@@ -120,22 +200,61 @@ class TestPurchaseOrder : public QObject {
         QCOMPARE(FillOrderSheet(list.get(), &spOrd, 0), 4);
         QCOMPARE(Copied(&spOrd, sic::OrdQty), QStringLiteral("P4=4 P3=-3 P2=3 P1=25"));
 
+        // The defaults of the window: the barcode and no load place, printed on one portrait page.
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
-        {
-            QPdfWriter writer(pdf);
-            writer.setResolution(300);
-            const grid::GridPrinter gp(&spOrd);
-            QVERIFY(gp.Print(&writer, 1, gp.PageCount()));
-        }
+        QVERIFY(PrintOrder(&spOrd, pdf));
         const QString words = printkit::PdfWords(pdf);
-        for (const QString& b : barcodes) QVERIFY2(words.contains(b), qPrintable(words));
         QVERIFY2(!words.contains(QStringLiteral("합계")), qPrintable(words));
-        QVERIFY2(words.contains(QStringLiteral("상품1")), qPrintable(words));
+        CheckWholeRows(pdf, [](const Product& p) { return p.barcode; }, {"25", "3", "-3", "4"});
 
         // A barcode in the manual layout is never narrower than a whole one.
         ApplyManualLayout(&spOrd, {0, 0, 5, 30, 15, 0, 5, 10}, 0);
         QCOMPARE(spOrd.ColWidth(sic::Barcode), 14.0);
+    }
+
+    // Every layout prints each product's row whole on one portrait page with its quantity: the
+    // automatic one for each code option with and without the load place, and a manual one that
+    // shows every column; in the desktop's font, as the user sees the window.
+    void rowsPrintWhole_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("loadPlace");
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("barcode (the defaults)") << int(kCodeBarcode) << false << false;
+        QTest::newRow("barcode, load place") << int(kCodeBarcode) << true << false;
+        QTest::newRow("code") << int(kCodeProduct) << false << false;
+        QTest::newRow("code, load place") << int(kCodeProduct) << true << false;
+        QTest::newRow("management code, load place") << int(kCodeManagement) << true << false;
+        QTest::newRow("none") << int(kCodeNone) << false << false;
+        QTest::newRow("none, load place") << int(kCodeNone) << true << false;
+        QTest::newRow("manual, every column") << int(kCodeBarcode) << true << true;
+    }
+    void rowsPrintWhole() {
+        QFETCH(int, code);
+        QFETCH(bool, loadPlace);
+        QFETCH(bool, manual);
+        const DesktopFont font;
+        auto list = List({"25", "3", "-3", "4"}, {"", "", "", ""});  // the quantities of kProducts
+        FillProducts(list.get());
+        grid::SpreadGrid spOrd;
+        InitOrderSheet(&spOrd, 0, code);
+        if (manual) {
+            ApplyManualLayout(&spOrd, {8, 8, 14, 30, 15, 10, 5, 10}, 0);
+        } else {
+            ApplyAutoLayout(&spOrd, loadPlace, code);
+        }
+        QCOMPARE(FillOrderSheet(list.get(), &spOrd, 0), 4);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+        QVERIFY(PrintOrder(&spOrd, pdf));
+        CheckWholeRows(
+            pdf,
+            [&](const Product& p) {
+                if (manual) return p.barcode;
+                return code == kCodeBarcode ? p.barcode : code == kCodeProduct ? p.code : code == kCodeManagement ? p.code2 : QString();
+            },
+            {"25", "3", "-3", "4"});
+        if (loadPlace) QCOMPARE(printkit::PdfBoxes(pdf).Find(QStringLiteral("A-01")).size(), 1);
     }
 
     void codeOption_data() {
@@ -176,6 +295,10 @@ class TestPurchaseOrder : public QObject {
         QFETCH(bool, loadPlace);
         QFETCH(int, code);
         QFETCH(QString, shown);
+        // A landscape page has room for every width as the layout gives it (rowsPrintWhole: a
+        // portrait one may narrow the texts).
+        grid::gsPrintAppName = QStringLiteral("주문");
+        platform::SaveSetting(grid::PrintSetupApp(), kShortagePrintSection, grid::kKeyOrientation, QStringLiteral("2"));
         grid::SpreadGrid spOrd;
         InitOrderSheet(&spOrd, boxOption, code);
         ApplyAutoLayout(&spOrd, loadPlace, code);
