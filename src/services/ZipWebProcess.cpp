@@ -7,12 +7,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
 #include <memory>
 
 #include "platform/AppError.h"
+#include "platform/Config.h"
+#include "platform/Messages.h"
 #include "services/ServiceHosts.h"
 #include "services/ZipWebLoader.h"
 #include "shell/modFrmCtrl.h"
@@ -26,6 +29,8 @@ const QString kZipWebArg = QStringLiteral("--zip-web");
 const QString kHostArg = QStringLiteral("--host");
 const QString kOwnerArg = QStringLiteral("--owner");
 const QString kSource = QStringLiteral("ZipWebProcessForm");
+// How often the run says that it is still answering.
+constexpr int kAliveIntervalMs = 1000;
 
 // While installed on the application, its windows take no input: what the user types, clicks or
 // scrolls, and the window manager's request to close a window, are dropped. Painting goes on.
@@ -93,6 +98,17 @@ QJsonObject ResultLine(const QByteArray& output) {
 
 }  // namespace
 
+const QString kZipWindowNotAnswering =
+    QStringLiteral("우편번호 검색 창이 응답하지 않아 닫았습니다.\r\n다시 시도하세요.");
+
+int ZipWindowWaitSeconds() {
+    const int v = platform::ConfigValue(QStringLiteral("postcode"), QStringLiteral("window_wait_seconds"),
+                                        QStringLiteral("30"))
+                      .trimmed()
+                      .toInt();
+    return v > 0 ? v : 30;
+}
+
 bool IsZipWebRun(int argc, char** argv) {
     return argc > 1 && QLatin1String(argv[1]) == kZipWebArg;
 }
@@ -100,6 +116,12 @@ bool IsZipWebRun(int argc, char** argv) {
 int RunZipWebWindow(const QStringList& arguments) {
     const QString host = ArgValue(arguments, kHostArg);
     const QString owner = ArgValue(arguments, kOwnerArg);
+    // While its event loop runs (the window open, its message boxes too) the run says so, and the
+    // calling program knows it answers.
+    QTimer alive;
+    QObject::connect(&alive, &QTimer::timeout, [] { WriteResultLine({{QStringLiteral("running"), true}}); });
+    alive.start(kAliveIntervalMs);
+    WriteResultLine({{QStringLiteral("running"), true}});
     try {
         std::unique_ptr<QWindow> ownerWindow;
         std::unique_ptr<shell::ZipCodeForm> form(NewWebZipCodeForm(host));
@@ -137,16 +159,43 @@ void ZipWebProcessForm::ShowModal() {
     QProcess run;
     // The browser's own complaints go where the program's go.
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const int limitMs = ZipWindowWaitSeconds() * 1000;
     run.start(program_, args);
-    if (!run.waitForStarted(-1))
+    if (!run.waitForStarted(limitMs))
         throw platform::AppError(kDllLoadError, kSource, run.errorString());
+    QByteArray output;
+    bool answering = true;
     {
         InputBlocker blocker;
         QEventLoop loop;
+        // A run that has said nothing for the limit no longer answers (it hangs, or its window
+        // never came up): it is ended, so the calling window is not held without end.
+        QTimer silence;
+        silence.setSingleShot(true);
+        QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+            answering = false;
+            loop.quit();
+        });
+        QObject::connect(&run, &QProcess::readyReadStandardOutput, &loop, [&] {
+            output += run.readAllStandardOutput();
+            silence.start(limitMs);
+        });
         QObject::connect(&run, &QProcess::finished, &loop, &QEventLoop::quit);
+        silence.start(limitMs);
         if (run.state() != QProcess::NotRunning) loop.exec();
+        if (!answering) {
+            run.kill();
+            run.waitForFinished(5000);
+        }
+        // What the user typed or clicked meanwhile and is still queued is dropped too.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     }
-    const QJsonObject result = ResultLine(run.readAllStandardOutput());
+    if (!answering) {
+        platform::MsgBox(kZipWindowNotAnswering, platform::vbOKOnly);
+        return;
+    }
+    output += run.readAllStandardOutput();
+    const QJsonObject result = ResultLine(output);
     if (result.contains(QLatin1String("error")))
         throw platform::AppError(result.value(QLatin1String("error")).toInteger(),
                                  result.value(QLatin1String("source")).toString(),

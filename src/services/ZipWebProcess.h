@@ -11,14 +11,22 @@
 // of JSON on standard output and ends:
 //   {"zipCode": "...", "address": "..."}    both empty when closed without a choice
 //   {"error": N, "source": "...", "description": "..."}    the window could not be loaded
-// The window shows its own message boxes in that run. The calling program waits meanwhile with
-// its windows taking no input, as under a modal window, and still repainting.
+// Until then it writes {"running": true} every second while it answers. The window shows its own
+// message boxes in that run. The calling program waits meanwhile with its windows taking no
+// input, as under a modal window, and still repainting; a run that has written nothing for
+// ZipWindowWaitSeconds() is ended, and the calling program says so.
 #include <QString>
 #include <QStringList>
 
 #include "shell/AppWindows.h"
 
 namespace services {
+
+// Seconds the calling program waits for a word from the window's run: config.ini [postcode]
+// window_wait_seconds, 30 when not set.
+int ZipWindowWaitSeconds();
+// The box shown when the run has been ended for saying nothing that long; nothing is filled in.
+extern const QString kZipWindowNotAnswering;
 
 // True when the program was started to show the web post-code window (its first argument).
 bool IsZipWebRun(int argc, char** argv);
@@ -27,7 +35,8 @@ int RunZipWebWindow(const QStringList& arguments);
 
 // The window as the calling program sees it: ShowModal starts `program` for the window and waits
 // for it to end. A program that cannot be started, ends without a result or ends abnormally
-// raises AppError, as does a window that could not be loaded.
+// raises AppError, as does a window that could not be loaded. A run that stops answering is
+// ended with the box kZipWindowNotAnswering, and there is no result.
 class ZipWebProcessForm : public shell::ZipCodeForm {
   public:
     explicit ZipWebProcessForm(QString program);

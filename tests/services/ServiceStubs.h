@@ -26,8 +26,8 @@ Listens on 127.0.0.1 on a free port and prints the port on its first line of out
 request is appended to DIR/requests.jsonl (method, path, content type, body). The answer is the
 first entry of DIR/replies.json (a list of {"status", "reason", "body", "type"}), which is then
 removed; with no entry left the answer is 404. An entry with "delay" (seconds) is answered that
-much later; one with "drop" closes the connection without an answer. GET requests of a path that
-is a file under DIR/pages are answered with that file as HTML (with the content type in the file
+much later; one with "drop" closes the connection without an answer. GET and POST requests of a
+path that is a file under DIR/pages are answered with that file as HTML (with the content type in the file
 NAME.type beside the page, when there is one, else UTF-8 HTML). Requests are served in threads of
 their own, so a late answer holds up nobody else.
 """
@@ -88,30 +88,35 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             pass  # the client gave up waiting
 
+    def serve_page(self):
+        name = self.path.split("?", 1)[0].lstrip("/")
+        page = os.path.realpath(os.path.join(ROOT, "pages", name))
+        if not name or not page.startswith(os.path.realpath(os.path.join(ROOT, "pages")) + os.sep) \
+                or not os.path.isfile(page):
+            return False
+        with open(page, "rb") as f:
+            data = f.read()
+        ctype = "text/html; charset=utf-8"
+        if os.path.isfile(page + ".type"):
+            with open(page + ".type", encoding="ascii") as f:
+                ctype = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+        return True
+
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         self.record(self.rfile.read(length))
-        self.answer()
+        if not self.serve_page():
+            self.answer()
 
     def do_GET(self):
         self.record(b"")
-        name = self.path.split("?", 1)[0].lstrip("/")
-        page = os.path.realpath(os.path.join(ROOT, "pages", name))
-        if name and page.startswith(os.path.realpath(os.path.join(ROOT, "pages")) + os.sep) \
-                and os.path.isfile(page):
-            with open(page, "rb") as f:
-                data = f.read()
-            ctype = "text/html; charset=utf-8"
-            if os.path.isfile(page + ".type"):
-                with open(page + ".type", encoding="ascii") as f:
-                    ctype = f.read()
-            self.send_response(200)
-            self.send_header("Content-Type", ctype)
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
-            self.wfile.write(data)
-            return
-        self.answer()
+        if not self.serve_page():
+            self.answer()
 
 
 class Server(ThreadingHTTPServer):
@@ -215,7 +220,8 @@ class HttpStub : public PyPeer {
             if (!line.isEmpty()) out << QJsonDocument::fromJson(line).object();
         return out;
     }
-    // A page the stub serves to GET under its path, as UTF-8 HTML or with the content type given.
+    void RemovePage(const QString& name) { QFile::remove(Dir() + "/pages/" + name); }
+    // A page the stub serves to GET and POST under its path, as UTF-8 HTML or with the content type given.
     void SetPage(const QString& name, const QByteArray& html, const QString& type = QString()) {
         const QString path = Dir() + "/pages/" + name;
         QDir().mkpath(QFileInfo(path).absolutePath());

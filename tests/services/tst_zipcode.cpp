@@ -1,9 +1,11 @@
 // The web post-code window: which completed pages count as the answer (only the operator's
 // result page), how the answer is read, and runs of the real embedded browser against a loopback
-// server whose search page leads to a result page.
+// server whose search page leads to a result page. The window is linked in here; opening it from
+// its plugin is tested in services_zipwebplugin (a program holds the window's code once).
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,8 +13,8 @@
 
 #include "services/zipweb/FrmZipcode_Daum.h"
 #include "services/RegisterServices.h"
-#include "services/ZipWebLoader.h"
 #include "services/ZipWebProcess.h"
+#include "platform/Config.h"
 #include "shell/modFrmCtrl.h"
 #include "services/ServiceHosts.h"
 #include "support/TestSupport.h"
@@ -30,6 +32,13 @@ QByteArray SearchPage(const QString& resultUrl) {
         .toUtf8();
 }
 
+// A search page whose form goes on to the result page by POST at once.
+QByteArray PostingSearchPage(const QString& resultUrl) {
+    return ("<html><body><form id=f method=post action='" + resultUrl +
+            "'><input name=sel value=1></form><script>document.getElementById('f').submit();</script></body></html>")
+        .toUtf8();
+}
+
 QByteArray ResultPage(const QString& body) {
     return ("<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>").toUtf8();
 }
@@ -44,13 +53,6 @@ class TstZipcode : public QObject {
     Q_OBJECT
   private:
     stubs::HttpStub stub_;
-
-    static bool MapsPlugin() {
-        QFile maps("/proc/self/maps");
-        if (!maps.open(QIODevice::ReadOnly)) return false;
-        const QString plugin = QFileInfo(ZipWebPluginPaths().constFirst()).fileName();
-        return QString::fromLocal8Bit(maps.readAll()).contains("/" + plugin);
-    }
 
     bool Requested(const QString& path) const {
         for (const auto& r : stub_.Requests())
@@ -133,44 +135,49 @@ class TstZipcode : public QObject {
         QCOMPARE(a.message, message);
     }
 
-    // The real browser: the search page on the operator's host leads to its result page; the
-    // window reads the answer in the page's own character set (a page labelled EUC-KR is read
-    // again and decoded as CP949) and closes. Nothing but these pages is asked of the server, also
-    // after the window has closed.
+    // The real browser: the search page on the operator's host leads to its result page (by a
+    // link, or by a form's POST); the window reads the answer in the page's own character set (a
+    // page labelled EUC-KR from the bytes the browser received, as CP949) and closes. Each page is
+    // asked of the server once, and nothing else, also after the window has closed.
     void browserReadsResult_data() {
+        QTest::addColumn<bool>("post");     // the search page's form POSTs to the result page
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QString>("type");  // the result page's content type; empty: UTF-8 HTML
         QTest::addColumn<QString>("zip");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("box");
-        QTest::addColumn<int>("reads");  // requests of the result page
         const QString undecodable = "[ERROR] 웹페이지 결과값의 글자를 읽을 수 없습니다!";
-        QTest::newRow("answer") << ResultPage("ok;06236;서울특별시 강남구 테헤란로 1") << "" << "06236"
-                                << "서울특별시 강남구 테헤란로 1" << "" << 1;
-        QTest::newRow("error text") << ResultPage("OK;1;2") << "" << "" << "" << "[ERROR]\r\nOK;1;2" << 1;
+        const QByteArray eucKrMeta("<html><head><meta charset=\"euc-kr\"></head><body>" + kCp949Answer + "</body></html>");
+        QTest::newRow("answer") << false << ResultPage("ok;06236;서울특별시 강남구 테헤란로 1") << "" << "06236"
+                                << "서울특별시 강남구 테헤란로 1" << "";
+        QTest::newRow("error text") << false << ResultPage("OK;1;2") << "" << "" << "" << "[ERROR]\r\nOK;1;2";
         QTest::newRow("utf-8 without declaration")
-            << QString("<html><body>ok;06236;서울특별시 강남구 테헤란로 1</body></html>").toUtf8() << "text/html"
-            << "06236" << "서울특별시 강남구 테헤란로 1" << "" << 1;
-        QTest::newRow("euc-kr meta")
-            << QByteArray("<html><head><meta charset=\"euc-kr\"></head><body>" + kCp949Answer + "</body></html>")
-            << "text/html" << "06236" << "서울특별시 중구 똠방길 1" << "" << 2;
-        QTest::newRow("euc-kr header") << QByteArray("<html><body>" + kCp949Answer + "</body></html>")
-                                       << "text/html; charset=EUC-KR" << "06236" << "서울특별시 중구 똠방길 1" << "" << 2;
+            << false << QString("<html><body>ok;06236;서울특별시 강남구 테헤란로 1</body></html>").toUtf8() << "text/html"
+            << "06236" << "서울특별시 강남구 테헤란로 1" << "";
+        QTest::newRow("euc-kr meta") << false << eucKrMeta << "text/html" << "06236" << "서울특별시 중구 똠방길 1" << "";
+        QTest::newRow("euc-kr meta by post")
+            << true << eucKrMeta << "text/html" << "06236" << "서울특별시 중구 똠방길 1" << "";
+        QTest::newRow("euc-kr header by post") << true << QByteArray("<html><body>" + kCp949Answer + "</body></html>")
+                                               << "text/html; charset=EUC-KR" << "06236" << "서울특별시 중구 똠방길 1" << "";
         QTest::newRow("euc-kr page with bytes beyond cp949")
+            << false
             << QByteArray("<html><head><meta charset=\"euc-kr\"></head><body>ok;06236;\xbc\xad\xff\xff 1</body></html>")
-            << "text/html" << "" << "" << undecodable << 2;
+            << "text/html" << "" << "" << undecodable;
         QTest::newRow("cp949 bytes in a utf-8 page")
-            << QByteArray("<html><body>" + kCp949Answer + "</body></html>") << "text/html; charset=utf-8" << ""
-            << "" << undecodable << 1;
+            << false << QByteArray("<html><body>" + kCp949Answer + "</body></html>") << "text/html; charset=utf-8" << ""
+            << "" << undecodable;
+        QTest::newRow("utf-8 answer by post") << true << ResultPage("ok;48058;부산광역시 해운대구 1") << "" << "48058"
+                                             << "부산광역시 해운대구 1" << "";
     }
     void browserReadsResult() {
+        QFETCH(bool, post);
         QFETCH(QByteArray, page);
         QFETCH(QString, type);
         QFETCH(QString, zip);
         QFETCH(QString, address);
         QFETCH(QString, box);
-        QFETCH(int, reads);
-        stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=1"));
+        const QString result = "/PostCodeResult.php?sel=1";
+        stub_.SetPage("api/PostCodeSearchVB.php", post ? PostingSearchPage(result) : SearchPage(result));
         stub_.SetPage("PostCodeResult.php", page, type);
         FrmZipcode_Daum form;
         QCOMPARE(form.windowTitle(), QString("우편번호 검색"));
@@ -186,9 +193,37 @@ class TstZipcode : public QObject {
         QTest::qWait(500);
         QStringList asked;
         for (const auto& r : stub_.Requests()) asked << r["method"].toString() + " " + r["path"].toString();
-        QStringList expected{"GET /api/PostCodeSearchVB.php"};
-        for (int i = 0; i < reads; ++i) expected << "GET /PostCodeResult.php?sel=1";
-        QCOMPARE(asked, expected);
+        QCOMPARE(asked, (QStringList{"GET /api/PostCodeSearchVB.php", (post ? "POST " : "GET ") + result}));
+    }
+
+    // A server that takes the connection and never answers: after the page limit the window says
+    // so and closes with no result, for the search page and for a page after it.
+    void serverNeverAnswers_data() {
+        QTest::addColumn<bool>("searchPage");
+        QTest::newRow("search page") << true;
+        QTest::newRow("result page") << false;
+    }
+    void serverNeverAnswers() {
+        QFETCH(bool, searchPage);
+        QVERIFY(platform::SetConfigValue("postcode", "page_wait_seconds", "2"));
+        stub_.RemovePage("PostCodeResult.php");
+        if (searchPage)
+            stub_.RemovePage("api/PostCodeSearchVB.php");
+        else
+            stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=1"));
+        stub_.SetReplies({stubs::LateReply(40000, 200, "late")});
+        QElapsedTimer clock;
+        clock.start();
+        FrmZipcode_Daum form;
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 15000);
+        QVERIFY2(clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QString("우편번호 검색 서버가 응답하지 않습니다.\r\n잠시 후 다시 시도하세요."));
+        QCOMPARE(form.ResultZipCode(), QString());
+        QCOMPARE(form.ResultAddress(), QString());
+        stub_.SetReplies({});
     }
 
     // No operator server: the program's own message instead of the browser's error page, and the
@@ -209,22 +244,6 @@ class TstZipcode : public QObject {
                  QString("우편번호 검색 서버에 접속할 수 없습니다.\r\n인터넷 연결을 확인한 후 다시 시도하세요."));
         QCOMPARE(form.ResultZipCode(), QString());
         QCOMPARE(form.ResultAddress(), QString());
-    }
-
-    // Through the shell's launcher, modal: from the plugin, which is loaded only now. The chosen
-    // post code and address land in the fields.
-    void launcherFillsFields() {
-        QVERIFY(!MapsPlugin());
-        shell::SetZipCodeFormFactory([] { return NewWebZipCodeForm(ServiceHost(kPostCodeHostName)); });
-        stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=2"));
-        stub_.SetPage("PostCodeResult.php", ResultPage("ok;48058;부산광역시 해운대구 '센텀' 1"));
-        QLineEdit zip, address, next;
-        shell::FindZipCode(&zip, &address, &next);
-        QCOMPARE(zip.text(), QString("48058"));
-        QCOMPARE(address.text(), QString("부산광역시 해운대구 '센텀' 1"));
-        QVERIFY(Env().messages->boxes.isEmpty());
-        QVERIFY(MapsPlugin());
-        shell::SetZipCodeFormFactory(nullptr);
     }
 
     // As the program opens it: the program started again for the window, which writes back what
@@ -309,6 +328,72 @@ class TstZipcode : public QObject {
             QCOMPARE(next->text(), QString());
         }
         shell::SetZipCodeFormFactory(nullptr);
+    }
+
+    // A run that stops answering (hung before its window came up, or after) is ended once it has
+    // said nothing for the limit: the calling window gets its input back, what was typed
+    // meanwhile is not carried out, nothing is filled and the box says why. A run that keeps
+    // answering is waited for past the limit.
+    void runThatStopsAnsweringIsEnded_data() {
+        QTest::addColumn<QByteArray>("helper");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("silent from the start") << QByteArray("echo $$ > \"$PIDFILE\"; exec sleep 30") << true;
+        QTest::newRow("answers, then stops")
+            << QByteArray("echo $$ > \"$PIDFILE\"; echo '{\"running\":true}'; exec sleep 30") << true;
+        QTest::newRow("keeps answering")
+            << QByteArray("echo $$ > \"$PIDFILE\"; for i in 1 2 3 4 5 6 7 8; do echo '{\"running\":true}'; sleep 0.5; done;"
+                          " echo '{\"zipCode\":\"04524\",\"address\":\"서울 중구\"}'")
+            << false;
+    }
+    void runThatStopsAnsweringIsEnded() {
+        QFETCH(QByteArray, helper);
+        QFETCH(bool, ended);
+        QVERIFY(platform::SetConfigValue("postcode", "window_wait_seconds", "2"));
+        QTemporaryDir helperDir;
+        const QString path = helperDir.path() + "/helper.sh";
+        const QString pidFile = helperDir.path() + "/pid";
+        QVERIFY(stubs::WriteFile(path, "#!/bin/sh\n" + helper + "\n"));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PIDFILE", pidFile.toLocal8Bit());
+        shell::SetZipCodeFormFactory([path] { return new ZipWebProcessForm(path); });
+        QWidget owner;
+        auto* zipBox = new QLineEdit("old", &owner);
+        auto* addressBox = new QLineEdit("old address", &owner);
+        auto* next = new QLineEdit(&owner);
+        new QVBoxLayout(&owner);
+        for (QWidget* w : {zipBox, addressBox, next}) owner.layout()->addWidget(w);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        next->setFocus();
+        bool typedWhileOpen = false;
+        QTimer::singleShot(1000, &owner, [&] {
+            typedWhileOpen = true;
+            QTest::keyClicks(next, "typed");
+        });
+        QElapsedTimer clock;
+        clock.start();
+        shell::FindZipCode(zipBox, addressBox, next);
+        const qint64 took = clock.elapsed();
+        shell::SetZipCodeFormFactory(nullptr);
+        QVERIFY(typedWhileOpen);
+        QCOMPARE(next->text(), QString());
+        if (ended) {
+            QVERIFY2(took >= 1900 && took < 10000, qPrintable(QString::number(took)));
+            QCOMPARE(zipBox->text(), QString("old"));
+            QCOMPARE(addressBox->text(), QString("old address"));
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            QCOMPARE(Env().messages->boxes[0].text, QString("우편번호 검색 창이 응답하지 않아 닫았습니다.\r\n다시 시도하세요."));
+            QCOMPARE(Env().messages->boxes[0].style, int(platform::vbOKOnly));
+            // The run is gone.
+            const int pid = stubs::ReadFile(pidFile).trimmed().toInt();
+            QVERIFY(pid > 0);
+            QTRY_VERIFY(!QFile::exists("/proc/" + QString::number(pid)));
+        } else {
+            QVERIFY2(took > 3500, qPrintable(QString::number(took)));
+            QCOMPARE(zipBox->text(), QString("04524"));
+            QCOMPARE(addressBox->text(), QString("서울 중구"));
+            QVERIFY(Env().messages->boxes.isEmpty());
+        }
     }
 
     // The program starts without the embedded browser, and without the libraries that it loads

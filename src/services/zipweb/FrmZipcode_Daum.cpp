@@ -3,16 +3,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "platform/Config.h"
 #include "platform/Cp949.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "services/ServiceHosts.h"
+#include "services/zipweb/PageTap.h"
 #include "shell/modFrmCtrl.h"
 
 namespace services {
@@ -31,11 +34,32 @@ bool SplitHost(const QString& hostText, QString& host, int& port) {
 // The browser's code for a load given up because another one began (a page that moves on while
 // it loads): not a failure of the server.
 constexpr int kLoadAborted = -3;
+// The browser's code for a connection that ended without an answer (through the proxy, also a
+// server that cannot be reached): no page came.
+constexpr int kEmptyResponse = -324;
+
+// The browser reads a page labelled EUC-KR with the bare EUC-KR table: the Hangul that only CP949
+// has come out as control characters or U+FFFD.
+bool ReadWithEucKrTable(const QString& text) {
+    for (QChar c : text)
+        if ((c.unicode() >= 0x80 && c.unicode() < 0xA0) || c == QChar::ReplacementCharacter) return true;
+    return false;
+}
 
 }  // namespace
 
+int ZipPageWaitSeconds() {
+    const int v = platform::ConfigValue(QStringLiteral("postcode"), QStringLiteral("page_wait_seconds"),
+                                        QStringLiteral("20"))
+                      .trimmed()
+                      .toInt();
+    return v > 0 ? v : 20;
+}
+
 const QString kZipServerUnreachable =
     QStringLiteral("우편번호 검색 서버에 접속할 수 없습니다.\r\n인터넷 연결을 확인한 후 다시 시도하세요.");
+const QString kZipServerNotAnswering =
+    QStringLiteral("우편번호 검색 서버가 응답하지 않습니다.\r\n잠시 후 다시 시도하세요.");
 const QString kZipAnswerUndecodable = QStringLiteral("[ERROR] 웹페이지 결과값의 글자를 읽을 수 없습니다!");
 
 ZipPage ClassifyZipPage(const QUrl& url, const QString& operatorHost) {
@@ -90,6 +114,8 @@ FrmZipcode_Daum::FrmZipcode_Daum(const QString& host, QWidget* parent) : QDialog
     setFixedSize(platform::TwipsToPixelsX(7005 - 120), platform::TwipsToPixelsY(7995 - 400));
     shell::ApplyFormStyle(this);
 
+    // Before the process's first page is made: the browser goes through the proxy from then on.
+    PageTap::Instance();
     web1_ = new QWebEngineView(this);
     web1_->setObjectName(QStringLiteral("Web1"));
     // The control reaches past the window's edges, so its border is hidden.
@@ -105,6 +131,11 @@ FrmZipcode_Daum::FrmZipcode_Daum(const QString& host, QWidget* parent) : QDialog
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     connect(web1_, &QWebEngineView::loadFinished, this, &FrmZipcode_Daum::OnLoadFinished);
     connect(web1_->page(), &QWebEnginePage::loadingChanged, this, &FrmZipcode_Daum::OnLoadingChanged);
+    // A server that takes the connection and never answers would leave the window blank.
+    pageTimer_ = new QTimer(this);
+    pageTimer_->setSingleShot(true);
+    pageTimer_->setInterval(ZipPageWaitSeconds() * 1000);
+    connect(pageTimer_, &QTimer::timeout, this, &FrmZipcode_Daum::OnPageTimeout);
 
     resultZipCode_ = QString("");
     resultAddress_ = QString("");
@@ -116,60 +147,63 @@ void FrmZipcode_Daum::OnLoadFinished(bool ok) {
     if (!ok || answered_) return;
     if (ClassifyZipPage(web1_->url(), host_) != ZipPage::Result) return;
     answered_ = true;
+    const QUrl url = web1_->url();
     QPointer<FrmZipcode_Daum> self(this);
     web1_->page()->runJavaScript(
         QStringLiteral("[document.characterSet, document.body ? document.body.innerHTML : '']"),
-        [self](const QVariant& v) {
+        [self, url](const QVariant& v) {
             if (!self) return;
             const QVariantList page = v.toList();
-            // The browser reads a page labelled EUC-KR with the bare EUC-KR table, which lacks
-            // the Hangul that only CP949 has (똠): such a page is read again and decoded here.
-            if (page.value(0).toString().compare(QLatin1String("EUC-KR"), Qt::CaseInsensitive) == 0)
-                self->ReadAsCp949();
-            else
-                self->HandleAnswer(page.value(1).toString());
+            const QString body = page.value(1).toString();
+            if (page.value(0).toString().compare(QLatin1String("EUC-KR"), Qt::CaseInsensitive) != 0)
+                return self->HandleAnswer(body);
+            QByteArray bytes, type;
+            if (PageTap::Instance()->Body(url, bytes, type))
+                return self->ReadAsCp949(bytes);
+            // Not seen by the proxy: the browser's own text is taken, unless it lost characters.
+            if (ReadWithEucKrTable(body)) {
+                platform::MsgBox(kZipAnswerUndecodable, platform::vbOKOnly);
+                self->close();
+                return;
+            }
+            self->HandleAnswer(body);
         });
 }
 
-void FrmZipcode_Daum::ReadAsCp949() {
-    // The page's bytes as the server sent them, one character per byte.
-    static const QString readBytes = QStringLiteral(
-        "(function () { try { var x = new XMLHttpRequest(); x.open('GET', location.href, false);"
-        " x.overrideMimeType('text/plain; charset=x-user-defined'); x.send();"
-        " return x.status == 200 ? x.responseText : null; } catch (e) { return null; } })()");
+void FrmZipcode_Daum::ReadAsCp949(const QByteArray& bytes) {
+    const QString text = platform::FromAnsi(bytes);
+    // The body's markup of the decoded page, as the browser would give it.
+    const QString parse = QStringLiteral("new DOMParser().parseFromString(%1[0], 'text/html').body.innerHTML")
+                              .arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)));
     QPointer<FrmZipcode_Daum> self(this);
-    web1_->page()->runJavaScript(readBytes, [self](const QVariant& v) {
-        if (!self) return;
-        if (v.typeId() != QMetaType::QString) {
-            platform::MsgBox(kZipAnswerUndecodable, platform::vbOKOnly);
-            self->close();
-            return;
-        }
-        const QString chars = v.toString();
-        QByteArray bytes;
-        bytes.reserve(chars.size());
-        // x-user-defined gives the bytes 80..FF as U+F780..U+F7FF.
-        for (QChar c : chars) bytes.append(char(c.unicode() >= 0xF780 ? c.unicode() - 0xF700 : c.unicode()));
-        const QString text = platform::FromAnsi(bytes);
-        // The body's markup of the decoded page, as the browser would give it.
-        const QString parse = QStringLiteral("new DOMParser().parseFromString(%1[0], 'text/html').body.innerHTML")
-                                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)));
-        self->web1_->page()->runJavaScript(parse, [self](const QVariant& body) {
-            if (self) self->HandleAnswer(body.toString());
-        });
+    web1_->page()->runJavaScript(parse, [self](const QVariant& body) {
+        if (self) self->HandleAnswer(body.toString());
     });
 }
 
 void FrmZipcode_Daum::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        pageTimer_->start();
+    else
+        pageTimer_->stop();
     if (answered_ || info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
-    // A server that answered with an HTTP error shows its own page; a page that was left for
-    // another one while loading is no failure.
-    if (info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain ||
+    // A server that answered with an HTTP error shows its own page (a connection that ended with
+    // no answer at all is a server not reached); a page that was left for another one while
+    // loading is no failure.
+    if ((info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain && info.errorCode() != kEmptyResponse) ||
         info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain || info.errorCode() == kLoadAborted)
         return;
     answered_ = true;
     web1_->stop();
     platform::MsgBox(kZipServerUnreachable, platform::vbOKOnly);
+    close();
+}
+
+void FrmZipcode_Daum::OnPageTimeout() {
+    if (answered_) return;
+    answered_ = true;
+    web1_->stop();
+    platform::MsgBox(kZipServerNotAnswering, platform::vbOKOnly);
     close();
 }
 

@@ -3,14 +3,16 @@
 // pages reach their result page (an address containing "PostCodeResult.php" on the operator's
 // host), the window reads the page body ("ok;" post code ";" address, or an error text), keeps
 // the result and closes itself. The page's text is read in the page's own character set (UTF-8
-// when it names none; a page labelled EUC-KR as CP949); an answer that is not readable text is
-// refused. When the server cannot be reached the window says so and closes.
+// when it names none; a page labelled EUC-KR as CP949, from the bytes the browser received); an
+// answer that is not readable text is refused. When the server cannot be reached, or a page does
+// not load within the time limit, the window says so and closes.
 #include <QDialog>
 #include <QString>
 #include <QUrl>
 
 #include "shell/AppWindows.h"
 
+class QTimer;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 
@@ -27,6 +29,12 @@ ZipPage ClassifyZipPage(const QUrl& url, const QString& operatorHost);
 // The box shown when the search page or a page after it cannot be reached; the window then
 // closes with no result.
 extern const QString kZipServerUnreachable;
+// The box shown when a page of the server has not loaded within ZipPageWaitSeconds(); the window
+// then closes with no result.
+extern const QString kZipServerNotAnswering;
+// Seconds a page of the post-code server may take to load: config.ini [postcode]
+// page_wait_seconds, 20 when not set.
+int ZipPageWaitSeconds();
 // The box shown for an answer whose post code or address is not text in the page's character set.
 extern const QString kZipAnswerUndecodable;
 
@@ -56,10 +64,12 @@ class FrmZipcode_Daum : public QDialog, public shell::ZipCodeForm {
   private:
     void OnLoadFinished(bool ok);
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
-    void ReadAsCp949();
+    void OnPageTimeout();
+    void ReadAsCp949(const QByteArray& bytes);
     void HandleAnswer(const QString& body);
 
     QWebEngineView* web1_;
+    QTimer* pageTimer_;
     QString host_;
     QString resultZipCode_, resultAddress_;
     bool answered_ = false;
