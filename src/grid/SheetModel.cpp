@@ -1930,6 +1930,7 @@ void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::
     std::vector<int> rank(size_t(cols_) + 1, 0);  // place of each column in evaluation order
     for (size_t i = 0; i < fi.order.size(); ++i) rank[size_t(fi.order[i])] = int(i);
     std::vector<char> wholeColumn(size_t(cols_) + 1, 0);
+    std::vector<char> cellDue(fi.cellFormulas.size(), 0);  // per wave: the cell formula is due already
     std::vector<std::pair<int, int>> due;
     auto columnFormulaDue = [&](int k, int q) {
         if (q < 1 || q > rows_) return;
@@ -1940,6 +1941,7 @@ void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::
     while (!work.empty() && budget) {
         due.clear();
         std::fill(wholeColumn.begin(), wholeColumn.end(), 0);
+        std::fill(cellDue.begin(), cellDue.end(), 0);
         for (const auto& [c, r] : work) {
             if (!budget) break;
             --budget;
@@ -1955,10 +1957,13 @@ void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::
                     wholeColumn[size_t(k)] = 1;
                 }
             }
-            for (const auto& cf : fi.cellFormulas) {
+            for (size_t i = 0; i < fi.cellFormulas.size(); ++i) {
+                if (cellDue[i]) continue;
+                const auto& cf = fi.cellFormulas[i];
                 for (const FormulaArea& a : cf.f->Areas()) {
                     if (Contains(a.first.ColAt(cf.col), a.last.ColAt(cf.col), c) &&
                         Contains(a.first.RowAt(cf.row), a.last.RowAt(cf.row), r)) {
+                        cellDue[i] = 1;
                         due.emplace_back(cf.col, cf.row);
                         break;
                     }
