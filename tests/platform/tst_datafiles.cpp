@@ -418,8 +418,8 @@ class TestDataFiles : public QObject {
     void runtimeFolder() {
         const QByteArray keptRuntime = qgetenv("XDG_RUNTIME_DIR"), keptTmp = qgetenv("TMPDIR");
         const auto restore = qScopeGuard([&] {
-            keptRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : void(qputenv("XDG_RUNTIME_DIR", keptRuntime));
-            keptTmp.isNull() ? qunsetenv("TMPDIR") : void(qputenv("TMPDIR", keptTmp));
+            for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", keptRuntime}, std::pair{"TMPDIR", keptTmp}})
+                value.isNull() ? void(qunsetenv(name)) : void(qputenv(name, value));
         });
         qputenv("TMPDIR", QFile::encodeName(root_->path()));
         const struct passwd* pw = ::getpwuid(::geteuid());
