@@ -24,6 +24,7 @@
 #include "shell/modMain.h"
 
 int main(int argc, char* argv[]) {
+    platform::SetUpRuntimeFolder();
     const bool zipWebRun = services::IsZipWebRun(argc, argv);
     // The web post-code window draws with Qt WebEngine, which needs the application to share its
     // OpenGL contexts from the start. Only the run for that window asks for it: it costs every

@@ -1,7 +1,9 @@
 // The grid's data model against Qt's general item model: filling 100,000 rows x 31 columns
 // (16 columns of Hangul text, 15 of numbers) from a Recordset, time and heap taken, the two
-// taking turns in each round; and the full recalculation of a column formula at several row
-// counts, with its complexity. Run: build/bin/bench_grid (a Release build).
+// taking turns in each round; and a column formula set over a sheet with a column total at
+// 1,000, 10,000 and 100,000 rows, whose time per row must stay flat ("not met" when it grows more
+// than 1.5 times from the smallest to the largest size). Run: build/bin/bench_grid (a Release
+// build).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -9,7 +11,9 @@
 #include <QStandardItemModel>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "db/Recordset.h"
@@ -113,7 +117,11 @@ void BM_FillStandardItemModel(benchmark::State& state) {
     }
 }
 
-// Full recalculation of a column formula (set anew each time) over N rows.
+// A column formula set anew over N rows of a sheet whose total is a SUM over that column, as the
+// report lists have it: the time per row must not grow with the rows.
+constexpr int kRecalcSizes[] = {1000, 10000, 100000};
+std::map<int, std::vector<double>> recalcSamples;  // rows -> ms per formula set, one per round
+
 void BM_RecalcColumnFormula(benchmark::State& state) {
     const int n = int(state.range(0));
     grid::SheetModel m;
@@ -126,21 +134,24 @@ void BM_RecalcColumnFormula(benchmark::State& state) {
         m.SetText(2, r, QString::number(r % 7) + QStringLiteral(".5"));
     }
     m.SetFormula(4, 1, QStringLiteral("SUM(R1C3:R%1C3)").arg(n));  // a total over the column
-    bool flip = false;
+    m.SetFormula(3, -1, QStringLiteral("RC1+RC2"));  // every run replaces a formula, none starts afresh
+    bool flip = true;
+    double ms = 0;
+    // The thread's processor time: on a shared machine the wall clock also counts other programs.
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
+        const double t0 = cpuMs();
         m.SetFormula(3, -1, flip ? QStringLiteral("RC1*RC2") : QStringLiteral("RC1+RC2"));
-        flip = !flip;
         benchmark::DoNotOptimize(m.Text(4, 1));
+        ms += cpuMs() - t0;
+        flip = !flip;
     }
-    state.SetComplexityN(n);
+    recalcSamples[n].push_back(ms / double(state.iterations()));
 }
-BENCHMARK(BM_RecalcColumnFormula)
-    ->RangeMultiplier(2)
-    ->Range(2500, 40000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oN)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
 
 using bench::Median;
 
@@ -160,6 +171,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->UseRealTime();
+        for (int n : kRecalcSizes)
+            benchmark::RegisterBenchmark("BM_RecalcColumnFormula", BM_RecalcColumnFormula)
+                ->Arg(n)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(std::max(1, 100000 / n))
+                ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -176,6 +193,25 @@ int main(int argc, char** argv) {
         std::printf("  SheetModel          %9.1f ms  %8.1f MiB heap\n", st, sm);
         std::printf("  QStandardItemModel  %9.1f ms  %8.1f MiB heap\n", it, im);
         std::printf("  ratio               %9.2f     %8.2f\n", st / it, sm / im);
+    }
+    // Linear means the same time per row at every size; a sum worked out again for every changed
+    // row makes the time per row grow with the rows.
+    constexpr double kAimGrowth = 1.5;
+    const int small = kRecalcSizes[0], large = kRecalcSizes[std::size(kRecalcSizes) - 1];
+    if (recalcSamples.count(small) && recalcSamples.count(large)) {
+        std::printf("\nColumn formula set over a sheet with a column total (processor time), medians of %zu rounds:\n",
+                    recalcSamples[small].size());
+        std::printf("  %8s  %10s  %10s  %10s\n", "rows", "ms", "spread %", "ns/row");
+        for (int n : kRecalcSizes) {
+            const std::vector<double>& v = recalcSamples[n];
+            const double med = Median(v);
+            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+            std::printf("  %8d  %10.3f  %10.1f  %10.1f\n", n, med, med > 0 ? 100.0 * (*hi - *lo) / med : 0.0,
+                        1e6 * med / n);
+        }
+        const double growth = (Median(recalcSamples[large]) / large) / (Median(recalcSamples[small]) / small);
+        std::printf("  time per row at %d rows / at %d rows: %.2fx (aim <= %.1fx): %s\n", large, small, growth,
+                    kAimGrowth, growth <= kAimGrowth ? "met" : "not met");
     }
     return 0;
 }

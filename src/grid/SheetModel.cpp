@@ -1923,56 +1923,79 @@ void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::
     recalculating_ = true;
     const FormulaIndex& fi = *findex_;
     size_t budget = size_t(rows_) * 4 + 100000;
-    auto recompute = [&](int k, int q) {
-        if (evalCell(k, q)) {
-            work.emplace_back(k, q);
-            changed.emplace_back(k, q);
-        }
+    // Works in waves: the formula cells that read any cell of one wave are gathered first and each
+    // is evaluated once, so a sum over a column that changed in many rows is worked out once, not
+    // once for every changed row. The cells whose value changed make the next wave. A formula
+    // evaluated before an input of the same wave settles in the wave that input starts.
+    std::vector<int> rank(size_t(cols_) + 1, 0);  // place of each column in evaluation order
+    for (size_t i = 0; i < fi.order.size(); ++i) rank[size_t(fi.order[i])] = int(i);
+    std::vector<char> wholeColumn(size_t(cols_) + 1, 0);
+    std::vector<char> cellDue(fi.cellFormulas.size(), 0);  // per wave: the cell formula is due already
+    std::vector<std::pair<int, int>> due;
+    auto columnFormulaDue = [&](int k, int q) {
+        if (q < 1 || q > rows_) return;
+        if (cellStyleCount_ || rowStyleCount_)
+            if (effectiveFormula(k, q) != column(k).style.formula) return;
+        due.emplace_back(k, q);
     };
     while (!work.empty() && budget) {
-        const auto [c, r] = work.back();
-        work.pop_back();
-        --budget;
-        if (c < 0 || c > cols_) continue;
-        for (const auto& [k, a] : fi.colDeps[size_t(c)]) {
-            const FormulaPtr& cf = column(k).style.formula;
-            auto one = [&](int q) {
-                if (q < 1 || q > rows_) return;
-                if (cellStyleCount_ || rowStyleCount_)
-                    if (effectiveFormula(k, q) != cf) return;
-                recompute(k, q);
-            };
-            if (a.first.rowAbs && a.last.rowAbs) {
-                if (Contains(a.first.row, a.last.row, r))
-                    for (int q = 1; q <= rows_; ++q) one(q);
-            } else if (!a.first.rowAbs && !a.last.rowAbs) {
-                const int lo = r - std::max(a.first.row, a.last.row), hi = r - std::min(a.first.row, a.last.row);
-                for (int q = std::max(1, lo); q <= std::min(rows_, hi); ++q) one(q);
-            } else {
-                for (int q = 1; q <= rows_; ++q) one(q);
+        due.clear();
+        std::fill(wholeColumn.begin(), wholeColumn.end(), 0);
+        std::fill(cellDue.begin(), cellDue.end(), 0);
+        for (const auto& [c, r] : work) {
+            if (!budget) break;
+            --budget;
+            if (c < 0 || c > cols_) continue;
+            for (const auto& [k, a] : fi.colDeps[size_t(c)]) {
+                if (wholeColumn[size_t(k)]) continue;
+                if (a.first.rowAbs && a.last.rowAbs) {
+                    if (Contains(a.first.row, a.last.row, r)) wholeColumn[size_t(k)] = 1;
+                } else if (!a.first.rowAbs && !a.last.rowAbs) {
+                    const int lo = r - std::max(a.first.row, a.last.row), hi = r - std::min(a.first.row, a.last.row);
+                    for (int q = std::max(1, lo); q <= std::min(rows_, hi); ++q) columnFormulaDue(k, q);
+                } else {
+                    wholeColumn[size_t(k)] = 1;
+                }
             }
-        }
-        for (const auto& cf : fi.cellFormulas) {
-            for (const FormulaArea& a : cf.f->Areas()) {
-                if (Contains(a.first.ColAt(cf.col), a.last.ColAt(cf.col), c) &&
-                    Contains(a.first.RowAt(cf.row), a.last.RowAt(cf.row), r)) {
-                    recompute(cf.col, cf.row);
-                    break;
+            for (size_t i = 0; i < fi.cellFormulas.size(); ++i) {
+                if (cellDue[i]) continue;
+                const auto& cf = fi.cellFormulas[i];
+                for (const FormulaArea& a : cf.f->Areas()) {
+                    if (Contains(a.first.ColAt(cf.col), a.last.ColAt(cf.col), c) &&
+                        Contains(a.first.RowAt(cf.row), a.last.RowAt(cf.row), r)) {
+                        cellDue[i] = 1;
+                        due.emplace_back(cf.col, cf.row);
+                        break;
+                    }
+                }
+            }
+            for (int q : fi.rowFormulaRows) {
+                const Style* rs = rowStyleC(q);
+                if (!rs || !rs->formula) continue;
+                for (int k = 0; k <= cols_; ++k) {
+                    if (effectiveFormula(k, q) != rs->formula) continue;
+                    for (const FormulaArea& a : rs->formula->Areas())
+                        if (Contains(a.first.ColAt(k), a.last.ColAt(k), c) && Contains(a.first.RowAt(q), a.last.RowAt(q), r)) {
+                            due.emplace_back(k, q);
+                            break;
+                        }
                 }
             }
         }
-        for (int q : fi.rowFormulaRows) {
-            const Style* rs = rowStyleC(q);
-            if (!rs || !rs->formula) continue;
-            for (int k = 0; k <= cols_; ++k) {
-                if (effectiveFormula(k, q) != rs->formula) continue;
-                for (const FormulaArea& a : rs->formula->Areas())
-                    if (Contains(a.first.ColAt(k), a.last.ColAt(k), c) && Contains(a.first.RowAt(q), a.last.RowAt(q), r)) {
-                        recompute(k, q);
-                        break;
-                    }
+        work.clear();
+        for (int k = 0; k <= cols_; ++k)
+            if (wholeColumn[size_t(k)])
+                for (int q = 1; q <= rows_; ++q) columnFormulaDue(k, q);
+        std::sort(due.begin(), due.end(), [&](const auto& x, const auto& y) {
+            const int rx = rank[size_t(x.first)], ry = rank[size_t(y.first)];
+            return rx != ry ? rx < ry : x < y;
+        });
+        due.erase(std::unique(due.begin(), due.end()), due.end());
+        for (const auto& [k, q] : due)
+            if (evalCell(k, q)) {
+                work.emplace_back(k, q);
+                changed.emplace_back(k, q);
             }
-        }
     }
     recalculating_ = false;
 }

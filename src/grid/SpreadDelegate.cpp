@@ -14,7 +14,8 @@
 namespace grid {
 
 QString ShownCellText(const QString& display, bool number, const QFontMetrics& fm, int width) {
-    if (!number || display.isEmpty() || fm.horizontalAdvance(display) <= width) return display;
+    if (display.isEmpty() || fm.horizontalAdvance(display) <= width) return display;
+    if (!number) return fm.elidedText(display, Qt::ElideRight, width);
     const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
     return QString(std::max(1, width / hash), QLatin1Char('#'));
 }

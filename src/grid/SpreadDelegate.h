@@ -14,9 +14,10 @@ class SpreadGrid;
 // Room a cell's text keeps from the cell's left and right edges, in pixels.
 constexpr int kCellTextMargin = 3;
 
-// The text a cell shows in a text area `width` pixels wide: the text itself, or, for a number
-// that does not fit, "#" marks filling the width (as spreadsheets do), so that a number is
-// never shown with digits missing.
+// The text a cell shows in a text area `width` pixels wide: the text itself; for a number that
+// does not fit, "#" marks filling the width (as spreadsheets do), so that a number is never shown
+// with digits missing; for other text that does not fit, the whole characters that fit followed
+// by an ellipsis, so that a syllable cut by the cell's edge is never read as another.
 QString ShownCellText(const QString& display, bool number, const QFontMetrics& fm, int width);
 
 class SpreadDelegate : public QStyledItemDelegate {

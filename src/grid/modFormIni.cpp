@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "grid/SpreadGrid.h"
@@ -40,8 +43,13 @@ QString SectionBase(const SpreadGrid* sp, int index) {
 int GridIndex(const SpreadGrid* sp) { return shell::IsControlArray(sp) ? sp->property("Index").toInt() : -1; }
 
 // Twips to pixels, rounding negative positions (a window left of the screen) the same way.
-int PxX(double twips) { return int(std::lround(twips / platform::TwipsPerPixelX())); }
-int PxY(double twips) { return int(std::lround(twips / platform::TwipsPerPixelY())); }
+// Numbers far beyond any screen are held at a billion pixels, which every range check refuses.
+int Px(double twips, double perPixel) {
+    const double px = twips / perPixel;
+    return std::isfinite(px) ? int(std::lround(std::clamp(px, -1e9, 1e9))) : int(1e9);
+}
+int PxX(double twips) { return Px(twips, platform::TwipsPerPixelX()); }
+int PxY(double twips) { return Px(twips, platform::TwipsPerPixelY()); }
 
 QString Single(double v) { return QString::number(float(v), 'g', 7); }
 
@@ -57,9 +65,25 @@ void Write(const QString& file, const QString& section, const QString& key, cons
         throw platform::AppError(75, QStringLiteral("modFormIni"), QStringLiteral("Path/File access error"));
 }
 
+// Values a layout file may set. One outside its range (a file edited by hand or written for
+// another screen) is skipped like a missing one: the design value stays and the rest of the file
+// still applies, so a bad value can never leave a window unreadable or out of reach.
+constexpr double kMinFontSize = 8, kMaxFontSize = 60;     // points, the grid menu's own range
+constexpr double kMinRowHeight = 8, kMaxRowHeight = 300;  // the grid menu's own range
+constexpr double kMaxColWidth = 255;                      // characters; 0 applies (a column dragged shut)
+constexpr int kMinReach = 40;  // pixels of the screens a restored window's left and top edges leave free
+
+bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+// All screens together; empty without a screen.
+QRect Desktop() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->virtualGeometry() : QRect();
+}
+
 void ApplyGeneral(SpreadGrid* sp, const platform::IniDocument& doc, const QString& base) {
     const double font = platform::Val(Read(doc, base + QStringLiteral("_General"), QStringLiteral("FontSize")));
-    if (font > 0) {
+    if (InRange(font, kMinFontSize, kMaxFontSize)) {
         sp->setCol(-1);
         sp->setRow(-1);
         sp->setFontSize(font);
@@ -67,7 +91,7 @@ void ApplyGeneral(SpreadGrid* sp, const platform::IniDocument& doc, const QStrin
         sp->setFontSize(font);
     }
     const double height = platform::Val(Read(doc, base + QStringLiteral("_General"), QStringLiteral("RowHeight")));
-    if (height > 0) {
+    if (InRange(height, kMinRowHeight, kMaxRowHeight)) {
         sp->SetRowHeight(-1, height);
         sp->SetRowHeight(0, height + 2);
     }
@@ -78,7 +102,7 @@ void LoadNumberScheme(SpreadGrid* sp, const platform::IniDocument& doc, int inde
     const QString widths = base + QStringLiteral("_ColsWidth");
     for (int c = 1; c <= sp->MaxCols(); ++c) {
         const QString v = Read(doc, widths, QString::number(c));
-        if (IsNumericText(v)) sp->SetColWidth(c, platform::Val(v));
+        if (IsNumericText(v) && InRange(platform::Val(v), 0, kMaxColWidth)) sp->SetColWidth(c, platform::Val(v));
     }
     ApplyGeneral(sp, doc, base);
 }
@@ -94,7 +118,7 @@ void LoadIdScheme(SpreadGrid* sp, const platform::IniDocument& doc, int index) {
         const QString id = sp->ColId();
         ids << id;
         const QString w = Read(doc, widths, id);
-        if (IsNumericText(w)) {
+        if (IsNumericText(w) && InRange(platform::Val(w), 0, kMaxColWidth)) {
             const int at = sp->GetColFromID(id);
             if (at > 0) sp->SetColWidth(at, platform::Val(w));
         }
@@ -164,18 +188,26 @@ void LoadFormIni(QWidget* form, bool posOnly, const QString& suffix, bool anyLef
     if (!QFileInfo::exists(path)) return;
     try {
         const platform::IniDocument doc = platform::IniDocument::Read(path);
+        // A window keeps its edges on the screens and its size within twice all screens together.
+        const QRect desk = Desktop();
+        auto reachableX = [&](int px) { return desk.isEmpty() || (px <= desk.right() - kMinReach && px >= desk.left() - 2 * desk.width()); };
+        auto reachableY = [&](int py) { return desk.isEmpty() || (py >= desk.top() && py <= desk.bottom() - kMinReach); };
+        auto sizeOk = [](int px, int extent) { return px >= 1 && (extent <= 0 || px <= 2 * extent); };
         const QString left = Read(doc, kPosition, QStringLiteral("Left"));
         if (IsNumericText(left)) {
             const double v = platform::Val(left);
-            if (anyLeft ? v != 0 : v > 0) form->move(PxX(v), form->y());
+            if ((anyLeft ? v != 0 : v > 0) && reachableX(PxX(v))) form->move(PxX(v), form->y());
         }
         const QString top = Read(doc, kPosition, QStringLiteral("Top"));
-        if (IsNumericText(top) && platform::Val(top) > 0) form->move(form->x(), PxY(platform::Val(top)));
+        if (IsNumericText(top) && platform::Val(top) > 0 && reachableY(PxY(platform::Val(top))))
+            form->move(form->x(), PxY(platform::Val(top)));
         if (!posOnly) {
             const QString w = Read(doc, kPosition, QStringLiteral("Width"));
-            if (IsNumericText(w)) form->resize(PxX(platform::Val(w)), form->height());
+            if (IsNumericText(w) && sizeOk(PxX(platform::Val(w)), desk.width()))
+                form->resize(PxX(platform::Val(w)), form->height());
             const QString h = Read(doc, kPosition, QStringLiteral("Height"));
-            if (IsNumericText(h)) form->resize(form->width(), PxY(platform::Val(h)));
+            if (IsNumericText(h) && sizeOk(PxY(platform::Val(h)), desk.height()))
+                form->resize(form->width(), PxY(platform::Val(h)));
             const QString st = Read(doc, kPosition, QStringLiteral("WindowState"));
             if (IsNumericText(st)) {
                 const int state = int(platform::Val(st));

@@ -1,5 +1,12 @@
 #include "platform/Application.h"
 
+#include <errno.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
@@ -67,6 +74,22 @@ bool LoadKoreanTranslation() {
     QCoreApplication::installTranslator(translator);
     installed = translator;
     return true;
+}
+
+QString SetUpRuntimeFolder() {
+    const QString named = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!named.isEmpty()) return named;
+    const uid_t uid = ::geteuid();
+    const struct passwd* pw = ::getpwuid(uid);
+    const QString user = pw && pw->pw_name ? QFile::decodeName(pw->pw_name) : QString::number(uid);
+    const QString dir = QDir::tempPath() + QStringLiteral("/runtime-") + user;
+    const QByteArray native = QFile::encodeName(dir);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return QString();
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid) return QString();
+    if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0) return QString();
+    qputenv("XDG_RUNTIME_DIR", native);
+    return dir;
 }
 
 }  // namespace platform

@@ -28,4 +28,12 @@ void ReportUncaughtError(const AppError& e);
 // the machine's locale. False when the file is not there; Qt then keeps its English texts.
 bool LoadKoreanTranslation();
 
+// The runtime folder Qt keeps its sockets and locks in: the one XDG_RUNTIME_DIR names, or, in a
+// session that sets none (root on a console, xvfb-run, a container), the folder Qt would fall
+// back to, <temp>/runtime-<user>, made as Qt expects it (the user's own, mode 0700) and named in
+// XDG_RUNTIME_DIR, so that Qt has no reason to warn on every start. A folder of that name that is
+// a symbolic link or another user's is left alone and nothing is set: "" then. Call it before
+// the application object exists.
+QString SetUpRuntimeFolder();
+
 }  // namespace platform

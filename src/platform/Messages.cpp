@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "platform/AppError.h"
+#include "platform/BoxNote.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
@@ -24,7 +25,11 @@ struct BoxOpen {
     BoxOpen() { ++gBoxesOpen; }
     ~BoxOpen() { --gBoxesOpen; }
 };
+QStringList gBoxNotes;
 }  // namespace
+
+BoxNote::BoxNote(const QString& note) { gBoxNotes.append(note); }
+BoxNote::~BoxNote() { gBoxNotes.removeLast(); }
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     QPointer<QWidget> focused = QApplication::focusWidget();
@@ -33,7 +38,9 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
         // The box is answered with the normal pointer; a wait cursor comes back afterwards.
         OverrideCursorPause pause;
         BoxOpen open;
-        answer = Messages().Show(prompt, title.isEmpty() ? gsAppTitle : title, style);
+        QString text;
+        for (const QString& note : gBoxNotes) text += note + QStringLiteral("\r\n\r\n");
+        answer = Messages().Show(text + prompt, title.isEmpty() ? gsAppTitle : title, style);
     }
     if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
     return answer;

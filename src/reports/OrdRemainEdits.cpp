@@ -6,6 +6,7 @@
 #include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "platform/BoxNote.h"
 #include "reports/OrdRemainQuery.h"
 
 namespace reports {
@@ -20,6 +21,8 @@ QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, i
 }
 
 bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mark) {
+    // A refused write is reported in the database layer's one box, headed by what failed.
+    const platform::BoxNote note(QStringLiteral("자료확인이 실패하였습니다."));
     db::ExecSQL(ConfirmSql(pcode, orddate, busiMode, mark));
     // The number of changed lines does not matter (they may hold the mark already); a statement
     // the server refused does.

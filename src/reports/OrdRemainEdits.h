@@ -13,7 +13,8 @@ class SpreadGrid;
 namespace reports {
 
 QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, int mark);
-// Writes the mark; false when the statement failed (the database layer has shown its box).
+// Writes the mark; false when the statement failed (the database layer has shown its box, which
+// begins with "자료확인이 실패하였습니다.").
 bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mark);
 
 // sharedPrices is the option PriceOShare being other than "0": then every office's row changes.

@@ -1,6 +1,7 @@
 #include "reports/SafeInvnQuery.h"
 
 #include <QDate>
+#include <QScrollBar>
 #include <cmath>
 
 #include "db/Recordset.h"
@@ -306,9 +307,20 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
             grid::SetColSumFormula(sp, OrdQtyBox, true);
             grid::SetColSumFormula(sp, StockBoxMode, true);
         }
+        // The day columns are not totalled: their column formulas show nothing in the total row.
+        const int total = sp->MaxRows();
+        for (int c : {int(DailySale), int(UseupDays), int(StockPlusOrd), int(UseupDays2)}) {
+            sp->setCol(c);
+            sp->setRow(total);
+            sp->setFormula(QString());
+            sp->SetText(c, total, QString());
+        }
     }
     db::CloseRS(rs);
     sp->setReDraw(redraw);
+    // The active cell stays on the order quantity, but the list opens at its left edge, where the
+    // class and the product name are.
+    sp->horizontalScrollBar()->setValue(sp->horizontalScrollBar()->minimum());
     return n;
 }
 

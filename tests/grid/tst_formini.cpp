@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
 #include "platform/Cp949.h"
@@ -57,6 +58,8 @@ class TestFormIni : public QObject {
     void init() { testing::ResetEnvironment(); }
     void readRules_data();
     void readRules();
+    void outOfRangeSkipped_data();
+    void outOfRangeSkipped();
     void noFileKeepsDesign();
     void windowPosition();
     void byColumnId();
@@ -73,7 +76,7 @@ void TestFormIni::readRules_data() {
     QTest::newRow("width") << w << "1" << "12.5" << "width1" << 12.5;
     QTest::newRow("blanks trimmed") << w << "1" << "  7  " << "width1" << 7.0;
     QTest::newRow("first nine characters") << w << "1" << "10.123456789" << "width1" << 10.123456;
-    QTest::newRow("nine digits of ten") << w << "1" << "1234567890" << "width1" << 123456789.0;
+    QTest::newRow("nine digits of ten, too wide: skipped") << w << "1" << "1234567890" << "width1" << 5.0;
     QTest::newRow("not numeric: skipped") << w << "1" << "12abc" << "width1" << 5.0;
     QTest::newRow("empty: skipped") << w << "1" << "" << "width1" << 5.0;
     QTest::newRow("numeric 0 applies") << w << "1" << "0" << "width1" << 0.0;
@@ -115,6 +118,65 @@ void TestFormIni::readRules() {
         if (expected < 0) expected = designFont;
     }
     QCOMPARE(got, expected);
+    QVERIFY(testing::Env().messages->boxes.isEmpty());
+}
+
+// A value out of its range is skipped silently like a missing one; the rest of the file applies.
+void TestFormIni::outOfRangeSkipped_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("raw");
+    const QString w = QStringLiteral("spList_ColsWidth"), g = QStringLiteral("spList_General"),
+                  f = QStringLiteral("FormPosition");
+    const QString tw = QString::number(platform::PixelsToTwipsX(1) * 1000000);
+    QTest::newRow("font size 999999") << g << "FontSize" << "999999";
+    QTest::newRow("font size below 8") << g << "FontSize" << "3";
+    QTest::newRow("font size above 60") << g << "FontSize" << "61";
+    QTest::newRow("row height above 300") << g << "RowHeight" << "5000";
+    QTest::newRow("row height below 8") << g << "RowHeight" << "2";
+    QTest::newRow("column width above 255") << w << "3" << "999999";
+    QTest::newRow("negative column width") << w << "3" << "-4";
+    QTest::newRow("window wider than the screens") << f << "Width" << tw;
+    QTest::newRow("window taller than the screens") << f << "Height" << tw;
+    QTest::newRow("left edge beyond the screens") << f << "Left" << tw;
+    QTest::newRow("top edge beyond the screens") << f << "Top" << tw;
+    QTest::newRow("exponent far beyond") << f << "Left" << "1e300";
+}
+
+void TestFormIni::outOfRangeSkipped() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, raw);
+    // Good values of every kind around the bad one; the bad one's key wins where it repeats.
+    QStringList lines{"[FormPosition]", "Left=" + QString::number(platform::PixelsToTwipsX(70)),
+                      "Top=" + QString::number(platform::PixelsToTwipsY(90)),
+                      "Width=" + QString::number(platform::PixelsToTwipsX(420)),
+                      "Height=" + QString::number(platform::PixelsToTwipsY(310)),
+                      "[spList_ColsWidth]", "1=12.5", "3=6", "[spList_General]", "FontSize=11", "RowHeight=20"};
+    const qsizetype at = lines.indexOf(QStringLiteral("[") + section + QStringLiteral("]"));
+    QVERIFY(at >= 0);
+    for (qsizetype i = at + 1; i < lines.size() && !lines[i].startsWith(u'['); ++i)
+        if (lines[i].startsWith(key + QStringLiteral("="))) lines.removeAt(i);
+    lines.insert(at + 1, key + QStringLiteral("=") + raw);
+    WriteRaw(lines);
+    Window design;
+    design.sp->setCol(2);
+    design.sp->setRow(2);
+    const double designFont = design.sp->FontSize();
+    const QRect designRect = design.form.geometry();
+    Window win;
+    LoadFormIni(&win.form);
+    auto expect = [&](const char* k, double good, double designValue) { return key == k ? designValue : good; };
+    QCOMPARE(win.form.x(), int(expect("Left", 70, designRect.x())));
+    QCOMPARE(win.form.y(), int(expect("Top", 90, designRect.y())));
+    QCOMPARE(win.form.width(), int(expect("Width", 420, designRect.width())));
+    QCOMPARE(win.form.height(), int(expect("Height", 310, designRect.height())));
+    QCOMPARE(win.sp->ColWidth(1), 12.5);
+    QCOMPARE(win.sp->ColWidth(3), section.endsWith("ColsWidth") ? 5.0 : 6.0);
+    win.sp->setCol(2);
+    win.sp->setRow(2);
+    QCOMPARE(win.sp->FontSize(), expect("FontSize", 11, designFont));
+    QCOMPARE(win.sp->RowHeight(2), expect("RowHeight", 20, SheetModel::kDefaultRowHeight));
     QVERIFY(testing::Env().messages->boxes.isEmpty());
 }
 

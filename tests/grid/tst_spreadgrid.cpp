@@ -225,33 +225,46 @@ void TestSpreadGrid::numberNeverLosesDigits_data() {
     QTest::addColumn<QString>("display");
     QTest::addColumn<bool>("number");
     QTest::addColumn<int>("spare");  // pixels beyond the text's own width
-    QTest::addColumn<bool>("marks");
-    QTest::newRow("number fits") << "999,999,999,999" << true << 0 << false;
-    QTest::newRow("number one pixel short") << "999,999,999,999" << true << -1 << true;
-    QTest::newRow("negative number short") << "-1,234.50" << true << -8 << true;
-    QTest::newRow("text short stays text") << "0.5mm 적색" << false << -8 << false;
-    QTest::newRow("empty number") << "" << true << -5 << false;
+    QTest::addColumn<QString>("shows");  // "all", "marks" or "cut"
+    QTest::newRow("number fits") << "999,999,999,999" << true << 0 << "all";
+    QTest::newRow("number one pixel short") << "999,999,999,999" << true << -1 << "marks";
+    QTest::newRow("negative number short") << "-1,234.50" << true << -8 << "marks";
+    QTest::newRow("empty number") << "" << true << -5 << "all";
+    QTest::newRow("text fits") << "0.5mm 적색" << false << 0 << "all";
+    QTest::newRow("text short") << "0.5mm 적색" << false << -8 << "cut";
+    QTest::newRow("class name short by half a syllable") << "주방·욕실" << false << -6 << "cut";
+    QTest::newRow("memo far too long") << "내일 오전 배송 부탁드립니다. 경비실에 맡겨 주세요" << false << -150 << "cut";
 }
 
+// What a cell shows of a text that does not fit: a number never loses digits (only # marks), a
+// text shows whole characters ending in an ellipsis, never a syllable sliced by the edge.
 void TestSpreadGrid::numberNeverLosesDigits() {
     QFETCH(QString, display);
     QFETCH(bool, number);
     QFETCH(int, spare);
-    QFETCH(bool, marks);
+    QFETCH(QString, shows);
     QFont font(QStringLiteral("굴림체"));
     font.setPointSizeF(9);
     const QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(display) + spare;
     const QString shown = grid::ShownCellText(display, number, fm, width);
-    if (!marks) {
+    if (shows == "all") {
         QCOMPARE(shown, display);
         return;
     }
-    // Only marks, filling the width without running over it: no digit is shown.
     QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown, QString(shown.size(), QLatin1Char('#')));
-    QVERIFY(fm.horizontalAdvance(shown) <= std::max(width, fm.horizontalAdvance(QLatin1Char('#'))));
-    QVERIFY(fm.horizontalAdvance(shown + QLatin1Char('#')) > width);
+    if (shows == "marks") {
+        // Only marks, filling the width without running over it: no digit is shown.
+        QCOMPARE(shown, QString(shown.size(), QLatin1Char('#')));
+        QVERIFY(fm.horizontalAdvance(shown) <= std::max(width, fm.horizontalAdvance(QLatin1Char('#'))));
+        QVERIFY(fm.horizontalAdvance(shown + QLatin1Char('#')) > width);
+        return;
+    }
+    // Whole characters of the text, then the ellipsis, within the width.
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(display.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(shown.size() < display.size() + 1);
+    QVERIFY(fm.horizontalAdvance(shown) <= width);
 }
 
 #include "tst_spreadgrid.moc"

@@ -1,13 +1,17 @@
 // The data folder and the files the program keeps in it: owner-only modes for what is created and
 // for what an older run left wider, INI entries that stay one entry, and config.ini read once.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/Application.h"
 #include "platform/Config.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -406,6 +410,46 @@ class TestDataFiles : public QObject {
         QCOMPARE(Read(ConfigPath()), config);
         QCOMPARE(ConfigValue(QStringLiteral("server"), QStringLiteral("ip")),
                  QStringLiteral("10.0.0.1"));
+    }
+
+    // Without XDG_RUNTIME_DIR the runtime folder Qt falls back to is made the user's own with
+    // mode 0700 (or narrowed to it) and named; a named one is kept; a symbolic link in its place
+    // is not taken.
+    void runtimeFolder() {
+        const QByteArray keptRuntime = qgetenv("XDG_RUNTIME_DIR"), keptTmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", keptRuntime}, std::pair{"TMPDIR", keptTmp}})
+                value.isNull() ? void(qunsetenv(name)) : void(qputenv(name, value));
+        });
+        qputenv("TMPDIR", QFile::encodeName(root_->path()));
+        const struct passwd* pw = ::getpwuid(::geteuid());
+        QVERIFY(pw);
+        const QString expected = root_->path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(pw->pw_name);
+        auto mode = [&] {
+            struct stat st;
+            return ::lstat(QFile::encodeName(expected).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(SetUpRuntimeFolder(), expected);
+        QCOMPARE(mode(), 0700);
+        QCOMPARE(qEnvironmentVariable("XDG_RUNTIME_DIR"), expected);
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), expected);
+
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY(::chmod(QFile::encodeName(expected).constData(), 0755) == 0);
+        QCOMPARE(SetUpRuntimeFolder(), expected);
+        QCOMPARE(mode(), 0700);
+
+        QCOMPARE(SetUpRuntimeFolder(), expected);  // named now: kept as it is
+        qputenv("XDG_RUNTIME_DIR", "/run/user/elsewhere");
+        QCOMPARE(SetUpRuntimeFolder(), QStringLiteral("/run/user/elsewhere"));
+
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY(QDir(expected).removeRecursively());
+        QVERIFY(QDir().mkpath(root_->path() + QStringLiteral("/other")));
+        QVERIFY(QFile::link(root_->path() + QStringLiteral("/other"), expected));
+        QCOMPARE(SetUpRuntimeFolder(), QString());
+        QVERIFY(qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
     }
 
     // Text that only looks like INI syntax inside a value is a value like any other.

@@ -82,6 +82,7 @@ class TestLedger : public QObject {
     void monthMode();
     void carriedForwardAlone();
     void remarksAndTaxMark();
+    void manyRowsAsStored();
 };
 
 void TestLedger::initTestCase() {
@@ -424,6 +425,60 @@ void TestLedger::remarksAndTaxMark() {
     p.mode = 1;
     res = QueryLedger(p);
     for (const LedgerRow& r : res.rows) QVERIFY(r.taxMark.isEmpty());
+}
+
+// A ledger long enough for the result to keep its recently read texts: every row shows its own
+// date, name and amounts as stored, returns with their minus sign, and the balance runs through.
+// Dates and names all have the same length and differ row by row.
+void TestLedger::manyRowsAsStored() {
+    REQUIRE_SERVER();
+    constexpr int kRows = 100;
+    struct Line {
+        QString date, name;
+        double qnt, amount, tax, total;
+    };
+    std::vector<Line> lines;
+    QStringList values;
+    const QDate first(2026, 8, 1);
+    for (int i = 0; i < kRows; ++i) {
+        const double sign = i % 3 == 2 ? -1 : 1;  // every third line a return
+        const double qnt = sign * (i % 9 + 1), amount = qnt * 1000, tax = amount / 10;
+        const Line l{first.addDays(i).toString("yyyy-MM-dd"), QStringLiteral("원장품목%1").arg(i, 3, 10, QChar('0')),
+                     qnt, amount, tax, amount + tax};
+        lines.push_back(l);
+        values << QStringLiteral("('L7', '%1', 'LG0001', '%2', '흑색', 1000, %3, %4, %5, 0, %6)")
+                      .arg(l.date, l.name)
+                      .arg(l.qnt)
+                      .arg(l.amount)
+                      .arg(l.tax)
+                      .arg(l.total);
+    }
+    Exec("INSERT INTO tallyn_hanbit.sale (ccode, dealdate, pcode, pname, pnorm, price, qnt, amount, tax, dc, total) "
+         "VALUES " + values.join(", "));
+    LedgerParams p;
+    p.busiMode = 1;
+    p.from = first.toString("yyyy-MM-dd");
+    p.to = first.addDays(kRows - 1).toString("yyyy-MM-dd");
+    p.custCode = "L7";
+    const LedgerResult res = QueryLedger(p);
+    QVERIFY(!res.goodsFailed && !res.moneyFailed);
+    grid::SpreadGrid sp;
+    sp.setMaxCols(kLgCols);
+    FillLedgerGrid(&sp, res.rows);
+    double balance = 0;
+    int row = 1;
+    for (const Line& l : lines) {
+        row = FindRow(&sp, kLgName, l.name, row);
+        QVERIFY2(row > 0, qPrintable(l.name));
+        balance += l.total;
+        const QString at = l.name + QStringLiteral(" row %1").arg(row);
+        QCOMPARE(Cell(&sp, kLgDate, row), l.date);
+        QVERIFY2(Cell(&sp, kLgQnt, row).toDouble() == l.qnt, qPrintable(at + " " + Cell(&sp, kLgQnt, row)));
+        QVERIFY2(Cell(&sp, kLgAmount, row).toDouble() == l.amount, qPrintable(at));
+        QVERIFY2(Cell(&sp, kLgTax, row).toDouble() == l.tax, qPrintable(at));
+        QVERIFY2(Cell(&sp, kLgTotal, row).toDouble() == l.total, qPrintable(at));
+        QVERIFY2(Cell(&sp, kLgBalance, row).toDouble() == balance, qPrintable(at));
+    }
 }
 
 ORDAVO_TEST_MAIN(TestLedger)

@@ -9,6 +9,7 @@
 #include "grid/modSubTotal.h"
 #include "reports/OrdRemainEdits.h"
 #include "reports/OrdRemainQuery.h"
+#include "platform/Messages.h"
 #include "support/TestSupport.h"
 #include "reports/OrdReportFixture.h"
 
@@ -351,12 +352,23 @@ class TestOrdRemain : public QObject {
                                     "AND pcode = 'RP02'"),
                  QStringLiteral("1,0,0"));
         QVERIFY(TestServer::Exec("UPDATE qreport.ordbook_d SET confirm = 0 WHERE ordno = 101 AND seq = 2"));
-        // A refused statement is a failure.
-        db::gConn[0]->SetFaultHook([](const QString&) { return 1205u; });
-        const bool ok = RecSave(QStringLiteral("RP01"), QStringLiteral("2026-12-01"), 1, 0);
-        db::gConn[0]->SetFaultHook(nullptr);
-        QVERIFY(!ok);
-        QCOMPARE(marks(), before);
+        // A refused statement is a failure, reported in one box: what failed, then the server's
+        // answer with the statement.
+        for (unsigned fault : {1205u, 1146u}) {
+            Env().messages->boxes.clear();
+            db::gConn[0]->SetFaultHook([fault](const QString&) { return fault; });
+            const bool ok = RecSave(QStringLiteral("RP01"), QStringLiteral("2026-12-01"), 1, 0);
+            db::gConn[0]->SetFaultHook(nullptr);
+            QVERIFY(!ok);
+            QCOMPARE(marks(), before);
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            const QString text = Env().messages->boxes.first().text;
+            QVERIFY2(text.startsWith(QStringLiteral("자료확인이 실패하였습니다.\r\n\r\n")), qPrintable(text));
+            QVERIFY2(text.contains(QString::number(fault)), qPrintable(text));
+        }
+        // A box after the write has nothing of it.
+        platform::MsgInfo(QStringLiteral("다음 상자"));
+        QCOMPARE(Env().messages->boxes.last().text, QStringLiteral("다음 상자"));
     }
 
     // A new purchase price goes to purchase and sale price of the session office, or of every

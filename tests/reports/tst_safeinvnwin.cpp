@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "controls/DateBox.h"
@@ -242,6 +243,41 @@ class TestSafeInvnWin : public QObject {
         sp->SetText(sic::OrdQty, 2, QStringLiteral("20"));
         QCOMPARE(Cell(sp, sic::StockPlusOrd, 2), QStringLiteral("24"));
         QCOMPARE(Cell(sp, sic::Amount, 2), QStringLiteral("6000"));
+    }
+
+    // After a query the list shows its left edge (class and product name) with the active cell
+    // still on the order quantity; the total row shows nothing under the columns it does not
+    // total, in piece and in box mode.
+    void leftEdgeAndTotalRow_data() {
+        QTest::addColumn<int>("boxMode");
+        QTest::newRow("pieces") << 0;
+        QTest::newRow("boxes") << 1;
+    }
+    void leftEdgeAndTotalRow() {
+        REQUIRE_SERVER();
+        QFETCH(int, boxMode);
+        QVERIFY(safefixture::Connect());
+        db::giOnBoxMode = boxMode;
+        FrmRPT_safeInvn* w = Open();
+        w->cboMode->setCurrentIndex(0);
+        QTest::keyClick(w, Qt::Key_F5);
+        QApplication::processEvents();
+        grid::SpreadGrid* sp = w->List();
+        QVERIFY(sp->MaxRows() > 2);
+        if (!boxMode) QCOMPARE(sp->ActiveCol(), int(sic::OrdQty));
+        QCOMPARE(sp->horizontalScrollBar()->value(), sp->horizontalScrollBar()->minimum());
+        QVERIFY(sp->columnViewportPosition(sic::ClassName - 1) >= 0);
+        const int name = sic::Name - 1;
+        QVERIFY(sp->columnViewportPosition(name) + sp->columnWidth(name) <= sp->viewport()->width());
+        const int total = sp->MaxRows();
+        QCOMPARE(Cell(sp, 1, total), QStringLiteral("[합 계]"));
+        for (int c : {int(sic::DailySale), int(sic::UseupDays), int(sic::StockPlusOrd), int(sic::UseupDays2)}) {
+            QCOMPARE(sp->Model()->DisplayText(c, total), QString());
+        }
+        for (int c : {int(sic::SafeMin), int(sic::Stock), int(sic::Amount)}) QVERIFY(!Cell(sp, c, total).isEmpty());
+        // An edit in a data row leaves the total row's empty cells empty.
+        sp->SetText(sic::OrdQty, 1, QStringLiteral("30"));
+        QCOMPARE(sp->Model()->DisplayText(sic::StockPlusOrd, total), QString());
     }
 
     // In box mode an edited quantity is split into boxes when the edit ends; the purchase order
