@@ -309,6 +309,7 @@ class FrmMain : public QMainWindow {
     void PutCellBack(int col, int row);
     void PutRowBack(int row);
     bool LineWriteStored(long ordNo);
+    void TellLineDeletedElsewhere();
     void ReshowOrderLater(long ordNo);
     bool ProductEntry(int row, QString& newText);
     bool FillRowFromPick(int row, const QStringList& rec, bool inputRow);
