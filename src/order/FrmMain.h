@@ -315,6 +315,7 @@ class FrmMain : public QMainWindow {
     void PutCellBack(int col, int row);
     void PutRowBack(int row);
     bool LineWriteStored(long ordNo);
+    void TellLineDeletedElsewhere();
     void ReshowOrderLater(long ordNo);
     // The shown order's header is gone from the database; the user is told, and the list is shown
     // as stored.

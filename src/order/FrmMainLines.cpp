@@ -752,7 +752,11 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
     const LinesSaveOutcome out = SaveNewLines(header, std::move(lines));
     switch (out.result) {
     case LineSaveResult::Saved:
-        if (header) SetOrdNo(out.ordNo);
+        if (header) {
+            SetOrdNo(out.ordNo);
+            // The new order's registration time, as stored with its header.
+            lblOrdTime_->setCaption(OrdTimeCaption(header->ordTime));
+        }
         seqs = out.seqs;
         return true;
     // A failed statement's box has said that nothing was stored (as has the box of a server out of
@@ -846,10 +850,16 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     // A line that holds the value already is found, not changed: it counts as written.
     if (giSpecialIndustry == 29 && m_ordPart != 0 && (Col == dc::ShipKind || Col == dc::Nursery) && sp->MaxRows() > 2) {
         Transaction t;
-        bool found = t.Exec(head + where(nBillSEQ)) && detail::LastUpdateFoundRow();
-        for (int i = 2; found && i <= sp->MaxRows() - 1; ++i)
-            found = t.Exec(head + where(GetRowSeq(i))) && detail::LastUpdateFoundRow();
+        bool sent = t.Exec(head + where(nBillSEQ));
+        bool found = sent && detail::LastUpdateFoundRow();
+        for (int i = 2; found && i <= sp->MaxRows() - 1; ++i) {
+            sent = t.Exec(head + where(GetRowSeq(i)));
+            found = sent && detail::LastUpdateFoundRow();
+        }
         if (found && t.Commit() == Transaction::Outcome::Stored) return true;
+        // A line another user deleted meanwhile: nothing is written, and the user is told (a
+        // refused statement has shown its own box).
+        if (sent && !found) TellLineDeletedElsewhere();
         // The other lines were changed on screen too: the order is shown as stored.
         ReshowOrderLater(nBillNo);
         return false;
@@ -881,8 +891,7 @@ bool FrmMain::LineWriteStored(long ordNo) {
         OrderDeletedElsewhere(ordNo);
         return false;
     }
-    platform::MsgInfo(QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
-                                     "주문서를 다시 조회합니다."));
+    TellLineDeletedElsewhere();
     ReshowOrderLater(ordNo);
     return false;
 }
@@ -911,6 +920,11 @@ void FrmMain::OrderDeletedElsewhere(long ordNo) {
         m_skipStateClick = false;
         if (ShownOrdNo() == ordNo) btnNew_Click();
     });
+}
+
+void FrmMain::TellLineDeletedElsewhere() {
+    platform::MsgInfo(QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
+                                     "주문서를 다시 조회합니다."));
 }
 
 void FrmMain::ReshowOrderLater(long ordNo) {

@@ -1,12 +1,25 @@
-// Every write of the order entry window under faults: the server refusing it (triggers), and the
-// connection lost at each statement the action sends in turn, before the statement reached the
-// server and (for writes) after the server carried it out. Each case checks that the database
-// holds all of the change or none of it, that the window shows what is stored, and that a saved
-// notice appears only when the change was stored.
+// Every write of the order entry window, for a customer and for staff, under faults made the way
+// they happen: the connection lost at each statement the action sends (before the statement
+// reached the server and, for writes, after the server carried it out), the session killed from
+// the server at each statement, the server refusing the write (a trigger), a deadlock answer, a
+// second client holding the rows until the lock wait ends, the server process killed, and the
+// server frozen. After each case the database holds all of the change or none of it, the whole
+// window (header, state buttons, every shown cell of the lines, totals, credit) equals the window
+// showing the order read afresh, the order list equals the list read afresh, and the boxes are
+// one true box for one failure.
+//
+// Differences are gathered per row of the table and reported together at its end, each under a
+// kind ("partly stored", "window lines", "boxes for one failure", ...), so that one row reports
+// every kind of difference it shows.
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "controls/FindBoxFinders.h"
 #include "controls/YQText.h"
@@ -16,13 +29,19 @@
 #include "grid/modSpread60.h"
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
+#include "order/OrderWindows.h"
+#include "order/SubscriberLists.h"
+#include "platform/AppError.h"
+#include "platform/Application.h"
+#include "platform/Config.h"
+#include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "reports/OrdRemainEdits.h"
 #include "select/CustRegistration.h"
-#include "order/OrderWindows.h"
 #include "select/SelectQueries.h"
 #include "shell/AppWindows.h"
 #include "support/TestSupport.h"
+#include "FaultKit.h"
 #include "LineEntryKit.h"
 #include "OrderRunKit.h"
 
@@ -32,12 +51,112 @@ using testing::TestServer;
 
 namespace {
 
-const long kOrd = 9331;
+const long kOrd = 9331;      // the order the actions work on
+const long kRecvOrd = 9329;  // an order whose delivery receiver the receiver list offers
 
-// The product search answers with one scripted product, or with several picked at once.
+// The connection's time limits in the test's config.ini, in seconds: short, so that a frozen
+// server costs the test little.
+const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
+// How long a frozen server is left frozen before the test thaws it: past the time limits above,
+// a client that waits this long waits without end.
+const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
+
+enum Role { kCustomer, kStaff };
+enum Layout { kPlain, kDaycare, kLens };
+enum Fault { kDropped, kSessionKilled, kRefused, kDeadlock, kLineDeleted, kLockWait, kServerKilled, kFrozen };
+const char* const kFaultNames[] = {"connection lost", "session killed", "refused", "deadlock",
+                                   "line deleted elsewhere", "lock wait", "server killed", "server frozen"};
+const char* const kRoleNames[] = {"customer", "staff"};
+
+// The writes of the order window. The slow faults (a lock wait, the server killed or frozen) cost
+// a second or more each, so they run on a few actions that write in different ways: a new order
+// (header and line in one transaction), a line cell (one statement), an order deleted and an order
+// copied (transactions with reads after them).
+struct ActionDef {
+    const char* name;
+    Layout layout;
+    bool newOrder;  // starts from a new order in the window, else from the order kOrd shown
+    bool forCustomer, forStaff;
+    bool slowFaults;
+    int lineRow;  // for a change of a line: the grid row (the line number) it changes
+};
+const ActionDef kActions[] = {
+    {"new order with its first line", kPlain, true, true, true, true, 0},
+    {"later line", kPlain, false, true, true, false, 0},
+    {"multi-pick, new order", kPlain, true, true, true, false, 0},
+    {"multi-pick, later lines", kPlain, false, true, true, false, 0},
+    {"product change", kPlain, false, true, true, false, 1},
+    {"quantity", kPlain, false, true, true, true, 1},
+    {"boxes", kPlain, false, true, true, false, 1},
+    {"pieces", kPlain, false, true, true, false, 1},
+    {"unit price", kPlain, false, false, true, false, 1},  // the customer's price cell is locked
+    {"remark", kPlain, false, true, true, false, 2},
+    {"delete line", kPlain, false, true, true, false, 0},
+    {"delete order", kPlain, false, true, true, true, 0},
+    {"copy order", kPlain, false, true, true, true, 0},
+    {"memo", kPlain, false, true, true, false, 0},
+    {"state", kPlain, false, true, true, false, 0},
+    {"delivery date", kPlain, false, true, true, false, 0},
+    {"receiver name", kPlain, false, true, true, false, 0},
+    {"receiver from the list", kPlain, false, true, true, false, 0},
+    {"post code", kPlain, false, true, true, false, 0},
+    {"courier", kPlain, false, true, true, false, 0},
+    {"shipping method", kPlain, false, true, true, false, 0},
+    {"shipping kind", kDaycare, false, true, true, false, 1},
+    {"daycare centre", kDaycare, false, true, true, false, 1},
+    {"lens data", kLens, false, true, true, false, 1},
+};
+
+const ActionDef* FindAction(const QString& name) {
+    for (const ActionDef& a : kActions)
+        if (name == QLatin1String(a.name)) return &a;
+    return nullptr;
+}
+
+// Differences the order window is known to show today, by row (an empty action, or role or fault
+// -1, matches any) and kind, named in plain words: a row that shows one is an expected failure
+// until it is mended.
+struct KnownFault {
+    const char* action;
+    int role;
+    int fault;
+    const char* kind;
+    const char* what;
+};
+const KnownFault kKnown[] = {
+    {"", -1, kFrozen, "waited without end",
+     "no time limit on the database connection: the window waits for a frozen server until it answers again"},
+    {"", -1, -1, "boxes for one failure",
+     "one failure, more than one box: the failed statement's error box, then the window's own box"},
+    {"", -1, -1, "order list",
+     "the order list row does not follow a change the window stored (state, lines, amounts, delivery date) until "
+     "the list is read again"},
+    {"receiver from the list", -1, -1, "partly stored",
+     "the receiver copy writes its six columns one statement each: a failure midway stores some of them"},
+    {"post code", -1, -1, "partly stored",
+     "the post code and the address are written one statement each: a failure between them stores one of them"},
+    {"shipping kind", -1, kDropped, "no box for a change not stored",
+     "a lost COMMIT of the daycare update of all lines is neither looked up nor reported"},
+    {"shipping kind", -1, kSessionKilled, "no box for a change not stored",
+     "a lost COMMIT of the daycare update of all lines is neither looked up nor reported"},
+    {"daycare centre", -1, kDropped, "no box for a change not stored",
+     "a lost COMMIT of the daycare update of all lines is neither looked up nor reported"},
+    {"daycare centre", -1, kSessionKilled, "no box for a change not stored",
+     "a lost COMMIT of the daycare update of all lines is neither looked up nor reported"},
+    {"unit price", kStaff, -1, "window totals",
+     "a line cell the server did not store goes back, but the totals keep the typed value"},
+    {"unit price", kStaff, -1, "window credit",
+     "a line cell the server did not store goes back, but the credit keeps the typed value"},
+    {"quantity", -1, kServerKilled, "window lines",
+     "a line cell changed with the server down stays on screen: the window drops the order number and keeps the lines"},
+};
+
+// The product search answers with one scripted product, or with several picked at once; the site
+// search with one scripted site.
 struct Finders : controls::FindBoxFinders {
     QStringList product;
     QList<QStringList> more;  // further products of a multi-pick
+    QString siteCode, siteName;
     QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
         QStringList recs{order::MakeProdPickRec(product)};
         for (const QStringList& p : more) recs << order::MakeProdPickRec(p);
@@ -45,82 +164,124 @@ struct Finders : controls::FindBoxFinders {
         code = rec.section(QChar(u'\0'), 0, 0);
         return rec.section(QChar(u'\0'), 1);
     }
+    QString FindConstSite(const QString&, QString& code, QWidget*, int, bool, const QString&, QWidget*, bool) override {
+        code = siteCode;
+        return siteName;
+    }
 };
 Finders* gFinders = nullptr;
+
+// The lens dialog: shows nothing and saves a scripted text when it may edit.
+struct LensDialog : QDialog, LensOrderDialog {
+    bool editable = false;
+    QWidget* Widget() override { return this; }
+    void DispData(const QString&, bool canEdit) override { editable = canEdit; }
+    QString LensData() const override { return editable ? QStringLiteral("L;-2.00;O'Brien") : QString(); }
+    int exec() override { return 0; }
+};
+
+// A post-code window that closes itself with its result.
+class FakeZip : public shell::ZipCodeForm {
+  public:
+    FakeZip() { QTimer::singleShot(0, &w_, [this] { w_.close(); }); }
+    QWidget* Widget() override { return &w_; }
+    QString ResultZipCode() const override { return QStringLiteral("04524"); }
+    QString ResultAddress() const override { return QStringLiteral("서울 중구 세종대로 1"); }
+
+  private:
+    QWidget w_;
+};
+
+// A product as the product search hands it back: its record's fields read from the product tables.
+QStringList ProductRecord(const QString& code) {
+    return TestServer::Scalar(QStringLiteral("SELECT CONCAT_WS('\\t', m.code, m.name, m.norm, m.bcode, IFNULL(d.saleprice, 0) "
+                                             "* 1e0, m.unit, '', m.code2) FROM tallyn_hanbit.product_m m LEFT JOIN "
+                                             "tallyn_hanbit.product_d d ON d.pcode = m.code AND d.ocode = 1 WHERE m.code = '%1'")
+                                  .arg(code))
+        .split(QLatin1Char('\t'));
+}
 
 bool IsWrite(const QString& sql) {
     static const QStringList verbs = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
                                       QStringLiteral("COMMIT")};
     for (const QString& v : verbs)
-        if (sql.startsWith(v, Qt::CaseInsensitive)) return true;
+        if (sql.trimmed().startsWith(v, Qt::CaseInsensitive)) return true;
     return false;
 }
 
 long gMaxOrdNo = 0;
 
-// The orders the tests write, with their lines; numbers of new orders are named by their place.
+// The orders the tests write, whole (every column but the line's modification time), with their
+// lines; numbers of new orders are named by their place.
 QStringList StoredOrders() {
     const QString rows = TestServer::Scalar(
-        QStringLiteral("SELECT GROUP_CONCAT(o SEPARATOR '\\n') FROM (SELECT CONCAT_WS('#', IF(m.ordno = %1, 'kOrd', 'new'), "
-                       "m.ordstate, m.bigo, IFNULL((SELECT GROUP_CONCAT(CONCAT_WS('|', d.seq, d.pcode, d.ordqnt * 1e0, "
-                       "d.price * 1e0, d.bigo) ORDER BY d.seq SEPARATOR ';') FROM tallyn_hanbit.ordbook_d d WHERE d.ordno = "
-                       "m.ordno), '')) AS o FROM tallyn_hanbit.ordbook_m m WHERE m.ordno = %1 OR m.ordno > %2 ORDER BY "
-                       "m.ordno) AS t")
+        QStringLiteral(
+            "SELECT GROUP_CONCAT(o ORDER BY n SEPARATOR '\\n') FROM (SELECT m.ordno AS n, CONCAT_WS('#', "
+            "CASE m.ordno WHEN %1 THEN 'kOrd' WHEN %3 THEN 'recv' ELSE 'new' END, m.part, m.route, m.ordstate, "
+            "m.orddate, m.deldate, m.ordtime, m.ocode, m.ccode, m.bigo, m.ucode, m.regucode, m.shop_receiver_uname, "
+            "m.shop_receiver_phone01, m.shop_receiver_phone02, m.shop_receiver_zipcode, m.shop_receiver_address, "
+            "m.shop_memo, m.shop_phone02, m.ask_delivery_type, m.ask_shipping_type, IFNULL((SELECT "
+            "GROUP_CONCAT(CONCAT_WS('|', d.seq, d.parentseq, d.pcode, d.pname, d.pnorm, d.ordqnt * 1e0, d.price * 1e0, "
+            "d.bigo, d.unit, d.dovratype, d.shipping_gubun, d.nursery_code) ORDER BY d.seq SEPARATOR ';') FROM "
+            "tallyn_hanbit.ordbook_d d WHERE d.ordno = m.ordno), '')) AS o FROM tallyn_hanbit.ordbook_m m WHERE "
+            "m.ordno IN (%1, %3) OR m.ordno > %2) AS t")
             .arg(kOrd)
-            .arg(gMaxOrdNo));
+            .arg(gMaxOrdNo)
+            .arg(kRecvOrd));
     return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
 }
 
-// One stored order as the window should show it: state, memo and lines.
-QString StoredOrder(long ordNo) {
-    return TestServer::Scalar(
-        QStringLiteral("SELECT CONCAT_WS('#', m.ordstate, m.bigo, IFNULL((SELECT GROUP_CONCAT(CONCAT_WS('|', d.seq, "
-                       "d.pcode, d.ordqnt * 1e0, d.price * 1e0, d.bigo) ORDER BY d.seq SEPARATOR ';') FROM "
-                       "tallyn_hanbit.ordbook_d d WHERE d.ordno = m.ordno), '')) FROM tallyn_hanbit.ordbook_m m WHERE "
-                       "m.ordno = %1")
-            .arg(ordNo));
-}
-
-// What the window shows of its order, in the form of StoredOrder.
-QString ShownOrder(FrmMain* m) {
-    grid::SpreadGrid* d = m->spDetail();
-    QStringList lines;
-    for (int r = 1; r < d->MaxRows(); ++r) {
-        const auto cell = [&](int c) { return grid::GetCellText(d, c, r); };
-        lines << QStringList{cell(dc::Seq), cell(dc::PCode), QString::number(platform::Val(cell(dc::Qty)), 'g', 15),
-                             QString::number(platform::Val(cell(dc::Price)), 'g', 15), cell(dc::Remark)}
-                     .join(QLatin1Char('|'));
+// The boxes shown so far that tell the user something (questions left out), by what they say.
+struct Told {
+    int boxes = 0, notStored = 0, maybe = 0;
+    bool saved = false, escaped = false;
+    QStringList texts;
+};
+Told WhatWasTold() {
+    Told t;
+    for (const testing::Box& b : Env().messages->boxes) {
+        if (b.buttons() != platform::vbOKOnly) continue;
+        t.texts << b.text.left(90).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        if (b.text.contains(QStringLiteral("완료되었습니다")) || b.text.contains(QStringLiteral("저장되었습니다"))) {
+            t.saved = true;
+            continue;
+        }
+        ++t.boxes;
+        if (b.text.contains(QStringLiteral("되지 않았습니다"))) ++t.notStored;
+        if (b.text.contains(QStringLiteral("확인할 수 없습니다"))) ++t.maybe;
+        if (b.text.contains(QStringLiteral("프로그램 수행도중 오류가 발생했습니다"))) t.escaped = true;
     }
-    int state = -1;
-    for (int i = 0; i <= 4; ++i)
-        if (m->optState(i) && m->optState(i)->isChecked()) state = i;
-    return QStringList{QString::number(state), m->htField(5)->Text(), lines.join(QLatin1Char(';'))}.join(
-        QLatin1Char('#'));
-}
-
-bool AnyNoticeOfSuccess() {
     for (const QString& f : Env().messages->floats)
-        if (f.contains(QStringLiteral("되었습니다")) || f.contains(QStringLiteral("하였습니다"))) return true;
-    for (const testing::Box& b : Env().messages->boxes)
-        if (b.text.contains(QStringLiteral("완료되었습니다")) || b.text.contains(QStringLiteral("저장되었습니다")))
-            return true;
-    return false;
+        if (f.contains(QStringLiteral("되었습니다")) || f.contains(QStringLiteral("하였습니다"))) t.saved = true;
+    return t;
 }
 
 const char* const kTables[] = {"ordbook_m", "ordbook_d", "customer",  "cust_base",
                                "constrt",   "product_d", "product_m", "special_price"};
 const char* const kEvents[] = {"INSERT", "UPDATE", "DELETE"};
 
-void SetRefusal(bool on) {
+// Triggers that make the server answer every write to the tables with an error: a refusal
+// (SQLSTATE 45000) or a deadlock (1213); off removes them.
+enum class Answer { None, Refusal, Deadlock };
+void SetTriggers(Answer answer, bool orderTablesOnly = false) {
     for (const char* t : kTables)
         for (const char* e : kEvents) {
             const QString name = QStringLiteral("tallyn_hanbit.refuse_%1_%2").arg(QLatin1String(t), QLatin1String(e));
             TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
-            if (on)
-                TestServer::Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON tallyn_hanbit.%3 FOR EACH ROW SIGNAL "
-                                                "SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by a test trigger'")
-                                     .arg(name, QLatin1String(e), QLatin1String(t)));
+            if (answer == Answer::None || (orderTablesOnly && !QByteArray(t).startsWith("ordbook"))) continue;
+            const QString signal =
+                answer == Answer::Refusal
+                    ? QStringLiteral("SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by a test trigger'")
+                    : QStringLiteral("SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when "
+                                     "trying to get lock; try restarting transaction'");
+            TestServer::Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON tallyn_hanbit.%3 FOR EACH ROW SIGNAL %4")
+                                 .arg(name, QLatin1String(e), QLatin1String(t), signal));
         }
+}
+void SetRefusal(bool on) { SetTriggers(on ? Answer::Refusal : Answer::None); }
+
+void SetList(const char* key, const QString& ids) {
+    platform::SetConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(key), ids);
 }
 
 }  // namespace
@@ -129,110 +290,397 @@ class TestWriteFaults : public QObject {
     Q_OBJECT
 
     FrmMain* m_ = nullptr;
-    int cases_ = 0;
+    int role_ = -1, layout_ = -1;  // of the signed-in window
+    int cases_ = 0, held_ = 0;
+    QString delDate_;  // a later delivery date the delivery-date action types
+    QString siteCode_, siteName_;  // a daycare centre of the window's customer
+    bool siteAdded_ = false;
+    // What one row of the table found, by kind: the cases that showed it.
+    QMap<QString, QStringList> diffs_;
+    // The clean run of an action for a role: the statements it sends and the orders before and
+    // after it.
+    struct Clean {
+        QStringList statements, before, after;
+        QStringList cleanDiffs;  // "window part\n shown\n stored" after the clean run
+    };
+    QHash<QString, Clean> clean_;
 
-    void ResetOrders() {
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 OR ordno > %2").arg(kOrd).arg(gMaxOrdNo));
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1 OR ordno > %2").arg(kOrd).arg(gMaxOrdNo));
-        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, "
-                                        "ocode, ccode, bigo) VALUES (%1, 1, 1, 0, CURDATE(), CURDATE(), 1, '000001', '')")
-                             .arg(kOrd));
-        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, "
-                                        "ordqnt, price, bigo) VALUES (%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, "
-                                        "1250, ''), (%1, 2, 2, 'A00002', 'O''Neil 노트', 'A4', 5, 800, '')")
-                             .arg(kOrd));
+    // Signs in as role with the subscriber switches of layout, unless that window is open:
+    // the delivery panel, box handling and the courier combos always; the daycare layout or the
+    // lens order by layout.
+    bool EnsureWindow(int role, int layout) {
+        if (m_ && role_ == role && layout_ == layout) return true;
+        testing::CloseAllWindows();
+        m_ = nullptr;
+        testing::PrepareOrderWindowRun();
+        for (const char* opt : {"온주배송정보사용", "ON주문시박스관리"})
+            TestServer::Exec(QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('%1', '1')")
+                                 .arg(QString::fromUtf8(opt)));
+        SetList(lists::kFlagB, QStringLiteral("hanbit_ord"));
+        SetList(lists::kIndustry29, layout == kDaycare ? QStringLiteral("hanbit") : QString());
+        SetList(lists::kLensOrder, layout == kLens ? QStringLiteral("hanbit") : QString());
+        // The connection's time limits, as the [database] settings of config.ini.
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout"), QString::number(kConnectTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout"), QString::number(kReadTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout"), QString::number(kWriteTimeout));
+        // A write that waits for another client's lock gives up after a second.
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
+        ResetOrders(QStringLiteral("000001"), 1);
+        m_ = role == kStaff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+                            : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (!m_) return false;
+        role_ = role;
+        layout_ = layout;
+        Env().messages->yesToQuestions = true;
+        // A daycare centre of the window's customer.
+        siteCode_ = TestServer::Scalar(QStringLiteral("SELECT MIN(code) FROM tallyn_hanbit.constrt WHERE ccode = '%1'")
+                                           .arg(db::gsCustCode));
+        if (siteCode_.isEmpty()) {
+            TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.constrt (code, ocode, ccode, constname) VALUES "
+                                            "(94, 1, '%1', '시험 어린이집')")
+                                 .arg(db::gsCustCode));
+            siteAdded_ = true;
+            siteCode_ = QStringLiteral("94");
+        }
+        siteName_ = TestServer::Scalar(
+            QStringLiteral("SELECT constname FROM tallyn_hanbit.constrt WHERE code = %1").arg(siteCode_));
+        return true;
     }
 
-    // Puts the orders back and shows the starting point of an action.
+    void DropOrders() {
+        const QString which = QStringLiteral("ordno IN (%1, %2) OR ordno > %3").arg(kOrd).arg(kRecvOrd).arg(gMaxOrdNo);
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ") + which);
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ") + which);
+    }
+
+    // The order kOrd of the customer with two lines (in the daycare layout of shipping kind 1),
+    // and an order whose delivery receiver the receiver list offers.
+    void ResetOrders(const QString& ccode, int part) {
+        DropOrders();
+        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, "
+                                        "ordtime, ocode, ccode, bigo) VALUES (%1, %2, 1, 0, CURDATE(), CURDATE(), "
+                                        "'2612140900', 1, '%3', '')")
+                             .arg(kOrd)
+                             .arg(part)
+                             .arg(ccode));
+        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, "
+                                        "ordqnt, price, bigo, shipping_gubun) VALUES (%1, 1, 1, 'A00001', '가나다 볼펜', "
+                                        "'0.5mm 흑색', 10, 1250, '', %2), (%1, 2, 2, 'A00002', 'O''Neil 노트', 'A4', 5, "
+                                        "800, '', %2)")
+                             .arg(kOrd)
+                             .arg(layout_ == kDaycare ? 1 : 0));
+        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, "
+                                        "ordtime, ocode, ccode, shop_receiver_uname, shop_receiver_phone01, "
+                                        "shop_receiver_phone02, shop_receiver_zipcode, shop_receiver_address, shop_memo) "
+                                        "VALUES (%1, %2, 1, 4, DATE_SUB(CURDATE(), INTERVAL 40 DAY), '', '2611040900', 1, "
+                                        "'%3', 'O''Hara 님', '02-1', '010-2', '06236', '서울 ''강남''', '문앞')")
+                             .arg(kRecvOrd)
+                             .arg(part)
+                             .arg(ccode));
+    }
+
+    // Puts the orders back and shows the starting point of an action, the order list read afresh.
     void Start(bool newOrder) {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         QApplication::processEvents();
-        ResetOrders();
-        if (newOrder) {
+        ResetOrders(db::gsCustCode, m_->m_ordPart);
+        Safely(QStringLiteral("the order shown again"), [this, newOrder] {
+            m_->btnQuery_Click();
             m_->ShowOrder(kOrd);
-            m_->btnNew_Click();
-        } else {
-            m_->ShowOrder(kOrd);
-        }
+            if (newOrder) m_->btnNew_Click();
+        });
         QApplication::processEvents();
         Env().messages->boxes.clear();
         Env().messages->floats.clear();
         Env().messages->answers.clear();
     }
 
-    // After a faulted run: all or nothing stored, the window as stored, no false notice.
-    void Check(const QString& what, const QStringList& before, const QStringList& after) {
+    // The user's action, guarded as the program guards every event: an error that escapes the
+    // window's handlers shows the program's error box.
+    void Act(const QString& action) {
+        platform::RunGuarded([&] { DoAct(action); });
+        QApplication::processEvents();
+    }
+    void Safely(const QString& what, const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const platform::AppError& e) {
+            Diff(QStringLiteral("an error escaped the window"), what + QStringLiteral(": ") + e.Description());
+        }
+    }
+    void DoAct(const QString& action) {
+        FrmMain* m = m_;
+        grid::SpreadGrid* d = m->spDetail();
+        gFinders->product = ProductRecord(QStringLiteral("A00003"));
+        gFinders->more.clear();
+        const auto leaveBox = [m](QWidget* box, const std::function<void()>& change) {
+            m->activateWindow();
+            QTest::qWaitForWindowActive(m);
+            box->setFocus(Qt::TabFocusReason);
+            change();
+            m->htField(3)->setFocus(Qt::TabFocusReason);
+            if (box == m->htField(3)) m->htField(5)->setFocus(Qt::TabFocusReason);
+        };
+        if (action == QLatin1String("new order with its first line") || action == QLatin1String("later line")) {
+            testing::TypeProduct(m, QStringLiteral("쌀"));
+        } else if (action.startsWith(QLatin1String("multi-pick"))) {
+            gFinders->more = {ProductRecord(QStringLiteral("A00001")), ProductRecord(QStringLiteral("A00002"))};
+            testing::TypeProduct(m, QStringLiteral("쌀"));
+        } else if (action == QLatin1String("product change")) {
+            testing::TypeProduct(m, QStringLiteral("쌀"), 1);
+        } else if (action == QLatin1String("quantity")) {
+            testing::TypeCell(m, dc::Qty, 1, QStringLiteral("7"));
+        } else if (action == QLatin1String("boxes")) {
+            testing::TypeCell(m, dc::Box, 1, QStringLiteral("2"));
+        } else if (action == QLatin1String("pieces")) {
+            testing::TypeCell(m, dc::Piece, 1, QStringLiteral("5"));
+        } else if (action == QLatin1String("unit price")) {
+            testing::TypeCell(m, dc::Price, 1, QStringLiteral("1300"));
+        } else if (action == QLatin1String("remark")) {
+            testing::TypeCell(m, dc::Remark, 2, QStringLiteral("급히 보내 주세요"));
+        } else if (action == QLatin1String("delete line")) {
+            d->SetActiveCell(dc::Qty, 1);
+            m->btnRecDelDetail_Click();
+        } else if (action == QLatin1String("delete order")) {
+            m->btnRecDel_Click();
+        } else if (action == QLatin1String("copy order")) {
+            m->btnOrdCopy_Click();
+        } else if (action == QLatin1String("memo")) {
+            leaveBox(m->htField(5), [m] { m->htField(5)->setText(QStringLiteral("오후 배송")); });
+        } else if (action == QLatin1String("state")) {
+            m->optState(1)->click();
+        } else if (action == QLatin1String("delivery date")) {
+            m->hdField(1)->setText(delDate_);
+        } else if (action == QLatin1String("receiver name")) {
+            leaveBox(m->htField(7), [m] { m->htField(7)->setText(QStringLiteral("새 받는 분")); });
+        } else if (action == QLatin1String("receiver from the list")) {
+            int key = 13;
+            m->htField(7)->setFocus(Qt::TabFocusReason);
+            m->htField_KeyPress(7, key);
+        } else if (action == QLatin1String("post code")) {
+            m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
+        } else if (action == QLatin1String("courier")) {
+            leaveBox(m->cmb_ack_del_type(), [m] { m->cmb_ack_del_type()->setCurrentIndex(4); });
+        } else if (action == QLatin1String("shipping method")) {
+            leaveBox(m->cmb_ack_ship_type(), [m] { m->cmb_ack_ship_type()->setCurrentIndex(2); });
+        } else if (action == QLatin1String("shipping kind")) {
+            testing::ReportCellEdit(m, dc::ShipKind, 1, QStringLiteral("2"));
+        } else if (action == QLatin1String("daycare centre")) {
+            gFinders->siteCode = siteCode_;
+            gFinders->siteName = siteName_;
+            testing::ReportCellEdit(m, dc::Nursery, 1, siteName_.left(2));
+        } else if (action == QLatin1String("lens data")) {
+            m->spDetail_ButtonClicked(dc::Remark, 1, 0);
+        }
+    }
+
+    void Diff(const QString& kind, const QString& detail) { diffs_[kind] << detail; }
+
+    // After a case: all or nothing stored; the boxes true and one for one failure; the window and
+    // the order list as they show the database read afresh.
+    // otherUser: another client changed the order meanwhile, which the order list shows only
+    // when the user reads it again.
+    void Check(const QString& what, const Clean& c, bool waitedWithoutEnd = false, bool otherUser = false) {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         ++cases_;
+        const int kindsBefore = DiffCount();
         const QStringList now = StoredOrders();
-        const bool stored = now == after;
-        QVERIFY2(stored || now == before,
-                 qPrintable(what + QStringLiteral(": partly stored\n now: ") + now.join(QStringLiteral(" / ")) +
-                            QStringLiteral("\n before: ") + before.join(QStringLiteral(" / ")) +
-                            QStringLiteral("\n after: ") + after.join(QStringLiteral(" / "))));
-        QVERIFY2(stored || !AnyNoticeOfSuccess(), qPrintable(what + QStringLiteral(": a saved notice for a change not stored")));
-        const long shown = m_->ShownOrdNo();
-        if (shown != 0) {
-            const QString inWindow = ShownOrder(m_), inDb = StoredOrder(shown);
-            QVERIFY2(inWindow == inDb, qPrintable(what + QStringLiteral(": window ") + inWindow + QStringLiteral(" / stored ") + inDb));
-        } else {
-            QCOMPARE(m_->spDetail()->MaxRows(), 1);
-        }
+        const bool stored = now == c.after, unchanged = now == c.before;
+        if (!stored && !unchanged)
+            Diff(QStringLiteral("partly stored"), what + QStringLiteral(": ") + now.join(QStringLiteral(" / ")));
+        const Told told = WhatWasTold();
+        const QString boxes = what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // "));
+        if (told.boxes > 1) Diff(QStringLiteral("boxes for one failure"), boxes);
+        if (unchanged && told.boxes == 0) Diff(QStringLiteral("no box for a change not stored"), what);
+        if (unchanged && told.saved) Diff(QStringLiteral("a saved notice for a change not stored"), boxes);
+        if (stored && told.notStored > 0) Diff(QStringLiteral("a box says not stored for a stored change"), boxes);
+        if (waitedWithoutEnd) Diff(QStringLiteral("waited without end"), what);
+        if (told.escaped) Diff(QStringLiteral("an error escaped the window"), boxes);
+
         // The input row holds nothing half-entered.
-        QVERIFY2(grid::GetCellText(m_->spDetail(), dc::PCode, m_->spDetail()->MaxRows()).isEmpty(),
-                 qPrintable(what + QStringLiteral(": the input row keeps a product")));
+        grid::SpreadGrid* d = m_->spDetail();
+        if (!grid::GetCellText(d, dc::PCode, d->MaxRows()).isEmpty())
+            Diff(QStringLiteral("the input row keeps a product"), what);
+        const long shown = m_->ShownOrdNo();
+        const QMap<QString, QString> seen = testing::ShownWindow(m_);
+        const QString listSeen = testing::ShownOrderList(m_);
+        Env().messages->boxes.clear();
+        if (shown == 0) {
+            if (d->MaxRows() != 1) Diff(QStringLiteral("window lines"), what + QStringLiteral(": lines of no stored order"));
+        } else {
+            Safely(what + QStringLiteral(", the order read again"), [this, shown] { m_->ShowOrder(shown); });
+            const QMap<QString, QString> afresh = testing::ShownWindow(m_);
+            for (auto it = seen.begin(); it != seen.end(); ++it)
+                if (afresh.value(it.key()) != it.value())
+                    Diff(QStringLiteral("window ") + it.key(), what + QStringLiteral("\n   shown:  ") + it.value() +
+                                                                  QStringLiteral("\n   stored: ") + afresh.value(it.key()));
+        }
+        Safely(what + QStringLiteral(", the order list read again"), [this] { m_->btnQuery_Click(); });
+        const QString listAfresh = testing::ShownOrderList(m_);
+        if (listAfresh != listSeen && !otherUser)
+            Diff(QStringLiteral("order list"),
+                 what + QStringLiteral("\n   shown:  ") + listSeen + QStringLiteral("\n   stored: ") + listAfresh);
+        if (DiffCount() == kindsBefore) ++held_;
+    }
+    int DiffCount() const {
+        int n = 0;
+        for (const QStringList& l : diffs_) n += l.size();
+        return n;
     }
 
-    // Runs an action once cleanly (its statements and the stored result), then with the server
-    // refusing its writes, then with the connection lost at each of its statements in turn.
-    void RunFaults(const QString& name, bool newOrder, const std::function<void()>& action) {
-        const int casesBefore = cases_;
-        const auto report = qScopeGuard([&] { qInfo("%s: %d cases", qPrintable(name), cases_ - casesBefore); });
+    // The clean run of an action: its statements and the stored orders before and after.
+    const Clean* CleanRun(const QString& action, int role, bool newOrder) {
+        const QString key = action + QLatin1Char('|') + QString::number(role);
+        if (clean_.contains(key)) return &clean_[key];
         Start(newOrder);
-        const QStringList before = StoredOrders();
-        QStringList statements;
-        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
-            statements << sql;
+        Clean c;
+        c.before = StoredOrders();
+        db::gConn[0]->SetFaultHook([&c](const QString& sql) -> unsigned {
+            c.statements << sql;
             return 0;
         });
-        action();
-        QApplication::processEvents();
+        Act(action);
         db::gConn[0]->SetFaultHook(nullptr);
-        const QStringList after = StoredOrders();
-        QVERIFY2(after != before, qPrintable(name + QStringLiteral(": the clean run stored nothing")));
-        QVERIFY2(m_->ShownOrdNo() == 0 || ShownOrder(m_) == StoredOrder(m_->ShownOrdNo()),
-                 qPrintable(name + QStringLiteral(": clean run, window ") + ShownOrder(m_) + QStringLiteral(" / stored ") +
-                            StoredOrder(m_->ShownOrdNo())));
+        c.after = StoredOrders();
+        const Told told = WhatWasTold();
+        QStringList differs;
+        if (m_->ShownOrdNo() != 0) {
+            const QMap<QString, QString> seen = testing::ShownWindow(m_);
+            m_->ShowOrder(m_->ShownOrdNo());
+            const QMap<QString, QString> afresh = testing::ShownWindow(m_);
+            for (auto it = seen.begin(); it != seen.end(); ++it)
+                if (afresh.value(it.key()) != it.value())
+                    differs << QStringLiteral("window ") + it.key() + QStringLiteral("\n   shown:  ") + it.value() + QStringLiteral("\n   stored: ") +
+                                   afresh.value(it.key());
+        }
+        if (c.after == c.before || told.boxes > 0) {
+            qWarning("%s: the clean run failed (%s; boxes: %s)", qPrintable(action),
+                     c.after == c.before ? "nothing stored" : "stored", qPrintable(told.texts.join(QStringLiteral(" // "))));
+            return nullptr;
+        }
+        // The window after a clean run that differs from the order read afresh is a difference
+        // of every row of the action.
+        c.cleanDiffs = differs;
+        clean_.insert(key, c);
+        return &clean_[key];
+    }
 
+    // The statement indexes of a clean run's writes.
+    static QList<int> Writes(const Clean& c) {
+        QList<int> w;
+        for (int i = 0; i < c.statements.size(); ++i)
+            if (IsWrite(c.statements[i])) w << i;
+        return w;
+    }
+
+    QString CaseName(const QString& action, const QString& how, const Clean& c, int i) const {
+        return QStringLiteral("%1, %2 statement %3 (%4)").arg(action, how).arg(i + 1).arg(c.statements.value(i).left(70));
+    }
+
+    // Runs the action with hook answering at statement i (counted from the action's first).
+    void RunAt(const QString& action, bool newOrder, int i, const std::function<unsigned()>& atI) {
         Start(newOrder);
-        SetRefusal(true);
-        action();
-        SetRefusal(false);
-        Check(name + QStringLiteral(" refused"), before, after);
-        if (QTest::currentTestFailed()) return;
+        int n = 0;
+        db::gConn[0]->SetFaultHook([&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
+        Act(action);
+        db::gConn[0]->SetFaultHook(nullptr);
+    }
 
-        for (int i = 0; i < statements.size(); ++i) {
-            for (const bool afterRun : {false, true}) {
-                if (afterRun && !IsWrite(statements[i])) continue;
-                Start(newOrder);
-                int n = 0;
-                db::gConn[0]->SetFaultHook([&, i, afterRun](const QString&) -> unsigned {
-                    return n++ == i ? (afterRun ? 2013u | db::cMySQL::kFaultAfterRun : 2013u) : 0u;
+    void RunFault(const QString& action, bool newOrder, int fault, const Clean& c) {
+        switch (fault) {
+        case kDropped:
+            for (int i = 0; i < c.statements.size(); ++i)
+                for (const bool afterRun : {false, true}) {
+                    if (afterRun && !IsWrite(c.statements[i])) continue;
+                    RunAt(action, newOrder, i, [afterRun] { return afterRun ? 2013u | db::cMySQL::kFaultAfterRun : 2013u; });
+                    Check(CaseName(action, afterRun ? QStringLiteral("connection lost after") : QStringLiteral("connection lost at"), c, i), c);
+                }
+            break;
+        case kSessionKilled:
+            // Before each write: a read is sent again on the new session, as after a lost
+            // connection, which the hook's cases cover.
+            for (const int i : Writes(c)) {
+                RunAt(action, newOrder, i, [] {
+                    TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
+                    return 0u;
                 });
-                action();
-                Check(QStringLiteral("%1, connection lost %2 statement %3 (%4)")
-                          .arg(name, afterRun ? QStringLiteral("after") : QStringLiteral("at"))
-                          .arg(i + 1)
-                          .arg(statements[i].left(60)),
-                      before, after);
-                if (QTest::currentTestFailed()) return;
+                Check(CaseName(action, QStringLiteral("session killed before"), c, i), c);
             }
+            break;
+        case kRefused:
+        case kDeadlock: {
+            Start(newOrder);
+            SetTriggers(fault == kRefused ? Answer::Refusal : Answer::Deadlock, fault == kDeadlock);
+            const auto off = qScopeGuard([] { SetTriggers(Answer::None); });
+            Act(action);
+            SetTriggers(Answer::None);
+            Check(action + QStringLiteral(", ") + QLatin1String(kFaultNames[fault]), c);
+            break;
+        }
+        case kLineDeleted: {
+            // Another user deleted the line while the window showed it: nothing of the change
+            // can be stored.
+            Start(newOrder);
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = %2")
+                                 .arg(kOrd)
+                                 .arg(FindAction(action)->lineRow));
+            Clean gone;
+            gone.before = StoredOrders();
+            gone.after = QStringList{QStringLiteral("(no stored change)")};
+            Act(action);
+            Check(action + QStringLiteral(", the line deleted by another user"), gone, false, true);
+            break;
+        }
+        case kLockWait: {
+            Start(newOrder);
+            std::optional<testing::OrderRowLocks> locks;
+            locks.emplace();
+            QVERIFY(locks->Held());
+            Act(action);
+            locks.reset();
+            Check(action + QStringLiteral(", another client holds the rows"), c);
+            break;
+        }
+        case kServerKilled: {
+            // Before the first write: a restart costs seconds, and the statements after a write
+            // meet a lost connection in the other faults.
+            for (const int i : {Writes(c).first()}) {
+                bool started = false;
+                const auto revive = qScopeGuard([&started] {
+                    if (!started) TestServer::Start();
+                });
+                RunAt(action, newOrder, i, [] {
+                    TestServer::Kill();
+                    return 0u;
+                });
+                started = TestServer::Start();
+                Check(CaseName(action, QStringLiteral("server killed before"), c, i), c);
+            }
+            break;
+        }
+        case kFrozen: {
+            const int i = Writes(c).first();
+            std::optional<testing::ThawWatch> watch;
+            const auto thaw = qScopeGuard([&watch] {
+                watch.reset();
+                TestServer::Thaw();
+            });
+            RunAt(action, newOrder, i, [&watch] {
+                TestServer::Freeze();
+                watch.emplace(kFreezeLimitMs);
+                return 0u;
+            });
+            const bool waited = watch && watch->Stop();
+            TestServer::Thaw();
+            Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited);
+            break;
+        }
         }
     }
 
-    // The same for a write behind a dialog or a list: the database holds all of it or none, and
-    // the write answers "stored" only when it was.
+    // Runs a write behind a dialog or a list: the database holds all of it or none, and the
+    // write answers "stored" only when it was.
     void RunFaultsOf(const QString& name, const std::function<void()>& reset, const std::function<QString()>& stored,
                      const std::function<bool()>& write) {
         const int casesBefore = cases_;
@@ -261,7 +709,8 @@ class TestWriteFaults : public QObject {
             const QString now = stored();
             QVERIFY2(now == before || now == after, qPrintable(what + QStringLiteral(": partly stored: ") + now));
             QVERIFY2(!said || now == after, qPrintable(what + QStringLiteral(": reported stored, but is not")));
-            QVERIFY2(now == after || !AnyNoticeOfSuccess(), qPrintable(what + QStringLiteral(": a saved notice")));
+            QVERIFY2(now == after || !WhatWasTold().saved, qPrintable(what + QStringLiteral(": a saved notice")));
+            ++held_;
         };
         check(name + QStringLiteral(" refused"), [] { SetRefusal(true); }, [] { SetRefusal(false); });
         for (int i = 0; i < statements.size() && !QTest::currentTestFailed(); ++i)
@@ -289,23 +738,31 @@ class TestWriteFaults : public QObject {
         auto f = std::make_unique<Finders>();
         gFinders = f.get();
         controls::SetFindBoxFinders(std::move(f));
+        SetLensOrderDialogFactory([] { return new LensDialog; });
+        SetRecvListOpener([](QWidget*, std::function<void(const QString&)> onPick) { onPick(QString::number(kRecvOrd)); });
+        shell::SetZipCodeFormFactory([] { return new FakeZip; });
         if (!TestServer::Promised()) return;
-        testing::PrepareOrderWindowRun();
         SetRefusal(false);
-        gMaxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m")).toLong();
-        ResetOrders();
-        m_ = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-        QVERIFY(m_);
-        Env().messages->yesToQuestions = true;
+        QVERIFY(TestServer::ProcessId() > 0);
+        gMaxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m "
+                                                      "WHERE ordno NOT IN (%1, %2)").arg(kOrd).arg(kRecvOrd)).toLong();
+        QVERIFY(gMaxOrdNo < kRecvOrd);
+        delDate_ = TestServer::Scalar(QStringLiteral("SELECT DATE_ADD(CURDATE(), INTERVAL 9 DAY)"));
+        QVERIFY(EnsureWindow(kCustomer, kPlain));
     }
     void cleanupTestCase() {
         testing::CloseAllWindows();
         controls::SetFindBoxFinders(nullptr);
+        SetLensOrderDialogFactory(nullptr);
+        SetRecvListOpener(nullptr);
+        shell::SetZipCodeFormFactory(nullptr);
         if (!TestServer::Promised()) return;
+        TestServer::Thaw();
         SetRefusal(false);
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 OR ordno > %2").arg(kOrd).arg(gMaxOrdNo));
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1 OR ordno > %2").arg(kOrd).arg(gMaxOrdNo));
-        qInfo("fault cases run: %d", cases_);
+        DropOrders();
+        if (siteAdded_) TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.constrt WHERE code = 94"));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        qInfo("fault cases run: %d, held: %d", cases_, held_);
     }
     void init() { REQUIRE_SERVER(); }
 
@@ -357,7 +814,7 @@ class TestWriteFaults : public QObject {
                 });
         } else if (write == QLatin1String("confirmation mark")) {
             RunFaultsOf(
-                write, [&] { ResetOrders(); },
+                write, [&] { ResetOrders(db::gsCustCode, m_->m_ordPart); },
                 [&] { return scalar(QStringLiteral("SELECT GROUP_CONCAT(confirm ORDER BY seq) FROM tallyn_hanbit.ordbook_d "
                                                    "WHERE ordno = %1").arg(kOrd)); },
                 [&] {
@@ -412,61 +869,89 @@ class TestWriteFaults : public QObject {
         }
     }
 
-    void actions_data() {
+    // Every write of the order window, for each role, under each fault.
+    void writes_data() {
         QTest::addColumn<QString>("action");
-        for (const char* a : {"new order with its first line", "later line", "multi-pick, new order",
-                              "multi-pick, later lines", "quantity",
-                              "remark", "product change", "delete line", "delete order", "copy order", "memo",
-                              "state"})
-            QTest::newRow(a) << QString::fromLatin1(a);
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("fault");
+        for (const int role : {kCustomer, kStaff})
+            for (const int layout : {kPlain, kDaycare, kLens})
+                for (const ActionDef& a : kActions) {
+                    if (a.layout != layout || !(role == kStaff ? a.forStaff : a.forCustomer)) continue;
+                    for (int fault = kDropped; fault <= kFrozen; ++fault) {
+                        if (fault >= kLockWait && !a.slowFaults) continue;
+                        if (fault == kLineDeleted && a.lineRow == 0) continue;
+                        QTest::addRow("%s, %s, %s", a.name, kRoleNames[role], kFaultNames[fault])
+                            << QString::fromLatin1(a.name) << role << fault;
+                    }
+                }
     }
-    void actions() {
+    void writes() {
         QFETCH(QString, action);
-        QVERIFY(m_);
-        const QStringList pen{QStringLiteral("A00003"), QStringLiteral("무농약 쌀"), QStringLiteral("10kg")};
-        gFinders->product = pen;
-        gFinders->more.clear();
-        const auto single = qScopeGuard([] { gFinders->more.clear(); });
-        FrmMain* m = m_;
-        grid::SpreadGrid* d = m->spDetail();
-        if (action == QLatin1String("new order with its first line")) {
-            RunFaults(action, true, [&] { testing::TypeProduct(m, QStringLiteral("쌀")); });
-        } else if (action == QLatin1String("later line")) {
-            RunFaults(action, false, [&] { testing::TypeProduct(m, QStringLiteral("쌀")); });
-        } else if (action.startsWith(QLatin1String("multi-pick"))) {
-            gFinders->more = {{QStringLiteral("A00001"), QStringLiteral("가나다 볼펜"), QStringLiteral("0.5mm 흑색")},
-                              {QStringLiteral("A00002"), QStringLiteral("O'Neil 노트"), QStringLiteral("A4")}};
-            RunFaults(action, action.endsWith(QLatin1String("new order")),
-                      [&] { testing::TypeProduct(m, QStringLiteral("쌀")); });
-        } else if (action == QLatin1String("quantity")) {
-            RunFaults(action, false, [&] { testing::TypeCell(m, dc::Qty, 1, QStringLiteral("7")); });
-        } else if (action == QLatin1String("remark")) {
-            RunFaults(action, false, [&] { testing::TypeCell(m, dc::Remark, 2, QStringLiteral("급히 보내 주세요")); });
-        } else if (action == QLatin1String("product change")) {
-            RunFaults(action, false, [&] { testing::TypeProduct(m, QStringLiteral("쌀"), 1); });
-        } else if (action == QLatin1String("delete line")) {
-            RunFaults(action, false, [&] {
-                d->SetActiveCell(dc::Qty, 1);
-                m->btnRecDelDetail_Click();
-            });
-        } else if (action == QLatin1String("delete order")) {
-            RunFaults(action, false, [&] { m->btnRecDel_Click(); });
-        } else if (action == QLatin1String("copy order")) {
-            RunFaults(action, false, [&] { m->btnOrdCopy_Click(); });
-        } else if (action == QLatin1String("memo")) {
-            RunFaults(action, false, [&] {
-                controls::YQText* memo = m->htField(5);
-                memo->setFocus(Qt::OtherFocusReason);
-                memo->setText(QStringLiteral("오후 배송"));
-                m->htField_LostFocus(5);
-            });
-        } else if (action == QLatin1String("state")) {
-            RunFaults(action, false, [&] { m->optState(1)->click(); });
-        } else {
-            QSKIP("staff only");
+        QFETCH(int, role);
+        QFETCH(int, fault);
+        const ActionDef* a = FindAction(action);
+        QVERIFY(a);
+        QVERIFY(EnsureWindow(role, a->layout));
+        diffs_.clear();
+        const Clean* c = CleanRun(action, role, a->newOrder);
+        QVERIFY2(c, "the action without a fault did not store its change whole, or the window did not show it");
+        for (const QString& d : c->cleanDiffs)
+            Diff(d.section(QLatin1Char('\n'), 0, 0), action + QStringLiteral(" without a fault\n") + d.section(QLatin1Char('\n'), 1));
+        const int casesBefore = cases_, heldBefore = held_;
+        QElapsedTimer took;
+        took.start();
+        RunFault(action, a->newOrder, fault, *c);
+        qInfo("%d cases, %d held, %lld ms", cases_ - casesBefore, held_ - heldBefore, took.elapsed());
+
+        // The differences known today, each an expected failure until it is mended; then every
+        // other one.
+        for (const KnownFault& k : kKnown) {
+            const QString kind = QString::fromLatin1(k.kind);
+            if ((*k.action && action != QLatin1String(k.action)) || (k.role >= 0 && k.role != role) ||
+                (k.fault >= 0 && k.fault != fault) || !diffs_.contains(kind))
+                continue;
+            const QStringList seen = diffs_.take(kind);
+            QEXPECT_FAIL("", k.what, Continue);
+            QVERIFY2(seen.isEmpty(), qPrintable(kind + QStringLiteral(" (") + QString::number(seen.size()) +
+                                                QStringLiteral(" cases):\n  ") + seen.mid(0, 3).join(QStringLiteral("\n  "))));
         }
+        QStringList rest;
+        for (auto it = diffs_.begin(); it != diffs_.end(); ++it)
+            rest << it.key() + QStringLiteral(" (") + QString::number(it.value().size()) + QStringLiteral(" cases):\n  ") +
+                        it.value().mid(0, 3).join(QStringLiteral("\n  "));
+        QVERIFY2(rest.isEmpty(), qPrintable(rest.join(QLatin1Char('\n'))));
+    }
+
+    // A line edit reads the closing time together with its other checks; when the options table
+    // has no row for it yet, the option is read the usual way, which creates the row.
+    void closingOptionRowCreatedByLineEdit_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("quantity") << "quantity";
+        QTest::newRow("later line") << "later line";
+    }
+    void closingOptionRowCreatedByLineEdit() {
+        QFETCH(QString, action);
+        QVERIFY(EnsureWindow(kCustomer, kPlain));
+        const Clean* c = CleanRun(action, kCustomer, false);
+        QVERIFY(c);
+        Start(false);
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.options WHERE optname = '온주마감시간'");
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '온주마감시간'")));
+        QCOMPARE(TestServer::Scalar(rows), QStringLiteral("0"));
+        Act(action);
+        QCOMPARE(WhatWasTold().boxes, 0);
+        QCOMPARE(TestServer::Scalar(rows), QStringLiteral("1"));
+        QCOMPARE(StoredOrders(), c->after);
     }
 };
 
-ORDAVO_TEST_MAIN(TestWriteFaults)
+// The program's own application object, which turns an error that escapes an event handler into
+// its error box, as it does for the user.
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv);
+    testing::Setup();
+    TestWriteFaults tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_writefaults.moc"

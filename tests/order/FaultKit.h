@@ -1,0 +1,128 @@
+#pragma once
+// Steps of the order window tests that make server faults the way they happen and compare what
+// the window shows with the database read afresh.
+#include <mysql.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMap>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "controls/DateBox.h"
+#include "controls/YQText.h"
+#include "grid/SheetModel.h"
+#include "grid/SpreadGrid.h"
+#include "grid/modSpread60.h"
+#include "order/FrmMain.h"
+#include "shell/SSPanel.h"
+#include "support/TestSupport.h"
+
+namespace testing {
+
+// Thaws a frozen server after a limit, from a thread of its own: the window's thread may be the
+// one waiting on the server. Fired() tells whether the limit was reached before Stop().
+class ThawWatch {
+  public:
+    explicit ThawWatch(int ms)
+        : thread_([this, ms] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; })) {
+                  fired_ = true;
+                  TestServer::Thaw();
+              }
+          }) {}
+    ~ThawWatch() { Stop(); }
+    // Ends the watch; true when it had to thaw the server itself.
+    bool Stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+// A second client that holds every row of the order tables (and the gaps between them) in an
+// open transaction, so that a write to them waits for the lock until the server gives up.
+class OrderRowLocks {
+  public:
+    OrderRowLocks() : c_(TestServer::Connect()) {
+        if (!c_) return;
+        for (const char* sql : {"SET SESSION innodb_lock_wait_timeout = 50", "START TRANSACTION",
+                                "SELECT ordno FROM tallyn_hanbit.ordbook_m FOR UPDATE",
+                                "SELECT ordno FROM tallyn_hanbit.ordbook_d FOR UPDATE"}) {
+            if (mysql_query(c_, sql) != 0) qWarning("row locks: %s", mysql_error(c_));
+            if (MYSQL_RES* r = mysql_store_result(c_)) mysql_free_result(r);
+        }
+    }
+    ~OrderRowLocks() {
+        if (!c_) return;
+        mysql_query(c_, "ROLLBACK");
+        mysql_close(c_);
+    }
+    bool Held() const { return c_ != nullptr; }
+
+  private:
+    MYSQL* c_;
+};
+
+// The window as the user sees it, part by part: the order number, the header fields, the state
+// buttons, every cell of every row of the line grid that is not hidden, the totals and the credit.
+inline QMap<QString, QString> ShownWindow(order::FrmMain* m) {
+    QMap<QString, QString> w;
+    w[QStringLiteral("order number")] = m->lblCode()->Caption();
+    QStringList header{m->hdField(0)->Text(), m->hdField(1)->Text()};
+    for (int i = 0; i <= 7; ++i) header << m->htField(i)->Text();
+    header << QString::number(m->cmb_ack_del_type()->currentIndex())
+           << QString::number(m->cmb_ack_ship_type()->currentIndex()) << m->lblOrdTime()->Caption()
+           << m->pnlCust()->Caption() << m->pnlInfo(0)->Caption() << m->pnlInfo(1)->Caption();
+    w[QStringLiteral("header")] = header.join(QLatin1Char('|'));
+    // The chosen state (which buttons are enabled is decided when an order is shown, and a
+    // state click leaves them).
+    QString state;
+    for (int i = 0; i <= 4; ++i) state += QLatin1Char(m->optState(i)->isChecked() ? '*' : '-');
+    w[QStringLiteral("state")] = state;
+    grid::SpreadGrid* d = m->spDetail();
+    QStringList rows;
+    for (int r = 1; r <= d->MaxRows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= d->MaxCols(); ++c)
+            if (!d->Model()->ColHidden(c)) cells << grid::GetCellText(d, c, r);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    w[QStringLiteral("lines")] = rows.join(QStringLiteral(" / "));
+    QStringList totals{m->pnlTot(0)->Caption(), m->pnlTot(3)->Caption()};
+    grid::SpreadGrid* t = m->spTotal();
+    for (int c = 1; c <= t->MaxCols(); ++c) totals << grid::GetCellText(t, c, 1);
+    w[QStringLiteral("totals")] = totals.join(QLatin1Char('|'));
+    w[QStringLiteral("credit")] = m->pnlTot(1)->Caption() + QLatin1Char('|') + m->pnlTot(2)->Caption();
+    return w;
+}
+
+// Every row of the order list, each cell shown.
+inline QString ShownOrderList(order::FrmMain* m) {
+    grid::SpreadGrid* l = m->spMaster();
+    QStringList rows;
+    for (int r = 1; r <= l->MaxRows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= l->MaxCols(); ++c)
+            if (!l->Model()->ColHidden(c)) cells << grid::GetCellText(l, c, r);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+}  // namespace testing
