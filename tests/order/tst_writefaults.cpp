@@ -435,6 +435,8 @@ class TestWriteFaults : public QObject {
         } else if (action == QLatin1String("pieces")) {
             testing::TypeCell(m, dc::Piece, 1, QStringLiteral("5"));
         } else if (action == QLatin1String("unit price")) {
+            // Not kept as the customer's special price: that question is answered No.
+            Env().messages->answers = {platform::vbNo};
             testing::TypeCell(m, dc::Price, 1, QStringLiteral("1300"));
         } else if (action == QLatin1String("remark")) {
             testing::TypeCell(m, dc::Remark, 2, QStringLiteral("급히 보내 주세요"));
