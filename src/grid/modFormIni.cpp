@@ -71,6 +71,7 @@ void Write(const QString& file, const QString& section, const QString& key, cons
 constexpr double kMinFontSize = 8, kMaxFontSize = 60;     // points, the grid menu's own range
 constexpr double kMinRowHeight = 8, kMaxRowHeight = 300;  // the grid menu's own range
 constexpr double kMaxColWidth = 255;                      // characters; 0 applies (a column dragged shut)
+constexpr int kMaxWindowSide = 16384;  // pixels
 constexpr int kMinReach = 40;  // pixels of the screens a restored window's left and top edges leave free
 
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
@@ -188,11 +189,12 @@ void LoadFormIni(QWidget* form, bool posOnly, const QString& suffix, bool anyLef
     if (!QFileInfo::exists(path)) return;
     try {
         const platform::IniDocument doc = platform::IniDocument::Read(path);
-        // A window keeps its edges on the screens and its size within twice all screens together.
+        // A window keeps its left and top edges on the screens and a size no screen set-up exceeds
+        // (a window saved on a larger screen keeps its size).
         const QRect desk = Desktop();
         auto reachableX = [&](int px) { return desk.isEmpty() || (px <= desk.right() - kMinReach && px >= desk.left() - 2 * desk.width()); };
         auto reachableY = [&](int py) { return desk.isEmpty() || (py >= desk.top() && py <= desk.bottom() - kMinReach); };
-        auto sizeOk = [](int px, int extent) { return px >= 1 && (extent <= 0 || px <= 2 * extent); };
+        auto sizeOk = [](int px) { return px >= 1 && px <= kMaxWindowSide; };
         const QString left = Read(doc, kPosition, QStringLiteral("Left"));
         if (IsNumericText(left)) {
             const double v = platform::Val(left);
@@ -203,10 +205,10 @@ void LoadFormIni(QWidget* form, bool posOnly, const QString& suffix, bool anyLef
             form->move(form->x(), PxY(platform::Val(top)));
         if (!posOnly) {
             const QString w = Read(doc, kPosition, QStringLiteral("Width"));
-            if (IsNumericText(w) && sizeOk(PxX(platform::Val(w)), desk.width()))
+            if (IsNumericText(w) && sizeOk(PxX(platform::Val(w))))
                 form->resize(PxX(platform::Val(w)), form->height());
             const QString h = Read(doc, kPosition, QStringLiteral("Height"));
-            if (IsNumericText(h) && sizeOk(PxY(platform::Val(h)), desk.height()))
+            if (IsNumericText(h) && sizeOk(PxY(platform::Val(h))))
                 form->resize(form->width(), PxY(platform::Val(h)));
             const QString st = Read(doc, kPosition, QStringLiteral("WindowState"));
             if (IsNumericText(st)) {

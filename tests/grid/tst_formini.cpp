@@ -136,8 +136,8 @@ void TestFormIni::outOfRangeSkipped_data() {
     QTest::newRow("row height below 8") << g << "RowHeight" << "2";
     QTest::newRow("column width above 255") << w << "3" << "999999";
     QTest::newRow("negative column width") << w << "3" << "-4";
-    QTest::newRow("window wider than the screens") << f << "Width" << tw;
-    QTest::newRow("window taller than the screens") << f << "Height" << tw;
+    QTest::newRow("window wider than any screen") << f << "Width" << tw;
+    QTest::newRow("window taller than any screen") << f << "Height" << tw;
     QTest::newRow("left edge beyond the screens") << f << "Left" << tw;
     QTest::newRow("top edge beyond the screens") << f << "Top" << tw;
     QTest::newRow("exponent far beyond") << f << "Left" << "1e300";

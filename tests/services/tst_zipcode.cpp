@@ -47,6 +47,25 @@ QByteArray ResultPage(const QString& body) {
 const QByteArray kCp949Answer =
     "ok;06236;\xbc\xad\xbf\xef\xc6\xaf\xba\xb0\xbd\xc3 \xc1\xdf\xb1\xb8 \x8c" "c\xb9\xe6\xb1\xe6 1";
 
+// The window that opens the post-code window: the post-code and address boxes, filled with old
+// values, and the box that takes the focus after a choice.
+struct CallerWindow {
+    QWidget owner;
+    QLineEdit* zip = new QLineEdit("old", &owner);
+    QLineEdit* address = new QLineEdit("old address", &owner);
+    QLineEdit* next = new QLineEdit(&owner);
+    CallerWindow() {
+        auto* layout = new QVBoxLayout(&owner);
+        for (QWidget* w : {zip, address, next}) layout->addWidget(w);
+    }
+};
+
+// A stand-in for the window's run: a shell script with the body given, made executable.
+bool WriteHelper(const QString& path, const QByteArray& body) {
+    if (!stubs::WriteFile(path, "#!/bin/sh\n" + body + "\n")) return false;
+    return QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 }  // namespace
 
 class TstZipcode : public QObject {
@@ -289,21 +308,14 @@ class TstZipcode : public QObject {
             path = helperDir.path() + "/no-such-program";
         } else if (!helper.isEmpty()) {
             path = helperDir.path() + "/helper.sh";
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("#!/bin/sh\n" + helper + "\n");
-            f.close();
-            f.setPermissions(f.permissions() | QFile::ExeOwner);
+            QVERIFY(WriteHelper(path, helper));
         }
         shell::SetZipCodeFormFactory([path] { return new ZipWebProcessForm(path); });
         stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=3"));
         stub_.SetPage("PostCodeResult.php", page);
-        QWidget owner;
-        auto* zipBox = new QLineEdit("old", &owner);
-        auto* addressBox = new QLineEdit("old address", &owner);
-        auto* next = new QLineEdit(&owner);
-        new QVBoxLayout(&owner);
-        for (QWidget* w : {zipBox, addressBox, next}) owner.layout()->addWidget(w);
+        CallerWindow caller;
+        QWidget& owner = caller.owner;
+        QLineEdit *zipBox = caller.zip, *addressBox = caller.address, *next = caller.next;
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         owner.activateWindow();
@@ -352,16 +364,12 @@ class TstZipcode : public QObject {
         QTemporaryDir helperDir;
         const QString path = helperDir.path() + "/helper.sh";
         const QString pidFile = helperDir.path() + "/pid";
-        QVERIFY(stubs::WriteFile(path, "#!/bin/sh\n" + helper + "\n"));
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(WriteHelper(path, helper));
         qputenv("PIDFILE", pidFile.toLocal8Bit());
         shell::SetZipCodeFormFactory([path] { return new ZipWebProcessForm(path); });
-        QWidget owner;
-        auto* zipBox = new QLineEdit("old", &owner);
-        auto* addressBox = new QLineEdit("old address", &owner);
-        auto* next = new QLineEdit(&owner);
-        new QVBoxLayout(&owner);
-        for (QWidget* w : {zipBox, addressBox, next}) owner.layout()->addWidget(w);
+        CallerWindow caller;
+        QWidget& owner = caller.owner;
+        QLineEdit *zipBox = caller.zip, *addressBox = caller.address, *next = caller.next;
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         next->setFocus();
