@@ -320,9 +320,9 @@ class TestWriteFaults : public QObject {
         SetList(lists::kIndustry29, layout == kDaycare ? QStringLiteral("hanbit") : QString());
         SetList(lists::kLensOrder, layout == kLens ? QStringLiteral("hanbit") : QString());
         // The connection's time limits, as the [database] settings of config.ini.
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout"), QString::number(kConnectTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout"), QString::number(kReadTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout"), QString::number(kWriteTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout_seconds"), QString::number(kConnectTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QString::number(kReadTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"), QString::number(kWriteTimeout));
         // A write that waits for another client's lock gives up after a second.
         platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
         ResetOrders(QStringLiteral("000001"), 1);
