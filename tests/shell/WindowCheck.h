@@ -237,7 +237,10 @@ class WindowChecker {
                     look.cellType == grid::kCellTypeButton
                         ? look.display
                         : grid::ShownCellText(look.display, look.cellType == grid::kCellTypeNumber, fm, room);
-                if (fm.horizontalAdvance(shown) > room)
+                // A text the cell shortens (it ends in an ellipsis) is cut short all the same.
+                const bool shortened = look.cellType != grid::kCellTypeNumber &&
+                                       look.cellType != grid::kCellTypeButton && shown != look.display;
+                if (fm.horizontalAdvance(shown) > room || shortened)
                     Problem(g, QStringLiteral("cell %1,%2 \"%3\" needs %4, has %5")
                                    .arg(c + 1)
                                    .arg(r + 1)
