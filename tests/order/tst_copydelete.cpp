@@ -368,6 +368,9 @@ void TestCopyDelete::deleteOrder() {
         if (Cell(list, 2, r) == QString::number(kOrd + 1)) row = r;
     QVERIFY(row > 0);
     const QRect cell = list->visualRect(list->model()->index(row - 1, 1));
+    // Input queued while the window waited for the lock above is dropped in the next few passes of
+    // the event loop; a user's click comes after them.
+    QTest::qWait(50);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
     QCOMPARE(m->ShownOrdNo(), kOrd + 1);
