@@ -929,8 +929,12 @@ void FrmMain::TellLineDeletedElsewhere() {
 
 void FrmMain::ReshowOrderLater(long ordNo) {
     // After the edit's handling has ended, so that the grid is not reloaded under it.
+    // The reload changes nothing: a server it cannot reach is reported without a word about
+    // changes (the failed write's own box has said what became of the change).
     QTimer::singleShot(0, this, [this, ordNo] {
-        if (ShownOrdNo() == ordNo) ShowOrder(ordNo);
+        if (ShownOrdNo() != ordNo) return;
+        db::ReadOnlyAction readOnly;
+        ShowOrder(ordNo);
     });
 }
 
