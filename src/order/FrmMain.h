@@ -186,6 +186,8 @@ class FrmMain : public QMainWindow {
     void ApplyOrderCustomer();
     // Persistence.
     bool UpdateOrderField(const QString& field, const QString& value, bool quoted);
+    // Several header columns in one statement: all of them are stored or none.
+    bool UpdateOrderFields(const QStringList& fields, const QStringList& values, bool quoted);
     // Writes the filled rows first..last as new lines in one transaction (the first creating the
     // order when none is shown); seqs receives their line numbers. False, with the user told,
     // when they were not stored.
@@ -297,6 +299,8 @@ class FrmMain : public QMainWindow {
     // or fails, the column's control shows the stored value again and the window says the change
     // was not saved (unless a box has said so already).
     bool WriteHeaderField(const QString& column, const QString& value, bool quoted);
+    // The same for several columns written together (one statement, one box when it fails).
+    bool WriteHeaderFields(const QStringList& columns, const QStringList& values, bool quoted);
     // The control of a header column shows the value stored for the shown order, as the window
     // read or wrote it last.
     void ShowStoredHeaderField(const QString& column);

@@ -482,7 +482,12 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         if (StillAllowedAfterWait()) {
             if (resetState && (Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty))
                 ResetStateToDraft();
+            // The VAT per unit follows a new unit price; it is read before the write, so that a
+            // failed read stores nothing.
+            std::optional<double> vat;
+            if (Col == dc::Price) vat = LineVat(grid::GetCellText(sp, dc::PCode, Row), platform::Val(newText), m_custTaxMode);
             saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
+            if (saved && vat) sp->SetText(dc::Vat, Row, QString::number(*vat, 'g', 15));
         }
         if (saved && gbStaffLogin && Col == dc::Price) {
             // The line is stored; a price kept beyond it that fails has told so.
@@ -680,6 +685,10 @@ void FrmMain::spDetail_Change(int Col, int Row) {
 // persistence: a header column of the shown order, its new lines and the changes of a line
 
 bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool quoted) {
+    return UpdateOrderFields({field}, {value}, quoted);
+}
+
+bool FrmMain::UpdateOrderFields(const QStringList& fields, const QStringList& values, bool quoted) {
     bool notice = false, closed = false;
     CheckOrderClosingTime(notice, closed);
     if (closed) {
@@ -691,9 +700,11 @@ bool FrmMain::UpdateOrderField(const QString& field, const QString& value, bool 
         platform::MsgWarn(QStringLiteral("전표코드 정의 오류입니다."));
         return false;
     }
-    db::ExecSQL(QStringLiteral("UPDATE ordbook_m SET ") + field +
-                (quoted ? QStringLiteral(" = ") + db::SQLQuote(value) : QStringLiteral(" = ") + value) +
-                QStringLiteral(" WHERE ordno = ") + QString::number(ordNo));
+    QStringList set;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        set << fields[i] + QStringLiteral(" = ") + (quoted ? db::SQLQuote(values.value(i)) : values.value(i));
+    db::ExecSQL(QStringLiteral("UPDATE ordbook_m SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ordno = ") +
+                QString::number(ordNo));
     // A refused statement has shown its error; the caller must not go on as if it was stored.
     return !detail::LastWriteFailed();
 }
@@ -838,6 +849,8 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         sp->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // A line holds the change when every column written has its new value.
+    const QString holdsChange = QStringLiteral("IFNULL(") + set.join(QStringLiteral(" AND ")) + QStringLiteral(", 0)");
     if (giDBVersion >= m_lastModifyMinVer) set << QStringLiteral("lastmodify = NOW()");
     const QString head = QStringLiteral("UPDATE ordbook_d SET ") + set.join(QStringLiteral(", "));
     const auto where = [&](long seq) {
@@ -850,13 +863,37 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     // A line that holds the value already is found, not changed: it counts as written.
     if (giSpecialIndustry == 29 && m_ordPart != 0 && (Col == dc::ShipKind || Col == dc::Nursery) && sp->MaxRows() > 2) {
         Transaction t;
+        QStringList seqs{QString::number(nBillSEQ)};
         bool sent = t.Exec(head + where(nBillSEQ));
         bool found = sent && detail::LastUpdateFoundRow();
         for (int i = 2; found && i <= sp->MaxRows() - 1; ++i) {
-            sent = t.Exec(head + where(GetRowSeq(i)));
+            const long seq = GetRowSeq(i);
+            seqs << QString::number(seq);
+            sent = t.Exec(head + where(seq));
             found = sent && detail::LastUpdateFoundRow();
         }
-        if (found && t.Commit() == Transaction::Outcome::Stored) return true;
+        if (found) {
+            // A commit whose answer was lost is looked up on a new session: the change is stored
+            // when no line written lacks it.
+            const auto stored = [&]() -> std::optional<bool> {
+                const std::optional<bool> lacking = Transaction::CountAtLeastOne(
+                    QStringLiteral("SELECT COUNT(*) FROM ordbook_d WHERE ordno = ") + QString::number(nBillNo) +
+                    QStringLiteral(" AND seq IN (") + seqs.join(QLatin1Char(',')) + QStringLiteral(") AND NOT ") +
+                    holdsChange);
+                if (!lacking) return std::nullopt;
+                return !*lacking;
+            };
+            switch (t.Commit(stored)) {
+            case Transaction::Outcome::Stored: return true;
+            case Transaction::Outcome::NotStored:
+                platform::MsgWarn(QStringLiteral("변경한 내용이 저장되지 않았습니다."));
+                break;
+            case Transaction::Outcome::Unknown:
+                platform::MsgWarn(QStringLiteral("자료 저장중 서버와의 연결이 끊어졌습니다.\r\n\r\n") +
+                                  QStringLiteral("변경한 내용의 저장 여부를 확인할 수 없습니다. 주문내역을 다시 조회하여 주십시오."));
+                break;
+            }
+        }
         // A line another user deleted meanwhile: nothing is written, and the user is told (a
         // refused statement has shown its own box).
         if (sent && !found) TellLineDeletedElsewhere();

@@ -4,6 +4,7 @@
 #include "order/FrmMainSupport.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFocusEvent>
 #include <functional>
 #include <QHash>
@@ -580,13 +581,13 @@ void FrmMain::input_htField(const QString& ordNo) {
         CloseRS(rs);
     }
     if (ShownOrdNo() == 0) return;
+    // The six columns go in one statement: a failure stores none of them.
+    QStringList columns, values;
     for (int i : kReceiverFields) {
-        if (!WriteHeaderField(HeaderFieldColumn(i), htField_[size_t(i)]->Text(), true)) {
-            // The boxes not written yet show their stored values as well.
-            for (int j : kReceiverFields) ShowStoredHeaderField(HeaderFieldColumn(j));
-            break;
-        }
+        columns << HeaderFieldColumn(i);
+        values << htField_[size_t(i)]->Text();
     }
+    WriteHeaderFields(columns, values, true);
 }
 
 void FrmMain::hdField_Change(int index) {
@@ -670,10 +671,8 @@ void FrmMain::btnZipcode_Click() {
     shell::FindZipCode(htField_[1], htField_[2], htField_[2]);
     htField_[2]->setFocus(Qt::OtherFocusReason);
     if (ShownOrdNo() == 0) return;
-    if (WriteHeaderField(HeaderFieldColumn(1), htField_[1]->Text(), true))
-        WriteHeaderField(HeaderFieldColumn(2), htField_[2]->Text(), true);
-    else
-        ShowStoredHeaderField(HeaderFieldColumn(2));
+    // The post code and the address go together: a failure stores neither.
+    WriteHeaderFields({HeaderFieldColumn(1), HeaderFieldColumn(2)}, {htField_[1]->Text(), htField_[2]->Text()}, true);
 }
 
 namespace {
@@ -722,34 +721,48 @@ void FrmMain::HeaderCombo_Focus(QComboBox* combo, bool entering) {
 }
 
 bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool quoted) {
-    // Text the database would store altered is not written; the box shows what is stored.
-    if (quoted && !TextStorable(value)) {
-        ShowStoredHeaderField(column);
+    return WriteHeaderFields({column}, {value}, quoted);
+}
+
+bool FrmMain::WriteHeaderFields(const QStringList& columns, const QStringList& values, bool quoted) {
+    // Every control written shows its stored value again; one box says the change was not stored.
+    const auto notSaved = [&](const platform::AppError* raised, bool said) {
+        for (qsizetype i = 1; i < columns.size(); ++i) ShowStoredHeaderField(columns[i]);
+        HeaderNotSaved(columns.front(), raised, said);
+    };
+    const auto follow = [&](const QString& column, const QString& value) {
+        m_storedHeader.insert(column, value);
+        FollowStoredHeader(*this, column, value);
+    };
+    // Text the database would store altered is not written; the boxes show what is stored.
+    if (quoted && !std::all_of(values.begin(), values.end(), [](const QString& v) { return TextStorable(v); })) {
+        for (const QString& column : columns) ShowStoredHeaderField(column);
         ++m_refusedEdits;
         return false;
     }
     try {
-        if (UpdateOrderField(column, value, quoted)) {
-            m_storedHeader.insert(column, value);
-            FollowStoredHeader(*this, column, value);
+        if (UpdateOrderFields(columns, values, quoted)) {
+            for (qsizetype i = 0; i < columns.size(); ++i) follow(columns[i], values.value(i));
             return true;
         }
     } catch (const platform::AppError& e) {
         // A statement that could not run at all (the closing-time check's read, for one).
-        HeaderNotSaved(column, &e, detail::FailureBoxSaysNotStored());
+        notSaved(&e, detail::FailureBoxSaysNotStored());
         return false;
     }
     // What the failure's box said, judged before anything else is sent.
     const bool said = detail::FailureBoxSaysNotStored();
     // The server may have carried the statement out before its answer was lost: what it stores
     // now decides.
-    QString stored;
-    if (ReadStoredHeader(column, stored)) {
-        m_storedHeader.insert(column, stored);
-        FollowStoredHeader(*this, column, stored);
-        if (stored == value) return true;
+    bool allStored = true;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        QString stored;
+        const bool read = ReadStoredHeader(columns[i], stored);
+        if (read) follow(columns[i], stored);
+        allStored = allStored && read && stored == values.value(i);
     }
-    HeaderNotSaved(column, nullptr, said);
+    if (allStored) return true;
+    notSaved(nullptr, said);
     return false;
 }
 
