@@ -353,7 +353,7 @@ void FrmMain::BuildControls() {
             optState_Click(id);
         } catch (const platform::AppError& e) {
             // A check that could not read the order (the server out of reach): nothing changed.
-            HeaderNotSaved(QStringLiteral("ordstate"), &e, detail::FailureBoxSaysNotStored());
+            HeaderNotSaved(QStringLiteral("ordstate"), &e, detail::FailureBoxToldOutcome());
         }
     });
     indexedLabel(13, 2, 1710, QStringLiteral("마감시간"))->setVisible(false);

@@ -310,10 +310,10 @@ class FrmMain : public QMainWindow {
     // read (the server out of reach, no such order).
     bool ReadStoredHeader(const QString& column, QString& value);
     // A header change that was not stored: its control shows the stored value again and the
-    // window says so, unless a box has said it already (boxSaidNotStored). A raised error is
+    // window says so, unless a box has told what became of the change (boxToldOutcome). A raised error is
     // shown first, as the event loop would show it, unless the connection's box has reported the
     // server out of reach.
-    void HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxSaidNotStored);
+    void HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxToldOutcome);
     // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);

@@ -213,7 +213,7 @@ void FrmMain::btnRecDelDetail_Click() {
             }
             // The server's refusal has said in its box that nothing was deleted; a line that
             // was not there is told here.
-            if (!detail::FailureBoxSaysNotStored()) platform::MsgWarn(QStringLiteral("삭제도중 오류가 발생했습니다."));
+            if (!detail::FailureBoxToldOutcome()) platform::MsgWarn(QStringLiteral("삭제도중 오류가 발생했습니다."));
             // The line may be gone all the same (deleted elsewhere, or the answer lost with the
             // connection): the window shows the order as stored.
             ReshowOrderLater(ordNo);

@@ -611,7 +611,7 @@ void FrmMain::hdField_Change(int index) {
     try {
         received = IsReceiptClosed(state);
     } catch (const platform::AppError& e) {
-        HeaderNotSaved(column, &e, detail::FailureBoxSaysNotStored());
+        HeaderNotSaved(column, &e, detail::FailureBoxToldOutcome());
         return;
     }
     if (received) {
@@ -747,11 +747,11 @@ bool FrmMain::WriteHeaderFields(const QStringList& columns, const QStringList& v
         }
     } catch (const platform::AppError& e) {
         // A statement that could not run at all (the closing-time check's read, for one).
-        notSaved(&e, detail::FailureBoxSaysNotStored());
+        notSaved(&e, detail::FailureBoxToldOutcome());
         return false;
     }
     // What the failure's box said, judged before anything else is sent.
-    const bool said = detail::FailureBoxSaysNotStored();
+    const bool said = detail::FailureBoxToldOutcome();
     // The server may have carried the statement out before its answer was lost: what it stores
     // now decides.
     bool allStored = true;
@@ -781,13 +781,13 @@ bool FrmMain::ReadStoredHeader(const QString& column, QString& value) {
     return found;
 }
 
-void FrmMain::HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxSaidNotStored) {
+void FrmMain::HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxToldOutcome) {
     if (raised && !detail::LastFailureLostConnection()) platform::ReportUncaughtError(*raised);
     ShowStoredHeaderField(column);
     ++m_refusedEdits;
     // The window's own refusals (ordering closed, no order) have said why; a failed statement's
     // box may not say that the change is lost.
-    if (ShownOrdNo() != 0 && !m_inClosingTime && !boxSaidNotStored)
+    if (ShownOrdNo() != 0 && !m_inClosingTime && !boxToldOutcome)
         platform::MsgWarn(QStringLiteral("변경한 내용이 저장되지 않았습니다."));
 }
 

@@ -61,15 +61,14 @@ inline bool LastFailureLostConnection() {
     return false;
 }
 
-// True when the box the connection showed for the failure just reported says that the change was
-// not stored, so that the window adds no second box saying it: the connection's box says so for
-// a server out of reach and for a write the server refused (not for an answer lost with the
-// connection, which may have been stored).
-inline bool FailureBoxSaysNotStored() {
+// True when the box the connection showed for the failure just reported has told the user what
+// became of the change, so that the window adds no second box: "not stored" for a server out of
+// reach and for a write the server refused, "cannot tell" for an answer lost with the connection
+// (the window then shows what is stored; a box of its own saying "not stored" could be untrue).
+inline bool FailureBoxToldOutcome() {
     if (LastFailureLostConnection()) return true;
     if (!LastWriteFailed()) return false;
-    const long n = db::gConn[0]->last_error();
-    return n != 0 && n != 2013;
+    return db::gConn[0]->last_error() != 0;
 }
 
 // How many statements have failed so far on the session's connections: a step whose count grew

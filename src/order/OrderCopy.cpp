@@ -56,7 +56,7 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
     db::Transaction t;
     // What the failed statement's box said, judged before the transaction is rolled back.
     const auto failed = [&](CopyOutcome::Result result, long seq) {
-        out.told = detail::FailureBoxSaysNotStored();
+        out.told = detail::FailureBoxToldOutcome();
         if (!t.lost()) {
             out.result = result;
             out.failedSeq = seq;
@@ -128,7 +128,7 @@ DeleteOutcome DeleteOrder(long ordNo, bool* told) {
         !t.Exec(QStringLiteral("DELETE FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), 1)) {
         // A refused or lost statement has said in its box that nothing was stored; a header
         // that was not there (deleted elsewhere) has not.
-        if (told) *told = detail::FailureBoxSaysNotStored();
+        if (told) *told = detail::FailureBoxToldOutcome();
         return DeleteOutcome::NotDeleted;
     }
     const auto stillThere = [&]() -> std::optional<bool> {

@@ -124,15 +124,18 @@ struct KnownFault {
     const char* what;
 };
 const KnownFault kKnown[] = {
-    {"", -1, kFrozen, "waited without end",
-     "no time limit on the database connection: the window waits for a frozen server until it answers again"},
-    {"", -1, -1, "boxes for one failure",
-     "one failure, more than one box: the failed statement's error box, then the window's own box"},
     {"", -1, -1, "order list",
      "the order list row does not follow a change the window stored (state, lines, amounts, delivery date) until "
      "the list is read again"},
-    {"quantity", -1, kServerKilled, "window lines",
-     "a line cell changed with the server down stays on screen: the window drops the order number and keeps the lines"},
+    {"quantity", -1, kServerKilled, "boxes for one failure",
+     "the reload after the failed write meets the server still gone and shows the connection box a second time"},
+    {"quantity", -1, kFrozen, "boxes for one failure",
+     "the reload after the write that timed out meets the server still frozen and shows the connection box a second time"},
+    {"delete order", -1, kServerKilled, "boxes for one failure",
+     "the reload after the failed delete meets the server still gone and shows the connection box a second time"},
+    {"copy order", -1, kDropped, "boxes for one failure",
+     "a price read lost inside the copy's transaction: the price routine's own error box and the copy's box follow the "
+     "connection's box"},
 };
 
 // The product search answers with one scripted product, or with several picked at once; the site
