@@ -427,13 +427,14 @@ class TestOrderHeader : public QObject {
     }
 
     // The connection lost with a header write's answer: the window reads what the server stores,
-    // shows it and keeps it; "not saved" only when it is not.
+    // shows it and keeps it. The connection's one box has said that it cannot be told whether the
+    // change was stored; no second box follows, whichever way it went.
     void lostAnswerShowsStored_data() {
         QTest::addColumn<bool>("ran");  // the server carried the statement out before the loss
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("notStored");  // boxes saying the change was not stored
         QTest::newRow("carried out") << true << "call first" << 0;
-        QTest::newRow("not carried out") << false << "저장된 메모" << 1;
+        QTest::newRow("not carried out") << false << "저장된 메모" << 0;
     }
     void lostAnswerShowsStored() {
         QFETCH(bool, ran);
@@ -461,6 +462,7 @@ class TestOrderHeader : public QObject {
         QVERIFY2(Env().messages->boxes.first().text.startsWith(QStringLiteral("Error 2013")),
                  qPrintable(Env().messages->boxes.first().text));
         QCOMPARE(testing::NotStoredBoxes(), notStored);
+        QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(m->htField(5)->Text(), shown);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), shown);
         // Closing finds nothing left to write.
