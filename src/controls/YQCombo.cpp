@@ -22,6 +22,7 @@ YQCombo::YQCombo(QWidget* parent) : ControlBase(parent), cmbMain_(new QComboBox(
     HookInner(cmbMain_);
     // The open list takes the keyboard; its keys pass the same rules (KeyDown, AutoTab).
     listView_ = cmbMain_->view();
+    listObject_ = listView_.data();
     HookKeys(listView_);
     connect(cmbMain_, &QComboBox::currentIndexChanged, this,
             [this](int i) { SelectionChanged(i); });
@@ -182,7 +183,7 @@ void YQCombo::OnKeyDown(int& KeyCode, int Shift) {
 
 bool YQCombo::KeyToWidget(QWidget* w, QKeyEvent* e) {
     // Enter that goes on to the open list: the list's own Enter, after the window's handlers.
-    if (w != listView_ || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)) return false;
+    if (w != listObject_ || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)) return false;
     CloseList();
     return true;
 }
@@ -190,7 +191,7 @@ bool YQCombo::KeyToWidget(QWidget* w, QKeyEvent* e) {
 bool YQCombo::eventFilter(QObject* watched, QEvent* e) {
     // The open list takes Enter already when the toolkit asks which widget wants the key, before
     // the key press; it is kept for the key press, so that KeyDown and AutoTab come first.
-    if (watched == listView_ && e->type() == QEvent::ShortcutOverride) {
+    if (watched == listObject_ && e->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             e->accept();

@@ -104,6 +104,9 @@ class YQCombo : public ControlBase {
 
     QComboBox* cmbMain_;
     QPointer<QAbstractItemView> listView_;  // the list that drops down
+    // The same list as a plain object, for telling its events apart: comparing through listView_
+    // casts to the view, which the list no longer is while it is being destroyed.
+    QPointer<QObject> listObject_;
     QStringList codes_;  // the hidden code list, one code per item at the same index
     int codeIndex_ = -1;
     QString codeText_;
