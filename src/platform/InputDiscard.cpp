@@ -7,10 +7,6 @@
 
 namespace platform {
 
-namespace {
-
-// The input events a user makes on purpose; moving the pointer, painting and timers are left
-// alone.
 bool IsUserInput(QEvent::Type t) {
     switch (t) {
     case QEvent::KeyPress:
@@ -36,6 +32,8 @@ bool IsUserInput(QEvent::Type t) {
         return false;
     }
 }
+
+namespace {
 
 class InputEater : public QObject {
   public:

@@ -9,8 +9,13 @@
 // the input that queued meanwhile is eaten before it reaches any window. Paint, timer and other
 // events still run.
 #include <QElapsedTimer>
+#include <QEvent>
 
 namespace platform {
+
+// The input events a user makes on purpose (keys, mouse buttons, the wheel, shortcuts, input-method
+// text, touch and tablet presses); moving the pointer, painting and timers are not.
+bool IsUserInput(QEvent::Type t);
 
 // How long a call may keep the window from answering before the input made meanwhile is dropped.
 constexpr int kUnresponsiveMs = 1000;

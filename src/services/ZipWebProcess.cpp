@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/InputDiscard.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -40,23 +41,11 @@ class InputBlocker : public QObject {
     ~InputBlocker() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject*, QEvent* e) override {
+        // Besides what a user types and clicks: pointer moves and drops, which the open web
+        // window would take otherwise.
+        if (platform::IsUserInput(e->type())) return true;
         switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::InputMethod:
-            case QEvent::ContextMenu:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TabletPress:
-            case QEvent::TabletRelease:
             case QEvent::DragEnter:
             case QEvent::DragMove:
             case QEvent::Drop:
