@@ -43,7 +43,7 @@ std::pair<double, double> Resident() {
 
 void Settle(QWidget* w) {
     w->show();
-    QTest::qWaitForWindowExposed(w);
+    (void)QTest::qWaitForWindowExposed(w);
     QTest::qWait(20);
 }
 

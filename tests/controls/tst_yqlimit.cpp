@@ -151,7 +151,7 @@ class TestYQLimit : public QObject {
         // A count typed by hand outside the spinner's range stays as typed, in the box and in
         // the clause, and is what the window shows next time.
         w.limit->setCheckLimit(1);
-        for (const QString typed : {QStringLiteral("5000"), QStringLiteral("9")}) {
+        for (const QString& typed : {QStringLiteral("5000"), QStringLiteral("9")}) {
             w.limit->htLimit()->setText(typed);
             QCOMPARE(w.limit->htLimit()->text(), typed);
             QCOMPARE(w.limit->GetSQL(), " LIMIT 0, " + typed);

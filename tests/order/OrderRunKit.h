@@ -64,9 +64,7 @@ inline order::FrmMain* SignInToOrderWindow(const QString& user, const QString& p
 
 // Closes every window and the session, as the end of the program does.
 inline void CloseAllWindows() {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
-    for (const QPointer<QWidget>& w : windows) delete w.data();
+    DeleteAllWindows();
     db::DBClose();
     shell::ReleaseInstanceLock();
 }

@@ -109,10 +109,7 @@ class TestStartup : public QObject {
             QTime(9, 30));
     }
     void cleanup() {
-        // Children of a deleted window may be windows of their own: delete what is still there.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
+        testing::DeleteAllWindows();
         db::DBClose();
         ReleaseInstanceLock();
         qunsetenv("ORDAVO_PROGRAM_DIR");

@@ -402,7 +402,7 @@ class TestWriteFaults : public QObject {
         gFinders->more.clear();
         const auto leaveBox = [m](QWidget* box, const std::function<void()>& change) {
             m->activateWindow();
-            QTest::qWaitForWindowActive(m);
+            (void)QTest::qWaitForWindowActive(m);
             box->setFocus(Qt::TabFocusReason);
             change();
             m->htField(3)->setFocus(Qt::TabFocusReason);

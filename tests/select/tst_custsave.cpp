@@ -465,7 +465,7 @@ class TestCustSave : public QObject {
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<FrmCust_save*>(QApplication::activeModalWidget());
             if (!d) return;
-            QTest::qWaitForWindowActive(d);
+            (void)QTest::qWaitForWindowActive(d);
             shown = d->windowTitle();
             parent = d->parentWidget();
             focus =

@@ -67,10 +67,7 @@ class TestFormHelpers : public QObject {
   private slots:
     void init() { testing::ResetEnvironment(); }
     void cleanup() {
-        // Children of a deleted window may be windows of their own: delete what is still there.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
+        testing::DeleteAllWindows();
         db::gbStarted = false;
     }
 

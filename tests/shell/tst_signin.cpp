@@ -159,10 +159,7 @@ class TestSignIn : public QObject {
         db::gsUCode.clear();
     }
     void cleanup() {
-        // Children of a deleted window may be windows of their own: delete what is still there.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
+        testing::DeleteAllWindows();
         db::DBClose();
         if (TestServer::Promised()) {
             TestServer::Exec(QStringLiteral(

@@ -2,9 +2,11 @@
 
 #include <mysql.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QThread>
 
@@ -82,6 +84,13 @@ std::unique_ptr<QTemporaryDir> g_dir;
 
 Environment& Env() {
     return g_env;
+}
+
+void DeleteAllWindows() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget()) windows << w;
+    for (const QPointer<QWidget>& w : windows) delete w.data();
 }
 
 void ResetEnvironment() {

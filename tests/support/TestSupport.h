@@ -95,6 +95,12 @@ Environment& Env();
 // Installs fresh stand-ins and an empty data folder (config.ini seeded anew).
 void ResetEnvironment();
 
+// Deletes every window a test left open. Only windows without a parent are deleted: a window
+// with a parent (a dialog of a window, the list a combo drops down) goes with its parent, and
+// deleting it apart leaves the parent holding a dead pointer (a combo whose list was deleted
+// while dropped down crashes when its window is hidden).
+void DeleteAllWindows();
+
 // The test server. Promised() is true when scripts/test started one; a test that needs it then
 // fails (never skips) when it cannot reach it.
 class TestServer {
