@@ -41,6 +41,14 @@ QString ListKey(const QString& pcode, int priceNo, long ordType, int office) {
            QString::number(office);
 }
 
+// How many statements have failed so far on the session's connections.
+long FailedStatements() {
+    long n = 0;
+    for (const auto& c : gConn)
+        if (c) n += c->failures();
+    return n;
+}
+
 [[noreturn]] void NoResult(const char* where) {
     throw AppError(91, QLatin1String(where),
                    QStringLiteral("Object variable or With block variable not set"));
@@ -125,6 +133,7 @@ double GetSpecialPrice(const QString& pcode) {
 double GetMultyPrice(long ordType, const QString& ccode, const QString& pcode, double buyPrice,
                      double salePrice, double basePrice, int priceNo, int office) {
     RecordsetPtr rs;
+    const long failedBefore = FailedStatements();
     try {
         if (priceNo == -1) {
             // No customer row gives "", which is no number: an error like any other here.
@@ -195,7 +204,9 @@ double GetMultyPrice(long ordType, const QString& ccode, const QString& pcode, d
         return value;
     } catch (const AppError& e) {
         CloseRS(rs);
-        platform::ErrBox(e, QStringLiteral("GetMultyPrice of Module ModModule"));
+        // A read that failed has told the failure in its own box (or failed quietly on purpose):
+        // the error it leaves here adds no second box. The caller sees the failed statement.
+        if (FailedStatements() == failedBefore) platform::ErrBox(e, QStringLiteral("GetMultyPrice of Module ModModule"));
         return 0;
     }
 }

@@ -20,9 +20,11 @@
 #include <optional>
 #include <vector>
 
+#include "db/Recordset.h"
 #include "order/CreditClosing.h"
 #include "order/LineNavigation.h"
 #include "order/OrderLines.h"
+#include "order/OrderSql.h"
 #include "order/StartupOptions.h"
 
 class QAction;
@@ -124,6 +126,8 @@ class FrmMain : public QMainWindow {
     bool m_skipStateClick = false;
     bool m_settingState = false;
     bool m_settingCustFromList = false;
+    bool m_followingList = false;     // the list is refilled under the shown order: no order is shown anew
+    bool m_listFollowQueued = false;  // a FollowStoredListRow waits for the event loop
     bool m_changingCust = false;
     bool m_loadingHeader = false;
     bool m_inClosingTime = false;
@@ -157,6 +161,15 @@ class FrmMain : public QMainWindow {
     void Refresh_Sheet_mst();
     void btnQuery_Click();
     void AddListTotalRow();
+    // The list's rows of the period, with the total and subtotal rows; no order is chosen.
+    void FillOrderList();
+    // The list row of the shown order follows what a line write stored (its lines, amount, state),
+    // once the action's handling has ended: one read of that row; the whole list is read again
+    // only when the order enters or leaves it. Nothing is read while the server is out of reach.
+    void FollowListRowLater();
+    void FollowStoredListRow();
+    OrderListParams ListParams() const;
+    void SetListRow(int r, const db::Recordset& row, const db::RecordsetPtr& sites);
 
     // ---- order header ----
     void ShowOrder(long ordNo);

@@ -205,6 +205,7 @@ void FrmMain::btnRecDelDetail_Click() {
         const int answer = platform::MsgYesNo(QStringLiteral("선택된 내역을 삭제하시겠습니까?"), QStringLiteral("주문내역 삭제"));
         spDetail_->setOperationMode(grid::kOpNormal);
         if (answer == platform::vbYes) {
+            FollowListRowLater();
             if (db::ExecSQL(DeleteLineSql(ordNo, seq, db::gbAutoSeqDB)) > 0) {
                 long active = -2;
                 grid::DeleteSpreadRow(spDetail_, active, true, true);
@@ -242,6 +243,9 @@ void FrmMain::btnRecDel_Click() {
             break;
         case DeleteOutcome::NotDeleted:
             if (!told) platform::MsgInfo(QStringLiteral("삭제도중 오류가 발생하였습니다."));
+            // Nothing was deleted and the server is out of reach (its box has said so): the
+            // window and the list stay as they are, with no second box from reading them again.
+            if (detail::LastFailureLostConnection()) break;
             // The window shows what is stored: the order when it is still listed (it may have
             // been deleted elsewhere), otherwise a new one.
             btnQuery_Click();

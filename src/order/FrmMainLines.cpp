@@ -712,6 +712,7 @@ bool FrmMain::UpdateOrderFields(const QStringList& fields, const QStringList& va
 bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try {
     using namespace db;
     seqs.clear();
+    FollowListRowLater();
     grid::SpreadGrid* sp = spDetail_;
     std::optional<HeaderInsert> header;
     // A header is written only when no order is shown; an emptied order keeps its number.
@@ -812,6 +813,7 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         platform::MsgInfo(QStringLiteral("주문이 마감되어 수정 할 수 없습니다."));
         return false;
     }
+    FollowListRowLater();
     if (!gbStaffLogin && !CustomerHasLogin()) {
         platform::MsgInfo(QStringLiteral("해당 업체는 주문ID가 없습니다."));
         return false;
@@ -967,10 +969,14 @@ void FrmMain::TellLineDeletedElsewhere() {
 void FrmMain::ReshowOrderLater(long ordNo) {
     // After the edit's handling has ended, so that the grid is not reloaded under it.
     // The reload changes nothing: a server it cannot reach is reported without a word about
-    // changes (the failed write's own box has said what became of the change).
-    QTimer::singleShot(0, this, [this, ordNo] {
+    // changes (the failed write's own box has said what became of the change). After a failure
+    // whose box has told that the server is out of reach, the reload tries no new connection
+    // and shows no second box: a server still away leaves the window without an order.
+    const bool serverAway = detail::LastFailureLostConnection();
+    QTimer::singleShot(0, this, [this, ordNo, serverAway] {
         if (ShownOrdNo() != ordNo) return;
         db::ReadOnlyAction readOnly;
+        if (serverAway) platform::SuppressFollowUpErrors();
         ShowOrder(ordNo);
     });
 }

@@ -209,59 +209,140 @@ void FrmMain::btnQuery_Click() {
     RefreshNotices();
 }
 
-void FrmMain::Refresh_Sheet_mst() {
-    using namespace db;
-    grid::SpreadGrid* sp = spMaster_;
-    sp->setMaxRows(0);
-    sp->setReDraw(false);
+OrderListParams FrmMain::ListParams() const {
     OrderListParams p;
     p.ordPart = m_ordPart;
-    p.staffLogin = gbStaffLogin;
-    p.custCode = gsCustCode;
-    p.userCode = gsUCode;
-    p.specialIndustry = giSpecialIndustry;
+    p.staffLogin = db::gbStaffLogin;
+    p.custCode = db::gsCustCode;
+    p.userCode = db::gsUCode;
+    p.specialIndustry = db::giSpecialIndustry;
     p.byDeliveryDate = cboDateType_->currentIndex() != 0;
     p.from = hmDate_->Text1();
     p.to = hmDate_->Text2();
     p.stateFilter = std::max(0, cboField1_->currentIndex());
+    return p;
+}
+
+// One order's row of the list from its record; the daycare centre's name from the centres read.
+void FrmMain::SetListRow(int r, const db::Recordset& row, const db::RecordsetPtr& sites) {
+    grid::SpreadGrid* sp = spMaster_;
+    const int state = int(WholeVal(row[QStringLiteral("ordstate")]));
+    const QString deldate = row[QStringLiteral("deldate")];
+    sp->SetText(1, r, row[QStringLiteral("orddate")]);
+    sp->SetText(2, r, row[QStringLiteral("ordno")]);
+    SetListState(sp, cboField1_, r, state);
+    sp->SetText(4, r, deldate.isEmpty() ? QStringLiteral("보관중") : deldate);
+    sp->SetText(5, r, row[QStringLiteral("cnt")]);
+    sp->SetText(6, r, row[QStringLiteral("sumtot")]);
+    sp->SetText(7, r, row[QStringLiteral("compname")]);
+    sp->SetText(8, r, row[QStringLiteral("ccode")]);
+    if (sites && sites->RecordCount() > 0) {
+        const QString code = row[QStringLiteral("nursery_code")];
+        // An order none of whose lines has a centre has nothing to look for.
+        if (!code.isEmpty()) {
+            sites->MoveFirst();
+            sites->Find(QStringLiteral("code = ") + QString::number(WholeVal(code)));
+            if (!sites->EOF_()) sp->SetText(9, r, (*sites)[QStringLiteral("constname")]);
+            sites->MoveFirst();
+        }
+    }
+}
+
+void FrmMain::FillOrderList() {
+    using namespace db;
+    grid::SpreadGrid* sp = spMaster_;
+    sp->setMaxRows(0);
+    sp->setReDraw(false);
     RecordsetPtr rs, sites;
-    const long n = OpenRS(rs, OrderListQuery(p));
+    const long n = OpenRS(rs, OrderListQuery(ListParams()));
     sp->setMaxRows(rs && n > 0 ? int(n) : 0);
     if (rs && n > 0) {
-        const bool daycare = giSpecialIndustry == 29 && m_ordPart != kPartSupplier;
-        if (daycare) OpenRS(sites, DaycareSitesQuery(gsCustCode, giOCode));
+        if (giSpecialIndustry == 29 && m_ordPart != kPartSupplier) OpenRS(sites, DaycareSitesQuery(gsCustCode, giOCode));
         int r = 0;
-        for (rs->MoveFirst(); !rs->EOF_() && r < sp->MaxRows(); rs->MoveNext()) {
-            ++r;
-            const Recordset& row = *rs;
-            const int state = int(WholeVal(row[QStringLiteral("ordstate")]));
-            const QString deldate = row[QStringLiteral("deldate")];
-            sp->SetText(1, r, row[QStringLiteral("orddate")]);
-            sp->SetText(2, r, row[QStringLiteral("ordno")]);
-            SetListState(sp, cboField1_, r, state);
-            sp->SetText(4, r, deldate.isEmpty() ? QStringLiteral("보관중") : deldate);
-            sp->SetText(5, r, row[QStringLiteral("cnt")]);
-            sp->SetText(6, r, row[QStringLiteral("sumtot")]);
-            sp->SetText(7, r, row[QStringLiteral("compname")]);
-            sp->SetText(8, r, row[QStringLiteral("ccode")]);
-            if (daycare && sites && sites->RecordCount() > 0) {
-                const QString code = row[QStringLiteral("nursery_code")];
-                // An order none of whose lines has a centre has nothing to look for.
-                if (!code.isEmpty()) {
-                    sites->MoveFirst();
-                    sites->Find(QStringLiteral("code = ") + QString::number(WholeVal(code)));
-                    if (!sites->EOF_()) sp->SetText(9, r, (*sites)[QStringLiteral("constname")]);
-                    sites->MoveFirst();
-                }
-            }
-        }
+        for (rs->MoveFirst(); !rs->EOF_() && r < sp->MaxRows(); rs->MoveNext()) SetListRow(++r, *rs, sites);
         AddListTotalRow();
         grid::InsertSubTotal(sp, 1, {5, 6}, 1, 2, 0, false, 0, 0, grid::kSubTotalLabel);
-    } else if (isVisible()) {
+    } else if (isVisible() && !m_followingList) {
         platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
     }
     CloseRS(rs);
     CloseRS(sites);
+}
+
+void FrmMain::FollowListRowLater() {
+    if (m_listFollowQueued) return;
+    m_listFollowQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_listFollowQueued = false;
+        FollowStoredListRow();
+    });
+}
+
+void FrmMain::FollowStoredListRow() {
+    using namespace db;
+    const long ordNo = ShownOrdNo();
+    cMySQL* c = gConn[giReadConn].get();
+    // A server out of reach has been reported by the failure that left it so; the list stays.
+    if (ordNo == 0 || !c || detail::LastFailureLostConnection()) return;
+    grid::SpreadGrid* sp = spMaster_;
+    int r = 0;
+    for (int i = 1; i <= sp->MaxRows() && !r; ++i)
+        if (!grid::IsSubTotalRow(sp, i) && WholeVal(grid::GetCellText(sp, 2, i)) == ordNo) r = i;
+    OrderListParams p = ListParams();
+    p.ordNo = ordNo;
+    // Read quietly: a failed read leaves the list as shown.
+    RecordsetPtr rs = c->query(OrderListQuery(p), true);
+    if (!rs) return;
+    const bool listed = !rs->EOF_();
+    if (listed && r > 0) {
+        const double oldCount = grid::GetCellVal(sp, 5, r), oldSum = grid::GetCellVal(sp, 6, r);
+        RecordsetPtr sites;
+        if (giSpecialIndustry == 29 && m_ordPart != kPartSupplier) {
+            const QString centre = (*rs)[QStringLiteral("nursery_code")];
+            if (!centre.isEmpty())
+                sites = c->query(DaycareSitesQuery(gsCustCode, giOCode) + QStringLiteral(" AND code = ") +
+                                     QString::number(WholeVal(centre)),
+                                 true);
+        }
+        SetListRow(r, *rs, sites);
+        rs->Close();
+        c->free_result();
+        // The subtotal of the row's date (the subtotal row after its run of rows, where the run
+        // has one) and the grand total (the last row) follow by the row's change.
+        const double dCount = grid::GetCellVal(sp, 5, r) - oldCount, dSum = grid::GetCellVal(sp, 6, r) - oldSum;
+        if (dCount == 0 && dSum == 0) return;
+        const auto add = [sp, dCount, dSum](int row) {
+            sp->SetText(5, row, grid::GetCellVal(sp, 5, row) + dCount);
+            sp->SetText(6, row, grid::GetCellVal(sp, 6, row) + dSum);
+        };
+        int sub = r + 1;
+        while (sub < sp->MaxRows() && !grid::IsSubTotalRow(sp, sub) &&
+               grid::GetCellText(sp, 1, sub) == grid::GetCellText(sp, 1, r))
+            ++sub;
+        if (sub < sp->MaxRows() && grid::IsSubTotalRow(sp, sub)) add(sub);
+        add(sp->MaxRows());
+        return;
+    }
+    rs->Close();
+    c->free_result();
+    if (!listed && r == 0) return;
+    // The order enters the list (a new order of the period) or leaves it (no line left): the list
+    // is read again, under the order shown.
+    m_followingList = true;
+    FillOrderList();
+    for (int i = 1; i <= sp->MaxRows(); ++i)
+        if (!grid::IsSubTotalRow(sp, i) && WholeVal(grid::GetCellText(sp, 2, i)) == ordNo) {
+            sp->SetActiveCell(std::max(1, sp->ActiveCol()), i);
+            break;
+        }
+    sp->setReDraw(true);
+    m_followingList = false;
+}
+
+void FrmMain::Refresh_Sheet_mst() {
+    using namespace db;
+    grid::SpreadGrid* sp = spMaster_;
+    FillOrderList();
     if (sp->MaxRows() > 1) {
         for (int r = sp->MaxRows() - 1; r >= 1; --r) {
             if (WholeVal(grid::GetCellText(sp, 2, r)) != 0) {
@@ -294,7 +375,7 @@ void FrmMain::AddListTotalRow() {
 }
 
 void FrmMain::spMaster_LeaveCell(int, int Row, int, int NewRow, bool&) {
-    if (NewRow == Row || NewRow <= 0) return;
+    if (NewRow == Row || NewRow <= 0 || m_followingList) return;
     const long ordNo = WholeVal(grid::GetCellText(spMaster_, 2, NewRow));
     if (!db::gbStaffLogin) {
         ShowOrder(ordNo);

@@ -54,9 +54,11 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
     CopyOutcome out;
     if (!db::gConn[0]) return out;
     db::Transaction t;
-    // What the failed statement's box said, judged before the transaction is rolled back.
+    // What the failed statement's box said, judged before the transaction is rolled back. A
+    // transaction lost with its connection has been told by the connection's box ("not stored"),
+    // also when a later step of the copy failed at once for it.
     const auto failed = [&](CopyOutcome::Result result, long seq) {
-        out.told = detail::FailureBoxToldOutcome();
+        out.told = detail::FailureBoxToldOutcome() || t.lost();
         if (!t.lost()) {
             out.result = result;
             out.failedSeq = seq;

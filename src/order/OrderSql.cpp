@@ -108,6 +108,7 @@ QString OrderListQuery(const OrderListParams& p) {
          db::SQLQuote(p.from) + QStringLiteral(" and ") + db::SQLQuote(p.to) + QStringLiteral(" )");
     s += QStringLiteral(" INNER JOIN product_m AS pm ON d.pcode = pm.code");
     if (p.stateFilter > 0) s += QStringLiteral(" and m.ordstate = ") + QString::number(p.stateFilter - 1);
+    if (p.ordNo != 0) s += QStringLiteral(" AND m.ordno = ") + QString::number(p.ordNo);
     if (p.ordPart == kPartSupplier) s += QStringLiteral(" AND (d.seq = d.parentseq  OR d.parentseq = 0)");
     s += QStringLiteral(" GROUP BY m.orddate, m.ordno, m.ordstate, m.deldate");
     s += QStringLiteral(" ORDER BY m.orddate, m.ordno");

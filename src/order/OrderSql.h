@@ -42,6 +42,7 @@ struct OrderListParams {
     bool byDeliveryDate = false;  // the period is of the planned delivery date
     QString from, to;         // "yyyy-mm-dd"
     int stateFilter = 0;      // 0 every state, i: ordstate i - 1
+    long ordNo = 0;           // not 0: that order's row alone
 };
 QString OrderListQuery(const OrderListParams& p);
 // The daycare centres of the session customer in the session office.

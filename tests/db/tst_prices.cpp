@@ -347,8 +347,9 @@ class TestPrices : public QObject {
         QCOMPARE(GetMultyPrice(1, "H4C1", "H4P1", 8000, 12000, 10000, -1, -1), 100.0);
     }
 
-    // A failing price-list read or a missing customer: the box naming GetMultyPrice, and the list
-    // counts as giving no price.
+    // A missing customer: the box naming GetMultyPrice. A failing price-list read: the failed
+    // statement's own box alone, one box for one failure. Either way the list counts as giving no
+    // price.
     // The same within an action after the line's one read, which fails with the list statement
     // (quietly: the reads one by one then report as they always do).
     void multyPriceErrors_data() {
@@ -366,10 +367,7 @@ class TestPrices : public QObject {
             QTest::addRow("failing list statement%s", suffix)
                 << "H4C1"
                 << "multy_price"
-                << "Error 91 (Object variable or With block variable not set) in procedure "
-                   "GetMultyPrice of Module "
-                   "ModModule"
-                << 2 << oneRead;
+                << "Error 1064 (simulated failure 1064) in procedure query of Module cMySQL" << 1 << oneRead;
         }
     }
     void multyPriceErrors() {
@@ -390,7 +388,7 @@ class TestPrices : public QObject {
         }
         QCOMPARE(GetUnitPrice("H4P1", 1, ccode, -1, -1), 12000.0);
         QCOMPARE(Env().messages->boxes.size(), boxes);
-        QCOMPARE(Env().messages->boxes.last().text, box);
+        QVERIFY2(Env().messages->boxes.last().text.startsWith(box), qPrintable(Env().messages->boxes.last().text));
         QCOMPARE(Env().messages->boxes.last().buttons(), 0);
     }
 

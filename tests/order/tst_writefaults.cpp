@@ -123,19 +123,10 @@ struct KnownFault {
     const char* kind;
     const char* what;
 };
-const KnownFault kKnown[] = {
-    {"", -1, -1, "order list",
-     "the order list row does not follow a change the window stored (state, lines, amounts, delivery date) until "
-     "the list is read again"},
-    {"quantity", -1, kServerKilled, "boxes for one failure",
-     "the reload after the failed write meets the server still gone and shows the connection box a second time"},
-    {"quantity", -1, kFrozen, "boxes for one failure",
-     "the reload after the write that timed out meets the server still frozen and shows the connection box a second time"},
-    {"delete order", -1, kServerKilled, "boxes for one failure",
-     "the reload after the failed delete meets the server still gone and shows the connection box a second time"},
-    {"copy order", -1, kDropped, "boxes for one failure",
-     "a price read lost inside the copy's transaction: the price routine's own error box and the copy's box follow the "
-     "connection's box"},
+const std::vector<KnownFault> kKnown = {
+    {"quantity", kStaff, kFrozen, "order list",
+     "a line write the frozen server answered too late is stored once the server goes on: the window cannot read "
+     "the server meanwhile, and its box asks the user to read the orders again"},
 };
 
 // The product search answers with one scripted product, or with several picked at once; the site
