@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "controls/YQTerm.h"
+#include "controls/FindBoxFinders.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
 #include "db/SessionState.h"
@@ -13,6 +14,8 @@
 #include "grid/modSpread60.h"
 #include "order/OrderGrids.h"
 #include "platform/Config.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
 #include "shell/SSPanel.h"
 #include "LineEntryKit.h"
 #include "OrderWindowKit.h"
@@ -80,7 +83,12 @@ class TestOrderList : public QObject {
     }
 
   private slots:
-    void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
+    void initTestCase() {
+        shell::SetMainWindowFactory([] { return new FrmMain; });
+        selection::RegisterFrmProdSel();
+        selection::InstallFindBoxFinders();
+    }
+    void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
     void init() {
         REQUIRE_SERVER();
         testing::PrepareOrderWindowRun();
@@ -150,6 +158,72 @@ class TestOrderList : public QObject {
         QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET ordstate = 1 WHERE ordno = 9430")));
         Query(m, 0, today, today, 1);
         QCOMPARE(ListRows(m), (QStringList{"9431", "9432", "T"}));
+    }
+
+    // The list row of the shown order follows its line writes, and so do the subtotal of its date
+    // and the total: a changed quantity, a new line, a deleted line. A new order enters the list
+    // under the order shown. Each time the list equals the list read afresh.
+    void followsLineWrites() {
+        // An order of yesterday kept without a delivery date: the subtotal row of today's run.
+        QVERIFY(testing::AddTestOrder(9430, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}));
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = DATE_SUB(CURDATE(), "
+                                                "INTERVAL 1 DAY), deldate = '' WHERE ordno = 9430")));
+        QVERIFY(testing::AddTestOrder(9431, QStringLiteral("000001"), 0, {QStringLiteral("A00001:2")}));
+        QVERIFY(testing::AddTestOrder(9432, QStringLiteral("000001"), 0,
+                                      {QStringLiteral("A00001:3"), QStringLiteral("A00002:1")}));
+        const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        Query(m, 0, today, today, 1);
+        QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
+        const auto everyCell = [m] {
+            grid::SpreadGrid* l = m->spMaster();
+            QStringList rows;
+            for (int r = 1; r <= l->MaxRows(); ++r) {
+                QStringList cells;
+                for (int c = 1; c <= l->MaxCols(); ++c) cells << Cell(l, c, r);
+                rows << cells.join(QLatin1Char('|'));
+            }
+            return rows.join(QLatin1Char('\n'));
+        };
+        // The list as shown, against the list read again (which shows its last order again).
+        const auto followed = [m, &everyCell](const char* step) {
+            QApplication::processEvents();
+            const QString shown = everyCell();
+            const long ordNo = m->ShownOrdNo();
+            m->btnQuery_Click();
+            if (m->ShownOrdNo() != ordNo) m->ShowOrder(ordNo);
+            const QString stored = everyCell();
+            return shown == stored ? QString()
+                                   : QStringLiteral("%1\nshown:\n%2\nstored:\n%3").arg(QLatin1String(step), shown, stored);
+        };
+        testing::TypeQty(m, 1, QStringLiteral("7"));
+        QCOMPARE(followed("quantity"), QString());
+        testing::ReportCellEdit(m, dc::Name, 3, QStringLiteral("무농"));
+        QApplication::processEvents();
+        testing::TypeQty(m, 3, QStringLiteral("2"));
+        QCOMPARE(followed("new line"), QString());
+        QCOMPARE(Cell(m->spMaster(), 5, 3), QStringLiteral("3"));
+        m->spDetail()->SetActiveCell(dc::Name, 2);
+        Env().messages->answers = {platform::vbYes};
+        m->btnRecDelDetail_Click();
+        QCOMPARE(followed("deleted line"), QString());
+        m->btnNew_Click();
+        testing::ReportCellEdit(m, dc::Name, 1, QStringLiteral("무농"));
+        const long newOrder = m->ShownOrdNo();
+        const auto dropNew = qScopeGuard([newOrder] {
+            for (const char* table : {"ordbook_d", "ordbook_m"})
+                TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.%1 WHERE ordno = %2")
+                                     .arg(QLatin1String(table))
+                                     .arg(newOrder));
+        });
+        QVERIFY(newOrder > 9432);
+        QApplication::processEvents();
+        QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", QString::number(newOrder), "S", "T"}));
+        QCOMPARE(m->ShownOrdNo(), newOrder);
+        QCOMPARE(followed("new order"), QString());
+        // The one question asked: whether to delete the line.
+        QCOMPARE(Env().messages->boxes.size(), 1);
     }
 
     // A staff user with an edit open in the line grid chooses another customer: the edit is
