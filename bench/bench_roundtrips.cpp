@@ -250,6 +250,9 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             Run(s);
+            // What the window does once the action's handling has ended (the order list row's
+            // read) keeps the user waiting as well.
+            QApplication::processEvents();
             ms[s].push_back(double(t.nsecsElapsed()) / 1e6);
             db::gConn[0]->SetFaultHook(nullptr);
             statements[s] = n;
