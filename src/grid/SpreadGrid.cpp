@@ -905,6 +905,12 @@ void SpreadGrid::inputMethodEvent(QInputMethodEvent* e) {
         QApplication::sendEvent(editor_, e);
         return;
     }
+    // Text committed onto a cell that cannot take it reaches the KeyPress handlers as typed
+    // characters do, so that the window can refuse it aloud rather than drop it unseen.
+    for (QChar ch : e->commitString()) {
+        int a = ch.unicode();
+        emit KeyPress(a);
+    }
     e->ignore();
 }
 

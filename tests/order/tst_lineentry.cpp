@@ -147,8 +147,9 @@ class TestLineEntry : public QObject {
 
     // Enter after a product pick goes on to the new line's quantity, and Enter after the quantity
     // to the product name of the next input row; a staff user goes from the quantity to the unit
-    // price first. What is typed there is the line's, not a search text. A digit typed on a cell
-    // that cannot take it (단위 is locked) is not taken silently: the computer beeps.
+    // price first. What is typed there is the line's, not a search text. A digit typed, or Hangul
+    // committed, on a cell that cannot take it (단위 is locked) is not taken silently: the
+    // computer beeps.
     void enterWalksOnAfterPick_data() {
         QTest::addColumn<bool>("staff");
         QTest::newRow("customer") << false;
@@ -209,6 +210,13 @@ class TestLineEntry : public QObject {
         QCOMPARE(Env().beeps, 0);
         QTest::keyClicks(d, QStringLiteral("7"));
         QCOMPARE(Env().beeps, 1);
+        QCOMPARE(Cell(d, dc::Unit, 1), unit);
+        QVERIFY(!d->IsEditing());
+        // Hangul committed there by the input method: the same.
+        QInputMethodEvent ime;
+        ime.setCommitString(QStringLiteral("개"));
+        QApplication::sendEvent(d, &ime);
+        QCOMPARE(Env().beeps, 2);
         QCOMPARE(Cell(d, dc::Unit, 1), unit);
         QVERIFY(!d->IsEditing());
     }
