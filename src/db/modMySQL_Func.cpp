@@ -212,6 +212,8 @@ long ExecSQL(const QString& sql, bool Silent, bool Retry) {
     return n < 0 ? 0 : n;
 }
 
+bool LastWriteFailed() { return gConn[0] && gConn[0]->affected_rows() < 0; }
+
 long GetCount(const QString& table, const QString& condition) {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table;
     if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;

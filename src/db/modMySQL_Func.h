@@ -58,6 +58,9 @@ void CloseRS(RecordsetPtr& rs);
 QString GetScalar(const QString& sql);
 // Affected rows, 0 when the client reports a negative count.
 long ExecSQL(const QString& sql, bool Silent = false, bool Retry = false);
+// True when the last statement on the main connection failed (ExecSQL then returns 0, as for a
+// statement that changed no row); unless it was sent silently, its box has told the user.
+bool LastWriteFailed();
 long GetCount(const QString& table, const QString& condition = QString());
 long CountTrimmed(const QString& table, const QString& column,
                   const QString& condition = QString());

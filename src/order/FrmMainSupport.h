@@ -40,7 +40,7 @@ inline QString OrdTimeCaption(const QString& ordtime) {
 }
 
 // True when the last statement on the write connection failed (its affected-row count is -1).
-inline bool LastWriteFailed() { return db::gConn[0] && db::gConn[0]->affected_rows() < 0; }
+inline bool LastWriteFailed() { return db::LastWriteFailed(); }
 
 // True when the last UPDATE on the write connection succeeded and found its row, changed or not (a
 // value written again unchanged changes no row); also when the server did not say what it found.

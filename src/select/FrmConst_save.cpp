@@ -276,7 +276,8 @@ void FrmConst_save::btnSave_Click() {
     const QString sql = mode_ == 1 ? ConstInsertSql(db::giOCode, r) : ConstUpdateSql(code, r);
     if (mode_ != 1 && mode_ != 2) return;
     if (db::ExecSQL(sql) < 1) {
-        platform::MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+        // A statement that failed has said in its own box that nothing was saved.
+        if (!db::LastWriteFailed()) platform::MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
         return;
     }
     if (mode_ == 1) {

@@ -169,7 +169,8 @@ void FrmProdBuyPrice_save::btnSave_Click() {
     if (db::ExecSQL(BuyPriceWriteSql(pcode_, db::giOCode, PriceForStatement(price))) >= 1) {
         platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
         accept();
-    } else {
+    } else if (!db::LastWriteFailed()) {
+        // A statement that failed has said in its own box that nothing was saved.
         platform::MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
     }
 }

@@ -101,6 +101,23 @@ class TestBuyPrice : public QObject {
         QCOMPARE(Env().messages->floats.size(), 0);
     }
 
+    // A write the server refuses: its own box alone says nothing was saved, and the dialog stays.
+    void refusedWriteOneBox() {
+        REQUIRE_SERVER();
+        QVERIFY(Connect());
+        FrmProdBuyPrice_save w;
+        w.SetFormMode(QStringLiteral("B'1"));
+        w.show();
+        w.htField->setText(QStringLiteral("14000"));
+        db::gConn[0]->SetFaultHook([](const QString& sql) { return sql.startsWith(QLatin1String("UPDATE")) ? 1644u : 0u; });
+        w.btnSave->click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.startsWith(QLatin1String("Error 1644")), qPrintable(Env().messages->boxes[0].text));
+        QVERIFY(w.isVisible());
+        QCOMPARE(Env().messages->floats.size(), 0);
+    }
+
     // A product without a row of the login office: the message titled 확인, and the dialog is not
     // shown at all.
     void noOfficeRow() {

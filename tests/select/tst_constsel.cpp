@@ -367,6 +367,20 @@ class TestConstSel : public QObject {
         QVERIFY(d.AddedRec().isEmpty());
     }
 
+    // A write the server refuses: its own box alone says nothing was saved, and the dialog stays.
+    void refusedWriteOneBox() {
+        FrmConst_save d;
+        d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
+        d.txtBigo->setPlainText(QStringLiteral("refused"));
+        db::gConn[0]->SetFaultHook([](const QString& sql) { return sql.startsWith(QLatin1String("UPDATE")) ? 1644u : 0u; });
+        d.btnSave_Click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(LastBox().startsWith(QLatin1String("Error 1644")), qPrintable(LastBox()));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(Scalar("SELECT bigo FROM {db}.constrt WHERE code = 2") != QLatin1String("refused"));
+    }
+
     // A completion date the box refused stays there for correcting and is never saved: leaving
     // the box says so, F2 says so again and stores nothing; the corrected date is saved.
     void refusedDateNeverSaved() {
