@@ -800,6 +800,8 @@ void FrmMain::InitOrderGrids() {
     in.shownProdCode = int(WholeVal(GetOption(opt::ShownProdCode)));
     const QString remark = GetOption(opt::SlipRemarkLength);
     in.remarkLength = int(WholeVal(remark));
+    m_lineRemarkMax = LineRemarkLength();
+    in.remarkColumn = m_lineRemarkMax;
     DesignDetailGrid(spDetail_, in);
     if (gbSubscriberFlagA) {
         pnlLabel(13)->setCaption(QStringLiteral("부피합계"));

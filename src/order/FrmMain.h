@@ -120,6 +120,7 @@ class FrmMain : public QMainWindow {
     bool m_lockPastOrders = false;
     int m_lastModifyMinVer = 0;
     int m_lastSplitValue = 0;
+    int m_lineRemarkMax = 0;  // characters a line's remark column holds (0: not known)
     double m_openOrdersAmt = 0;
     double m_remainCredit = 0;
     int m_ordRoute = 1;

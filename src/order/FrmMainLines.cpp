@@ -1112,6 +1112,14 @@ void FrmMain::spDetail_ButtonClicked(int Col, int Row, int) {
     const QString data = dlg->LensData();
     dlg.reset();
     if (data.isEmpty()) return;
+    // The lens data goes to the line's remark column; what it cannot hold is not cut unseen.
+    if (m_lineRemarkMax > 0 && data.size() > m_lineRemarkMax) {
+        platform::MsgInfo(QStringLiteral("렌즈주문 내용이 너무 길어 저장할 수 없습니다.\r\n\r\n") +
+                          QStringLiteral("최대 %1자까지 저장할 수 있으며, 입력한 내용은 %2자입니다.")
+                              .arg(m_lineRemarkMax)
+                              .arg(data.size()));
+        return;
+    }
     if (!UpdateDetail(ShownOrdNo(), GetRowSeq(Row), dc::LensData, data, Row)) return;
     platform::ShowFloatMsg(QStringLiteral("자료를 저장하였습니다."), 500, 1);
     sp->SetText(dc::LensData, Row, data);

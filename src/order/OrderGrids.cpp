@@ -86,6 +86,8 @@ std::vector<ColumnSpec> DetailColumns(const GridDesignInputs& in) {
     // pname and pnorm 100, the remark bigo 255 (the option may ask for less).
     cols[Name].maxEditLen = cols[Norm].maxEditLen = 100;
     cols[Remark].maxEditLen = in.remarkLength > 0 ? std::min(in.remarkLength, 255) : 255;
+    // Never more than the column holds: the server would cut the rest without a word.
+    if (in.remarkColumn > 0) cols[Remark].maxEditLen = std::min(cols[Remark].maxEditLen, in.remarkColumn);
     return cols;
 }
 

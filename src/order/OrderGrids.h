@@ -39,6 +39,7 @@ struct GridDesignInputs {
     bool columnLock = false; // the member is on the column-lock list
     int shownProdCode = 2;   // option 온주_표시상품코드: bits 1, 2, 4 show columns 1, 2, 3
     int remarkLength = 100;  // option 전표비고길이
+    int remarkColumn = 0;    // characters the lines' remark column holds (0: not known)
 };
 
 enum class CellKind { Text, Number, Button };

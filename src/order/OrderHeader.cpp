@@ -69,6 +69,25 @@ std::array<int, 8> HeaderFieldLengths() {
     return lengths;
 }
 
+int LineRemarkLength() {
+    db::RecordsetPtr rs;
+    try {
+        if (db::OpenRSQuiet(rs, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE "
+                                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'ordbook_d' AND COLUMN_NAME = "
+                                               "'bigo'")) <= 0 ||
+            !rs) {
+            db::CloseRS(rs);
+            return 0;
+        }
+    } catch (const platform::AppError&) {
+        return 0;  // no connection: not known
+    }
+    bool ok = false;
+    const long long n = (*rs)[0].toLongLong(&ok);
+    db::CloseRS(rs);
+    return ok && n > 0 ? int(std::min<long long>(n, 32767)) : 0;
+}
+
 bool TextStorable(const QString& text) {
     const QStringList lost = platform::UnmappableCharacters(text);
     if (lost.isEmpty()) return true;

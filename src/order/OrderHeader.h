@@ -17,6 +17,9 @@ int HeaderFieldLength(int index);
 // subscriber database's own column definitions on the session's connection; a column that cannot
 // be read keeps HeaderFieldLength.
 std::array<int, 8> HeaderFieldLengths();
+// The characters the lines' remark column (ordbook_d.bigo, which also holds the lens data) holds,
+// read the same way; 0 when it cannot be read.
+int LineRemarkLength();
 // The statement that reads them (MySQL 5.0 has information_schema.COLUMNS).
 QString HeaderLengthsQuery();
 

@@ -291,6 +291,44 @@ class TestLineEdits : public QObject {
         QCOMPARE(LensDialog::shown.size(), 1);
     }
 
+    // The lens data and the remark go to the line's remark column, which the window reads once:
+    // lens data longer than the column holds is refused with a message and nothing is stored (the
+    // server would cut it unseen), and the remark cell takes no more than the column holds.
+    void lensDataHeldByItsColumn_data() {
+        QTest::addColumn<int>("column");
+        QTest::newRow("255 characters") << 255;
+        QTest::newRow("column narrowed to 20") << 20;
+    }
+    void lensDataHeldByItsColumn() {
+        QFETCH(int, column);
+        const auto widen = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(255) NOT NULL DEFAULT ''"));
+        });
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(%1) NOT NULL "
+                                                "DEFAULT ''")
+                                     .arg(column)));
+        SetList(lists::kLensOrder, QStringLiteral("hanbit"));
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        grid::SpreadGrid* d = m->spDetail();
+        d->setCol(dc::Remark);
+        d->setRow(1);
+        QCOMPARE(d->TypeMaxEditLen(), std::min(column, 100));
+        LensDialog::answer = QStringLiteral("L;-2.00;") + QString(column - 7, QLatin1Char('x'));
+        m->spDetail_ButtonClicked(dc::Remark, 2, 0);
+        QCOMPARE(Texts(), QStringList{QStringLiteral("렌즈주문 내용이 너무 길어 저장할 수 없습니다.\r\n\r\n최대 %1자까지 "
+                                                     "저장할 수 있으며, 입력한 내용은 %2자입니다.")
+                                          .arg(column)
+                                          .arg(column + 1)});
+        QCOMPARE(Lines(QStringLiteral("bigo")), QStringLiteral(",R;-1.25,"));
+        QCOMPARE(Cell(d, dc::LensData, 2), QStringLiteral("R;-1.25"));
+        Env().messages->boxes.clear();
+        LensDialog::answer.chop(1);
+        m->spDetail_ButtonClicked(dc::Remark, 2, 0);
+        QCOMPARE(Texts(), QStringList());
+        QCOMPARE(Lines(QStringLiteral("bigo")), QStringLiteral(",") + LensDialog::answer + QStringLiteral(","));
+    }
+
     // A submitted order of the subscribers whose changed orders go back to draft: a changed
     // quantity and an added line each ask first; No changes nothing, Yes saves and sets the
     // order back to 작성.
