@@ -250,8 +250,9 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             Run(s);
-            // What the window does once the action's handling has ended (the order list row's
-            // read) keeps the user waiting as well.
+            // What the window does on the event loop once the action's handling has ended keeps
+            // the user waiting as well. (The order list row follows after a pause of the user's,
+            // outside the action: not counted here.)
             QApplication::processEvents();
             ms[s].push_back(double(t.nsecsElapsed()) / 1e6);
             db::gConn[0]->SetFaultHook(nullptr);

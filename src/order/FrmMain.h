@@ -35,6 +35,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 namespace grid {
 class SpreadGrid;
@@ -128,7 +129,7 @@ class FrmMain : public QMainWindow {
     bool m_settingState = false;
     bool m_settingCustFromList = false;
     bool m_followingList = false;     // the list is refilled under the shown order: no order is shown anew
-    bool m_listFollowQueued = false;  // a FollowStoredListRow waits for the event loop
+    QTimer* m_listFollow = nullptr;  // the pause before the list row follows (FollowListRowLater)
     bool m_changingCust = false;
     bool m_loadingHeader = false;
     bool m_inClosingTime = false;
@@ -164,10 +165,14 @@ class FrmMain : public QMainWindow {
     void AddListTotalRow();
     // The list's rows of the period, with the total and subtotal rows; no order is chosen.
     void FillOrderList();
-    // The list row of the shown order follows what a line write stored (its lines, amount, state),
-    // once the action's handling has ended: one read of that row; the whole list is read again
-    // only when the order enters or leaves it. Nothing is read while the server is out of reach.
+    // The list row of the shown order follows what line writes stored (its lines, amount, state)
+    // once the user has paused for kListFollowMs: one read of that row for a run of line actions,
+    // made outside the actions' own time; the whole list is read again only when the order enters
+    // or leaves it. Nothing is read while the server is out of reach. FlushListFollow makes a
+    // waiting read at once.
+    static constexpr int kListFollowMs = 500;
     void FollowListRowLater();
+    void FlushListFollow();
     void FollowStoredListRow();
     OrderListParams ListParams() const;
     void SetListRow(int r, const db::Recordset& row, const db::RecordsetPtr& sites);

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 
 #include "controls/DateBox.h"
 #include "controls/FindBoxFinders.h"
@@ -270,12 +271,27 @@ void FrmMain::FillOrderList() {
 }
 
 void FrmMain::FollowListRowLater() {
-    if (m_listFollowQueued) return;
-    m_listFollowQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_listFollowQueued = false;
-        FollowStoredListRow();
-    });
+    if (!m_listFollow) {
+        m_listFollow = new QTimer(this);
+        m_listFollow->setSingleShot(true);
+        m_listFollow->setInterval(kListFollowMs);
+        connect(m_listFollow, &QTimer::timeout, this, [this] {
+            // Never inside a write's transaction (a box of the action may be open): later.
+            db::cMySQL* c = db::gConn[0].get();
+            if (c && c->InTransaction()) {
+                m_listFollow->start();
+                return;
+            }
+            FollowStoredListRow();
+        });
+    }
+    m_listFollow->start();
+}
+
+void FrmMain::FlushListFollow() {
+    if (!m_listFollow || !m_listFollow->isActive()) return;
+    m_listFollow->stop();
+    FollowStoredListRow();
 }
 
 void FrmMain::FollowStoredListRow() {
@@ -397,6 +413,8 @@ long FrmMain::ShownOrdNo() const { return WholeVal(lblCode_->Caption()); }
 void FrmMain::SetOrdNo(long ordNo) {
     const QString caption = QString::number(ordNo);
     if (lblCode_->Caption() == caption) return;
+    // A list row still to follow the order shown so far does so before another is shown.
+    if (ShownOrdNo() != 0) FlushListFollow();
     const bool created = ShownOrdNo() == 0 && ordNo != 0 && !m_displayingOrder;
     lblCode_->setCaption(caption);
     lblCode_Change();

@@ -160,9 +160,10 @@ class TestOrderList : public QObject {
         QCOMPARE(ListRows(m), (QStringList{"9431", "9432", "T"}));
     }
 
-    // The list row of the shown order follows its line writes, and so do the subtotal of its date
-    // and the total: a changed quantity, a new line, a deleted line. A new order enters the list
-    // under the order shown. Each time the list equals the list read afresh.
+    // The list row of the shown order follows its line writes once the user pauses, and so do the
+    // subtotal of its date and the total: a changed quantity, a new line, a deleted line, also
+    // when another order is chosen before the pause. A new order enters the list under the order
+    // shown. Each time the list equals the list read afresh.
     void followsLineWrites() {
         // An order of yesterday kept without a delivery date: the subtotal row of today's run.
         QVERIFY(testing::AddTestOrder(9430, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}));
@@ -188,7 +189,8 @@ class TestOrderList : public QObject {
         };
         // The list as shown, against the list read again (which shows its last order again).
         const auto followed = [m, &everyCell](const char* step) {
-            QApplication::processEvents();
+            // The row follows once the user pauses.
+            QTest::qWait(FrmMain::kListFollowMs + 100);
             const QString shown = everyCell();
             const long ordNo = m->ShownOrdNo();
             m->btnQuery_Click();
@@ -208,6 +210,10 @@ class TestOrderList : public QObject {
         Env().messages->answers = {platform::vbYes};
         m->btnRecDelDetail_Click();
         QCOMPARE(followed("deleted line"), QString());
+        // Another order chosen before the pause: the row of the order left follows first.
+        testing::TypeQty(m, 1, QStringLiteral("9"));
+        m->ShowOrder(9431);
+        QCOMPARE(followed("another order chosen at once"), QString());
         m->btnNew_Click();
         testing::ReportCellEdit(m, dc::Name, 1, QStringLiteral("무농"));
         const long newOrder = m->ShownOrdNo();
@@ -218,7 +224,7 @@ class TestOrderList : public QObject {
                                      .arg(newOrder));
         });
         QVERIFY(newOrder > 9432);
-        QApplication::processEvents();
+        QTest::qWait(FrmMain::kListFollowMs + 100);
         QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", QString::number(newOrder), "S", "T"}));
         QCOMPARE(m->ShownOrdNo(), newOrder);
         QCOMPARE(followed("new order"), QString());

@@ -484,6 +484,7 @@ class TestWriteFaults : public QObject {
             Diff(QStringLiteral("the input row keeps a product"), what);
         const long shown = m_->ShownOrdNo();
         const QMap<QString, QString> seen = testing::ShownWindow(m_);
+        m_->FlushListFollow();  // the list row follows after a pause: no wait for it here
         const QString listSeen = testing::ShownOrderList(m_);
         Env().messages->boxes.clear();
         if (shown == 0) {
