@@ -82,6 +82,24 @@ class TestOrderList : public QObject {
         return m;
     }
 
+    // Three 작성 orders of the customer KANA: 9430 of yesterday kept without a delivery date, and
+    // today's run 9431 (one line) and 9432 (two lines); the window lists today's 작성 orders: the
+    // three, today's subtotal and the total.
+    FrmMain* ShowRunOfToday() {
+        if (!testing::AddTestOrder(9430, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}) ||
+            !TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = DATE_SUB(CURDATE(), "
+                                             "INTERVAL 1 DAY), deldate = '' WHERE ordno = 9430")) ||
+            !testing::AddTestOrder(9431, QStringLiteral("000001"), 0, {QStringLiteral("A00001:2")}) ||
+            !testing::AddTestOrder(9432, QStringLiteral("000001"), 0,
+                                   {QStringLiteral("A00001:3"), QStringLiteral("A00002:1")}))
+            return nullptr;
+        const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (!m) return nullptr;
+        Query(m, 0, today, today, 1);
+        return ListRows(m) == QStringList{"9430", "9431", "9432", "S", "T"} ? m : nullptr;
+    }
+
   private slots:
     void initTestCase() {
         shell::SetMainWindowFactory([] { return new FrmMain; });
@@ -136,17 +154,9 @@ class TestOrderList : public QObject {
     // A run of orders of one date gets a subtotal row, a single order none; the total row sums
     // the order rows only. A kept order (no delivery date) of yesterday is listed as well.
     void subtotals() {
-        QVERIFY(testing::AddTestOrder(9430, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}));
-        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = DATE_SUB(CURDATE(), "
-                                                "INTERVAL 1 DAY), deldate = '' WHERE ordno = 9430")));
-        QVERIFY(testing::AddTestOrder(9431, QStringLiteral("000001"), 0, {QStringLiteral("A00001:2")}));
-        QVERIFY(testing::AddTestOrder(9432, QStringLiteral("000001"), 0,
-                                      {QStringLiteral("A00001:3"), QStringLiteral("A00002:1")}));
-        const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = ShowRunOfToday();
         QVERIFY(m);
-        Query(m, 0, today, today, 1);
-        QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
+        const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
         grid::SpreadGrid* l = m->spMaster();
         // Amounts with VAT (the customer adds it, both products are taxed).
         QCOMPARE(Cell(l, 5, 4), QStringLiteral("3"));
@@ -165,18 +175,8 @@ class TestOrderList : public QObject {
     // when another order is chosen before the pause. A new order enters the list under the order
     // shown. Each time the list equals the list read afresh.
     void followsLineWrites() {
-        // An order of yesterday kept without a delivery date: the subtotal row of today's run.
-        QVERIFY(testing::AddTestOrder(9430, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}));
-        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = DATE_SUB(CURDATE(), "
-                                                "INTERVAL 1 DAY), deldate = '' WHERE ordno = 9430")));
-        QVERIFY(testing::AddTestOrder(9431, QStringLiteral("000001"), 0, {QStringLiteral("A00001:2")}));
-        QVERIFY(testing::AddTestOrder(9432, QStringLiteral("000001"), 0,
-                                      {QStringLiteral("A00001:3"), QStringLiteral("A00002:1")}));
-        const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = ShowRunOfToday();
         QVERIFY(m);
-        Query(m, 0, today, today, 1);
-        QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
         const auto everyCell = [m] {
             grid::SpreadGrid* l = m->spMaster();
             QStringList rows;
