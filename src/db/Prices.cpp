@@ -41,14 +41,6 @@ QString ListKey(const QString& pcode, int priceNo, long ordType, int office) {
            QString::number(office);
 }
 
-// How many statements have failed so far on the session's connections.
-long FailedStatements() {
-    long n = 0;
-    for (const auto& c : gConn)
-        if (c) n += c->failures();
-    return n;
-}
-
 [[noreturn]] void NoResult(const char* where) {
     throw AppError(91, QLatin1String(where),
                    QStringLiteral("Object variable or With block variable not set"));

@@ -214,6 +214,13 @@ long ExecSQL(const QString& sql, bool Silent, bool Retry) {
 
 bool LastWriteFailed() { return gConn[0] && gConn[0]->affected_rows() < 0; }
 
+long FailedStatements() {
+    long n = 0;
+    for (const auto& c : gConn)
+        if (c) n += c->failures();
+    return n;
+}
+
 long GetCount(const QString& table, const QString& condition) {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table;
     if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;

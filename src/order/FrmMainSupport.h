@@ -73,11 +73,6 @@ inline bool FailureBoxToldOutcome() {
 
 // How many statements have failed so far on the session's connections: a step whose count grew
 // had a read or write fail, also where the routine that ran it went on as if it had no row.
-inline long FailedStatements() {
-    long n = 0;
-    for (const auto& c : db::gConn)
-        if (c) n += c->failures();
-    return n;
-}
+inline long FailedStatements() { return db::FailedStatements(); }
 
 }  // namespace order::detail
