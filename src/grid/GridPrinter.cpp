@@ -64,7 +64,7 @@ double StoredPrintableWidth(const QString& section, int orientation, double left
         return ParseNumber(platform::GetSetting(PrintSetupApp(), section, key, QString()), &v) ? v : def;
     };
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
-    const double paper = stored(kKeyOrientation, orientation) == kPrintLandscape ? a4.height() : a4.width();
+    const double paper = stored(kKeyOrientation, orientation) == double(kPrintLandscape) ? a4.height() : a4.width();
     return paper - 72 * (stored(kKeyMarginLeft, leftInch) + stored(kKeyMarginRight, rightInch));
 }
 
