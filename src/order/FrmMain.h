@@ -173,6 +173,7 @@ class FrmMain : public QMainWindow {
     static constexpr int kListFollowMs = 500;
     void FollowListRowLater();
     void FlushListFollow();
+    bool ListFollowPending() const;
     void FollowStoredListRow();
     OrderListParams ListParams() const;
     void SetListRow(int r, const db::Recordset& row, const db::RecordsetPtr& sites);

@@ -288,6 +288,8 @@ void FrmMain::FollowListRowLater() {
     m_listFollow->start();
 }
 
+bool FrmMain::ListFollowPending() const { return m_listFollow && m_listFollow->isActive(); }
+
 void FrmMain::FlushListFollow() {
     if (!m_listFollow || !m_listFollow->isActive()) return;
     m_listFollow->stop();

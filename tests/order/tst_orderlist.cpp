@@ -2,6 +2,7 @@
 // server: the period, date kind and state filters over the fixture orders, subtotal and total
 // rows, and a staff user choosing customers through the find box and the list, with an open line
 // edit saved to the order it began on and a failed choice leaving nothing of the customer before.
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -51,6 +52,13 @@ void Query(FrmMain* m, int dateType, const QString& from, const QString& to, int
     m->hmDate()->setText2(to);
     m->cboField1()->setCurrentIndex(state);
     m->btnQuery_Click();
+}
+
+// Lets the event loop run until the list row has followed the line writes (after the user's
+// pause), five seconds at the most.
+void WaitForListFollow(FrmMain* m) {
+    QDeadlineTimer limit(5000);
+    while (m->ListFollowPending() && !limit.hasExpired()) QTest::qWait(20);
 }
 
 // The session customer as the window left it.
@@ -190,7 +198,7 @@ class TestOrderList : public QObject {
         // The list as shown, against the list read again (which shows its last order again).
         const auto followed = [m, &everyCell](const char* step) {
             // The row follows once the user pauses.
-            QTest::qWait(FrmMain::kListFollowMs + 100);
+            WaitForListFollow(m);
             const QString shown = everyCell();
             const long ordNo = m->ShownOrdNo();
             m->btnQuery_Click();
@@ -224,7 +232,7 @@ class TestOrderList : public QObject {
                                      .arg(newOrder));
         });
         QVERIFY(newOrder > 9432);
-        QTest::qWait(FrmMain::kListFollowMs + 100);
+        WaitForListFollow(m);
         QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", QString::number(newOrder), "S", "T"}));
         QCOMPARE(m->ShownOrdNo(), newOrder);
         QCOMPARE(followed("new order"), QString());
