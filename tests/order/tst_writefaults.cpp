@@ -191,7 +191,7 @@ long gMaxOrdNo = 0;
 
 // The orders the tests write, whole (every column but the line's modification time), with their
 // lines; numbers of new orders are named by their place.
-QStringList StoredOrders() {
+QStringList StoredOrders(bool again = false) {
     const QString rows = TestServer::Scalar(
         QStringLiteral(
             "SELECT GROUP_CONCAT(o ORDER BY n SEPARATOR '\\n') FROM (SELECT m.ordno AS n, CONCAT_WS('#', "
@@ -206,7 +206,12 @@ QStringList StoredOrders() {
             .arg(kOrd)
             .arg(gMaxOrdNo)
             .arg(kRecvOrd));
-    return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
+    if (!rows.isEmpty()) return rows.split(QLatin1Char('\n'));
+    // The tests' own order is always there: a read of none is read once more, and said.
+    qWarning("the stored orders read as none (%s orders of the tests); read again",
+             qPrintable(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1")
+                                               .arg(kOrd))));
+    return again ? QStringList() : StoredOrders(true);
 }
 
 // The boxes shown so far that tell the user something (questions left out), by what they say.
