@@ -559,9 +559,11 @@ void FrmMain::Load() {
     using namespace db;
     m_isDovraList = ReadSubscriberSwitches();
     m_opt = ReadStartupOptions();
-    // The header boxes take what the subscriber database's columns hold, read once a session.
-    const std::array<int, 8> lengths = HeaderFieldLengths();
-    for (int i = 0; i < 8; ++i) htField_[size_t(i)]->setMaxChars(lengths[size_t(i)]);
+    // The header boxes and the lines' remark take what the subscriber database's columns hold,
+    // read once a session.
+    const TextColumnLimits limits = ReadTextColumnLimits();
+    for (int i = 0; i < 8; ++i) htField_[size_t(i)]->setMaxChars(limits.header[size_t(i)]);
+    m_lineRemarkMax = limits.lineRemark;
 
     m_skipExitAsk = false;
     m_custTaxMode = -1;
@@ -800,7 +802,6 @@ void FrmMain::InitOrderGrids() {
     in.shownProdCode = int(WholeVal(GetOption(opt::ShownProdCode)));
     const QString remark = GetOption(opt::SlipRemarkLength);
     in.remarkLength = int(WholeVal(remark));
-    m_lineRemarkMax = LineRemarkLength();
     in.remarkColumn = m_lineRemarkMax;
     DesignDetailGrid(spDetail_, in);
     if (gbSubscriberFlagA) {

@@ -36,56 +36,42 @@ int HeaderFieldLength(int index) {
     }
 }
 
-QString HeaderLengthsQuery() {
+QString TextColumnLimitsQuery() {
     QStringList columns;
     for (int i = 0; i < 8; ++i)
         if (!HeaderFieldColumn(i).isEmpty()) columns << db::SQLQuote(HeaderFieldColumn(i));
-    return QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS"
-                          " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'ordbook_m' AND COLUMN_NAME IN (") +
-           columns.join(QStringLiteral(", ")) + QStringLiteral(")");
+    return QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS"
+                          " WHERE TABLE_SCHEMA = DATABASE() AND ((TABLE_NAME = 'ordbook_m' AND COLUMN_NAME IN (") +
+           columns.join(QStringLiteral(", ")) +
+           QStringLiteral(")) OR (TABLE_NAME = 'ordbook_d' AND COLUMN_NAME = 'bigo'))");
 }
 
-std::array<int, 8> HeaderFieldLengths() {
-    std::array<int, 8> lengths{};
-    for (int i = 0; i < 8; ++i) lengths[size_t(i)] = HeaderFieldLength(i);
+TextColumnLimits ReadTextColumnLimits() {
+    TextColumnLimits limits;
+    for (int i = 0; i < 8; ++i) limits.header[size_t(i)] = HeaderFieldLength(i);
     db::RecordsetPtr rs;
     try {
-        if (db::OpenRSQuiet(rs, HeaderLengthsQuery()) <= 0 || !rs) {
+        if (db::OpenRSQuiet(rs, TextColumnLimitsQuery()) <= 0 || !rs) {
             db::CloseRS(rs);
-            return lengths;
+            return limits;
         }
     } catch (const platform::AppError&) {
-        return lengths;  // no connection: the fixed lengths
+        return limits;  // no connection: the fixed lengths
     }
     for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
         bool ok = false;
-        const long long n = (*rs)[1].toLongLong(&ok);
+        const long long n = (*rs)[2].toLongLong(&ok);
         if (!ok || n <= 0) continue;  // not a text column: no limit known
-        for (int i = 0; i < 8; ++i)
-            if (HeaderFieldColumn(i).compare((*rs)[0], Qt::CaseInsensitive) == 0)
-                lengths[size_t(i)] = int(std::min<long long>(n, 32767));
-    }
-    db::CloseRS(rs);
-    return lengths;
-}
-
-int LineRemarkLength() {
-    db::RecordsetPtr rs;
-    try {
-        if (db::OpenRSQuiet(rs, QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE "
-                                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'ordbook_d' AND COLUMN_NAME = "
-                                               "'bigo'")) <= 0 ||
-            !rs) {
-            db::CloseRS(rs);
-            return 0;
+        const int chars = int(std::min<long long>(n, 32767));
+        if ((*rs)[0].compare(QLatin1String("ordbook_d"), Qt::CaseInsensitive) == 0) {
+            limits.lineRemark = chars;
+            continue;
         }
-    } catch (const platform::AppError&) {
-        return 0;  // no connection: not known
+        for (int i = 0; i < 8; ++i)
+            if (HeaderFieldColumn(i).compare((*rs)[1], Qt::CaseInsensitive) == 0) limits.header[size_t(i)] = chars;
     }
-    bool ok = false;
-    const long long n = (*rs)[0].toLongLong(&ok);
     db::CloseRS(rs);
-    return ok && n > 0 ? int(std::min<long long>(n, 32767)) : 0;
+    return limits;
 }
 
 bool TextStorable(const QString& text) {

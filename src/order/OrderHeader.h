@@ -10,18 +10,20 @@ namespace order {
 // for the invoice number box (6), which the window never writes.
 QString HeaderFieldColumn(int index);
 // The characters that column holds as the fixture schema declares it; 0 for box 6. The window
-// goes by the subscriber database's own columns (HeaderFieldLengths) and uses these only where
+// goes by the subscriber database's own columns (ReadTextColumnLimits) and uses these only where
 // those cannot be read.
 int HeaderFieldLength(int index);
-// The characters each header column holds (index as htField, 0 for box 6), read once from the
-// subscriber database's own column definitions on the session's connection; a column that cannot
-// be read keeps HeaderFieldLength.
-std::array<int, 8> HeaderFieldLengths();
-// The characters the lines' remark column (ordbook_d.bigo, which also holds the lens data) holds,
-// read the same way; 0 when it cannot be read.
-int LineRemarkLength();
+// The characters the order's text columns hold, read once from the subscriber database's own
+// column definitions on the session's connection, in one statement: each header column (index as
+// htField, 0 for box 6; a column that cannot be read keeps HeaderFieldLength) and the lines'
+// remark column (ordbook_d.bigo, which also holds the lens data; 0 when it cannot be read).
+struct TextColumnLimits {
+    std::array<int, 8> header{};
+    int lineRemark = 0;
+};
+TextColumnLimits ReadTextColumnLimits();
 // The statement that reads them (MySQL 5.0 has information_schema.COLUMNS).
-QString HeaderLengthsQuery();
+QString TextColumnLimitsQuery();
 
 // Text on its way to the database, which stores it in CP949: true when every character can be
 // stored; otherwise a box names the characters that cannot, and nothing should be written.
