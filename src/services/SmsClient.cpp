@@ -12,6 +12,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Cp949.h"
+#include "platform/InputDiscard.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Services.h"
@@ -126,24 +127,9 @@ class InputBlocker : public QObject {
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::ContextMenu:
-            case QEvent::InputMethod:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TabletPress:
-            case QEvent::TabletRelease:
-                return true;
             case QEvent::ShortcutOverride:
                 // Taken as the focus widget's own key, so no shortcut fires; the key itself is
-                // dropped above.
+                // dropped below.
                 e->accept();
                 return true;
             case QEvent::Close:
@@ -151,7 +137,7 @@ class InputBlocker : public QObject {
                 e->ignore();
                 return true;
             default:
-                return false;
+                return platform::IsUserInput(e->type());
         }
     }
 };
