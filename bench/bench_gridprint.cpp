@@ -13,6 +13,7 @@
 // turns in every round; the 100,000 rows run in fewer rounds.
 // Run: build/bin/bench_gridprint (a Release build).
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <malloc.h>
 
 #include <QApplication>
@@ -143,6 +144,18 @@ Sample Measure(F job, bool memory = true) {
     return {ms, 0, double(StatusKiB("VmHWM") - base) / 1024.0, cpuMs};
 }
 
+// One timed print of pages (counted by the job itself where it paginates), as the benchmark's
+// iteration time and counters.
+Sample MeasurePages(benchmark::State& state, const std::function<void()>& job, int rows, const int& pages) {
+    Sample s = Measure(job, rows <= 10000);
+    s.perSecond = pages / (s.ms / 1000.0);
+    state.SetIterationTime(s.ms / 1000.0);
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = s.perSecond;
+    state.counters["peak_MiB"] = s.peakMiB;
+    return s;
+}
+
 void BM_PrintPdf(benchmark::State& state) {
     const int rows = int(state.range(0));
     grid::SpreadGrid* sp = List(rows);
@@ -157,12 +170,7 @@ void BM_PrintPdf(benchmark::State& state) {
         gp.Print(&w, 1, pages);
     };
     for (auto _ : state) {
-        Sample s = Measure(job, rows <= 10000);
-        s.perSecond = pages / (s.ms / 1000.0);
-        state.SetIterationTime(s.ms / 1000.0);
-        state.counters["pages"] = pages;
-        state.counters["pages_per_s"] = s.perSecond;
-        state.counters["peak_MiB"] = s.peakMiB;
+        const Sample s = MeasurePages(state, job, rows, pages);
         samples[PrintName(rows, pages)].push_back(s);
         printMs[rows].push_back(s.ms);
         printCpu[rows].push_back(s.cpuMs);
@@ -312,11 +320,7 @@ void BM_PlainPainter(benchmark::State& state) {
         PaintPlain(l, &w);
     };
     for (auto _ : state) {
-        Sample s = Measure(job, rows <= 10000);
-        s.perSecond = pages / (s.ms / 1000.0);
-        state.SetIterationTime(s.ms / 1000.0);
-        state.counters["pages"] = pages;
-        state.counters["pages_per_s"] = s.perSecond;
+        const Sample s = MeasurePages(state, job, rows, pages);
         samples["plain painter " + std::to_string(rows) + " rows, pages/s"].push_back(s);
         plainMs[rows].push_back(s.ms);
         plainCpu[rows].push_back(s.cpuMs);

@@ -40,6 +40,14 @@ void Fill(FrmCust_save& d) {
     d.htField[23]->setText(QStringLiteral("a@b.kr"));
 }
 
+// A table the test renamed to <table>_t, to put a view or nothing in its place, gets its name back.
+void PutTableBack(const QString& table) {
+    if (custfixture::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '{db}' "
+                                           "AND TABLE_NAME = '%1_t'")
+                                .arg(table)) == QLatin1String("1"))
+        custfixture::Exec(QStringLiteral("RENAME TABLE {db}.%1_t TO {db}.%1").arg(table));
+}
+
 }  // namespace
 
 class TestCustSave : public QObject {
@@ -265,9 +273,7 @@ class TestCustSave : public QObject {
         const auto undo = [] {
             custfixture::Exec("DROP VIEW IF EXISTS {db}.customer");
             custfixture::Exec("DROP FUNCTION IF EXISTS {db}.refuse");
-            if (custfixture::Scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '{db}' "
-                                    "AND TABLE_NAME = 'customer_t'") == QLatin1String("1"))
-                custfixture::Exec("RENAME TABLE {db}.customer_t TO {db}.customer");
+            PutTableBack(QStringLiteral("customer"));
         };
         auto restore = qScopeGuard(undo);
         if (error == 1146) {
@@ -334,9 +340,7 @@ class TestCustSave : public QObject {
             custfixture::Exec("DROP TRIGGER IF EXISTS {db}.refuse");
             custfixture::Exec("DROP VIEW IF EXISTS {db}.cust_base");
             custfixture::Exec("DROP FUNCTION IF EXISTS {db}.refuse");
-            if (custfixture::Scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '{db}' "
-                                    "AND TABLE_NAME = 'cust_base_t'") == QLatin1String("1"))
-                custfixture::Exec("RENAME TABLE {db}.cust_base_t TO {db}.cust_base");
+            PutTableBack(QStringLiteral("cust_base"));
         };
         auto restore = qScopeGuard(undo);
         if (view) {
