@@ -146,6 +146,15 @@ class TestCustSave : public QObject {
         QTest::newRow("number in the office")
             << 6 << "123-45-67891"
             << "사업자/주민번호『123-45-67891』은(는) 이미 존재합니다." << 6;
+        // Characters the database cannot hold are named before anything is written; nothing is
+        // stored with "?" in their place.
+        const QString tail = QStringLiteral("\r\n\r\n이 문자를 지우거나 다른 문자로 바꾸어 입력해 주십시오.");
+        QTest::newRow("unstorable company name") << 1 << "눈사람☃상사"
+                                                 << "[상호명]에 저장할 수 없는 문자가 있습니다: ☃" + tail << 1;
+        QTest::newRow("unstorable memo") << 13 << "메모😀 ễ 😀"
+                                         << "[메모/계좌]에 저장할 수 없는 문자가 있습니다: 😀 ễ" + tail << 13;
+        QTest::newRow("unstorable representative") << 2 << "Nguyễn"
+                                                   << "[성명]에 저장할 수 없는 문자가 있습니다: ễ" + tail << 2;
     }
     void refusals() {
         QFETCH(int, box);
@@ -400,38 +409,6 @@ class TestCustSave : public QObject {
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"), other);
-    }
-
-    // Characters the database cannot hold are named before anything is written, with the focus
-    // in their box; nothing is stored with "?" in their place.
-    void unstorableCharacters_data() {
-        QTest::addColumn<int>("box");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("message");
-        const QString tail = QStringLiteral("\r\n\r\n이 문자를 지우거나 다른 문자로 바꾸어 입력해 주십시오.");
-        QTest::newRow("company name") << 1 << "눈사람☃상사"
-                                      << "[상호명]에 저장할 수 없는 문자가 있습니다: ☃" + tail;
-        QTest::newRow("memo") << 13 << "메모😀 ễ 😀"
-                              << "[메모/계좌]에 저장할 수 없는 문자가 있습니다: 😀 ễ" + tail;
-        QTest::newRow("representative") << 2 << "Nguyễn"
-                                        << "[성명]에 저장할 수 없는 문자가 있습니다: ễ" + tail;
-    }
-    void unstorableCharacters() {
-        QFETCH(int, box);
-        QFETCH(QString, value);
-        QFETCH(QString, message);
-        FrmCust_save d;
-        d.show();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        Fill(d);
-        d.htField[box]->setText(value);
-        d.btnSave_Click();
-        QCOMPARE(Env().messages->boxes.size(), 1);
-        QCOMPARE(LastBox(), message);
-        QCOMPARE(d.result(), int(QDialog::Rejected));
-        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr,
-                 static_cast<QWidget*>(d.htField[box]));
-        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
     }
 
     // Leaving a changed company name replaces a typed alias; a blank alias at the save becomes the
