@@ -1,21 +1,16 @@
 #include "db/Transaction.h"
 
+#include "db/Action.h"
 #include "db/SqlLog.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 
 namespace db {
 
-namespace {
-// The client's answer to the last statement on c: negative when it failed.
-bool lastSucceeded(cMySQL* c) { return c && c->affected_rows() >= 0; }
-}  // namespace
-
 Transaction::Transaction() {
     conn_ = gConn[0].get();
     if (!conn_) return;
-    ExecSQL(QStringLiteral("START TRANSACTION"));
-    if (!lastSucceeded(conn_)) return;
+    if (!db::Exec(QStringLiteral("START TRANSACTION")).ok()) return;
     // From here on the connection knows: a lost connection fails the transaction instead of
     // being made again under it.
     conn_->BeginTransactionState();
@@ -34,22 +29,23 @@ void Transaction::end() {
     open_ = false;
 }
 
-bool Transaction::Exec(const QString& sql, long minRows, long* rows) {
+bool Transaction::Exec(const QString& sql, long minRows, long* rows, StatementOutcome* out) {
     if (!ok_) return false;
-    const long n = ExecSQL(sql);
-    if (rows) *rows = n;
-    ok_ = lastSucceeded(conn_) && n >= minRows;
+    const StatementOutcome o = db::Exec(sql);
+    if (rows) *rows = o.affected < 0 ? 0 : o.affected;
+    ok_ = o.ok() && o.affected >= minRows;
+    if (out) *out = o;
     return ok_;
 }
 
 RecordsetPtr Transaction::Query(const QString& sql) {
     if (!ok_) return nullptr;
     const int64_t start = TickCount();
-    RecordsetPtr rs = conn_->query(sql);
+    StatementOutcome o;
+    RecordsetPtr rs = conn_->query(sql, false, false, &o);
     const int64_t end = TickCount();
-    const long n = conn_->affected_rows();
-    WriteSQLFullLog(sql, QString::number(n), ElapsedSeconds(start, end), false);
-    ok_ = n >= 0 && rs;
+    WriteSQLFullLog(sql, QString::number(o.affected), ElapsedSeconds(start, end), false);
+    ok_ = o.ok() && rs;
     if (!ok_) return nullptr;
     return rs;
 }
@@ -65,14 +61,27 @@ std::optional<QString> Transaction::Scalar(const QString& sql) {
 long Transaction::InsertId() const { return conn_ ? conn_->insert_id() : 0; }
 
 Transaction::Outcome Transaction::Commit(const std::function<std::optional<bool>()>& lookup) {
+    const Outcome out = commit(lookup);
+    // The action under way learns what became of its change from the commit, not from the
+    // statements that may follow it.
+    if (Action* a = Action::Current()) {
+        switch (out) {
+        case Outcome::Stored: a->MarkStored(); break;
+        case Outcome::NotStored: a->MarkNotStored(); break;
+        case Outcome::Unknown: a->MarkCannotTell(); break;
+        }
+    }
+    return out;
+}
+
+Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>()>& lookup) {
     if (!open_) return Outcome::NotStored;
     if (!ok_) {
         Rollback();
         return Outcome::NotStored;
     }
     // Quiet: the caller says what became of the change, also when the answer was lost.
-    ExecSQL(QStringLiteral("COMMIT"), true);
-    const bool committed = lastSucceeded(conn_);
+    const bool committed = db::Exec(QStringLiteral("COMMIT"), true).ok();
     const bool lostAtCommit = !committed && conn_->TransactionLost();
     end();
     if (committed) return Outcome::Stored;

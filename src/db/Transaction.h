@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "db/Action.h"
 #include "db/Recordset.h"
 
 namespace db {
@@ -30,8 +31,8 @@ class Transaction {
 
     // Sends a statement that writes. False, and the transaction failed (nothing more is sent),
     // when the server refused it or, with minRows, it changed fewer rows. rows receives the
-    // affected rows.
-    bool Exec(const QString& sql, long minRows = 0, long* rows = nullptr);
+    // affected rows, out what became of the statement.
+    bool Exec(const QString& sql, long minRows = 0, long* rows = nullptr, StatementOutcome* out = nullptr);
     // A read on the main connection inside the transaction: it sees the transaction's own
     // writes and takes the locks it asks for (FOR UPDATE). Null, and the transaction failed,
     // when the statement failed.
@@ -43,7 +44,7 @@ class Transaction {
 
     // Ends the transaction. When the answer to COMMIT was lost, lookup is asked on a new session
     // whether the change is there (true stored, false not, nullopt when even that read failed).
-    // Without a lookup a lost COMMIT is Unknown.
+    // Without a lookup a lost COMMIT is Unknown. The action under way (db::Action) is told.
     Outcome Commit(const std::function<std::optional<bool>()>& lookup = {});
     // A lookup for Commit: whether the count that sql reads (on a new session) is at least 1;
     // nullopt when the read failed.
@@ -52,6 +53,7 @@ class Transaction {
     void Rollback();
 
   private:
+    Outcome commit(const std::function<std::optional<bool>()>& lookup);
     void end();
     cMySQL* conn_ = nullptr;
     bool ok_ = false;

@@ -115,25 +115,6 @@ int DatabaseSetting(const char* key, int fallback) {
 // the server: each is the server's clock minus its uptime in whole seconds.
 constexpr qint64 kStartTolerance = 2;
 
-// What a failed statement's box says about the change it was to make.
-const QString kNotStored = QStringLiteral("변경한 내용은 저장되지 않았습니다.");
-const QString kMaybeStored = QStringLiteral(
-    "서버와의 연결이 끊어져 변경한 내용이 저장되었는지 확인할 수 없습니다.\r\n자료를 다시 조회하여 확인해 주십시오.");
-const QString kConnectLost = QStringLiteral("서버와의 연결이 끊어져 작업을 마치지 못했습니다. 변경한 내용은 저장되지 않았습니다.");
-// A statement whose answer did not come within its time limit.
-const QString kNoAnswer = QStringLiteral("서버가 %1초 동안 응답하지 않아 작업을 중단했습니다.");
-// A lock held by another session outlasted the short lock wait the session asks for.
-const QString kLockedOrder = QStringLiteral(
-    "다른 사용자가 이 주문을 수정하고 있어 변경한 내용이 저장되지 않았습니다.\r\n잠시 후 다시 시도해 주십시오.");
-const QString kLockedData = QStringLiteral(
-    "다른 사용자가 같은 자료를 수정하고 있어 변경한 내용이 저장되지 않았습니다.\r\n잠시 후 다시 시도해 주십시오.");
-
-const QString kConnectFailed = QStringLiteral("데이터베이스 서버에 접속할 수 없습니다.");
-const QString kConnectHelp = QStringLiteral(
-    "\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.\r\n\r\n"
-    "인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 확인해 주세요.\r\n"
-    "관련 프로그램이 데이터베이스 접속을 방해하는 경우 일 수도 있습니다.");
-
 // NUL-terminated CP949 bytes, or a null pointer for empty text (the client's "not given").
 struct Ansi {
     explicit Ansi(const QString& s) : bytes(ToAnsi(s)) {}
@@ -331,12 +312,13 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
             return true;
         }
         const unsigned int n = mysql_errno(record_);
-        QString message = kConnectFailed;
-        if (n == 2003 || n == 2002) message += kConnectHelp;
+        QString message = Action::ConnectFailedText(long(n));
         if (!connectNote_.isEmpty()) message += QStringLiteral("\r\n\r\n") + connectNote_;
         throw AppError(long(n), QStringLiteral("cMysql::real_connect"),
                        ClientText(mysql_error(record_)) + QStringLiteral("\r\n\r\n") + message);
     } catch (const AppError& e) {
+        connectError_ = e.Number();
+        connectText_ = e.Description().section(QStringLiteral("\r\n"), 0, 0);
         if (!noErrMsg_)
             platform::MsgBox(QStringLiteral("Error %1 %2").arg(e.Number()).arg(e.Description()), platform::vbOKOnly);
         return false;
@@ -533,7 +515,7 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
 // change not stored (a read failing here may be the check before a change).
 QString cMySQL::lostNote(long n, const QString& sql) const {
     if (readOnlyAction_) return QString();
-    return n == 2013 && !changesNothing(sql) ? kMaybeStored : kConnectLost;
+    return n == 2013 && !changesNothing(sql) ? Action::CannotTellText() : Action::ConnectLostText();
 }
 
 // Connects again with the kept parameters (a fresh connection record), then ends the old server
@@ -612,38 +594,80 @@ void cMySQL::dropConnection() {
 // statement itself (passwords hidden).
 void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
     if (n == 1205 || n == 1213) {
-        const QString what = sql.contains(QLatin1String("ordbook_"), Qt::CaseInsensitive) ? kLockedOrder : kLockedData;
-        platform::MsgBox(what + QStringLiteral("\r\n\r\n(Error %1)").arg(n), platform::vbOKOnly);
+        platform::MsgBox(Action::LockedText(sql) + QStringLiteral("\r\n\r\n(Error %1)").arg(n), platform::vbOKOnly);
         return;
     }
     QString note;
-    if (timedOut_) note = kNoAnswer.arg(longReads_ ? LongReadTimeoutSeconds() : ReadTimeoutSeconds()) + QStringLiteral("\r\n");
-    if (inTransaction_ || !changesNothing(sql)) note += (n == 2013 && !inTransaction_) ? kMaybeStored : kNotStored;
+    if (timedOut_)
+        note = Action::NoAnswerText(longReads_ ? LongReadTimeoutSeconds() : ReadTimeoutSeconds()) + QStringLiteral("\r\n");
+    if (inTransaction_ || !changesNothing(sql))
+        note += (n == 2013 && !inTransaction_) ? Action::CannotTellText() : Action::NotStoredText();
     platform::MsgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) +
                          (note.isEmpty() ? QString() : note + QStringLiteral("\r\n\r\n")) + RedactSecrets(sql),
                      platform::vbOKOnly);
 }
 
-RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
+RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry, StatementOutcome* out) {
+    StatementOutcome o;
+    o.sql = sql;
+    o.inTransaction = inTransaction_;
+    RecordsetPtr rs = run(sql, Silent, Retry, o);
+    if (o.ok()) {
+        o.affected = affected_rows();
+        o.matched = matched_rows();
+        o.insertId = insert_id();
+    }
+    // The statements of a reconnect's own set-up belong to the statement that needed it.
+    if (!reconnecting_)
+        if (Action* a = Action::Current()) a->Record(o);
+    if (out) *out = std::move(o);
+    return rs;
+}
+
+RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementOutcome& o) {
+    using R = StatementOutcome::Result;
     timedOut_ = false;
+    // Inside an action the action's one box tells every failure.
+    Action* action = reconnecting_ ? nullptr : Action::Current();
+    if (action) Silent = true;
+    const bool writes = !changesNothing(sql);
+    const auto fail = [&](R result, long n, const QString& text, bool maybeRan) {
+        o.result = result;
+        o.error = n;
+        o.text = text;
+        o.ran = maybeRan && writes ? StatementOutcome::Ran::Maybe : StatementOutcome::Ran::No;
+    };
+    const auto connectFailed = [&] {
+        fail(R::ConnectFailed, connectError_, connectText_, false);
+        failedStatement(connectError_);
+    };
     try {
         if (!reconnecting_) {
+            // An action that has lost the server sends nothing more: the user waits one time
+            // limit, then reads one box.
+            if (action && action->Broken()) {
+                fail(R::NotSent, 0, QString(), false);
+                failedStatement();
+                return nullptr;
+            }
             // After a failure reported in this action, and while the server cannot be reached,
             // the statements that follow fail at once and quietly.
             if ((!handle_ || mustReconnect_) && platform::FollowUpErrorsSuppressed()) {
+                fail(R::NotSent, 0, QString(), false);
                 failedStatement();
                 return nullptr;
             }
             // Inside a transaction whose connection was lost nothing more is sent: the server has
             // rolled it back, and a new session would run the rest on its own.
             if (inTransaction_ && transactionLost_) {
+                fail(R::NotSent, 0, QString(), false);
                 failedStatement();
                 return nullptr;
             }
             // The first statement after such a transaction, or after a time-out, connects anew;
             // the statement itself has not been sent.
-            if (mustReconnect_ && !inTransaction_ && !reconnect(lostNote(2006, sql))) {
-                failedStatement();
+            if (mustReconnect_ && !inTransaction_ && !reconnect(lostNote(2006, sql), action != nullptr)) {
+                connectFailed();
                 return nullptr;
             }
         }
@@ -682,12 +706,17 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                     text = QStringLiteral("simulated failure %1").arg(fault);
                 } else if (res) {
                     try {
-                        return takeResult(res);
+                        RecordsetPtr rs = takeResult(res);
+                        o.result = R::Done;
+                        o.ran = StatementOutcome::Ran::Yes;
+                        return rs;
                     } catch (const AppError& e) {
                         n = e.Number();
                         text = e.Description();
                     }
                 } else if (sent && err == 0) {
+                    o.result = R::Done;
+                    o.ran = StatementOutcome::Ran::Yes;
                     return nullptr;  // a statement without rows
                 } else {
                     // Refused, lost, or the statement has rows that did not arrive (for example
@@ -705,6 +734,8 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 n = 2013;
                 mustReconnect_ = true;
                 if (inTransaction_ && !reconnecting_) transactionLost_ = true;
+                fail(R::NoAnswer, n, text, true);
+                o.waitedSeconds = longReads_ ? LongReadTimeoutSeconds() : ReadTimeoutSeconds();
                 failedStatement(n);
                 if (!Silent) {
                     showFailure(n, text, sql);
@@ -718,18 +749,21 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 transactionLost_ = true;
                 mustReconnect_ = true;
             } else if ((n == 2013 || n == 2006) && !reconnected) {
-                if (!reconnect(lostNote(n, sql))) {
-                    failedStatement(n);
+                if (!reconnect(lostNote(n, sql), action != nullptr)) {
+                    // A write that was sent may have run before the connection went.
+                    // A write whose answer was lost may have run before the connection went.
+                    connectFailed();
+                    if (n == 2013 && writes) o.ran = StatementOutcome::Ran::Maybe;
                     return nullptr;
                 }
                 reconnected = true;
                 // A statement that writes may have been carried out before the connection
                 // dropped; sending it again could, for example, add an order line twice.
-                if (n == 2006 || changesNothing(sql)) continue;
+                if (n == 2006 || !writes) continue;
             } else if (n == 1213 && tries < 5 && !inTransaction_ && DeadlockReconnectUsers().contains(user_)) {
                 platform::Pause(500);
-                if (!reconnect(kConnectLost)) {
-                    failedStatement();
+                if (!reconnect(Action::ConnectLostText(), action != nullptr)) {
+                    connectFailed();
                     return nullptr;
                 }
                 ++tries;
@@ -740,6 +774,8 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
                 continue;
             }
 
+            const R result = n == 1205 ? R::LockWait : n == 1213 ? R::Deadlock : (n == 2013 || n == 2006) ? R::Lost : R::Refused;
+            fail(result, n, text, n == 2013);
             failedStatement(n);
             if (!Silent) showFailure(n, text, sql);
             return nullptr;
@@ -747,6 +783,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry) {
     } catch (const std::bad_alloc&) {
         // Out of memory, for example for a result too large to hold: reported as the program's
         // error 7, like any failed statement.
+        fail(R::Refused, 7, QStringLiteral("Out of memory"), false);
         failedStatement();
         if (!Silent) {
             try {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "db/Action.h"
 #include "db/Recordset.h"
 
 struct st_mysql;
@@ -65,7 +66,11 @@ public:
     void ping();
     // Runs one statement; reconnects once after a lost connection, retries lock conflicts as
     // asked, and reports a failure in a box with the statement unless Silent. Never raises.
-    RecordsetPtr query(const QString& sql, bool Silent = false, bool Retry = false);
+    // What became of the statement goes to out, and to the action under way (db::Action), which
+    // then shows no box of the statement's own: the action's one box tells its verdict. Inside an
+    // action, a statement whose answer did not come in time, or that found the server out of
+    // reach, ends the action's statements: those that follow fail at once, unsent.
+    RecordsetPtr query(const QString& sql, bool Silent = false, bool Retry = false, StatementOutcome* out = nullptr);
     // Sends the first Length bytes of the statement; raises on failure, no retry. A statement
     // whose rows cannot be taken in (the connection lost while they arrive) is a failure too.
     RecordsetPtr real_query(const QString& query, long Length);
@@ -163,6 +168,9 @@ public:
 
 private:
     [[noreturn]] void raise(const char* member);
+    RecordsetPtr run(const QString& sql, bool Silent, bool Retry, StatementOutcome& o);
+    long connectError_ = 0;  // the error of the last connect that failed
+    QString connectText_;
     RecordsetPtr takeResult(st_mysql_res* res);
     bool reconnect(const QString& note, bool quiet = false);
     QString lostNote(long n, const QString& sql) const;

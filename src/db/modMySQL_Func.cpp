@@ -169,27 +169,20 @@ void DBClose() {
     CloseSQLLogFiles();
 }
 
-long OpenRS(RecordsetPtr& rs, const QString& sql) {
+StatementOutcome Read(RecordsetPtr& rs, const QString& sql, bool quiet) {
     cMySQL& c = readConn("OpenRS");
+    StatementOutcome o;
     const int64_t start = TickCount();
-    rs = c.query(sql);
+    rs = c.query(sql, quiet, false, &o);
     const int64_t end = TickCount();
-    const long n = c.affected_rows();
-    WriteSQLFullLog(sql, QString::number(n), ElapsedSeconds(start, end), false);
+    WriteSQLFullLog(sql, QString::number(o.affected), ElapsedSeconds(start, end), false);
     c.free_result();
-    return n;
+    return o;
 }
 
-long OpenRSQuiet(RecordsetPtr& rs, const QString& sql) {
-    cMySQL& c = readConn("OpenRS");
-    const int64_t start = TickCount();
-    rs = c.query(sql, true);
-    const int64_t end = TickCount();
-    const long n = c.affected_rows();
-    WriteSQLFullLog(sql, QString::number(n), ElapsedSeconds(start, end), false);
-    c.free_result();
-    return n;
-}
+long OpenRS(RecordsetPtr& rs, const QString& sql) { return Read(rs, sql).affected; }
+
+long OpenRSQuiet(RecordsetPtr& rs, const QString& sql) { return Read(rs, sql, true).affected; }
 
 void CloseRS(RecordsetPtr& rs) {
     if (!rs) return;
@@ -201,14 +194,19 @@ QString GetScalar(const QString& sql) {
     return firstField(sql, "GetScalar");
 }
 
-long ExecSQL(const QString& sql, bool Silent, bool Retry) {
+StatementOutcome Exec(const QString& sql, bool Silent, bool Retry) {
     cMySQL& c = mainConn("ExecSQL");
+    StatementOutcome o;
     const int64_t start = TickCount();
-    RecordsetPtr rs = c.query(sql, Silent, Retry);
+    RecordsetPtr rs = c.query(sql, Silent, Retry, &o);
     const int64_t end = TickCount();
-    const long n = c.affected_rows();
     if (rs) rs->Close();
-    WriteSQLLog(sql, QString::number(n), ElapsedSeconds(start, end));
+    WriteSQLLog(sql, QString::number(o.affected), ElapsedSeconds(start, end));
+    return o;
+}
+
+long ExecSQL(const QString& sql, bool Silent, bool Retry) {
+    const long n = Exec(sql, Silent, Retry).affected;
     return n < 0 ? 0 : n;
 }
 

@@ -49,6 +49,9 @@ class LongRead {
 bool DBInit(const QString& host, const QString& user, const QString& password,
             const QString& dbName, const QString& host2, int logLevel, const QString& charSet);
 void DBClose();
+// A read on the read connection: rs gets its rows (nothing when it failed), and what became of
+// it comes back with it. Quiet: a failure shows no box of the statement's own.
+StatementOutcome Read(RecordsetPtr& rs, const QString& sql, bool quiet = false);
 // Row count, -1 when the statement failed (rs then holds nothing).
 long OpenRS(RecordsetPtr& rs, const QString& sql);
 // OpenRS for a read that stands in for several others: a failure shows no box (the caller then
@@ -56,6 +59,9 @@ long OpenRS(RecordsetPtr& rs, const QString& sql);
 long OpenRSQuiet(RecordsetPtr& rs, const QString& sql);
 void CloseRS(RecordsetPtr& rs);
 QString GetScalar(const QString& sql);
+// A statement on the main connection; what became of it comes back with it (rows changed, rows
+// found, insert id, or how it failed).
+StatementOutcome Exec(const QString& sql, bool Silent = false, bool Retry = false);
 // Affected rows, 0 when the client reports a negative count.
 long ExecSQL(const QString& sql, bool Silent = false, bool Retry = false);
 // True when the last statement on the main connection failed (ExecSQL then returns 0, as for a

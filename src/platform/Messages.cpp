@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/ActionGate.h"
 #include "platform/AppError.h"
 #include "platform/BoxNote.h"
 #include "platform/Twips.h"
@@ -68,6 +69,8 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 }
 
 void MsgError(const QString& text) {
+    // A handler's box after a failure the action under way will tell adds nothing.
+    if (ActionFailed()) return;
     const AppError* e = CurrentError();
     const QString body = text + QStringLiteral("\r\n오류번호 : ") + QString::number(e ? e->Number() : 0) +
                          QStringLiteral("\r\n오류내용 : ") + (e ? e->Description() : QString());
@@ -204,6 +207,6 @@ void SuppressFollowUpErrors() {
     if (QCoreApplication::instance()) EndFollowUpsQuietLater(0);
 }
 
-bool FollowUpErrorsSuppressed() { return gFollowUpsQuiet; }
+bool FollowUpErrorsSuppressed() { return gFollowUpsQuiet || ActionFailed(); }
 
 }  // namespace platform

@@ -1,0 +1,119 @@
+#pragma once
+// A user action that writes (a line cell, a delete, a copy, a state, a dialog's save) as one unit:
+// it learns what became of each statement it sends when the statement returns, and ends with one
+// verdict that decides its one box and what the window shows.
+#include <QString>
+#include <optional>
+
+namespace db {
+
+// What became of one statement, handed back with the statement itself (never read from the
+// connection afterwards, when other statements may have run on it).
+struct StatementOutcome {
+    enum class Result {
+        Done,           // the server carried it out
+        Refused,        // the server refused it (an error of its own)
+        LockWait,       // 1205: another session held a row longer than the session waits
+        Deadlock,       // 1213
+        NoAnswer,       // no answer within the time limit
+        Lost,           // the connection was lost during it (2006, 2013)
+        ConnectFailed,  // the server could not be reached to send it
+        NotSent,        // not sent: the action had already lost the server
+    };
+    enum class Ran { Yes, No, Maybe };
+
+    QString sql;
+    Result result = Result::NotSent;
+    Ran ran = Ran::No;
+    bool inTransaction = false;  // sent inside a transaction (a lost one has been rolled back)
+    long error = 0;              // the server's or the client's error number
+    QString text;                // and its text
+    int waitedSeconds = 0;       // the time limit that ran out (NoAnswer)
+    long affected = -1;          // rows changed (a write) or read (a read); -1 on failure
+    long matched = -1;           // rows an UPDATE found, changed or not; -1 when not told
+    long insertId = 0;
+
+    bool ok() const { return result == Result::Done; }
+    // An UPDATE that succeeded and found its row, changed or not (a value written again unchanged
+    // changes no row); also when the server did not say what it found.
+    bool FoundRow() const { return ok() && (affected >= 1 || (affected == 0 && matched != 0)); }
+    // A statement that may have changed something and whose fate is not known: its answer was
+    // lost after it was sent, outside a transaction (a lost transaction is rolled back).
+    bool MayHaveRun() const { return ran == Ran::Maybe && !inTransaction; }
+};
+
+class Action {
+  public:
+    enum class Verdict {
+        Stored,           // everything is stored: no box (or the action's own notice)
+        NotStored,        // nothing is stored: the window shows what was there before
+        CannotTell,       // an answer was lost and could not be looked up
+        StoredNotReread,  // stored, but a read after it failed: the window may be behind
+    };
+
+    // Opens the action; one opened while another is open joins it (its Finish decides nothing).
+    // While any action is open the program's own statements wait (platform::WhenNoAction).
+    Action();
+    // Finishes the action when the caller has not (an error escaped it).
+    ~Action();
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+    static Action* Current();
+
+    // The connection reports every statement it sends while an action is open.
+    void Record(const StatementOutcome& o);
+
+    // A statement failed (or the action was told it did not store).
+    bool Failed() const;
+    // The server did not answer or could not be reached: the statements still to come fail at once
+    // without being sent (a user waits one time limit, not one per statement).
+    bool Broken() const;
+    // The first statement that failed, if any.
+    const StatementOutcome* FirstFailure() const;
+
+    // The change is stored (the single write succeeded, the transaction committed). A failure
+    // after this one is a read that could not show it again.
+    void MarkStored();
+    // The action stored nothing, for a reason of its own (the line was deleted elsewhere); the
+    // message is its box. An empty message keeps the box of the failed statement.
+    void MarkNotStored(const QString& message = QString());
+    // Whether the change landed cannot be told (a lost COMMIT that could not be looked up).
+    void MarkCannotTell();
+    // An error the program raised inside the action (an unexpected one): the box tells it after
+    // the verdict, unless a failed statement tells the failure already.
+    void MarkError(long number, const QString& source, const QString& description);
+
+    // The verdict so far.
+    Verdict verdict() const;
+    // Ends the action: shows its one box (none when stored) and lets the program's own work run.
+    // The action's own notice of a stored change is shown by the caller after it.
+    Verdict Finish();
+
+    // The texts of the boxes, also used by the connection for failures outside actions.
+    static QString NotStoredText();
+    static QString CannotTellText();
+    static QString StoredNotRereadText();
+    static QString LockedText(const QString& sql);
+    static QString NoAnswerText(int seconds);
+    static QString ConnectLostText();
+    static QString ConnectFailedText(long error, bool notStored = false);
+    // The technical part of a box: the error and the statement, passwords hidden.
+    static QString Detail(const StatementOutcome& o);
+
+  private:
+    QString boxText(Verdict v) const;
+    Action* owner_ = nullptr;  // the outermost open action; this when it is the outermost
+    bool finished_ = false;
+    bool stored_ = false;
+    bool failedAfterStore_ = false;
+    std::optional<Verdict> told_;
+    QString message_;
+    std::optional<StatementOutcome> first_;
+    bool broken_ = false;
+    bool failed_ = false;
+    long errNumber_ = 0;
+    QString errSource_, errText_;
+};
+
+}  // namespace db

@@ -1,0 +1,70 @@
+#include "platform/ActionGate.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <vector>
+
+namespace platform {
+
+namespace {
+int gActions = 0;
+bool gActionFailed = false;
+struct Deferred {
+    QPointer<QObject> ctx;
+    std::function<void()> f;
+};
+std::vector<Deferred> gDeferred;
+
+void RunDeferredLater() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QTimer::singleShot(0, app, [] {
+        // Each runs only while no action is under way: one of them may start an action, and
+        // the rest then wait for its end.
+        while (gActions == 0 && !gDeferred.empty()) {
+            Deferred d = std::move(gDeferred.front());
+            gDeferred.erase(gDeferred.begin());
+            if (d.ctx) d.f();
+        }
+    });
+}
+}  // namespace
+
+void BeginActionGate() { ++gActions; }
+
+void EndActionGate() {
+    if (gActions == 0) return;
+    if (--gActions > 0) return;
+    gActionFailed = false;
+    if (!gDeferred.empty()) RunDeferredLater();
+}
+
+bool ActionUnderWay() { return gActions > 0; }
+
+void WhenNoAction(QObject* ctx, std::function<void()> f) {
+    if (gActions == 0) {
+        f();
+        return;
+    }
+    gDeferred.push_back(Deferred{ctx, std::move(f)});
+}
+
+void AfterAction(QObject* ctx, std::function<void()> f) {
+    if (gActions > 0) {
+        gDeferred.push_back(Deferred{ctx, std::move(f)});
+        return;
+    }
+    QPointer<QObject> guard(ctx);
+    QTimer::singleShot(0, ctx, [guard, f = std::move(f)] {
+        if (guard) WhenNoAction(guard, f);
+    });
+}
+
+void SetActionFailed(bool failed) {
+    if (gActions > 0) gActionFailed = failed;
+}
+
+bool ActionFailed() { return gActionFailed; }
+
+}  // namespace platform
