@@ -1,5 +1,6 @@
 #include "services/zipweb/FrmZipcode_Daum.h"
 
+#include <QAuthenticator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -115,7 +116,9 @@ FrmZipcode_Daum::FrmZipcode_Daum(const QString& host, QWidget* parent) : QDialog
     shell::ApplyFormStyle(this);
 
     // Before the process's first page is made: the browser goes through the proxy from then on.
-    PageTap::Instance();
+    // The proxy takes the browser to this window's server only.
+    PageTap* tap = PageTap::Instance();
+    tap->SetServer(host_);
     web1_ = new QWebEngineView(this);
     web1_->setObjectName(QStringLiteral("Web1"));
     // The control reaches past the window's edges, so its border is hidden.
@@ -129,6 +132,12 @@ FrmZipcode_Daum::FrmZipcode_Daum(const QString& host, QWidget* parent) : QDialog
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     // The window shows no page icon: the pages' icons are not fetched.
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    // The proxy serves only a client that has this run's credentials: the browser is given them
+    // when the proxy asks.
+    connect(web1_->page(), &QWebEnginePage::proxyAuthenticationRequired, this,
+            [tap](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
+                tap->Answer(authenticator, proxyHost);
+            });
     connect(web1_, &QWebEngineView::loadFinished, this, &FrmZipcode_Daum::OnLoadFinished);
     connect(web1_->page(), &QWebEnginePage::loadingChanged, this, &FrmZipcode_Daum::OnLoadingChanged);
     // A server that takes the connection and never answers would leave the window blank.

@@ -1,8 +1,13 @@
 #include "services/zipweb/PageTap.h"
 
+#include <QAuthenticator>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QList>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace services {
 
@@ -67,6 +72,15 @@ QByteArray Dechunk(const QByteArray& body) {
     return out;
 }
 
+// The port of the operator's server that a tunnel may reach: HTTPS.
+constexpr quint16 kTunnelPort = 443;
+
+// A refusal: its status line and headers; the connection closes after it.
+QByteArray Refusal(const QByteArray& status, const QByteArray& headers = QByteArray()) {
+    return "HTTP/1.1 " + status + "\r\n" + headers +
+           "Content-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
 // One connection of the browser: its first request decides whether it is a tunnel or one HTTP
 // exchange. Both sockets close together.
 class Connection : public QObject {
@@ -74,134 +88,289 @@ class Connection : public QObject {
     Connection(PageTap* tap, QTcpSocket* client) : QObject(tap), tap_(tap), client_(client) {
         client_->setParent(this);
         upstream_ = new QTcpSocket(this);
+        // Neither socket takes more from the system than it may hold: a full socket stops reading
+        // until its bytes have been passed on.
+        client_->setReadBufferSize(PageTap::kMaxBufferedBytes);
+        upstream_->setReadBufferSize(PageTap::kMaxBufferedBytes);
+        idle_ = new QTimer(this);
+        idle_->setSingleShot(true);
+        idle_->setInterval(tap->IdleLimitMs());
+        connect(idle_, &QTimer::timeout, this, &Connection::Abort);
         connect(client_, &QTcpSocket::readyRead, this, &Connection::FromClient);
+        connect(client_, &QTcpSocket::bytesWritten, this, [this] {
+            Active();
+            FromServer();
+        });
         connect(client_, &QTcpSocket::disconnected, this, &Connection::Finish);
         connect(upstream_, &QTcpSocket::connected, this, &Connection::Connected);
         connect(upstream_, &QTcpSocket::readyRead, this, &Connection::FromServer);
-        connect(upstream_, &QTcpSocket::disconnected, this, &Connection::Finish);
-        connect(upstream_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
-            // A server that cannot be reached: the browser sees the connection end without an
-            // answer, as a failed load, not as a page of the proxy's.
-            if (e != QAbstractSocket::RemoteHostClosedError || !answered_) Finish();
+        connect(upstream_, &QTcpSocket::bytesWritten, this, [this] {
+            Active();
+            FromClient();
         });
+        connect(upstream_, &QTcpSocket::disconnected, this, &Connection::Finish);
+        connect(upstream_, &QTcpSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError e) {
+                    // A server that cannot be reached: the browser sees the connection end without
+                    // an answer, as a failed load, not as a page of the proxy's.
+                    if (e != QAbstractSocket::RemoteHostClosedError || !answered_) Finish();
+                });
+        idle_->start();
         FromClient();
     }
 
   private:
+    void Active() {
+        if (!finished_) idle_->start();
+    }
+
     void FromClient() {
-        if (!requestRead_) {
-            request_ += client_->readAll();
-            const qsizetype end = request_.indexOf(kHeaderEnd);
-            if (end < 0) {
-                if (request_.size() > 64 * 1024) Finish();
-                return;
-            }
-            requestRead_ = true;
-            const QByteArray head = request_.left(end + 2);
-            pending_ = request_.mid(end + kHeaderEnd.size());
-            request_.clear();
-            const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
-            if (first.size() != 3) return Finish();
-            const QByteArray method = first.at(0);
-            if (method == "CONNECT") {
-                tunnel_ = true;
-                const QByteArray target = first.at(1);
-                const qsizetype colon = target.lastIndexOf(':');
-                if (colon < 0) return Finish();
-                QByteArray host = target.left(colon);
-                if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
-                upstream_->connectToHost(QString::fromLatin1(host), quint16(target.mid(colon + 1).toUInt()));
-                return;
-            }
-            url_ = QUrl(QString::fromLatin1(first.at(1)));
-            if (url_.scheme() != QLatin1String("http") || url_.host().isEmpty()) return Finish();
-            kept_ = PageTap::Kept(url_);
-            if (kept_) tap_->Begin(url_);
-            const QByteArray target = url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-            pending_ = method + ' ' + (target.isEmpty() ? QByteArray("/") : target) + ' ' + first.at(2) + "\r\n" +
-                       ServerHeaders(HeaderLines(head), kept_) + pending_;
-            upstream_->connectToHost(url_.host(), quint16(url_.port(80)));
+        if (finished_) {
+            // Whatever comes after the answer is not wanted.
+            if (client_->isOpen()) client_->readAll();
             return;
         }
-        const QByteArray more = client_->readAll();
-        if (upstream_->state() == QAbstractSocket::ConnectedState)
-            upstream_->write(more);
+        if (client_->bytesAvailable() > 0) Active();
+        if (requestRead_) {
+            if (upstream_->state() == QAbstractSocket::ConnectedState) Relay(client_, upstream_);
+            // Until then the request's body waits in the client's socket, which holds no more
+            // than its read buffer.
+            return;
+        }
+        // No more than the longest header block and its end are read.
+        request_ += client_->read(PageTap::kMaxHeaderBytes + kHeaderEnd.size() - request_.size());
+        const qsizetype end = request_.indexOf(kHeaderEnd);
+        if (end < 0 || end + kHeaderEnd.size() > PageTap::kMaxHeaderBytes) {
+            if (end >= 0 || request_.size() >= PageTap::kMaxHeaderBytes)
+                Refuse(Refusal("431 Request Header Fields Too Large"));
+            return;
+        }
+        requestRead_ = true;
+        const QByteArray head = request_.left(end + 2);
+        // Bytes of the body read with the header block go first.
+        pending_ = request_.mid(end + kHeaderEnd.size());
+        request_.clear();
+        const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
+        if (first.size() != 3) return Finish();
+        const QList<QByteArray> lines = HeaderLines(head);
+        if (!tap_->Authorised(HeaderValue(lines, "proxy-authorization")))
+            return Refuse(Refusal("407 Proxy Authentication Required",
+                                  "Proxy-Authenticate: Basic realm=\"post code\"\r\n"));
+        const QByteArray method = first.at(0);
+        if (method == "CONNECT") {
+            tunnel_ = true;
+            // host:port, an IPv6 address in brackets.
+            const QUrl target(QStringLiteral("http://") + QString::fromLatin1(first.at(1)) +
+                              QLatin1Char('/'));
+            if (!target.isValid() || target.host().isEmpty() || target.port() <= 0) return Finish();
+            return Open(target.host(), quint16(target.port()));
+        }
+        url_ = QUrl(QString::fromLatin1(first.at(1)));
+        if (url_.scheme() != QLatin1String("http") || url_.host().isEmpty()) return Finish();
+        const QByteArray target =
+            url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        kept_ = PageTap::Kept(url_);
+        pending_ = method + ' ' + (target.isEmpty() ? QByteArray("/") : target) + ' ' +
+                   first.at(2) + "\r\n" + ServerHeaders(lines, kept_) + pending_;
+        Open(url_.host(), quint16(url_.port(80)));
+    }
+
+    // Connects to host and port when they are the operator's server, else refuses.
+    void Open(const QString& host, quint16 port) {
+        const QString server = tap_->ServerHost();
+        if (server.isEmpty() || port != (tunnel_ ? kTunnelPort : tap_->ServerPort()))
+            return Refuse(Refusal("403 Forbidden"));
+        if (host.compare(server, Qt::CaseInsensitive) == 0)
+            return Connect(host, QHostAddress(), port);
+        // Another name or an address literal: taken only for an address of the server's name,
+        // and the connection goes to that address (not to a second look-up of the name).
+        QHostInfo::lookupHost(server, this, [this, host, port](const QHostInfo& serverInfo) {
+            if (finished_) return;
+            const QList<QHostAddress> allowed = serverInfo.addresses();
+            QHostInfo::lookupHost(host, this, [this, host, port, allowed](const QHostInfo& info) {
+                if (finished_) return;
+                for (const QHostAddress& a : info.addresses())
+                    for (const QHostAddress& b : allowed)
+                        if (a.isEqual(b, QHostAddress::ConvertV4MappedToIPv4))
+                            return Connect(host, a, port);
+                Refuse(Refusal("403 Forbidden"));
+            });
+        });
+    }
+
+    void Connect(const QString& host, const QHostAddress& address, quint16 port) {
+        if (kept_) tap_->Begin(url_);
+        if (address.isNull())
+            upstream_->connectToHost(host, port);
         else
-            pending_ += more;
+            upstream_->connectToHost(address, port);
     }
 
     void Connected() {
         if (tunnel_) client_->write("HTTP/1.1 200 Connection established\r\n\r\n");
         upstream_->write(pending_);
         pending_.clear();
+        FromClient();
+    }
+
+    // Passes what `from` holds on to `to`, while `to` holds less than kMaxBufferedBytes unsent;
+    // the rest waits in `from` until `to` has sent some (its bytesWritten calls back here).
+    void Relay(QTcpSocket* from, QTcpSocket* to) {
+        while (from->bytesAvailable() > 0) {
+            const qint64 room = draining_ ? from->bytesAvailable()
+                                          : PageTap::kMaxBufferedBytes - to->bytesToWrite();
+            if (room <= 0) return;
+            const QByteArray bytes = from->read(room);
+            // Kept before the browser has it, so the window finds the whole page once the
+            // browser has read it.
+            if (from == upstream_ && kept_) tap_->Append(url_, bytes);
+            to->write(bytes);
+        }
     }
 
     void FromServer() {
-        const QByteArray bytes = upstream_->readAll();
-        if (tunnel_) {
-            client_->write(bytes);
-            return;
-        }
-        // Kept before the browser has it, so the window finds the whole page once the browser
-        // has read it.
+        if (finished_) return;
+        if (upstream_->bytesAvailable() > 0) Active();
+        if (tunnel_ || answered_) return Relay(upstream_, client_);
+        const QByteArray bytes =
+            upstream_->read(PageTap::kMaxHeaderBytes + kHeaderEnd.size() - response_.size());
         if (kept_) tap_->Append(url_, bytes);
-        if (answered_) {
-            client_->write(bytes);
-            return;
-        }
         response_ += bytes;
         const qsizetype end = response_.indexOf(kHeaderEnd);
-        if (end < 0) return;
+        if (end < 0 || end + kHeaderEnd.size() > PageTap::kMaxHeaderBytes) {
+            // A header block past the limit: no answer.
+            if (end >= 0 || response_.size() >= PageTap::kMaxHeaderBytes) Abort();
+            return;
+        }
         answered_ = true;
         // The browser is told the connection closes, so it never sends another request on it.
         const QByteArray head = response_.left(end + 2);
         QByteArray out = head.left(head.indexOf("\r\n") + 2);
         for (const QByteArray& l : HeaderLines(head)) {
             const QByteArray name = HeaderName(l);
-            if (name != "connection" && name != "proxy-connection" && name != "keep-alive") out += l + "\r\n";
+            if (name != "connection" && name != "proxy-connection" && name != "keep-alive")
+                out += l + "\r\n";
         }
         client_->write(out + "Connection: close\r\n\r\n" + response_.mid(end + kHeaderEnd.size()));
         response_.clear();
+        Relay(upstream_, client_);
+    }
+
+    // The client is sent the refusal and nothing is connected.
+    void Refuse(const QByteArray& answer) {
+        upstream_->abort();
+        client_->write(answer);
+        Close();
     }
 
     void Finish() {
         if (finished_) return;
-        finished_ = true;
+        // What the server sent before it closed still goes to the browser.
+        draining_ = true;
         if (upstream_->bytesAvailable()) FromServer();
+        if (finished_) return;  // its header block was too long
         if (!tunnel_ && !answered_ && !response_.isEmpty()) client_->write(response_);
         upstream_->abort();
+        Close();
+    }
+
+    // Closes the client once it has been sent what it is owed; one that does not take it within
+    // the idle limit is cut off.
+    void Close() {
+        finished_ = true;
         client_->disconnectFromHost();
-        if (client_->state() == QAbstractSocket::UnconnectedState)
-            deleteLater();
-        else
-            connect(client_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        if (client_->state() == QAbstractSocket::UnconnectedState) return deleteLater();
+        connect(client_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        idle_->start();
+    }
+
+    void Abort() {
+        finished_ = true;
+        idle_->stop();
+        upstream_->abort();
+        client_->abort();
+        deleteLater();
     }
 
     PageTap* tap_;
     QTcpSocket* client_;
     QTcpSocket* upstream_;
+    QTimer* idle_;
     QByteArray request_, pending_, response_;
     QUrl url_;
-    bool requestRead_ = false, tunnel_ = false, kept_ = false, answered_ = false, finished_ = false;
+    bool requestRead_ = false, tunnel_ = false, kept_ = false, answered_ = false, finished_ = false,
+         draining_ = false;
 };
 
 }  // namespace
 
 PageTap* PageTap::Instance() {
-    static PageTap* tap = new PageTap;
+    static PageTap* tap = [] {
+        auto* t = new PageTap;
+        if (t->server_->isListening()) {
+            // The browser takes its switches from this variable when its first page is made.
+            // Loopback hosts go through the proxy too: the browser would go round it for them by
+            // default.
+            QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+            flags += " --proxy-server=http://127.0.0.1:" + QByteArray::number(t->Port()) +
+                     " --proxy-bypass-list=<-loopback>";
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+            t->inUse_ = true;
+        }
+        return t;
+    }();
     return tap;
 }
 
-PageTap::PageTap() : server_(new QTcpServer(this)) {
+PageTap::PageTap(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
+    // Drawn anew for each run: only the program's own browser, which is given them, has them.
+    auto randomHex = [](int words) {
+        QByteArray bytes;
+        for (int i = 0; i < words; ++i) {
+            const quint32 w = QRandomGenerator::system()->generate();
+            bytes.append(reinterpret_cast<const char*>(&w), sizeof w);
+        }
+        return QString::fromLatin1(bytes.toHex());
+    };
+    user_ = randomHex(2);
+    password_ = randomHex(4);
+    credentials_ = (user_ + QLatin1Char(':') + password_).toLatin1().toBase64();
     if (!server_->listen(QHostAddress::LocalHost, 0)) return;
     connect(server_, &QTcpServer::newConnection, this, &PageTap::Accept);
-    // The browser takes its switches from this variable when its first page is made. Loopback
-    // hosts go through the proxy too: the browser would go round it for them by default.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --proxy-server=http://127.0.0.1:" + QByteArray::number(server_->serverPort()) +
-             " --proxy-bypass-list=<-loopback>";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    inUse_ = true;
+}
+
+quint16 PageTap::Port() const {
+    return server_->serverPort();
+}
+
+void PageTap::SetServer(const QString& hostText) {
+    const QUrl u(QStringLiteral("http://") + hostText + QLatin1Char('/'));
+    if (!u.isValid() || u.host().isEmpty() || !u.userInfo().isEmpty() ||
+        u.path() != QLatin1String("/")) {
+        serverHost_.clear();
+        serverPort_ = 0;
+        return;
+    }
+    serverHost_ = u.host();
+    serverPort_ = quint16(u.port(80));
+}
+
+void PageTap::Answer(QAuthenticator* authenticator, const QString& proxyHost) const {
+    if (!server_->isListening() || QHostAddress(proxyHost) != QHostAddress(QHostAddress::LocalHost))
+        return;
+    authenticator->setUser(user_);
+    authenticator->setPassword(password_);
+}
+
+bool PageTap::Authorised(const QByteArray& proxyAuthorization) const {
+    const qsizetype space = proxyAuthorization.indexOf(' ');
+    if (space < 0 || proxyAuthorization.left(space).toLower() != "basic") return false;
+    const QByteArray given = proxyAuthorization.mid(space + 1).trimmed();
+    if (given.size() != credentials_.size()) return false;
+    // Compared in full whatever differs, so the time taken tells nothing of the secret.
+    char diff = 0;
+    for (qsizetype i = 0; i < given.size(); ++i) diff |= char(given[i] ^ credentials_[i]);
+    return diff == 0;
 }
 
 void PageTap::Accept() {
@@ -213,17 +382,24 @@ bool PageTap::Kept(const QUrl& url) {
 }
 
 void PageTap::Begin(const QUrl& url) {
-    responses_[Key(url)].clear();
+    responses_[Key(url)] = KeptResponse();
 }
 
 void PageTap::Append(const QUrl& url, const QByteArray& bytes) {
-    responses_[Key(url)] += bytes;
+    KeptResponse& r = responses_[Key(url)];
+    if (r.tooLarge) return;
+    if (r.bytes.size() + bytes.size() > kMaxKeptBytes) {
+        r.bytes.clear();
+        r.tooLarge = true;
+        return;
+    }
+    r.bytes += bytes;
 }
 
 bool PageTap::Body(const QUrl& url, QByteArray& body, QByteArray& contentType) const {
     const auto it = responses_.constFind(Key(url));
-    if (it == responses_.constEnd()) return false;
-    return SplitHttpResponse(*it, body, contentType);
+    if (it == responses_.constEnd() || it->tooLarge) return false;
+    return SplitHttpResponse(it->bytes, body, contentType);
 }
 
 bool SplitHttpResponse(const QByteArray& response, QByteArray& body, QByteArray& contentType) {
