@@ -202,13 +202,14 @@ void FrmMain::ShowNotice(long& row) {
 void FrmMain::SendOrderSMS() {
     SmsService* sms = Sms();
     if (!sms) return;
-    if (sms->LogIn(m_opt.smsID, m_opt.smsPwd, QStringLiteral("14")) == 0)
-        platform::MsgBox(QStringLiteral("SMS 전송에 실패 했습니다."));
+    // The service says in a box of its own why a sign-in or a send failed (no answer, refused,
+    // too few points), so the window adds none. Without a sign-in nothing is sent: the send
+    // could only fail too, and add a second box.
+    if (sms->LogIn(m_opt.smsID, m_opt.smsPwd, QStringLiteral("14")) == 0) return;
     const QString text = OrderSmsText(db::gsCustAlias, lblCode_->Caption(), pnlTot_[0]->Caption());
     QString sender = m_opt.smsSendHP;
     sender.remove(QLatin1Char('-'));
-    if (!sms->Send(m_opt.smsHP, text, sender, QString()))
-        platform::MsgBox(QStringLiteral("메세지 전송 중 오류가 발생했습니다."));
+    sms->Send(m_opt.smsHP, text, sender, QString());
 }
 
 }  // namespace order

@@ -9,12 +9,12 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/AppError.h"
 #include "platform/Cp949.h"
 #include "platform/InputDiscard.h"
 #include "platform/Messages.h"
-#include "platform/NumberFormat.h"
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 #include "services/ServiceHosts.h"
@@ -162,14 +162,31 @@ void RunWhileResponsive(const std::function<void()>& work) {
     thread->wait();
 }
 
-// The number value of a reply member, rounded to a whole number (halves to even).
-int WholeNumber(const shell::JsonValue& v) {
-    double d = 0;
+// The points figure of a reply, rounded to a whole number (halves to even): a number, or a text
+// that is a number and nothing else. Nothing when the reply carries no such figure.
+std::optional<int> PointsFigure(const shell::JsonValue& v) {
     if (v.kind() == shell::JsonValue::Kind::Number)
-        d = v.AsDecimal().ToDouble();
-    else
-        d = platform::Val(v.ToText());
+        return int(std::nearbyint(v.AsDecimal().ToDouble()));
+    if (v.kind() != shell::JsonValue::Kind::String) return std::nullopt;
+    bool ok = false;
+    const double d = v.ToText().trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
     return int(std::nearbyint(d));
+}
+
+const QString kSendPage = QStringLiteral("sms_send.php");
+
+// The one box of a request that got no usable answer (the service could not be reached, or
+// answered with something that is no reply of it): what that means for the message, in the
+// user's words, then the technical detail. A message part that may have reached the service
+// before the answer failed may have gone out; anything else, a sign-in included, sent nothing.
+void NoAnswerBox(bool mayHaveGoneOut, const QString& detail) {
+    QString text =
+        mayHaveGoneOut
+            ? QStringLiteral("SMS 서비스가 응답하지 않아 문자 알림이 전송되었는지 알 수 없습니다.")
+            : QStringLiteral("SMS 서비스가 응답하지 않아 문자 알림을 보내지 못했습니다.");
+    if (!detail.isEmpty()) text += QStringLiteral("\r\n\r\n") + detail;
+    platform::MsgBox(text, platform::vbExclamation);
 }
 
 std::unique_ptr<SmsClient> g_module;
@@ -240,6 +257,7 @@ bool SmsClient::GetDataFromURL(const QString& page, const QString& data, shell::
                                 QStringLiteral("/api/") + page)
                                    .toUtf8();
     const QByteArray body = data.toLatin1();
+    const bool isSend = page == kSendPage;
     int pauseMs = 0;
     for (;;) {
         PostResult r;
@@ -253,8 +271,6 @@ bool SmsClient::GetDataFromURL(const QString& page, const QString& data, shell::
             throw platform::AppError(r.rc, QStringLiteral("GetDataFromURL"),
                                      QString::fromLatin1(curl_easy_strerror(r.rc)));
         if (r.rc != CURLE_OK) {
-            const platform::AppError e(r.rc, QStringLiteral("GetDataFromURL"),
-                                       QString::fromLatin1(curl_easy_strerror(r.rc)));
             // A request that never left is sent again after a pause, up to three times in a row
             // for the whole run. One that may have reached the service (a time-out, a connection
             // that broke after sending) is only reported: sent again it could go out twice.
@@ -263,21 +279,23 @@ bool SmsClient::GetDataFromURL(const QString& page, const QString& data, shell::
                 pauseMs = kSmsRetryPauseMs;
                 continue;
             }
-            platform::ErrBox(e, QStringLiteral("GetDataFromURL of Module modSMS_SK"));
+            NoAnswerBox(isSend && !NotSent(r.rc),
+                        QStringLiteral("Error %1 (%2)")
+                            .arg(int(r.rc))
+                            .arg(QString::fromLatin1(curl_easy_strerror(r.rc))));
             return false;
         }
         lastStatus_ = int(r.status);
         if (r.status != 200) {
-            platform::MsgBox(QStringLiteral("HTTP ") + QString::number(r.status) +
-                                 QLatin1Char(' ') + r.statusText +
-                                 QStringLiteral("\r\n\r\nURL: ./") + page,
-                             platform::vbExclamation);
+            NoAnswerBox(isSend, QStringLiteral("HTTP ") + QString::number(r.status) +
+                                    QLatin1Char(' ') + r.statusText +
+                                    QStringLiteral("\r\nURL: ./") + page);
             return false;
         }
         const QString text = QString::fromUtf8(r.body);
         shell::JsonValue parsed = shell::ParseJSON(text);
         if (!parsed.IsObject() || parsed.Count() < 2) {
-            platform::MsgBox(text, platform::vbExclamation);
+            NoAnswerBox(isSend, text);
             return false;
         }
         const QString cd = parsed.Item(QStringLiteral("cd")).ToText();
@@ -302,7 +320,7 @@ int SmsClient::SMS_LogIn(const QString& uid, const QString& password, const QStr
                              QStringLiteral("&ctime=") + FormValue(ctime);
         shell::JsonValue reply;
         if (!GetDataFromURL(QStringLiteral("login.php"), body, reply)) return 0;
-        points_ = WholeNumber(reply.Item(QStringLiteral("pt")));
+        SetPoints(PointsFigure(reply.Item(QStringLiteral("pt"))));
         uid_ = uid;
         password_ = password;
         appCode_ = appCode;
@@ -318,7 +336,9 @@ bool SmsClient::SMS_Send(QString& phone, const QString& text, const QString& cal
                          const QString& senddate) {
     try {
         const QStringList parts = SplitSmsParts(text);
-        if (parts.size() > points_) {
+        // Only a figure the service gave can say the points are too few; without one the
+        // service itself decides.
+        if (pointsKnown_ && parts.size() > points_) {
             platform::MsgInfo(QStringLiteral("문자전송 포인트가 부족합니다.\r\n유저 ID : ") + uid_ +
                               QStringLiteral("\r\n잔여 포인트 : ") + QString::number(points_));
             return false;
@@ -338,14 +358,19 @@ bool SmsClient::SMS_Send(QString& phone, const QString& text, const QString& cal
                                  QStringLiteral("&callback=") + FormValue(callback) +
                                  QStringLiteral("&msg=") + URLEncodeUTF8(part) +
                                  QStringLiteral("&appcode=") + FormValue(appCode_);
-            if (!GetDataFromURL(QStringLiteral("sms_send.php"), body, reply)) return false;
+            if (!GetDataFromURL(kSendPage, body, reply)) return false;
         }
-        points_ = WholeNumber(reply.Item(QStringLiteral("pt")));
+        SetPoints(PointsFigure(reply.Item(QStringLiteral("pt"))));
         return true;
     } catch (const platform::AppError& e) {
         platform::ErrBox(e, QStringLiteral("SMS_Send of Module modSMS_SK"));
         return false;
     }
+}
+
+void SmsClient::SetPoints(std::optional<int> figure) {
+    pointsKnown_ = figure.has_value();
+    points_ = figure.value_or(0);
 }
 
 bool SmsClient::CheckSMSServiceTime(bool bNow, bool bKeep) {

@@ -7,6 +7,7 @@
 // Boxes go through the platform's message service.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "shell/Json.h"
 
@@ -46,13 +47,18 @@ class SmsClient {
     bool SMS_Send(QString& phone, const QString& text, const QString& callback, const QString& senddate);
     // One POST of the form data to /api/<page> on the SMS host; on true, reply holds the answer.
     // A request that did not reach the service (connection refused, host not found) is sent
-    // again, as the retry count allows; any other failure is reported and not sent again.
+    // again, as the retry count allows; any other failure is reported and not sent again. A
+    // service that cannot be reached or gives no usable answer is reported in one box that says
+    // in Korean what became of the message, with the technical detail after it.
     bool GetDataFromURL(const QString& page, const QString& data, shell::JsonValue& reply);
     // True, after the maintenance box, when the time lies between 04:00 and 05:00 (both
     // included): the current time with bNow, else the login time (first set to now unless bKeep).
     bool CheckSMSServiceTime(bool bNow, bool bKeep);
 
+    // The points as the service last gave them; PointsKnown is false while no reply of it has
+    // carried a figure (signed out, or a reply without one).
     int Points() const { return points_; }
+    bool PointsKnown() const { return pointsKnown_; }
     int RetryCount() const { return retryCount_; }
     int LastStatus() const { return lastStatus_; }
     QString UserId() const { return uid_; }
@@ -64,8 +70,11 @@ class SmsClient {
     }
 
   private:
+    void SetPoints(std::optional<int> figure);
+
     QString uid_, password_, appCode_, loginTime_;
     int points_ = 0;
+    bool pointsKnown_ = false;
     int lastStatus_ = 0;
     int retryCount_ = 0;
     int connectTimeoutMs_ = kSmsConnectTimeoutMs;

@@ -1,6 +1,8 @@
 // The SMS web service client against a loopback HTTP stub: the signature, the encoders, the
-// parts of a long message, the reply cases, the maintenance hour, the shared retry count, no
-// second send of a request that may have arrived, and the wait that keeps the windows painting.
+// parts of a long message, the reply cases, the maintenance hour, the one Korean box of a service
+// that cannot be reached or gives no usable answer, the points box only from a figure of the
+// service, the shared retry count, no second send of a request that may have arrived, and the
+// wait that keeps the windows painting.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -37,6 +39,17 @@ QString Decoded(const QString& value) {
 }
 
 const QString kOk120 = QStringLiteral(R"({"cd": "0", "msg": "ok", "pt": 120})");
+// The first line of the box of a request that got no usable answer.
+const QString kNotSent =
+    QStringLiteral("SMS 서비스가 응답하지 않아 문자 알림을 보내지 못했습니다.\r\n\r\n");
+const QString kMaybeSent =
+    QStringLiteral("SMS 서비스가 응답하지 않아 문자 알림이 전송되었는지 알 수 없습니다.\r\n\r\n");
+
+// A host name whose look-up fails on this computer, without asking a name server: a label
+// longer than 63 characters cannot be put into a query.
+QString UnresolvableHost() {
+    return QString(64, 'x') + QStringLiteral(".invalid");
+}
 
 }  // namespace
 
@@ -176,8 +189,9 @@ class TstSms : public QObject {
         }
     }
 
-    // Every reply case of the sign-in: success with cd as text or number, an error code, a
-    // single member, text that is not JSON, an HTTP failure.
+    // Every reply case of the sign-in: success with cd as text or number, an error code (the
+    // service's own answer), and the answers that are none of the service's (a single member,
+    // text that is not JSON, an HTTP failure), which say in Korean that nothing was sent.
     void replies_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("reason");
@@ -189,12 +203,12 @@ class TstSms : public QObject {
         QTest::newRow("cd number 0") << 200 << "" << R"({"cd": 0, "pt": 119.6})" << 1 << "" << 0;
         QTest::newRow("error code") << 200 << "" << R"({"cd": 9, "msg": "포인트 없음"})" << 0
                                     << "Error (9): 포인트 없음" << int(platform::vbInformation);
-        QTest::newRow("one member") << 200 << "" << R"({"cd": "0"})" << 0 << R"({"cd": "0"})"
-                                    << int(platform::vbExclamation);
-        QTest::newRow("not JSON") << 200 << "" << "<html>busy</html>" << 0 << "<html>busy</html>"
-                                  << int(platform::vbExclamation);
+        QTest::newRow("one member") << 200 << "" << R"({"cd": "0"})" << 0
+                                    << kNotSent + R"({"cd": "0"})" << int(platform::vbExclamation);
+        QTest::newRow("not JSON") << 200 << "" << "<html>busy</html>" << 0
+                                  << kNotSent + "<html>busy</html>" << int(platform::vbExclamation);
         QTest::newRow("HTTP 500") << 500 << "Internal Server Error" << "oops" << 0
-                                  << "HTTP 500 Internal Server Error\r\n\r\nURL: ./login.php"
+                                  << kNotSent + "HTTP 500 Internal Server Error\r\nURL: ./login.php"
                                   << int(platform::vbExclamation);
     }
     void replies() {
@@ -269,6 +283,21 @@ class TstSms : public QObject {
         QCOMPARE(phone, QString("010-1-2"));
     }
 
+    // A sign-in answer without a points figure says nothing of the points: the message goes
+    // out, and the send's answer gives the figure.
+    void sendWithoutPointsFigure() {
+        stub_.SetReplies({stubs::Reply(200, R"({"cd":"0","msg":"ok"})"),
+                          stubs::Reply(200, R"({"cd":"0","pt":"119"})")});
+        QCOMPARE(SmsModule().SMS_LogIn("문자id", "p", "A"), 1);
+        QVERIFY(!SmsModule().PointsKnown());
+        QString phone = "010-1-2";
+        QVERIFY(SmsModule().SMS_Send(phone, "주문 접수", "0", ""));
+        QCOMPARE(stub_.Requests().size(), 2);
+        QVERIFY(Env().messages->boxes.isEmpty());
+        QVERIFY(SmsModule().PointsKnown());
+        QCOMPARE(SmsModule().Points(), 119);
+    }
+
     // A part refused stops the message: the earlier part stays sent, the later one is not tried.
     void sendStopsAtFailedPart() {
         SignIn();
@@ -283,21 +312,38 @@ class TstSms : public QObject {
         QCOMPARE(SmsModule().Points(), 120);
     }
 
-    // Refused connections never reached the service: three retries 2 s apart and one box; the
-    // count is shared, so the next failure boxes at once; a success resets it.
-    void refusedConnectionRetries() {
-        stubs::PointHosts({{kSmsHostName, "127.0.0.1:" + QString::number(stubs::ClosedPort())}});
+    // A service that cannot be reached never got the request: three retries 2 s apart and one
+    // box, in Korean, with the transfer library's words after it. The count is shared, so the
+    // next failure boxes at once; a success resets it. A send after such a sign-in knows no
+    // points, so it says no word of them: it too gets the one box of a service that is away.
+    void unreachableRetries_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("connection refused")
+            << "127.0.0.1:" + QString::number(stubs::ClosedPort()) << "Error 7 (Couldn't connect to server)";
+        QTest::newRow("host not found") << UnresolvableHost() << "Error 6 (Couldn't resolve host name)";
+    }
+    void unreachableRetries() {
+        QFETCH(QString, host);
+        QFETCH(QString, detail);
+        stubs::PointHosts({{kSmsHostName, host}});
+        QCOMPARE(ServiceHost(kSmsHostName), host);
         QCOMPARE(SmsModule().SMS_LogIn("u", "p", "A"), 0);
         QCOMPARE(Env().sleeper->pauses, (QList<int>{2000, 2000, 2000}));
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes[0].text.startsWith("Error 7 ("));
-        QVERIFY(Env().messages->boxes[0].text.endsWith(
-            ") in procedure GetDataFromURL of Module modSMS_SK"));
+        QCOMPARE(Env().messages->boxes[0].text, kNotSent + detail);
+        QCOMPARE(Env().messages->boxes[0].icon(), int(platform::vbExclamation));
         QCOMPARE(SmsModule().RetryCount(), 3);
 
         QCOMPARE(SmsModule().SMS_LogIn("u", "p", "A"), 0);
         QCOMPARE(Env().sleeper->pauses.size(), 3);
         QCOMPARE(Env().messages->boxes.size(), 2);
+
+        QString phone = "010-1-2";
+        QVERIFY(!SmsModule().SMS_Send(phone, "주문 접수", "0", ""));
+        QCOMPARE(Env().messages->boxes.size(), 3);
+        QCOMPARE(Env().messages->boxes[2].text, kNotSent + detail);
+        QCOMPARE(Env().sleeper->pauses.size(), 3);
 
         PointAtStub();
         stub_.SetReplies({stubs::Reply(200, kOk120)});
@@ -305,17 +351,19 @@ class TstSms : public QObject {
         QCOMPARE(SmsModule().RetryCount(), 0);
     }
 
-    // A request that reached the service and then got no answer may have been carried out (a
-    // message sent and charged): it is reported at once and never sent again.
+    // A message part that reached the service and then got no usable answer may have been
+    // carried out (a message sent and charged): it is reported at once, as a message that may
+    // have gone out, and never sent again.
     void mayHaveArrivedIsNotResent_data() {
         QTest::addColumn<QJsonObject>("reply");
-        QTest::addColumn<int>("error");
-        QTest::newRow("answer too late") << stubs::LateReply(1500, 200, kOk120) << 28;
-        QTest::newRow("connection closed unanswered") << stubs::NoReply() << 52;
+        QTest::addColumn<QString>("detail");  // the start of what follows the Korean sentence
+        QTest::newRow("answer too late") << stubs::LateReply(1500, 200, kOk120) << "Error 28 (";
+        QTest::newRow("connection closed unanswered") << stubs::NoReply() << "Error 52 (";
+        QTest::newRow("not JSON") << stubs::Reply(200, "<html>busy</html>") << "<html>busy</html>";
     }
     void mayHaveArrivedIsNotResent() {
         QFETCH(QJsonObject, reply);
-        QFETCH(int, error);
+        QFETCH(QString, detail);
         SignIn();
         SmsModule().SetTimeouts(2000, 300);
         stub_.SetReplies({reply, stubs::Reply(200, kOk120), stubs::Reply(200, kOk120)});
@@ -325,8 +373,7 @@ class TstSms : public QObject {
         QVERIFY(Env().sleeper->pauses.isEmpty());
         QCOMPARE(Env().messages->boxes.size(), 1);
         const QString box = Env().messages->boxes[0].text;
-        QVERIFY2(box.startsWith(QStringLiteral("Error %1 (").arg(error)), qPrintable(box));
-        QVERIFY(box.endsWith(") in procedure GetDataFromURL of Module modSMS_SK"));
+        QVERIFY2(box.startsWith(kMaybeSent + detail), qPrintable(box));
         QCOMPARE(SmsModule().RetryCount(), 0);
         QCOMPARE(SmsModule().Points(), 120);
     }
