@@ -60,6 +60,8 @@ class Action {
     Action& operator=(const Action&) = delete;
 
     static Action* Current();
+    // This action is not joined to another: its Finish shows the box.
+    bool Outermost() const { return owner_ == this; }
 
     // The connection reports every statement it sends while an action is open.
     void Record(const StatementOutcome& o);

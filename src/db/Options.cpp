@@ -1,5 +1,6 @@
 #include "db/Options.h"
 
+#include "db/Action.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Messages.h"
@@ -13,10 +14,15 @@ QString GetOption(const QString& optName, const QString& defaultValue) {
     try {
         OpenRS(rs, QStringLiteral("SELECT optvalue FROM options WHERE optname = ") +
                        SQLQuote(optName));
-        // A failed statement has been reported by the query layer and leaves no result set.
-        if (!rs)
-            throw AppError(91, QStringLiteral("GetOption"),
-                           QStringLiteral("Object variable or With block variable not set"));
+        if (!rs) {
+            // The failed statement is told once: inside an action by the action's box, and the
+            // action goes no further on an option it could not read; elsewhere by the statement's
+            // own box, and the default stands in.
+            if (Action::Current())
+                throw AppError(91, QStringLiteral("GetOption"),
+                               QStringLiteral("Object variable or With block variable not set"));
+            return defaultValue;
+        }
         if (!rs->EOF_()) {
             const QString value = rs->Fields(0).Value();
             CloseRS(rs);
@@ -31,6 +37,7 @@ QString GetOption(const QString& optName, const QString& defaultValue) {
         return defaultValue;
     } catch (const AppError& e) {
         CloseRS(rs);
+        if (Action::Current()) throw;
         platform::ErrScope scope(e);
         platform::MsgError(QStringLiteral("프로그램 수행도중 오류가 발생했습니다."));
         return defaultValue;

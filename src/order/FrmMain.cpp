@@ -349,12 +349,17 @@ void FrmMain::BuildControls() {
     }
     connect(stateGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on) return;
+        // One action: the state's checks, its write and the notice that follows a stored submit.
+        db::Action action;
         try {
             optState_Click(id);
         } catch (const platform::AppError& e) {
             // A check that could not read the order (the server out of reach): nothing changed.
-            HeaderNotSaved(QStringLiteral("ordstate"), &e, detail::FailureBoxToldOutcome());
+            action.MarkError(e.Number(), e.Source(), e.Description());
+            ShowStoredHeaderField(QStringLiteral("ordstate"));
+            HeaderNotSaved();
         }
+        FinishAction(action);
     });
     indexedLabel(13, 2, 1710, QStringLiteral("마감시간"))->setVisible(false);
     lblOrdLimit_ = Panel(pnlTop_, QString(), value(2, 1710, 900));
@@ -381,6 +386,7 @@ void FrmMain::BuildControls() {
     fbCust_->setGeometry(value(2, 2070, 1620));
     fbCust_->setFindType(0);
     fbCust_->setBAddNew(true);
+    fbCust_->setAutoTab(false);  // a found customer leaves the focus in the box
     connect(fbCust_, &controls::ucFindBox::AfterFind, this, [this](bool& succ) { fbCust_AfterFind(succ); });
     pnlTot_[2]->setGeometry(value(2, 2070, 1620));
     pnlTot_[2]->setVisible(false);

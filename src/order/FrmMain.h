@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "db/Action.h"
 #include "db/Recordset.h"
 #include "order/CreditClosing.h"
 #include "order/LineNavigation.h"
@@ -171,10 +172,14 @@ class FrmMain : public QMainWindow {
     // or leaves it. Nothing is read while the server is out of reach. FlushListFollow makes a
     // waiting read at once.
     static constexpr int kListFollowMs = 500;
+    // The pause itself; tests shorten it to keep a box open past it in little time.
+    static int gListFollowMs;
     void FollowListRowLater();
     void FlushListFollow();
     bool ListFollowPending() const;
     void FollowStoredListRow();
+    // The order list's row of an order (subtotal rows left out); 0 when it is not listed.
+    int ListRowOf(long ordNo) const;
     OrderListParams ListParams() const;
     void SetListRow(int r, const db::Recordset& row, const db::RecordsetPtr& sites);
 
@@ -278,6 +283,11 @@ class FrmMain : public QMainWindow {
     void mnuOrdbook_Click(int index);
     void btnSmart_Click();
 
+    // Ends an action of the window: its one box, and where the window may not show what is
+    // stored (stored but not read again, or whether it was stored is unknown) the order and the
+    // list are read again once the box is read.
+    db::Action::Verdict FinishAction(db::Action& action);
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -321,6 +331,7 @@ class FrmMain : public QMainWindow {
     bool WriteHeaderField(const QString& column, const QString& value, bool quoted);
     // The same for several columns written together (one statement, one box when it fails).
     bool WriteHeaderFields(const QStringList& columns, const QStringList& values, bool quoted);
+    bool WriteHeaderFieldsIn(db::Action& action, const QStringList& columns, const QStringList& values, bool quoted);
     // The control of a header column shows the value stored for the shown order, as the window
     // read or wrote it last.
     void ShowStoredHeaderField(const QString& column);
@@ -329,16 +340,16 @@ class FrmMain : public QMainWindow {
     // The value the shown order stores in a header column, read quietly; false when it cannot be
     // read (the server out of reach, no such order).
     bool ReadStoredHeader(const QString& column, QString& value);
-    // A header change that was not stored: its control shows the stored value again and the
-    // window says so, unless a box has told what became of the change (boxToldOutcome). A raised error is
-    // shown first, as the event loop would show it, unless the connection's box has reported the
-    // server out of reach.
-    void HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxToldOutcome);
+    // A header change that was not stored (its control shows the stored value again): the action's
+    // box says so, unless the window's own refusal has said why.
+    void HeaderNotSaved();
     // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);
     void PutRowBack(int row);
-    bool LineWriteStored(long ordNo);
+    bool LineWriteStored(long ordNo, const db::StatementOutcome& o);
+    // A change not stored for a reason of the window's own: the action's box says it.
+    void NotStoredBecause(const QString& message);
     void TellLineDeletedElsewhere();
     void ReshowOrderLater(long ordNo);
     // The shown order's header is gone from the database; the user is told, and the list is shown
@@ -346,7 +357,7 @@ class FrmMain : public QMainWindow {
     bool OrderGoneElsewhere(long ordNo);
     void OrderDeletedElsewhere(long ordNo);
     // An edit that raised an error puts the grid back as stored; unsaved new lines go.
-    void LineEditFailed(const platform::AppError& e, int row);
+    void LineEditFailed(int row);
     void DropUnsavedLines(int row);
     // Within an edit, after a question or a window: the edit's checks are read again before it
     // writes (false, with the refusal told, when they refuse now).
@@ -358,7 +369,8 @@ class FrmMain : public QMainWindow {
     bool CreditRefused(const QString& what);
     void ClearPickedRow(int row);
     bool LineEditAllowed();
-    void SaveEditedCell(int col, int row, const QString& newText);
+    // True when the edit is stored.
+    bool SaveEditedCell(int col, int row, const QString& newText);
     // A staff user's new unit price kept as the standard or the customer's special price.
     void PriceFollowUps(int row, const QString& newText);
     // A picked row's quantity mode, weight, box split and daycare columns.

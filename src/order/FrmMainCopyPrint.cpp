@@ -1,6 +1,9 @@
 // The order entry window: printing and exporting the shown order, the detail view, copying and
 // deleting orders and lines.
 #include "order/FrmMain.h"
+
+#include "db/Action.h"
+#include "platform/ActionGate.h"
 #include "order/FrmMainSupport.h"
 
 #include <QApplication>
@@ -71,7 +74,10 @@ const QString kCopyNotSaved = QStringLiteral("주문서가 복사되지 않았�
 void ProcOrdCopy(FrmMain& w) {
     using namespace db;
     grid::SpreadGrid* sp = w.spDetail();
-    const long failedBefore = detail::FailedStatements();
+    // One action: its one box says whether the copy is stored, also when a read after the commit
+    // (the list, the copy shown) failed.
+    db::Action action;
+    bool copied = false;
     try {
         bool notice = false, closed = false;
         w.CheckOrderClosingTime(notice, closed);
@@ -108,36 +114,38 @@ void ProcOrdCopy(FrmMain& w) {
         }
         const CopyOutcome out = CopyOrder(r);
         sp->setOperationMode(grid::kOpNormal);
-        // The failed statement's box has said that nothing was stored: one box for one failure.
-        if (out.told && out.result != CopyOutcome::Copied && out.result != CopyOutcome::Unknown) return;
+        // A failed statement is told by the action's box; where none failed the copy says which
+        // part was not stored.
+        const auto notCopied = [&](const QString& message) {
+            if (!action.Failed()) action.MarkNotStored(message);
+        };
         switch (out.result) {
             case CopyOutcome::HeaderFailed:
-                platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
-                return;
+                notCopied(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다.\r\n") + kCopyNotSaved);
+                break;
             case CopyOutcome::LineFailed:
-                platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다. (SEQ = ") +
-                                  QString::number(out.failedSeq) + QStringLiteral(")\r\n") + kCopyNotSaved);
-                return;
-            case CopyOutcome::Failed:
-                platform::MsgWarn(kCopyNotSaved);
-                return;
+                notCopied(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다. (SEQ = ") +
+                          QString::number(out.failedSeq) + QStringLiteral(")\r\n") + kCopyNotSaved);
+                break;
+            case CopyOutcome::Failed: notCopied(kCopyNotSaved); break;
             case CopyOutcome::Unknown:
-                // The copy may be stored: the list shows what is.
-                platform::MsgWarn(QStringLiteral("복사 중 서버와의 연결이 끊어져 복사 여부를 확인할 수 없습니다.\r\n"
-                                                 "주문목록을 다시 조회하여 확인해 주십시오."));
-                w.btnQuery_Click();
-                return;
+                // The copy may be stored: the list shows what is, once the action's box is read.
+                platform::AfterAction(&w, [&w] { w.btnQuery_Click(); });
+                break;
             case CopyOutcome::Copied:
+                // Stored: the list and the copy are read again inside the action, so that a read
+                // that fails is told as "stored, but not shown".
+                copied = true;
+                w.btnQuery_Click();
+                if (w.ShownOrdNo() != out.newOrdNo) w.ShowOrder(out.newOrdNo);
                 break;
         }
-        platform::MsgInfo(QStringLiteral("복사가 완료되었습니다.\r\n복사된 주문서를 띄웁니다."));
-        w.btnQuery_Click();
-        if (w.ShownOrdNo() != out.newOrdNo) w.ShowOrder(out.newOrdNo);
     } catch (const platform::AppError& e) {
         sp->setOperationMode(grid::kOpNormal);
-        // A failed statement has shown its own box.
-        if (detail::FailedStatements() == failedBefore) platform::ErrBox(e, QStringLiteral("ProcOrdCopy of Form FrmMain"));
+        action.MarkError(e.Number(), e.Source(), QStringLiteral("ProcOrdCopy of Form FrmMain: ") + e.Description());
     }
+    if (w.FinishAction(action) == db::Action::Verdict::Stored && copied)
+        platform::MsgInfo(QStringLiteral("복사가 완료되었습니다.\r\n복사된 주문서를 띄웁니다."));
 }
 
 }  // namespace
@@ -206,18 +214,24 @@ void FrmMain::btnRecDelDetail_Click() {
         spDetail_->setOperationMode(grid::kOpNormal);
         if (answer == platform::vbYes) {
             FollowListRowLater();
-            if (db::ExecSQL(DeleteLineSql(ordNo, seq, db::gbAutoSeqDB)) > 0) {
+            // One action: the line leaves the grid only when the server said it deleted it.
+            db::Action action;
+            const db::StatementOutcome o = db::Exec(DeleteLineSql(ordNo, seq, db::gbAutoSeqDB));
+            if (o.ok() && o.affected > 0) {
+                action.MarkStored();
                 long active = -2;
                 grid::DeleteSpreadRow(spDetail_, active, true, true);
                 AddBlankRow();
+                FinishAction(action);
                 return;
             }
-            // The server's refusal has said in its box that nothing was deleted; a line that
-            // was not there is told here.
-            if (!detail::FailureBoxToldOutcome()) platform::MsgWarn(QStringLiteral("삭제도중 오류가 발생했습니다."));
+            // A failed statement is told by the action's box; a line that was not there is told
+            // here.
+            if (o.ok()) action.MarkNotStored(QStringLiteral("삭제도중 오류가 발생했습니다."));
             // The line may be gone all the same (deleted elsewhere, or the answer lost with the
-            // connection): the window shows the order as stored.
-            ReshowOrderLater(ordNo);
+            // connection): the window shows the order as stored once the box is read.
+            if (o.ok()) ReshowOrderLater(ordNo);
+            FinishAction(action);
         }
     }
     spDetail_->setFocus();
@@ -234,39 +248,40 @@ void FrmMain::btnRecDel_Click() {
         platform::MsgYesNo(QStringLiteral("현재 주문서를 삭제하시겠습니까?\r\n삭제시 모든 내역이 한꺼번에 삭제 됩니다.\r\n\r\n"
                                           "※한 줄만 삭제 할 경우는 삭제할 줄에 커서를 두고 [F4]키를 누르세요.      "),
                            QStringLiteral("주문서 삭제")) == platform::vbYes) {
-        bool told = false;
-        switch (DeleteOrder(ordNo, &told)) {
+        // One action: its one box says whether the order is deleted.
+        db::Action action;
+        bool deleted = false;
+        switch (DeleteOrder(ordNo)) {
         case DeleteOutcome::Deleted:
-            platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
+            deleted = true;
             btnQuery_Click();
             btnNew_Click();
             break;
         case DeleteOutcome::NotDeleted:
-            if (!told) platform::MsgInfo(QStringLiteral("삭제도중 오류가 발생하였습니다."));
-            // Nothing was deleted and the server is out of reach (its box has said so): the
-            // window and the list stay as they are, with no second box from reading them again.
-            if (detail::LastFailureLostConnection()) break;
-            // The window shows what is stored: the order when it is still listed (it may have
-            // been deleted elsewhere), otherwise a new one.
-            btnQuery_Click();
-            if (ShownOrdNo() != ordNo) {
-                bool listed = false;
-                for (int r = 1; r <= spMaster_->MaxRows() && !listed; ++r)
-                    listed = WholeVal(grid::GetCellText(spMaster_, 2, r)) == ordNo;
-                if (listed)
-                    ShowOrder(ordNo);
-                else
-                    btnNew_Click();
-            }
+            if (!action.Failed()) action.MarkNotStored(QStringLiteral("삭제도중 오류가 발생하였습니다."));
+            // The window shows what is stored once the box is read: the order when it is still
+            // listed (it may have been deleted elsewhere), otherwise a new one. A server out of
+            // reach leaves the window and the list as they are.
+            if (!action.Broken())
+                platform::AfterAction(this, [this, ordNo] {
+                    btnQuery_Click();
+                    if (ShownOrdNo() == ordNo) return;
+                    if (ListRowOf(ordNo) > 0)
+                        ShowOrder(ordNo);
+                    else
+                        btnNew_Click();
+                });
             break;
         case DeleteOutcome::Unknown:
-            // The order may be gone: the window shows what is stored.
-            platform::MsgWarn(QStringLiteral("삭제 중 서버와의 연결이 끊어져 삭제 여부를 확인할 수 없습니다.\r\n"
-                                             "주문서를 다시 조회하여 확인해 주십시오."));
-            btnQuery_Click();
-            ShowOrder(ordNo);
+            // The order may be gone: the window shows what is stored once the box is read.
+            platform::AfterAction(this, [this, ordNo] {
+                btnQuery_Click();
+                ShowOrder(ordNo);
+            });
             break;
         }
+        if (FinishAction(action) == db::Action::Verdict::Stored && deleted)
+            platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
         return;
     }
     spDetail_->setFocus();

@@ -22,6 +22,7 @@
 #include <QShortcut>
 
 #include "controls/DateBox.h"
+#include "platform/ActionGate.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/FrmCngPWD.h"
 #include "controls/YQTerm.h"
@@ -282,52 +283,57 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     }
     const bool forced = newText.isEmpty() && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
     if (!ChangeMade && !forced) return;
-    // One user action: reads whose answer cannot change within it are made once.
-    ++m_actionDepth;
-    db::PriceListMemo priceLists;
-    const auto endAction = qScopeGuard([this] {
-        if (--m_actionDepth > 0) return;
-        m_actionClosed.reset();
-        m_actionHasLogin.reset();
-        m_actionReads.reset();
-    });
-    try {
-        if (!LineEditAllowed()) {
-            PutCellBack(Col, Row);
-            return;
-        }
-        if (Col == dc::Name) {
-            if (!ProductEntry(Row, newText)) {
-                PutCellBack(Col, Row);
-                return;
-            }
-        } else if (Col == dc::Box || Col == dc::Piece || Col == dc::Qty) {
+    // One user action: reads whose answer cannot change within it are made once, and it ends
+    // with one verdict that decides its one box.
+    bool priceStored = false;
+    {
+        db::Action action;
+        ++m_actionDepth;
+        db::PriceListMemo priceLists;
+        const auto endAction = qScopeGuard([this] {
+            if (--m_actionDepth > 0) return;
+            m_actionClosed.reset();
+            m_actionHasLogin.reset();
+            m_actionReads.reset();
+        });
+        try {
+            // The entry's own checks and look-ups; the cell typed in goes back when they refuse.
             const int typedCol = Col;
-            if (!QuantityEntry(Col, Row, newText)) {
+            const bool entered = LineEditAllowed() && (Col != dc::Name || ProductEntry(Row, newText)) &&
+                                 (!(Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
+                                  QuantityEntry(Col, Row, newText)) &&
+                                 (Col != dc::Nursery || NurseryEntry(Row, newText));
+            if (!entered) {
                 PutCellBack(typedCol, Row);
-                return;
+            } else {
+                if (Col == dc::ShipKind) ShipKindEntry(Row);
+                priceStored = SaveEditedCell(Col, Row, newText) && gbStaffLogin && Col == dc::Price;
             }
-        } else if (Col == dc::ShipKind) {
-            ShipKindEntry(Row);
-        } else if (Col == dc::Nursery) {
-            if (!NurseryEntry(Row, newText)) {
-                PutCellBack(Col, Row);
-                return;
-            }
+        } catch (const platform::AppError& e) {
+            action.MarkError(e.Number(), e.Source(), e.Description());
+            LineEditFailed(Row);
         }
-        SaveEditedCell(Col, Row, newText);
-    } catch (const platform::AppError& e) {
-        LineEditFailed(e, Row);
+        const db::Action::Verdict v = FinishAction(action);
+        priceStored = priceStored && v == db::Action::Verdict::Stored;
+    }
+    // A unit price a staff user stored may be kept beyond the line (standard and special
+    // prices): asked only once the line is stored, as an action of its own.
+    if (priceStored) {
+        db::Action action;
+        try {
+            PriceFollowUps(Row, newText);
+        } catch (const platform::AppError& e) {
+            action.MarkError(e.Number(), e.Source(), e.Description());
+        }
+        action.Finish();
     }
 }
 
-void FrmMain::LineEditFailed(const platform::AppError& e, int row) {
-    // A read or write the edit needed could not be made (the server out of reach or refusing).
-    // The failure is told once: by the failed statement's box, or by the error's own box when no
-    // statement's box told it (the box of a server out of reach ends the action's boxes).
-    if (!FailedStatementShownBox()) platform::ReportUncaughtError(e);
-    // The grid shows what is stored again: a stored line its stored cells (and the totals and the
-    // credit follow); new lines that were not written go. Lines written before the failure stay.
+void FrmMain::LineEditFailed(int row) {
+    // A read or write the edit needed could not be made (the server out of reach or refusing);
+    // the action's box tells it. The grid shows what is stored again: a stored line its stored
+    // cells (and the totals and the credit follow); new lines that were not written go. Lines
+    // written before the failure stay.
     grid::SpreadGrid* sp = spDetail_;
     const bool inputRow = m_editOldRow.value(dc::Seq - 1).isEmpty();
     if (!inputRow) {
@@ -430,21 +436,24 @@ bool FrmMain::NurseryEntry(int row, const QString& newText) {
     return true;
 }
 
-void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
+bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
     using namespace db;
     grid::SpreadGrid* sp = spDetail_;
     const bool columnLock = InSubscriberList(lists::kColumnLock, gsMembID);
     const bool resetState = StateResetSubscriber() && optState_[1]->isChecked();
     bool saved = false;
     // A remark the database would store altered is not written.
-    if (Col == dc::Remark && !TextStorable(newText)) return PutCellBack(Col, Row);
+    if (Col == dc::Remark && !TextStorable(newText)) {
+        PutCellBack(Col, Row);
+        return false;
+    }
     if (Row == sp->MaxRows()) {
         if (Col != dc::Name) {
             platform::MsgInfo(QStringLiteral("품목을 먼저 입력하세요."));
             sp->SetActiveCell(dc::Name, Row);
             sp->setFocus(Qt::OtherFocusReason);
         } else {
-            if (grid::GetCellText(sp, dc::PCode, Row).isEmpty()) return;
+            if (grid::GetCellText(sp, dc::PCode, Row).isEmpty()) return false;
             // Each picked product becomes its own line. The rest of a multi-pick is filled into the
             // rows below first, each priced and checked against the credit like the first; then
             // all of them are written in one transaction, the first creating the order.
@@ -489,20 +498,13 @@ void FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
             saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
             if (saved && vat) sp->SetText(dc::Vat, Row, QString::number(*vat, 'g', 15));
         }
-        if (saved && gbStaffLogin && Col == dc::Price) {
-            // The line is stored; a price kept beyond it that fails has told so.
-            try {
-                PriceFollowUps(Row, newText);
-            } catch (const platform::AppError& e) {
-                if (!FailedStatementShownBox()) platform::ReportUncaughtError(e);
-            }
-        }
         if (!saved) PutRowBack(Row);
     }
     if (columnLock) {
         grid::SetColLock(sp, dc::Qty, true, true);
         LockBoxOrPieces(sp, Row, giOnBoxMode);
     }
+    return saved;
 }
 
 void FrmMain::ClearPickedRow(int row) {
@@ -703,10 +705,11 @@ bool FrmMain::UpdateOrderFields(const QStringList& fields, const QStringList& va
     QStringList set;
     for (qsizetype i = 0; i < fields.size(); ++i)
         set << fields[i] + QStringLiteral(" = ") + (quoted ? db::SQLQuote(values.value(i)) : values.value(i));
-    db::ExecSQL(QStringLiteral("UPDATE ordbook_m SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ordno = ") +
-                QString::number(ordNo));
-    // A refused statement has shown its error; the caller must not go on as if it was stored.
-    return !detail::LastWriteFailed();
+    // A refused statement is told (by its action's box); the caller must not go on as if it was
+    // stored.
+    return db::Exec(QStringLiteral("UPDATE ordbook_m SET ") + set.join(QStringLiteral(", ")) +
+                    QStringLiteral(" WHERE ordno = ") + QString::number(ordNo))
+        .ok();
 }
 // An unexpected error is told in the window's own words; the caller puts the row back.
 bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try {
@@ -771,31 +774,25 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
         }
         seqs = out.seqs;
         return true;
-    // A failed statement's box has said that nothing was stored (as has the box of a server out of
-    // reach); the window adds its own only where none did.
+    // A failed statement is told by the action's box; where none failed the action says which
+    // part was not stored.
     case LineSaveResult::HeaderFailed:
-        if (!out.told && !detail::LastFailureLostConnection())
-            platform::MsgWarn(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
+        NotStoredBecause(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
         return false;
     case LineSaveResult::LineFailed:
-        if (!out.told && !detail::LastFailureLostConnection())
-            platform::MsgWarn(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다."));
+        NotStoredBecause(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다."));
         return false;
     case LineSaveResult::OrderGone:
         OrderDeletedElsewhere(ShownOrdNo());
         return false;
     case LineSaveResult::Unknown:
-        platform::MsgWarn(QStringLiteral("자료 저장중 서버와의 연결이 끊어졌습니다.\r\n\r\n") +
-                          QStringLiteral("이 품목의 저장 여부를 확인할 수 없습니다. 주문내역을 다시 조회하여 주십시오."));
+        // The action's box says that nobody can tell; the order is shown as stored once it ends.
+        ReshowOrderLater(ShownOrdNo());
         return false;
     }
     return false;
 } catch (const platform::AppError& e) {
-    // The box tells the error's number and description, unless a failed statement's box has told
-    // the failure already.
-    if (FailedStatementShownBox() || platform::FollowUpErrorsSuppressed()) return false;
-    platform::ErrScope scope(e);
-    platform::MsgError(QStringLiteral("자료를 저장하는 중 오류가 발생했습니다."));
+    if (db::Action* a = db::Action::Current()) a->MarkError(e.Number(), e.Source(), e.Description());
     return false;
 }
 
@@ -866,13 +863,14 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     if (giSpecialIndustry == 29 && m_ordPart != 0 && (Col == dc::ShipKind || Col == dc::Nursery) && sp->MaxRows() > 2) {
         Transaction t;
         QStringList seqs{QString::number(nBillSEQ)};
-        bool sent = t.Exec(head + where(nBillSEQ));
-        bool found = sent && detail::LastUpdateFoundRow();
+        StatementOutcome o;
+        bool sent = t.Exec(head + where(nBillSEQ), 0, nullptr, &o);
+        bool found = sent && o.FoundRow();
         for (int i = 2; found && i <= sp->MaxRows() - 1; ++i) {
             const long seq = GetRowSeq(i);
             seqs << QString::number(seq);
-            sent = t.Exec(head + where(seq));
-            found = sent && detail::LastUpdateFoundRow();
+            sent = t.Exec(head + where(seq), 0, nullptr, &o);
+            found = sent && o.FoundRow();
         }
         if (found) {
             // A commit whose answer was lost is looked up on a new session: the change is stored
@@ -885,16 +883,8 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
                 if (!lacking) return std::nullopt;
                 return !*lacking;
             };
-            switch (t.Commit(stored)) {
-            case Transaction::Outcome::Stored: return true;
-            case Transaction::Outcome::NotStored:
-                platform::MsgWarn(QStringLiteral("변경한 내용이 저장되지 않았습니다."));
-                break;
-            case Transaction::Outcome::Unknown:
-                platform::MsgWarn(QStringLiteral("자료 저장중 서버와의 연결이 끊어졌습니다.\r\n\r\n") +
-                                  QStringLiteral("변경한 내용의 저장 여부를 확인할 수 없습니다. 주문내역을 다시 조회하여 주십시오."));
-                break;
-            }
+            // The action's box tells a change not stored or whose fate is unknown.
+            if (t.Commit(stored) == Transaction::Outcome::Stored) return true;
         }
         // A line another user deleted meanwhile: nothing is written, and the user is told (a
         // refused statement has shown its own box).
@@ -903,29 +893,25 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         ReshowOrderLater(nBillNo);
         return false;
     }
-    ExecSQL(head + where(nBillSEQ));
-    return LineWriteStored(nBillNo);
+    return LineWriteStored(nBillNo, db::Exec(head + where(nBillSEQ)));
 } catch (const platform::AppError& e) {
-    // The box tells the error's number and description, unless a failed statement's box has told
-    // the failure already.
-    if (FailedStatementShownBox() || platform::FollowUpErrorsSuppressed()) return false;
-    platform::ErrScope scope(e);
-    platform::MsgError(QStringLiteral("자료를 수정하는 중 오류가 발생했습니다."));
+    if (db::Action* a = db::Action::Current()) a->MarkError(e.Number(), e.Source(), e.Description());
     return false;
 }
 
-bool FrmMain::LineWriteStored(long ordNo) {
-    // A refused statement has shown its box. A line another user deleted meanwhile matches no
-    // row: the user is told, and the window shows the order as it is stored.
-    db::cMySQL* c = db::gConn[0].get();
-    if (!c) return false;
-    if (c->affected_rows() < 0) {
+bool FrmMain::LineWriteStored(long ordNo, const db::StatementOutcome& o) {
+    // A failed statement is told by the action's box. A line another user deleted meanwhile
+    // matches no row: the user is told, and the window shows the order as it is stored.
+    if (!o.ok()) {
         // The answer was lost with the connection: the change may be stored or not, and the
         // window shows which once it can read again.
-        if (c->last_error() == 2013) ReshowOrderLater(ordNo);
+        if (o.MayHaveRun()) ReshowOrderLater(ordNo);
         return false;
     }
-    if (detail::LastUpdateFoundRow()) return true;
+    if (o.FoundRow()) {
+        if (db::Action* a = db::Action::Current()) a->MarkStored();
+        return true;
+    }
     if (OrderGoneElsewhere(ordNo)) {
         OrderDeletedElsewhere(ordNo);
         return false;
@@ -947,12 +933,20 @@ bool FrmMain::OrderGoneElsewhere(long ordNo) {
     return gone;
 }
 
+void FrmMain::NotStoredBecause(const QString& message) {
+    // Told by the action's one box when an action is under way.
+    if (db::Action* a = db::Action::Current())
+        a->MarkNotStored(message);
+    else
+        platform::MsgInfo(message);
+}
+
 void FrmMain::OrderDeletedElsewhere(long ordNo) {
-    platform::MsgInfo(QStringLiteral("이 주문서는 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
-                                     "주문서 목록을 다시 조회합니다."));
+    NotStoredBecause(QStringLiteral("이 주문서는 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
+                                    "주문서 목록을 다시 조회합니다."));
     // After the edit's handling has ended: the list as it is stored now, and no longer the
     // deleted order (an empty new order when the list shows none).
-    QTimer::singleShot(0, this, [this, ordNo] {
+    platform::AfterAction(this, [this, ordNo] {
         if (ShownOrdNo() != ordNo) return;
         m_skipStateClick = true;
         Refresh_Sheet_mst();
@@ -962,8 +956,8 @@ void FrmMain::OrderDeletedElsewhere(long ordNo) {
 }
 
 void FrmMain::TellLineDeletedElsewhere() {
-    platform::MsgInfo(QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
-                                     "주문서를 다시 조회합니다."));
+    NotStoredBecause(QStringLiteral("이 품목은 다른 곳에서 삭제되어 변경한 내용이 저장되지 않았습니다.\r\n"
+                                    "주문서를 다시 조회합니다."));
 }
 
 void FrmMain::ReshowOrderLater(long ordNo) {
@@ -973,12 +967,30 @@ void FrmMain::ReshowOrderLater(long ordNo) {
     // whose box has told that the server is out of reach, the reload tries no new connection
     // and shows no second box: a server still away leaves the window without an order.
     const bool serverAway = detail::LastFailureLostConnection();
-    QTimer::singleShot(0, this, [this, ordNo, serverAway] {
+    platform::AfterAction(this, [this, ordNo, serverAway] {
         if (ShownOrdNo() != ordNo) return;
         db::ReadOnlyAction readOnly;
         if (serverAway) platform::SuppressFollowUpErrors();
         ShowOrder(ordNo);
     });
+}
+
+db::Action::Verdict FrmMain::FinishAction(db::Action& action) {
+    const db::Action::Verdict v = action.Finish();
+    if (action.Outermost() && (v == db::Action::Verdict::StoredNotReread || v == db::Action::Verdict::CannotTell)) {
+        // The list too: the change may have moved the order in or out of it.
+        const long ordNo = ShownOrdNo();
+        const bool serverAway = action.Broken();
+        platform::AfterAction(this, [this, ordNo, serverAway] {
+            db::ReadOnlyAction readOnly;
+            if (serverAway) platform::SuppressFollowUpErrors();
+            m_skipStateClick = true;
+            Refresh_Sheet_mst();
+            m_skipStateClick = false;
+            if (ordNo != 0 && ListRowOf(ordNo) > 0 && ShownOrdNo() != ordNo) ShowOrder(ordNo);
+        });
+    }
+    return v;
 }
 
 bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {

@@ -24,6 +24,9 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "db/Action.h"
+#include "platform/ActionGate.h"
+
 #include "controls/DateBox.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/FrmCngPWD.h"
@@ -270,20 +273,16 @@ void FrmMain::FillOrderList() {
     CloseRS(sites);
 }
 
+int FrmMain::gListFollowMs = FrmMain::kListFollowMs;
+
 void FrmMain::FollowListRowLater() {
     if (!m_listFollow) {
         m_listFollow = new QTimer(this);
         m_listFollow->setSingleShot(true);
-        m_listFollow->setInterval(kListFollowMs);
-        connect(m_listFollow, &QTimer::timeout, this, [this] {
-            // Never inside a write's transaction (a box of the action may be open): later.
-            db::cMySQL* c = db::gConn[0].get();
-            if (c && c->InTransaction()) {
-                m_listFollow->start();
-                return;
-            }
-            FollowStoredListRow();
-        });
+        m_listFollow->setInterval(gListFollowMs);
+        // Never while an action is under way (a box or question of the action may be open): the
+        // read waits for its end.
+        connect(m_listFollow, &QTimer::timeout, this, [this] { platform::WhenNoAction(this, [this] { FollowStoredListRow(); }); });
     }
     m_listFollow->start();
 }
@@ -303,9 +302,7 @@ void FrmMain::FollowStoredListRow() {
     // A server out of reach has been reported by the failure that left it so; the list stays.
     if (ordNo == 0 || !c || detail::LastFailureLostConnection()) return;
     grid::SpreadGrid* sp = spMaster_;
-    int r = 0;
-    for (int i = 1; i <= sp->MaxRows() && !r; ++i)
-        if (!grid::IsSubTotalRow(sp, i) && WholeVal(grid::GetCellText(sp, 2, i)) == ordNo) r = i;
+    const int r = ListRowOf(ordNo);
     OrderListParams p = ListParams();
     p.ordNo = ordNo;
     // Read quietly: a failed read leaves the list as shown.
@@ -355,6 +352,13 @@ void FrmMain::FollowStoredListRow() {
         }
     sp->setReDraw(true);
     m_followingList = false;
+}
+
+int FrmMain::ListRowOf(long ordNo) const {
+    grid::SpreadGrid* sp = spMaster_;
+    for (int i = 1; i <= sp->MaxRows(); ++i)
+        if (!grid::IsSubTotalRow(sp, i) && WholeVal(grid::GetCellText(sp, 2, i)) == ordNo) return i;
+    return 0;
 }
 
 void FrmMain::Refresh_Sheet_mst() {
@@ -709,10 +713,14 @@ void FrmMain::hdField_Change(int index) {
     const QString column = index == 0 ? QStringLiteral("orddate") : QStringLiteral("deldate");
     int state = 0;
     bool received = false;
+    // One action with the write: a check's read that fails is told as the change not stored.
+    db::Action action;
     try {
         received = IsReceiptClosed(state);
     } catch (const platform::AppError& e) {
-        HeaderNotSaved(column, &e, detail::FailureBoxToldOutcome());
+        action.MarkError(e.Number(), e.Source(), e.Description());
+        ShowStoredHeaderField(column);
+        HeaderNotSaved();
         return;
     }
     if (received) {
@@ -826,10 +834,19 @@ bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool
 }
 
 bool FrmMain::WriteHeaderFields(const QStringList& columns, const QStringList& values, bool quoted) {
-    // Every control written shows its stored value again; one box says the change was not stored.
-    const auto notSaved = [&](const platform::AppError* raised, bool said) {
-        for (qsizetype i = 1; i < columns.size(); ++i) ShowStoredHeaderField(columns[i]);
-        HeaderNotSaved(columns.front(), raised, said);
+    // One action: every control written shows its stored value again when the change was not
+    // stored, and its one box says so.
+    db::Action action;
+    const bool stored = WriteHeaderFieldsIn(action, columns, values, quoted);
+    FinishAction(action);
+    return stored;
+}
+
+bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns, const QStringList& values,
+                                  bool quoted) {
+    const auto notSaved = [&] {
+        for (const QString& column : columns) ShowStoredHeaderField(column);
+        HeaderNotSaved();
     };
     const auto follow = [&](const QString& column, const QString& value) {
         m_storedHeader.insert(column, value);
@@ -843,53 +860,57 @@ bool FrmMain::WriteHeaderFields(const QStringList& columns, const QStringList& v
     }
     try {
         if (UpdateOrderFields(columns, values, quoted)) {
+            action.MarkStored();
             for (qsizetype i = 0; i < columns.size(); ++i) follow(columns[i], values.value(i));
             return true;
         }
     } catch (const platform::AppError& e) {
         // A statement that could not run at all (the closing-time check's read, for one).
-        notSaved(&e, detail::FailureBoxToldOutcome());
+        action.MarkError(e.Number(), e.Source(), e.Description());
+        notSaved();
         return false;
     }
-    // What the failure's box said, judged before anything else is sent.
-    const bool said = detail::FailureBoxToldOutcome();
     // The server may have carried the statement out before its answer was lost: what it stores
-    // now decides.
-    bool allStored = true;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        QString stored;
-        const bool read = ReadStoredHeader(columns[i], stored);
-        if (read) follow(columns[i], stored);
-        allStored = allStored && read && stored == values.value(i);
+    // now decides (read only where the statement may have run: a refusal stored nothing).
+    const db::StatementOutcome* failure = action.FirstFailure();
+    if (failure && failure->MayHaveRun()) {
+        bool allStored = true;
+        for (qsizetype i = 0; i < columns.size() && allStored; ++i) {
+            QString stored;
+            const bool read = ReadStoredHeader(columns[i], stored);
+            allStored = read && stored == values.value(i);
+        }
+        if (allStored) {
+            action.MarkStored();
+            for (qsizetype i = 0; i < columns.size(); ++i) follow(columns[i], values.value(i));
+            return true;
+        }
     }
-    if (allStored) return true;
-    notSaved(nullptr, said);
+    notSaved();
     return false;
 }
 
 bool FrmMain::ReadStoredHeader(const QString& column, QString& value) {
-    // Read quietly, and only where the server answers: the failure that led here has been shown.
-    if (ShownOrdNo() == 0 || detail::LastFailureLostConnection()) return false;
-    db::cMySQL* c = db::gConn[db::giReadConn].get();
-    db::RecordsetPtr rs = c->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ordbook_m WHERE ordno = ") +
-                                       QString::number(ShownOrdNo()),
-                                   true);
-    if (!rs) return false;
-    const bool found = !rs->EOF_();
-    if (found) value = rs->Fields(0).Value();
-    rs->Close();
-    c->free_result();
-    return found;
+    // Read quietly: the failure that led here is told by the action's box.
+    if (ShownOrdNo() == 0) return false;
+    db::RecordsetPtr rs;
+    const db::StatementOutcome o = db::Read(rs,
+                                            QStringLiteral("SELECT ") + column +
+                                                QStringLiteral(" FROM ordbook_m WHERE ordno = ") +
+                                                QString::number(ShownOrdNo()),
+                                            true);
+    if (!o.ok() || !rs || rs->EOF_()) return false;
+    value = rs->Fields(0).Value();
+    return true;
 }
 
-void FrmMain::HeaderNotSaved(const QString& column, const platform::AppError* raised, bool boxToldOutcome) {
-    if (raised && !detail::LastFailureLostConnection()) platform::ReportUncaughtError(*raised);
-    ShowStoredHeaderField(column);
+void FrmMain::HeaderNotSaved() {
     ++m_refusedEdits;
-    // The window's own refusals (ordering closed, no order) have said why; a failed statement's
-    // box may not say that the change is lost.
-    if (ShownOrdNo() != 0 && !m_inClosingTime && !boxToldOutcome)
-        platform::MsgWarn(QStringLiteral("변경한 내용이 저장되지 않았습니다."));
+    // The window's own refusals (ordering closed, no order) have said why; a failed statement is
+    // told by the action's box.
+    db::Action* a = db::Action::Current();
+    if (a && !a->Failed() && ShownOrdNo() != 0 && !m_inClosingTime)
+        a->MarkNotStored(db::Action::NotStoredText());
 }
 
 void FrmMain::ShowStoredHeaderField(const QString& column) {

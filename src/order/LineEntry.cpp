@@ -100,7 +100,6 @@ LineSaveOutcome SaveNewLine(const std::optional<HeaderInsert>& header, LineInser
     LineSaveOutcome out;
     out.result = all.result;
     out.ordNo = all.ordNo;
-    out.told = all.told;
     if (!all.seqs.empty()) out.seq = all.seqs.front();
     return out;
 }
@@ -110,24 +109,21 @@ LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::ve
     if (lines.empty()) return out;
     const long shownOrdNo = lines.front().ordNo;
     out.ordNo = shownOrdNo;
-    db::cMySQL* conn = db::gConn[0].get();
-    if (!conn) return out;
-    // Whether the statement that just failed showed its box (quiet ones show none); asked before
-    // the rollback sends a statement of its own.
+    if (!db::gConn[0]) return out;
     const auto failed = [&](LineSaveResult r) {
         out.result = r;
-        out.told = conn->affected_rows() < 0 && conn->last_error() != 0;
         return out;
     };
     db::Transaction t;
     if (!t.ok()) return failed(header ? LineSaveResult::HeaderFailed : LineSaveResult::LineFailed);
     long ordNo = shownOrdNo;
+    db::StatementOutcome o;
     if (header) {
-        if (!t.Exec(HeaderInsertSql(*header), 1)) {
+        if (!t.Exec(HeaderInsertSql(*header), 1, nullptr, &o)) {
             out.ordNo = 0;
             return failed(LineSaveResult::HeaderFailed);
         }
-        ordNo = t.InsertId();
+        ordNo = o.insertId;
     }
     const long keptOrdNo = header ? 0 : shownOrdNo;
     out.ordNo = keptOrdNo;
@@ -147,8 +143,8 @@ LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::ve
     for (LineInsert& line : lines) {
         line.ordNo = ordNo;
         if (!line.autoSeq) line.seq = nextSeq++;
-        if (!t.Exec(LineInsertSql(line), 1)) return failed(LineSaveResult::LineFailed);
-        if (line.autoSeq) line.seq = t.InsertId();
+        if (!t.Exec(LineInsertSql(line), 1, nullptr, &o)) return failed(LineSaveResult::LineFailed);
+        if (line.autoSeq) line.seq = o.insertId;
         out.seqs.push_back(line.seq);
         seqList << QString::number(line.seq);
     }

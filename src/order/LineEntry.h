@@ -69,15 +69,11 @@ struct LineSaveOutcome {
     LineSaveResult result = LineSaveResult::LineFailed;
     long ordNo = 0;
     long seq = -1;
-    bool told = false;  // see LinesSaveOutcome
 };
 struct LinesSaveOutcome {
     LineSaveResult result = LineSaveResult::LineFailed;
     long ordNo = 0;
     std::vector<long> seqs;  // the line numbers, in the order of the lines (when stored)
-    // Not stored, and the box of the statement that failed has told the user so (a statement
-    // inside the transaction says that the change was not stored).
-    bool told = false;
 };
 // Writes a new line, and first the header when header is given (the shown order has no number
 // yet). One transaction on the session's main connection; the next line number is read in it with

@@ -54,11 +54,7 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
     CopyOutcome out;
     if (!db::gConn[0]) return out;
     db::Transaction t;
-    // What the failed statement's box said, judged before the transaction is rolled back. A
-    // transaction lost with its connection has been told by the connection's box ("not stored"),
-    // also when a later step of the copy failed at once for it.
     const auto failed = [&](CopyOutcome::Result result, long seq) {
-        out.told = detail::FailureBoxToldOutcome() || t.lost();
         if (!t.lost()) {
             out.result = result;
             out.failedSeq = seq;
@@ -71,8 +67,9 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
     if (!rs->EOF_())
         for (const QString& c : kDeliveryCols) delivery << (*rs)[c];
     rs->Close();
-    if (!t.Exec(CopyHeaderSql(r, delivery), 1)) return failed(CopyOutcome::HeaderFailed, 0);
-    const long ordNo = t.InsertId();
+    db::StatementOutcome header;
+    if (!t.Exec(CopyHeaderSql(r, delivery), 1, nullptr, &header)) return failed(CopyOutcome::HeaderFailed, 0);
+    const long ordNo = header.insertId;
     for (const CopySourceLine& src : r.lines) {
         if (src.seq <= 0) continue;
         // A price read that failed (a box said so, or the routine took it as no price) fails the
@@ -122,17 +119,12 @@ QString DeleteLineSql(long ordNo, long seq, bool autoSeq) {
            QStringLiteral(" and seq = ") + QString::number(seq);
 }
 
-DeleteOutcome DeleteOrder(long ordNo, bool* told) {
-    if (told) *told = false;
+DeleteOutcome DeleteOrder(long ordNo) {
     if (!db::gConn[0]) return DeleteOutcome::NotDeleted;
     db::Transaction t;
     if (!t.Exec(QStringLiteral("DELETE FROM ordbook_d where ordno = ") + QString::number(ordNo)) ||
-        !t.Exec(QStringLiteral("DELETE FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), 1)) {
-        // A refused or lost statement has said in its box that nothing was stored; a header
-        // that was not there (deleted elsewhere) has not.
-        if (told) *told = detail::FailureBoxToldOutcome();
+        !t.Exec(QStringLiteral("DELETE FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), 1))
         return DeleteOutcome::NotDeleted;
-    }
     const auto stillThere = [&]() -> std::optional<bool> {
         const std::optional<bool> found = db::Transaction::CountAtLeastOne(
             QStringLiteral("SELECT COUNT(*) FROM ordbook_m WHERE ordno = ") + QString::number(ordNo));

@@ -47,9 +47,6 @@ struct CopyOutcome {
     Result result = Failed;
     long newOrdNo = 0;   // 0 unless copied
     long failedSeq = 0;  // the source line whose insert (or price read) failed
-    // The box of the failed statement has said that the change was not stored (a statement
-    // refused or lost inside the transaction): the caller adds no box of its own.
-    bool told = false;
 };
 // Writes the copy in one transaction on the session's main connection; anything but Copied and
 // Unknown has written nothing. A read that fails inside it (the source's delivery data, a line's
@@ -61,7 +58,6 @@ QString DeleteLineSql(long ordNo, long seq, bool autoSeq);
 // The lines and the header of an order, in one transaction. Unknown: the connection was lost as
 // the delete was committed and it could not be told whether the order is gone.
 enum class DeleteOutcome { Deleted, NotDeleted, Unknown };
-// told: the failed statement's box has said that nothing was deleted.
-DeleteOutcome DeleteOrder(long ordNo, bool* told = nullptr);
+DeleteOutcome DeleteOrder(long ordNo);
 
 }  // namespace order

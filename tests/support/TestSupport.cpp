@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFont>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/types.h>
@@ -19,8 +21,19 @@
 
 namespace testing {
 
+namespace {
+// The event loop runs while a box is open, as it does under a real box.
+void KeepOpen(int ms) {
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+}  // namespace
+
 int ScriptedMessages::Show(const QString& text, const QString& title, int style) {
     boxes.append(Box{text, title, style});
+    KeepOpen(readMs);
     if (answers.empty()) {
         if (yesToQuestions && (style & 7) == platform::vbYesNo) return platform::vbYes;
         return platform::DefaultAnswer(style);
@@ -33,6 +46,7 @@ int ScriptedMessages::Show(const QString& text, const QString& title, int style)
 QString ScriptedMessages::InputBox(const QString& prompt, const QString& title,
                                    const QString& defaultText) {
     prompts.append(Prompt{prompt, title, defaultText});
+    KeepOpen(readMs);
     if (inputs.empty()) return QString();
     const QString a = inputs.front();
     inputs.pop_front();

@@ -46,6 +46,9 @@ class ScriptedMessages : public platform::MessageService {
     QStringList floats;
     bool showFloats = false;  // let floating messages open their real window
     bool yesToQuestions = false;  // with no queued answer, a Yes/No question is answered Yes
+    // How long each box and input box stays open, with the event loop running, before it is
+    // answered: as while a person reads it, the program's own timers fire meanwhile.
+    int readMs = 0;
 };
 
 class FakeClock : public platform::Clock {
