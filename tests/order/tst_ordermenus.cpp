@@ -251,12 +251,18 @@ class TestOrderMenus : public QObject {
                                          "send 01012345678|<주문접수>\r\nABC\r\n주문No:1234\r\n금액:15,000 |021112222|"}));
         QCOMPARE(m->m_opt.smsHP, QStringLiteral("01012345678"));
         QCOMPARE(Env().messages->boxes.size(), boxes);
+        // The service says why it failed in its own box: a failed sign-in sends nothing more, and
+        // the window adds no box of its own, neither then nor after a failed send.
+        sms.calls.clear();
         sms.loginResult = 0;
+        m->SendOrderSMS();
+        QCOMPARE(sms.calls, QStringList({"login hbsms pw 14"}));
+        sms.calls.clear();
+        sms.loginResult = 1;
         sms.sendResult = false;
         m->SendOrderSMS();
-        QCOMPARE(Env().messages->boxes.size(), boxes + 2);
-        QCOMPARE(Env().messages->boxes[boxes].text, QStringLiteral("SMS 전송에 실패 했습니다."));
-        QCOMPARE(Env().messages->boxes[boxes + 1].text, QStringLiteral("메세지 전송 중 오류가 발생했습니다."));
+        QCOMPARE(sms.calls.size(), 2);
+        QCOMPARE(Env().messages->boxes.size(), boxes);
     }
     // Submitting sends the order-request SMS once per order, and never when the state was not
     // stored (the refused write is reported as such).
