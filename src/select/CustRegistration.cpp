@@ -38,7 +38,7 @@ QString AliasFromName(const QString& compname) {
 QString CustInsertSql(const NewCustomer& c, const QString& code, const QString& regdate) {
     return QStringLiteral("INSERT INTO customer") +
            QStringLiteral(" (code, compname, compalias, ceoname, compsn, telno1, fax, hpno") +
-           QStringLiteral(", status, item, regdate, part, loginid, loginpwd, bigo, email") +
+           QStringLiteral(", status, item, regdate, part, loginid, loginpwd, bigo, email, ocode") +
            QStringLiteral(")") + QStringLiteral(" VALUES") + QStringLiteral(" ( ") +
            QStringList{Q(code),     Q(c.compname), Q(c.compalias), Q(c.ceoname),
                        Q(c.compsn), Q(c.telno1),   Q(c.fax),       Q(c.hpno),
@@ -46,7 +46,7 @@ QString CustInsertSql(const NewCustomer& c, const QString& code, const QString& 
                .join(QLatin1Char(',')) +
            QStringLiteral(", 1, ") +
            QStringList{Q(c.loginid), Q(c.loginpwd), Q(c.bigo), Q(c.email)}.join(QLatin1Char(',')) +
-           QStringLiteral(" )");
+           QStringLiteral(", ") + QString::number(kRegisteredCustOffice) + QStringLiteral(" )");
 }
 
 QString CustBaseInsertSql(const QString& yyyymm, const QString& code) {
@@ -62,7 +62,7 @@ QString ClosedMonthsSql() {
            QStringLiteral(" ORDER BY yyyymm");
 }
 
-CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& today) {
+CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today) {
     CustSaveOutcome out;
     c.loginid = c.loginid.toUpper();
     c.loginpwd = c.loginpwd.toUpper();
@@ -109,7 +109,9 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& toda
             return out;
         }
 
-        const QString inOffice = QStringLiteral("ocode = ") + QString::number(officeCode);
+        // The office the row is written to, not the session's: a customer registered from any
+        // office is compared with the customers registered before it.
+        const QString inOffice = QStringLiteral("ocode = ") + QString::number(kRegisteredCustOffice);
         if (Duplicate(QStringLiteral("compname"), c.compname, inOffice, QStringLiteral("상호명"))) {
             out.focus = CustBox::CompName;
             return out;

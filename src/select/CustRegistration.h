@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace selection {
 
@@ -30,6 +31,11 @@ struct CustSaveOutcome {
 // name itself when nothing else is left.
 QString AliasFromName(const QString& compname);
 
+// The office a registered customer belongs to. The row is written with it and the duplicate
+// checks look there, whatever office the session signed in to: a name or number already held
+// by a customer of this office is refused.
+inline constexpr int kRegisteredCustOffice = 0;
+
 // The statements of a registration.
 QString CustInsertSql(const NewCustomer& c, const QString& code, const QString& regdate);
 QString CustBaseInsertSql(const QString& yyyymm, const QString& code);
@@ -37,10 +43,15 @@ QString ClosedMonthsSql();
 
 // The steps of a save after the required boxes were checked: the characters the database cannot
 // hold, the number check, the code, the duplicates (company name, alias and number within the
-// office; the login id in every office, without regard to case), the code check and the writes.
+// office the row is written to, kRegisteredCustOffice; the login id in every office, without
+// regard to case), the code check and the writes.
 // Every refusal and failure shows one box; the outcome says which box takes the focus. A read
 // the server refuses, or a lost connection, stops the save with the box the query layer shows,
 // and nothing is written. The login id and password are stored in upper case.
-CustSaveOutcome SaveNewCustomer(NewCustomer c, int officeCode, const QDate& today);
+CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today);
+// The same for callers that still hand over the session's office, which plays no part.
+inline CustSaveOutcome SaveNewCustomer(NewCustomer c, int /*sessionOffice*/, const QDate& today) {
+    return SaveNewCustomer(std::move(c), today);
+}
 
 }  // namespace selection

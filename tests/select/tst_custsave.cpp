@@ -135,17 +135,9 @@ class TestCustSave : public QObject {
             << "사업자등록번호 형식이 잘못되었습니다." << 6;
         QTest::newRow("business number, wrong") << 6 << "220-81-62518"
                                                 << "사업자등록번호 형식이 잘못되었습니다." << 6;
-        QTest::newRow("company name in the office")
-            << 1 << "다라상회"
-            << "상호명『다라상회』은(는) 이미 존재합니다." << 1;
-        QTest::newRow("alias in the office") << 16 << "마바"
-                                             << "약칭『마바』은(는) 이미 존재합니다." << 16;
         QTest::newRow("login id of another office, other case")
             << 19 << "busan"
             << "주문ID『BUSAN』은(는) 이미 존재합니다." << 19;
-        QTest::newRow("number in the office")
-            << 6 << "123-45-67891"
-            << "사업자/주민번호『123-45-67891』은(는) 이미 존재합니다." << 6;
         // Characters the database cannot hold are named before anything is written; nothing is
         // stored with "?" in their place.
         const QString tail = QStringLiteral("\r\n\r\n이 문자를 지우거나 다른 문자로 바꾸어 입력해 주십시오.");
@@ -178,18 +170,72 @@ class TestCustSave : public QObject {
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), QStringLiteral("0"));
     }
 
-    // Duplicates of another office are accepted, except the login id.
+    // A registered customer is written to office 0 whatever office the session signed in to, and
+    // the duplicate checks look there: registering the same company, alias or number a second
+    // time is refused, also from another office, with the focus in that box and nothing written.
+    void registeredTwice_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("secondOffice");  // the session's office at the second save
+        QTest::addColumn<QString>("message");
+        QTest::newRow("company name") << 1 << 1 << "상호명『(주)새한상사』은(는) 이미 존재합니다.";
+        QTest::newRow("company name, from another office") << 1 << 2 << "상호명『(주)새한상사』은(는) 이미 존재합니다.";
+        QTest::newRow("alias") << 16 << 1 << "약칭『새한상사』은(는) 이미 존재합니다.";
+        QTest::newRow("number") << 6 << 1 << "사업자/주민번호『220-81-62517』은(는) 이미 존재합니다.";
+        QTest::newRow("number, from another office") << 6 << 2 << "사업자/주민번호『220-81-62517』은(는) 이미 존재합니다.";
+    }
+    void registeredTwice() {
+        QFETCH(int, box);
+        QFETCH(int, secondOffice);
+        QFETCH(QString, message);
+        {
+            FrmCust_save first;
+            Fill(first);
+            first.btnSave_Click();
+            QCOMPARE(first.result(), int(QDialog::Accepted));
+        }
+        db::giOCode = secondOffice;
+        FrmCust_save d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        Fill(d);
+        // Everything checked for duplicates differs from the first customer except the box under test.
+        d.htField[1]->setText(box == 1 ? QStringLiteral("(주)새한상사") : QStringLiteral("다른상호"));
+        d.htField[16]->setText(box == 16 ? QStringLiteral("새한상사") : QStringLiteral("다른"));
+        d.htField[6]->setText(box == 6 ? QStringLiteral("220-81-62517") : QStringLiteral("105-87-00005"));
+        d.htField[19]->setText(QStringLiteral("other"));
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(LastBox(), message);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr,
+                 static_cast<QWidget*>(d.htField[box]));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("7"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer WHERE ocode = 0"), QStringLiteral("1"));
+    }
+
+    // Customers of the other offices, the session's own included, do not hold the place of a
+    // registered customer: the same name, alias and number are accepted (the login id is not).
+    void sameNameInAnotherOffice_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("another office") << "부산상사" << "부산" << "800101-1234560";
+        QTest::newRow("the session's office") << "다라상회" << "마바" << "123-45-67891";
+    }
     void sameNameInAnotherOffice() {
+        QFETCH(QString, name);
+        QFETCH(QString, alias);
+        QFETCH(QString, number);
         FrmCust_save d;
         Fill(d);
-        d.htField[1]->setText(QStringLiteral("부산상사"));
-        d.htField[16]->setText(QStringLiteral("부산"));
-        d.htField[6]->setText(QStringLiteral("800101-1234560"));
+        d.htField[1]->setText(name);
+        d.htField[16]->setText(alias);
+        d.htField[6]->setText(number);
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(
-            Scalar("SELECT compsn FROM {db}.customer WHERE compname = '부산상사' AND ocode = 0"),
-            QStringLiteral("800101-1234560"));
+        QCOMPARE(Scalar("SELECT CONCAT(compalias, '|', compsn) FROM {db}.customer WHERE compname = '" + name +
+                        "' AND ocode = 0"),
+                 alias + QLatin1Char('|') + number);
     }
 
     // A code present in any office stops the save: here the code after the highest six-digit code
@@ -390,7 +436,7 @@ class TestCustSave : public QObject {
         for (int i = 0; i < 75; ++i) typed += QChar(u'가' + i);
         const QString kept = typed.left(columnChars);
         QVERIFY(custfixture::Exec(QStringLiteral("INSERT INTO {db}.customer (code, compname, compalias, ocode) "
-                                                 "VALUES ('C00009', '다른상호', '%1', 1)")
+                                                 "VALUES ('C00009', '다른상호', '%1', 0)")
                                       .arg(kept)));
         FrmCust_save d;
         d.show();
