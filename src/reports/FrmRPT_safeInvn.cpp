@@ -113,6 +113,7 @@ void FrmRPT_safeInvn::BuildControls() {
     fbCust->setFindType(controls::ucFindBox::FindCustomerType);
     fbCust->setCodeShow(false);
     fbCust->setIMEMode(10);  // Korean input
+    fbCust->setAutoTab(false);
     fbCust->setMinimumWidth(130);
     yqmbBPlace = new controls::YQCombo(pnlTop);
     yqmbBPlace->setObjectName(QStringLiteral("yqmbBPlace"));

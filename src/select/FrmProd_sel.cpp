@@ -186,6 +186,9 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
         yqClass[i]->setObjectName(QStringLiteral("yqClass"));
         yqClass[i]->setProperty("Index", i);
         yqClass[i]->setGeometry(Twips(45, i == 0 ? 45 : 390, 3090, 315));
+        // The window puts the focus into a class combo when it opens; a list dropped down then
+        // would take the user's first click on the product list.
+        yqClass[i]->setAutoShowItem(false);
         connect(yqClass[i], &controls::ControlBase::Click, this, [this, i] { yqClass_Click(i); });
     }
     spCList = new grid::SpreadGrid(pnlList);

@@ -1,8 +1,8 @@
 // The order entry window from the sign-in on, offscreen against the test server: the customer,
 // staff and supplier logins with their hidden and locked columns and shown totals, the order list
 // showing the latest order's lines, the cursor walking the line grid, a refused line add emptying
-// the input row, every way out writing the open edit first, and the layout coming back on the
-// next start.
+// the input row, every way out writing the open edit first, the layout coming back on the next
+// start, and the focus and drop-down switches of the boxes and combos the windows place.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +33,7 @@
 #include "platform/IniFile.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "reports/FrmRPT_safeInvn.h"
 #include "shell/AppWindows.h"
 #include "shell/FrmLogin.h"
 #include "shell/SSPanel.h"
@@ -103,6 +104,7 @@ class TestOrderWindow : public QObject {
         shell::SetMainWindowFactory([] { return new FrmMain; });
         selection::RegisterFrmProdSel();
         selection::InstallFindBoxFinders();
+        reports::RegisterSafeStockWindow(&SetSafeStockOpener);
     }
     void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
     void init() {
@@ -687,6 +689,47 @@ class TestOrderWindow : public QObject {
         grid::SpreadGrid* d = m->spDetail();
         QCOMPARE(LockedColumns(d, 1, {7, 8, 9, 11}), (QList<int>{8, 9, 11}));
         QCOMPARE(LockedColumns(d, d->MaxRows(), {9}), QList<int>{9});
+    }
+
+    // The design settings of the find boxes and code combos the windows place: the value of their
+    // focus-move (AutoTab) and list drop-down (AutoShowItem) switches. Index -1: a single control.
+    void controlSwitches_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<bool>("value");
+        QTest::newRow("order window, customer box") << "FrmMain" << "fbCust" << -1 << "AutoTab" << false;
+        QTest::newRow("product window, large classes") << "FrmProd_sel" << "yqClass" << 0 << "AutoShowItem" << false;
+        QTest::newRow("product window, middle classes") << "FrmProd_sel" << "yqClass" << 1 << "AutoShowItem" << false;
+        QTest::newRow("safe stock, supplier box") << "FrmRPT_safeInvn" << "fbCust" << -1 << "AutoTab" << false;
+        QTest::newRow("safe stock, classes") << "FrmRPT_safeInvn" << "cmbPCls" << -1 << "AutoShowItem" << true;
+        QTest::newRow("safe stock, offices") << "FrmRPT_safeInvn" << "yqmbBPlace" << -1 << "AutoShowItem" << true;
+        QTest::newRow("safe stock, storehouses") << "FrmRPT_safeInvn" << "yqmbSHouse" << -1 << "AutoShowItem" << true;
+    }
+    void controlSwitches() {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(int, index);
+        QFETCH(QString, property);
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        selection::FrmProd_sel prod;
+        QWidget* w = m;
+        if (window == QLatin1String("FrmProd_sel")) {
+            w = &prod;
+        } else if (window != QLatin1String("FrmMain")) {
+            QVERIFY(OpenSafeStock());
+            w = shell::FindForm(window);
+            QVERIFY(w);
+        }
+        QObject* found = nullptr;
+        for (QObject* c : w->findChildren<QObject*>(control))
+            if (index < 0 || c->property("Index") == index) found = c;
+        QVERIFY2(found, qPrintable(control));
+        const QVariant v = found->property(qPrintable(property));
+        QVERIFY(v.isValid());
+        QTEST(v.toBool(), "value");
     }
 };
 

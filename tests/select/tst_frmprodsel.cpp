@@ -1,4 +1,5 @@
 // The product search window offscreen against the test catalogue: the ways to choose in the list,
+// opening on the class combos without a dropped list and a double-click choosing the row clicked,
 // select-all and the search boxes finding nothing; a product find box opening it on
 // Enter and a multi-pick with a ticked row, pieces and a set handed back to the find box and to the
 // order window's kind of caller; a refused or cancelled multi-pick handing nothing back; what the
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "controls/FindBoxFinders.h"
@@ -298,6 +300,51 @@ class TestFrmProdSel : public QObject {
             got << r[kPickCode];
         QCOMPARE(got.join(QLatin1Char(',')), picked);
         if (multi) QCOMPARE(sp->Model()->Text(kColMark, row), markAfter);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // Browsing a class, the window opens with its focus in the large-class combo and no list
+    // dropped down; a double-click on a row of the product list chooses that row.
+    void browsingOpensUndroppedAndPicksClickedRow_data() {
+        QTest::addColumn<int>("row");
+        for (int r = 1; r <= 4; ++r) QTest::addRow("row %d", r) << r;
+    }
+    void browsingOpensUndroppedAndPicksClickedRow() {
+        REQUIRE_SERVER();
+        QFETCH(int, row);
+        // Two more products in the first small class, so that the list holds four rows.
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO qpick.product_m (code, code2, name, norm, unit, packqnt, taxmode, bmanage, ptype, classcode) "
+            "VALUES ('QP11', 'K-11', '다른 볼펜', '', '자루', 0, 1, 1, 0, 'QS1'), "
+            "('QP12', 'K-12', '굵은 볼펜', '', '자루', 0, 1, 1, 0, 'QS1')")));
+        const auto extra = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DELETE FROM qpick.product_m WHERE code IN ('QP11', 'QP12')"));
+            TestServer::Exec(QStringLiteral("DELETE FROM qpick.product_d WHERE pcode IN ('QP11', 'QP12')"));
+        });
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO qpick.product_d (pcode, ocode, buyprice, saleprice, baseprice, loadplace) "
+            "VALUES ('QP11', 1, 1, 2, 3, ''), ('QP12', 1, 1, 2, 3, '')")));
+        QVERIFY(prodfixture::Connect());
+        FrmProd_sel w;
+        QCOMPARE(w.FindRecords(QString()), 4L);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QApplication::processEvents();
+        // The window gives the large-class combo the focus; whether a list is dropped down is
+        // checked after the pick, so that a fault shows in both.
+        bool dropped = false;
+        for (controls::YQCombo* c : w.yqClass) dropped = dropped || c->cmbMain()->view()->isVisible();
+        QVERIFY(dropped || w.yqClass[0]->cmbMain()->hasFocus());
+        grid::SpreadGrid* sp = w.spPList;
+        const QString code = sp->Model()->Text(kColCode, row);
+        const QPoint at = sp->visualRect(sp->model()->index(row - 1, kColName - 1)).center();
+        // The double-click goes through the window as the platform delivers it (press, release,
+        // press, release), so that a list dropped down would take its first press.
+        QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, sp->viewport()->mapTo(&w, at));
+        QApplication::processEvents();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result().section(NUL, 0, 0), code);
+        QVERIFY(!dropped);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
