@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDate>
 
+#include "controls/PurchasePrice.h"
 #include "controls/YQCombo.h"
 #include "controls/YQTerm.h"
 #include "controls/ucFindBox.h"
@@ -122,9 +123,23 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
     } else if (changeMade && col == orc::BuyPrice) {
         const QString text = grid::GetCellText(spList, col, row);
         const QString pcode = grid::GetCellText(spList, orc::PCode, row);
-        const double price = platform::Val(text);
-        if (UpdateBuyPrice(pcode, price)) SyncBuyPriceRows(spList, pcode, grid::PlainNumber(price), row);
-        else spList->SetText(col, row, editText_);
+        // The purchase-price dialog's rules: a price below 0 or one the price columns cannot hold
+        // is refused and the cell shows the stored price again; an accepted one is written as the
+        // digits typed and shown as written (an emptied cell is the price 0), so every row of the
+        // product shows what the server stores.
+        const QString refusal = controls::PriceRefusal(text, controls::ReadPriceRoom());
+        if (!refusal.isEmpty()) {
+            platform::MsgInfo(refusal);
+            spList->SetText(col, row, editText_);
+        } else {
+            const QString price = controls::PriceForStatement(text);
+            if (UpdateBuyPrice(pcode, price)) {
+                spList->SetText(col, row, price);
+                SyncBuyPriceRows(spList, pcode, price, row);
+            } else {
+                spList->SetText(col, row, editText_);
+            }
+        }
     }
     spList->setFocus();
 }

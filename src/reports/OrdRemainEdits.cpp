@@ -29,8 +29,7 @@ bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mar
     return db::gConn[0] && db::gConn[0]->affected_rows() >= 0;
 }
 
-QString BuyPriceSql(const QString& pcode, double price, bool sharedPrices, int officeCode) {
-    const QString p = grid::PlainNumber(price);
+QString BuyPriceSql(const QString& pcode, const QString& p, bool sharedPrices, int officeCode) {
     QString s = QStringLiteral("UPDATE product_d AS a SET") + QStringLiteral(" a.buyprice = ") + p +
                 QStringLiteral(" , a.saleprice = ") + p + QStringLiteral(" Where") + QStringLiteral(" a.pcode = '") +
                 db::SQLStr(pcode) + QStringLiteral("'");
@@ -38,9 +37,13 @@ QString BuyPriceSql(const QString& pcode, double price, bool sharedPrices, int o
     return s;
 }
 
-bool UpdateBuyPrice(const QString& pcode, double price) {
+bool UpdateBuyPrice(const QString& pcode, const QString& price) {
     const bool shared = db::GetOption(QStringLiteral("PriceOShare"), QStringLiteral("0")) != QStringLiteral("0");
     return db::ExecSQL(BuyPriceSql(pcode, price, shared, db::giOCode)) != 0;
+}
+
+bool UpdateBuyPrice(const QString& pcode, double price) {
+    return UpdateBuyPrice(pcode, grid::PlainNumber(price));
 }
 
 void SyncBuyPriceRows(grid::SpreadGrid* sp, const QString& pcode, const QString& price, int row) {

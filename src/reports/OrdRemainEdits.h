@@ -18,8 +18,11 @@ QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, i
 bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mark);
 
 // sharedPrices is the option PriceOShare being other than "0": then every office's row changes.
-QString BuyPriceSql(const QString& pcode, double price, bool sharedPrices, int officeCode);
+// price is a plain decimal text (controls::PriceForStatement), written as it stands.
+QString BuyPriceSql(const QString& pcode, const QString& price, bool sharedPrices, int officeCode);
 // Writes the price; true when a row changed (false also when both prices already were the value).
+bool UpdateBuyPrice(const QString& pcode, const QString& price);
+// The same for a price the program holds as a number (a whole number is written exactly).
 bool UpdateBuyPrice(const QString& pcode, double price);
 
 // Puts the price into column 22 of every list row other than row that shows the product.

@@ -3,9 +3,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QShortcut>
-#include <algorithm>
 
-#include "controls/TextFormat.h"
 #include "controls/YQText.h"
 #include "db/Recordset.h"
 #include "db/SessionState.h"
@@ -13,7 +11,6 @@
 #include "platform/AppError.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
-#include "select/StoredValues.h"
 #include "shell/SSPanel.h"
 #include "shell/modFrmCtrl.h"
 
@@ -37,55 +34,6 @@ QString BuyPriceWriteSql(const QString& pcode, int officeCode, const QString& p)
     return QStringLiteral("UPDATE product_d SET buyprice = ") + p + QStringLiteral(" , saleprice = ") + p +
            QStringLiteral(" WHERE pcode = ") + db::SQLQuote(pcode) + QStringLiteral(" AND ocode = ") +
            QString::number(officeCode);
-}
-
-PriceRoom ReadPriceRoom() {
-    PriceRoom room;
-    const QHash<QString, ColumnSize> columns = ReadColumnSizes(QStringLiteral("product_d"));
-    bool known = false;
-    for (const char* name : {"buyprice", "saleprice"}) {
-        const ColumnSize c = columns.value(QLatin1String(name));
-        if (c.precision <= 0) continue;
-        const PriceRoom r{c.precision - c.scale, c.scale};
-        room = known ? PriceRoom{std::min(room.intDigits, r.intDigits), std::min(room.scale, r.scale)} : r;
-        known = true;
-    }
-    return room;
-}
-
-namespace {
-
-// The typed price split into its digits: leading zeros and trailing decimal zeros left out.
-controls::NumberParts PriceParts(const QString& price) {
-    controls::NumberParts p;
-    if (!controls::ReadsAsNumber(price, &p)) return controls::NumberParts{false, QStringLiteral("0"), QString()};
-    while (p.intDigits.size() > 1 && p.intDigits.startsWith(QLatin1Char('0'))) p.intDigits.remove(0, 1);
-    while (p.fracDigits.endsWith(QLatin1Char('0'))) p.fracDigits.chop(1);
-    return p;
-}
-
-}  // namespace
-
-QString PriceRefusal(const QString& price, const PriceRoom& room) {
-    const controls::NumberParts p = PriceParts(price);
-    const bool zero = p.intDigits == QLatin1String("0") && p.fracDigits.isEmpty();
-    if (p.negative && !zero) return QStringLiteral("매입가에 마이너스를 입력할 수 없습니다.");
-    if (p.intDigits.size() > room.intDigits && p.intDigits != QLatin1String("0")) {
-        const QString largest = (room.intDigits > 0 ? QString(room.intDigits, QLatin1Char('9')) : QStringLiteral("0")) +
-                                (room.scale > 0 ? QLatin1Char('.') + QString(room.scale, QLatin1Char('9')) : QString());
-        return QStringLiteral("매입가는 ") + controls::FormatNumberText(largest, true, room.scale) +
-               QStringLiteral(" 까지 입력할 수 있습니다.");
-    }
-    if (p.fracDigits.size() > room.scale)
-        return QStringLiteral("매입가는 소수점 이하 %1자리까지 입력할 수 있습니다.").arg(room.scale);
-    return QString();
-}
-
-QString PriceForStatement(const QString& price) {
-    const controls::NumberParts p = PriceParts(price);
-    const bool zero = p.intDigits == QLatin1String("0") && p.fracDigits.isEmpty();
-    return (p.negative && !zero ? QStringLiteral("-") : QString()) + p.intDigits +
-           (p.fracDigits.isEmpty() ? QString() : QLatin1Char('.') + p.fracDigits);
 }
 
 FrmProdBuyPrice_save::FrmProdBuyPrice_save(QWidget* parent) : QDialog(parent) {

@@ -4,6 +4,7 @@
 // both the purchase and the sale price of that row (F2).
 #include <QDialog>
 
+#include "controls/PurchasePrice.h"
 #include "order/OrderWindows.h"
 
 class QPushButton;
@@ -19,20 +20,11 @@ namespace selection {
 QString BuyPriceReadSql(const QString& pcode, int officeCode);
 QString BuyPriceWriteSql(const QString& pcode, int officeCode, const QString& price);
 
-// What the price columns hold: integer digits and decimals of the smaller of buyprice and
-// saleprice (both take the price).
-struct PriceRoom {
-    int intDigits = 16;
-    int scale = 2;
-};
-// From the server's definition of the columns; DECIMAL(18,2), the columns as this system knows
-// them, where the server does not tell.
-PriceRoom ReadPriceRoom();
-// The message a typed price (the box's plain number text) is refused with: below 0, more integer
-// digits or more decimals than the columns hold. "" when it can be stored as typed.
-QString PriceRefusal(const QString& price, const PriceRoom& room);
-// The typed price as the statement carries it: its own decimal digits, never a binary number's.
-QString PriceForStatement(const QString& price);
+// The checks of a typed price, shared with the remaining-orders list's purchase-price cell.
+using controls::PriceForStatement;
+using controls::PriceRefusal;
+using controls::PriceRoom;
+using controls::ReadPriceRoom;
 
 class FrmProdBuyPrice_save : public QDialog, public order::BuyPriceDialog {
     Q_OBJECT

@@ -385,11 +385,11 @@ class TestOrdRemain : public QObject {
         QFETCH(QString, prices);
         QVERIFY(reportfixture::Connect());
         QVERIFY(TestServer::Exec("REPLACE INTO qreport.options (optname, optvalue) VALUES ('PriceOShare', '" + share + "')"));
-        QVERIFY(UpdateBuyPrice(QStringLiteral("RP01"), 850.5));
+        QVERIFY(UpdateBuyPrice(QStringLiteral("RP01"), QStringLiteral("850.5")));
         const QString stored = TestServer::Scalar(
             "SELECT GROUP_CONCAT(CONCAT(ocode, ':', buyprice, '/', saleprice) ORDER BY ocode) FROM qreport.product_d "
             "WHERE pcode = 'RP01'");
-        QVERIFY(!UpdateBuyPrice(QStringLiteral("RP01"), 850.5));
+        QVERIFY(!UpdateBuyPrice(QStringLiteral("RP01"), QStringLiteral("850.5")));
         TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' AND ocode = 1");
         TestServer::Exec("UPDATE qreport.product_d SET buyprice = 810, saleprice = 1010 WHERE pcode = 'RP01' AND ocode = 2");
         TestServer::Exec("DELETE FROM qreport.options WHERE optname = 'PriceOShare'");
@@ -398,10 +398,10 @@ class TestOrdRemain : public QObject {
     }
 
     void buyPriceSql() {
-        QCOMPARE(BuyPriceSql(QStringLiteral("A'1"), 1234.5, false, 3),
+        QCOMPARE(BuyPriceSql(QStringLiteral("A'1"), QStringLiteral("1234.5"), false, 3),
                  QStringLiteral("UPDATE product_d AS a SET a.buyprice = 1234.5 , a.saleprice = 1234.5 Where "
                                 "a.pcode = 'A''1' AND a.ocode = 3"));
-        QCOMPARE(BuyPriceSql(QStringLiteral("X"), 1e7, true, 3),
+        QCOMPARE(BuyPriceSql(QStringLiteral("X"), QStringLiteral("10000000"), true, 3),
                  QStringLiteral("UPDATE product_d AS a SET a.buyprice = 10000000 , a.saleprice = 10000000 Where "
                                 "a.pcode = 'X'"));
     }
