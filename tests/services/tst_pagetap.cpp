@@ -15,22 +15,18 @@ using services::PageTap;
 
 namespace {
 
-QByteArray Credentials(const QString& user, const QString& password) {
-    return "Proxy-Authorization: Basic " + (user + ":" + password).toLatin1().toBase64() + "\r\n";
-}
-
 QByteArray Credentials(const PageTap& tap) {
-    return Credentials(tap.User(), tap.Password());
+    return "Proxy-Authorization: Basic " +
+           (tap.User() + ":" + tap.Password()).toLatin1().toBase64() + "\r\n";
 }
 
 // A loopback server that records what reaches it and answers a request, once its header block is
-// in, with `answer`.
+// in, with `answer`, then closes the connection.
 struct Server {
     QTcpServer server;
     QList<QTcpSocket*> sockets;
     QByteArray received, answer;
-    bool reads = true;   // false: it takes nothing from its connections (a server that stalls)
-    bool closes = true;  // it closes the connection after its answer
+    bool reads = true;  // false: it takes nothing from its connections (a server that stalls)
 
     Server() {
         server.listen(QHostAddress::LocalHost, 0);
@@ -43,12 +39,11 @@ struct Server {
                     received += s->readAll();
                     if (answer.isEmpty() || !received.contains("\r\n\r\n")) return;
                     s->write(std::exchange(answer, {}));
-                    if (closes) s->disconnectFromHost();
+                    s->disconnectFromHost();
                 });
             }
         });
     }
-    ~Server() { qDeleteAll(sockets); }
     quint16 Port() const { return server.serverPort(); }
     QString Host() const { return "127.0.0.1:" + QString::number(Port()); }
 };
@@ -114,36 +109,31 @@ class TstPageTap : public QObject {
     // and nothing is connected.
     void clientWithoutCredentialsRefused_data() {
         QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<int>("credentials");
-        QTest::newRow("none") << QByteArray("GET") << 0;
-        QTest::newRow("wrong password") << QByteArray("GET") << 1;
-        QTest::newRow("wrong user") << QByteArray("GET") << 2;
-        QTest::newRow("another scheme") << QByteArray("GET") << 3;
-        QTest::newRow("another run's") << QByteArray("GET") << 4;
-        QTest::newRow("tunnel, none") << QByteArray("CONNECT") << 0;
+        // The scheme and user:password sent; %u, %p: this run's, %o: another run's user:password.
+        QTest::addColumn<QString>("given");
+        QTest::newRow("none") << QByteArray("GET") << "";
+        QTest::newRow("wrong password") << QByteArray("GET") << "Basic %u:%px";
+        QTest::newRow("wrong user") << QByteArray("GET") << "Basic %ux:%p";
+        QTest::newRow("another scheme") << QByteArray("GET") << "Digest %u:%p";
+        QTest::newRow("another run's") << QByteArray("GET") << "Basic %o";
+        QTest::newRow("tunnel, none") << QByteArray("CONNECT") << "";
     }
     void clientWithoutCredentialsRefused() {
         QFETCH(QByteArray, method);
-        QFETCH(int, credentials);
+        QFETCH(QString, given);
         Server server;
         PageTap tap, otherRun;
         tap.SetServer(server.Host());
         const QByteArray target = method == "CONNECT" ? server.Host().toLatin1()
                                                       : "http://" + server.Host().toLatin1() + "/";
         QByteArray header;
-        switch (credentials) {
-            case 1:
-                header = Credentials(tap.User(), tap.Password() + "x");
-                break;
-            case 2:
-                header = Credentials(tap.User() + "x", tap.Password());
-                break;
-            case 3:
-                header = Credentials(tap).replace("Basic", "Digest");
-                break;
-            case 4:
-                header = Credentials(otherRun);
-                break;
+        if (!given.isEmpty()) {
+            const QString pair = given.section(' ', 1)
+                                     .replace("%u", tap.User())
+                                     .replace("%p", tap.Password())
+                                     .replace("%o", otherRun.User() + ":" + otherRun.Password());
+            header = "Proxy-Authorization: " + given.section(' ', 0, 0).toLatin1() + " " +
+                     pair.toLatin1().toBase64() + "\r\n";
         }
         Client client(tap);
         client.socket.write(method + " " + target + " HTTP/1.1\r\nHost: x\r\n" + header + "\r\n");
@@ -158,9 +148,10 @@ class TstPageTap : public QObject {
     // on another port, or the machine's address while the server is elsewhere, is refused and
     // never connected to.
     void otherDestinationRefused_data() {
-        QTest::addColumn<QString>(
-            "server");  // the operator's server; %s: the allowed server's port
-        QTest::addColumn<QByteArray>("request");  // %b: the other service's port
+        // The operator's server and the request; %s: the allowed server's port, %b: the other
+        // service's port.
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QByteArray>("request");
         QTest::newRow("other port")
             << "127.0.0.1:%s" << QByteArray("GET http://127.0.0.1:%b/ HTTP/1.1");
         QTest::newRow("other port, another name")
@@ -258,7 +249,7 @@ class TstPageTap : public QObject {
     }
     void slowReceiverPausesSender() {
         QFETCH(bool, download);
-        const qint64 size = 64 * 1024 * 1024;
+        const qint64 size = 32 * 1024 * 1024;
         const QByteArray payload(size, 'z');
         const QByteArray tail = "\r\n\r\n" + payload;
         Server server;
@@ -276,7 +267,7 @@ class TstPageTap : public QObject {
         if (!download) client.socket.write(payload);
         QTRY_COMPARE(server.sockets.size(), 1);
         QTcpSocket* sender = download ? server.sockets.first() : &client.socket;
-        QTest::qWait(1500);
+        QTest::qWait(1000);
         // What the system's socket buffers on the way can hold (some megabytes each) has left
         // the sender; the rest waits there.
         QVERIFY2(sender->bytesToWrite() > size / 2,
