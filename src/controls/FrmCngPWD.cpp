@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 
+#include "db/Action.h"
 #include "db/SessionState.h"
+#include "db/SqlLog.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Messages.h"
@@ -83,8 +86,30 @@ void FrmCngPWD::keyPressEvent(QKeyEvent* e) {
 }
 
 namespace {
-void ShowSaveFailed() {
-    platform::MsgInfo(QStringLiteral("암호변경 도중 오류가 발생하여 저장에 실패했습니다."));
+const QString kSaveFailed = QStringLiteral("암호변경 도중 오류가 발생하여 저장에 실패했습니다.");
+
+enum class Landed { Yes, No, Unknown };
+
+// After the answer to the change was lost: whether the customer's stored password is now the new
+// one. Read on a new session once the old one has ended (it may still have been carrying the
+// change out), on the connection that wrote. The value comes with a mark after it, since the
+// client drops trailing blanks, which a password may end in; the comparison is made here, exact
+// in case and every character, and the statement holds no password.
+Landed StoredPasswordIs(const QString& customer, const QString& pwd) {
+    db::cMySQL* c = db::gConn[0].get();
+    if (!c || !c->EndLostSession()) return Landed::Unknown;
+    const QString sql =
+        QStringLiteral("SELECT CONCAT(loginpwd, '|') FROM customer WHERE code = ") + customer;
+    db::StatementOutcome o;
+    const int64_t start = db::TickCount();
+    db::RecordsetPtr rs = c->query(sql, true, false, &o);
+    db::WriteSQLFullLog(sql, QString::number(o.affected),
+                        db::ElapsedSeconds(start, db::TickCount()), false);
+    if (!o.ok() || !rs) return Landed::Unknown;
+    const bool isNew = !rs->EOF_() && rs->Fields(0).Value() == pwd + QLatin1Char('|');
+    rs->Close();
+    c->free_result();
+    return isNew ? Landed::Yes : Landed::No;
 }
 }  // namespace
 
@@ -93,43 +118,62 @@ void FrmCngPWD::Save() {
     const QString newPwd = htField[1]->Text();
     const QString customer = db::SQLQuote(db::gsCustCode);
 
-    QString count;
+    // The check of the old password and the change are one action: whatever fails, its one box
+    // tells what became of the password.
+    db::Action action;
     try {
-        count = db::GetScalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") +
-                              customer + QStringLiteral(" AND loginpwd = ") +
-                              db::SQLQuote(oldPwd));
-    } catch (const platform::AppError&) {
-        // The check's statement failed (the query layer has reported it): nothing is changed,
-        // as after a failed update, and the window stays.
-        ShowSaveFailed();
-        return;
-    }
-    if (platform::Val(count) == 0) {
-        platform::MsgInfo(QStringLiteral("이전암호가 맞지 않습니다."));
-        htField[0]->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (htField[2]->Text() != newPwd) {
-        platform::MsgInfo(QStringLiteral("변경할 암호와 재입력이 일치하지 않습니다."));
-        htField[1]->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (newPwd == oldPwd) {
-        platform::MsgInfo(QStringLiteral("이전암호와 변경할 암호가 동일 합니다."));
-        htField[1]->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+        db::RecordsetPtr rs;
+        const db::StatementOutcome check =
+            db::Read(rs, QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") + customer +
+                             QStringLiteral(" AND loginpwd = ") + db::SQLQuote(oldPwd));
+        if (!check.ok()) {
+            // Nothing is changed; the window stays for another try.
+            action.Finish();
+            return;
+        }
+        const bool oldMatches = rs && !rs->EOF_() && platform::Val(rs->Fields(0).Value()) != 0;
+        db::CloseRS(rs);
+        // The window's own refusals change nothing: the action ends without a box of its own.
+        const auto refuse = [&](const QString& message, int focus) {
+            action.Finish();
+            platform::MsgInfo(message);
+            htField[focus]->setFocus(Qt::OtherFocusReason);
+        };
+        if (!oldMatches) return refuse(QStringLiteral("이전암호가 맞지 않습니다."), 0);
+        if (htField[2]->Text() != newPwd)
+            return refuse(QStringLiteral("변경할 암호와 재입력이 일치하지 않습니다."), 1);
+        if (newPwd == oldPwd)
+            return refuse(QStringLiteral("이전암호와 변경할 암호가 동일 합니다."), 1);
 
-    // The statement keeps the form loginpwd = '...', which the SQL logs mask.
-    const long rows =
-        db::ExecSQL(QStringLiteral("UPDATE customer SET loginpwd = ") + db::SQLQuote(newPwd) +
-                        QStringLiteral(" WHERE code = ") + customer,
-                    false, false);
-    if (rows > 0) {
+        // The statement keeps the form loginpwd = '...', which the SQL logs and boxes mask.
+        const db::StatementOutcome o =
+            db::Exec(QStringLiteral("UPDATE customer SET loginpwd = ") + db::SQLQuote(newPwd) +
+                     QStringLiteral(" WHERE code = ") + customer);
+        if (o.ok()) {
+            // The new password differs from the old one: a row not changed is a change not
+            // stored.
+            if (o.affected > 0)
+                action.MarkStored();
+            else
+                action.MarkNotStored(kSaveFailed);
+        } else if (o.MayHaveRun() && !action.Broken()) {
+            // The server may have carried the change out before its answer was lost: a user told
+            // "not stored" would keep the old password and be shut out at the next sign-in. What
+            // is stored now decides. (A server that did not answer in time is not asked again:
+            // the user has waited once, and the box says that nobody can tell.)
+            switch (StoredPasswordIs(customer, newPwd)) {
+            case Landed::Yes: action.MarkStored(); break;
+            case Landed::No: action.MarkNotStored(); break;
+            case Landed::Unknown: action.MarkCannotTell(); break;
+            }
+        }
+        if (action.Finish() != db::Action::Verdict::Stored) return;
         platform::ShowFloatMsg(QStringLiteral("암호가 변경되었습니다."), 500, 1, 0xFFFF00);
         accept();
-    } else {
-        ShowSaveFailed();
+    } catch (const platform::AppError& e) {
+        // No connection to send the statements on: nothing is changed.
+        action.MarkError(e.Number(), e.Source(), e.Description());
+        action.Finish();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "controls/DateBox.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
+#include "db/Action.h"
 #include "db/Recordset.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -255,13 +256,26 @@ void FrmConst_save::btnSave_Click() {
         }
     }
     const long code = long(platform::Val(htField[0]->Text()));
-    if (db::CheckDuplicate(
-            QStringLiteral("constrt"), QStringLiteral("constname"), htField[1]->Text(),
-            mode_ == 2 ? QStringLiteral("code <> ") + QString::number(code) : QString(), true,
-            QStringLiteral("공사명"))) {
-        htField[1]->setFocus(Qt::OtherFocusReason);
+
+    // The duplicate test and the write are one action with one box: a failed read or write is
+    // told by it alone, and nothing follows a change that was not stored.
+    db::Action action;
+    try {
+        if (db::CheckDuplicate(
+                QStringLiteral("constrt"), QStringLiteral("constname"), htField[1]->Text(),
+                mode_ == 2 ? QStringLiteral("code <> ") + QString::number(code) : QString(), true,
+                QStringLiteral("공사명"))) {
+            action.Finish();
+            htField[1]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    } catch (const platform::AppError& e) {
+        // The test's read failed: nothing is written, and the action's box tells the statement.
+        action.MarkError(e.Number(), e.Source(), e.Description());
+        action.Finish();
         return;
     }
+    if (mode_ != 1 && mode_ != 2) return;
 
     ConstRecord r;
     r.ccode = fbCust->code();
@@ -273,15 +287,18 @@ void FrmConst_save::btnSave_Click() {
     r.charge2 = htField[2]->Text();
     r.con_tel = htField[3]->Text();
     r.con_fax = htField[4]->Text();
-    const QString sql = mode_ == 1 ? ConstInsertSql(db::giOCode, r) : ConstUpdateSql(code, r);
-    if (mode_ != 1 && mode_ != 2) return;
-    if (db::ExecSQL(sql) < 1) {
-        // A statement that failed has said in its own box that nothing was saved.
-        if (!db::LastWriteFailed()) platform::MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
-        return;
-    }
+    const db::StatementOutcome o =
+        db::Exec(mode_ == 1 ? ConstInsertSql(db::giOCode, r) : ConstUpdateSql(code, r));
+    if (o.ok() && o.affected >= 1)
+        action.MarkStored();
+    else if (o.ok())
+        action.MarkNotStored(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+    // A failed statement is told by the action's box, a lost answer as a change nobody can tell
+    // of; the dialog stays open with what was typed.
+    if (action.Finish() != db::Action::Verdict::Stored) return;
+
     if (mode_ == 1) {
-        const QString newCode = QString::number(db::GetInsertID());
+        const QString newCode = QString::number(o.insertId);
         htField[0]->setText(newCode);
         addedRec_ = newCode + QChar(u'\0') + r.constname;
     }

@@ -189,8 +189,8 @@ class TestFrmCngPWD : public QObject {
         QCOMPARE(w.htField[1]->Text(), QString("abcdefghij"));
     }
 
-    // The old password's check fails as a statement (the query layer's box): the save stops
-    // with its failure box, nothing is changed and the window stays for another try.
+    // The old password's check fails as a statement: one box says that nothing is stored and
+    // shows the statement with the password hidden; the window stays for another try.
     void failedCheckReported() {
         REQUIRE_SERVER();
         FrmCngPWD w;
@@ -204,14 +204,17 @@ class TestFrmCngPWD : public QObject {
         QVERIFY(TestServer::Exec(QStringLiteral(
             "ALTER TABLE tallyn_hanbit.customer RENAME COLUMN loginpwd_gone TO loginpwd")));
         const auto& boxes = testing::Env().messages->boxes;
-        QCOMPARE(boxes.size(), 2);
-        QVERIFY2(boxes[0].text.contains(QLatin1String("in procedure query")), qPrintable(boxes[0].text));
-        QCOMPARE(boxes[1].text, QString("암호변경 도중 오류가 발생하여 저장에 실패했습니다."));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.")),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.contains(QLatin1String("loginpwd = '***'")),
+                 qPrintable(boxes[0].text));
+        QVERIFY(!boxes[0].text.contains(QLatin1String("old1")));
         QVERIFY(w.isVisible());
         QCOMPARE(StoredPwd(kCode), QString("old1"));
         // The next save, with the server sound again, goes through.
         QTest::keyClick(w.htField[2]->txtBox(), Qt::Key_F2);
-        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.size(), 1);
         QCOMPARE(StoredPwd(kCode), QString("new1"));
     }
 

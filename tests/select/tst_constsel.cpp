@@ -367,7 +367,8 @@ class TestConstSel : public QObject {
         QVERIFY(d.AddedRec().isEmpty());
     }
 
-    // A write the server refuses: its own box alone says nothing was saved, and the dialog stays.
+    // A write the server refuses: one box says nothing was saved, then the error and the
+    // statement; the dialog stays.
     void refusedWriteOneBox() {
         FrmConst_save d;
         d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
@@ -376,7 +377,9 @@ class TestConstSel : public QObject {
         d.btnSave_Click();
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY2(LastBox().startsWith(QLatin1String("Error 1644")), qPrintable(LastBox()));
+        QVERIFY2(LastBox().startsWith(
+                     QStringLiteral("변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1644")),
+                 qPrintable(LastBox()));
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(Scalar("SELECT bigo FROM {db}.constrt WHERE code = 2") != QLatin1String("refused"));
     }

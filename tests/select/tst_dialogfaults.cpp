@@ -1,0 +1,493 @@
+// The saves of the password change dialog and of the site registration dialog (a new site, a new
+// site whose name another site has, a changed site) under faults made the way they happen: the
+// server refusing the write (a trigger), a lock wait and a deadlock answered to each statement in
+// turn (reads included), the connection lost at each statement (before it reached the server)
+// and after each write was carried out, the session killed before each statement, a second client
+// holding the rows past the lock wait, the server process killed before the write, and the server
+// frozen past the read limit at each statement. Every box stays open a while with the event loop
+// running, as while a person reads it.
+//
+// After each case: the database holds all of the change or none of it; exactly one box tells what
+// became of a change not stored (none when it was stored, the dialog's notice then); what the box
+// says is true; the dialog closes, hands back the new site and calls its list back only for a
+// change that is stored, and then shows the code the database gave; a dialog whose change was
+// not stored keeps what was typed; no box shows a password. A lost answer to the password change
+// is looked up where the server can still be asked: the user is told stored or not stored, since
+// a user who keeps the old password after a change that landed is shut out at the next sign-in.
+//
+// Differences are gathered per row of the table and reported together at its end.
+#include <mysql.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTest>
+#include <optional>
+
+#include "controls/FrmCngPWD.h"
+#include "controls/YQText.h"
+#include "controls/ucFindBox.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "order/FaultKit.h"
+#include "platform/Application.h"
+#include "platform/Config.h"
+#include "platform/Messages.h"
+#include "select/CustFixture.h"
+#include "select/FrmConst_save.h"
+#include "support/TestSupport.h"
+
+using custfixture::Scalar;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+// The connection's time limits, in seconds: short, so that a frozen server costs the test little.
+const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
+// Past the limits above: a client that waits this long for a frozen server waits without end.
+const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
+const int kBoxReadMs = 80;
+
+const QString kCust = QStringLiteral("C00001");
+// The new password ends in a blank and holds a quote and a backslash.
+const QString kOldPwd = QStringLiteral("Ol7d"), kNewPwd = QStringLiteral("n'W\\9 ");
+const QString kNewSite = QStringLiteral("새 현장 O'Neil");
+
+enum Dialog { kPassword, kSiteAdd, kSiteDuplicate, kSiteEdit };
+const char* const kDialogNames[] = {"password change", "new site", "new site of a name in use",
+                                    "changed site"};
+
+enum Fault {
+    kRefused,
+    kLockWaitAt,
+    kDeadlockAt,
+    kLostAt,
+    kLostAfter,
+    kSessionKilled,
+    kRowsHeld,
+    kServerKilled,
+    kFrozenAt
+};
+const char* const kFaultNames[] = {"refused",         "lock wait answered",    "deadlock answered",
+                                   "connection lost", "answer lost after run", "session killed",
+                                   "rows held",       "server killed",         "server frozen"};
+
+bool IsWrite(const QString& sql) {
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE"})
+        if (sql.trimmed().startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QString Table(int dialog) {
+    return dialog == kPassword ? QStringLiteral("customer") : QStringLiteral("constrt");
+}
+
+// What the database holds of what the dialog writes: the session customer's password (exact, as
+// bytes), or every site.
+QString Stored(int dialog) {
+    if (dialog == kPassword)
+        return Scalar(
+            QStringLiteral("SELECT HEX(loginpwd) FROM {db}.customer WHERE code = '%1'").arg(kCust));
+    return Scalar(QStringLiteral(
+        "SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', code, ocode, ccode, constname, startdate, "
+        "overdate, bigo, charge2, con_tel, con_fax) ORDER BY code SEPARATOR ' / '), '') FROM "
+        "{db}.constrt"));
+}
+
+// Triggers that make the server refuse every write to the dialog's table; off removes them.
+void SetRefusal(int dialog, bool on) {
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        const QString name = QStringLiteral("{db}.h5_refuse_%1").arg(QLatin1String(event));
+        custfixture::Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+        if (on)
+            custfixture::Exec(
+                QStringLiteral(
+                    "CREATE TRIGGER %1 BEFORE %2 ON {db}.%3 FOR EACH ROW SIGNAL SQLSTATE "
+                    "'45000' SET MESSAGE_TEXT = 'refused by a test trigger'")
+                    .arg(name, QLatin1String(event), Table(dialog)));
+    }
+}
+
+// A second client that holds every row of a table (and the gaps between them) in an open
+// transaction, so that a write to it waits for the lock until the session gives up.
+class RowLocks {
+  public:
+    explicit RowLocks(const QString& table) : c_(TestServer::Connect()) {
+        if (!c_) return;
+        for (const QString& sql :
+             {QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50"),
+              QStringLiteral("START TRANSACTION"),
+              QStringLiteral("SELECT code FROM %1.%2 FOR UPDATE").arg(custfixture::kDb, table)}) {
+            if (mysql_query(c_, sql.toUtf8().constData()) != 0)
+                qWarning("row locks: %s", mysql_error(c_));
+            if (MYSQL_RES* r = mysql_store_result(c_)) mysql_free_result(r);
+        }
+    }
+    ~RowLocks() {
+        if (!c_) return;
+        mysql_query(c_, "ROLLBACK");
+        mysql_close(c_);
+    }
+    RowLocks(const RowLocks&) = delete;
+    RowLocks& operator=(const RowLocks&) = delete;
+
+  private:
+    MYSQL* c_;
+};
+
+// The site search window as the dialog's caller: what each call-back was given.
+struct SiteList : QWidget, selection::SiteListWindow {
+    QStringList synced;
+    void SyncUpdateConst(selection::FrmConst_save* f, int mode) override {
+        synced << QStringLiteral("%1:%2:%3")
+                      .arg(mode)
+                      .arg(f->htField[0]->Text(), f->htField[1]->Text());
+    }
+};
+
+// What the dialog shows and hands on after its save.
+struct Shown {
+    bool accepted = false;
+    QString addedRec, code, name;
+    QStringList synced;
+};
+
+}  // namespace
+
+class TestDialogFaults : public QObject {
+    Q_OBJECT
+
+    int cases_ = 0, held_ = 0;
+    QStringList diffs_;
+    QString before_, after_;
+    QStringList statements_;
+
+    // Each case starts from the fixture and a session of its own.
+    bool Reset(int dialog) {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+        SetRefusal(dialog, false);
+        if (!custfixture::Fill()) return false;
+        custfixture::Exec(
+            QStringLiteral("UPDATE {db}.customer SET loginpwd = '%1' WHERE code = '%2'")
+                .arg(kOldPwd, kCust));
+        if (!custfixture::Connect()) return false;
+        db::giOCode = 1;
+        db::gsCustCode = kCust;
+        Env().messages->boxes.clear();
+        Env().messages->floats.clear();
+        Env().messages->answers.clear();
+        Env().messages->readMs = kBoxReadMs;
+        // A site of a name in use is saved all the same.
+        Env().messages->yesToQuestions = true;
+        return true;
+    }
+
+    // The user's save, guarded as the program guards every event. arm is called just before it
+    // (the dialog has read what it shows): it sets the fault.
+    Shown Save(int dialog, const std::function<void()>& arm) {
+        Shown s;
+        if (dialog == kPassword) {
+            controls::FrmCngPWD w;
+            w.show();
+            w.htField[0]->setText(kOldPwd);
+            w.htField[1]->setText(kNewPwd);
+            w.htField[2]->setText(kNewPwd);
+            arm();
+            platform::RunGuarded([&] { w.Save(); });
+            s.accepted = w.result() == QDialog::Accepted;
+        } else {
+            SiteList list;
+            selection::FrmConst_save d;
+            if (dialog == kSiteEdit) {
+                d.SetFormMode(2, &list, QStringLiteral("2"), QString(), QString());
+                d.txtBigo->setPlainText(QStringLiteral("it's changed"));
+                d.htField[3]->setText(QStringLiteral("02-777-8888"));
+            } else {
+                d.SetFormMode(1, &list, dialog == kSiteAdd ? kNewSite : QStringLiteral("햇살 현장"),
+                              kCust, QStringLiteral("가나"));
+                d.chkContinueAdd->setChecked(false);
+                d.htField[4]->setText(QStringLiteral("02-555-1234"));
+            }
+            d.show();
+            arm();
+            platform::RunGuarded([&] { d.btnSave_Click(); });
+            s.accepted = d.result() == QDialog::Accepted;
+            s.addedRec = d.AddedRec();
+            s.code = d.htField[0]->Text();
+            s.name = d.htField[1]->Text();
+            s.synced = list.synced;
+        }
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        QApplication::processEvents();
+        return s;
+    }
+
+    void Diff(const QString& what, const QString& kind) {
+        diffs_ << what + QStringLiteral(": ") + kind;
+    }
+
+    // definite: the server could still be asked whether a lost change landed (the password's
+    // lookup): the box must say stored or not stored.
+    void Check(int dialog, const QString& what, const Shown& s, bool definite,
+               bool waitedWithoutEnd = false) {
+        ++cases_;
+        const int before = diffs_.size();
+        const QString now = Stored(dialog);
+        const bool stored = now == after_;
+        if (now != before_ && !stored) Diff(what, QStringLiteral("partly stored: ") + now);
+        if (waitedWithoutEnd) Diff(what, QStringLiteral("waited without end"));
+
+        QStringList tells;
+        bool notStoredSaid = false, unknownSaid = false;
+        for (const testing::Box& b : Env().messages->boxes) {
+            if (b.buttons() != platform::vbOKOnly) continue;  // the question about the name in use
+            tells << b.text.left(100).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            if (b.text.contains(QStringLiteral("저장되지 않았습니다")) ||
+                b.text.contains(QStringLiteral("실패")))
+                notStoredSaid = true;
+            if (b.text.contains(QStringLiteral("확인할 수 없습니다"))) unknownSaid = true;
+            if (b.text.contains(kOldPwd) || b.text.contains(kNewPwd.trimmed()))
+                Diff(what, QStringLiteral("a box shows a password: ") + b.text);
+        }
+        const bool storedSaid = !Env().messages->floats.isEmpty();
+        const QString told = tells.join(QStringLiteral(" // "));
+        if (tells.size() != (storedSaid ? 0 : 1))
+            Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
+        if (tells.size() == 1 && !notStoredSaid && !unknownSaid)
+            Diff(what, QStringLiteral("a box that tells no verdict: ") + told);
+        if (storedSaid && !stored) Diff(what, QStringLiteral("said stored, but is not"));
+        if (notStoredSaid && stored)
+            Diff(what, QStringLiteral("said not stored, but is stored: ") + told);
+        if (unknownSaid && definite)
+            Diff(what, QStringLiteral("cannot tell, though the server could be asked: ") + told);
+
+        // Follow-ups only of a stored change; the dialog shows what was stored.
+        if (s.accepted != storedSaid)
+            Diff(what, QStringLiteral("the dialog closed: %1").arg(s.accepted));
+        if (dialog != kPassword) {
+            if (s.synced.isEmpty() == storedSaid)
+                Diff(what, QStringLiteral("list called back: ") + s.synced.join(u','));
+            const bool adds = dialog != kSiteEdit;
+            if (adds && s.addedRec.isEmpty() == storedSaid)
+                Diff(what, QStringLiteral("handed back: ") + s.addedRec);
+            if (adds && storedSaid) {
+                const QString code = Scalar(QStringLiteral("SELECT MAX(code) FROM {db}.constrt"));
+                if (s.code != code || s.addedRec != code + QChar(u'\0') + s.name ||
+                    s.synced != QStringList{QStringLiteral("1:%1:%2").arg(code, s.name)})
+                    Diff(what, QStringLiteral("shows code %1, hands back %2, list %3; stored %4")
+                                   .arg(s.code, s.addedRec, s.synced.join(u','), code));
+            }
+            if (!storedSaid && s.name != (dialog == kSiteAdd    ? kNewSite
+                                          : dialog == kSiteEdit ? QStringLiteral("O'Kids 현장")
+                                                                : QStringLiteral("햇살 현장")))
+                Diff(what, QStringLiteral("the typed name is gone: ") + s.name);
+        }
+        if (diffs_.size() == before) ++held_;
+    }
+
+    void RunAt(int dialog, const QString& what, int i, bool definite,
+               const std::function<unsigned()>& atI) {
+        if (!Reset(dialog)) return Diff(what, QStringLiteral("no session"));
+        int n = 0;
+        const Shown s = Save(dialog, [&] {
+            db::gConn[0]->SetFaultHook(
+                [&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
+        });
+        Check(dialog, what, s, definite);
+    }
+
+    QString CaseName(int fault, int i) const {
+        return QStringLiteral("%1 at statement %2 (%3)")
+            .arg(QLatin1String(kFaultNames[fault]))
+            .arg(i + 1)
+            .arg(statements_.value(i).left(60));
+    }
+
+    void RunFault(int dialog, int fault) {
+        const bool password = dialog == kPassword;
+        switch (fault) {
+            case kRefused: {
+                Reset(dialog);
+                SetRefusal(dialog, true);
+                const auto off = qScopeGuard([dialog] { SetRefusal(dialog, false); });
+                const Shown s = Save(dialog, [] {});
+                SetRefusal(dialog, false);
+                Check(dialog, QLatin1String(kFaultNames[fault]), s, true);
+                break;
+            }
+            case kLockWaitAt:
+            case kDeadlockAt:
+                for (int i = 0; i < statements_.size(); ++i)
+                    RunAt(dialog, CaseName(fault, i), i, true,
+                          [fault] { return fault == kLockWaitAt ? 1205u : 1213u; });
+                break;
+            case kLostAt:
+            case kLostAfter:
+                for (int i = 0; i < statements_.size(); ++i) {
+                    if (fault == kLostAfter && !IsWrite(statements_[i])) continue;
+                    // A lost answer to a site's write is told as a change nobody can tell of.
+                    const bool definite = password || !IsWrite(statements_[i]);
+                    RunAt(dialog, CaseName(fault, i), i, definite, [fault] {
+                        return fault == kLostAfter ? 2013u | db::cMySQL::kFaultAfterRun : 2013u;
+                    });
+                }
+                break;
+            case kSessionKilled:
+                for (int i = 0; i < statements_.size(); ++i)
+                    RunAt(dialog, CaseName(fault, i), i, password || !IsWrite(statements_[i]), [] {
+                        TestServer::KillSession(
+                            static_cast<unsigned long>(db::gConn[0]->thread_id()));
+                        return 0u;
+                    });
+                break;
+            case kRowsHeld: {
+                // The session gives up waiting for the lock well before the answer's time limit, as
+                // with the settings' defaults.
+                platform::SetConfigValue(QStringLiteral("database"),
+                                         QStringLiteral("read_timeout_seconds"),
+                                         QStringLiteral("4"));
+                const auto limit = qScopeGuard([] {
+                    platform::SetConfigValue(QStringLiteral("database"),
+                                             QStringLiteral("read_timeout_seconds"),
+                                             QString::number(kReadTimeout));
+                });
+                Reset(dialog);
+                std::optional<RowLocks> locks;
+                const Shown s = Save(dialog, [&] { locks.emplace(Table(dialog)); });
+                locks.reset();
+                Check(dialog, QLatin1String(kFaultNames[fault]), s, true);
+                break;
+            }
+            case kServerKilled: {
+                // Before the write: a restart costs seconds, and the statements before it meet a
+                // lost connection in the other faults. Whether the dying server took the statement
+                // in cannot be told.
+                int write = 0;
+                while (write < statements_.size() && !IsWrite(statements_[write])) ++write;
+                if (!Reset(dialog))
+                    return Diff(CaseName(fault, write), QStringLiteral("no session"));
+                bool started = false;
+                const auto revive = qScopeGuard([&started] {
+                    if (!started) TestServer::Start();
+                });
+                int n = 0;
+                const Shown s = Save(dialog, [&] {
+                    db::gConn[0]->SetFaultHook([&n, write](const QString&) -> unsigned {
+                        if (n++ == write) TestServer::Kill();
+                        return 0u;
+                    });
+                });
+                started = TestServer::Start();
+                QVERIFY(started);
+                Check(dialog, CaseName(fault, write), s, false);
+                break;
+            }
+            case kFrozenAt:
+                for (int i = 0; i < statements_.size(); ++i) {
+                    if (!Reset(dialog))
+                        return Diff(CaseName(fault, i), QStringLiteral("no session"));
+                    std::optional<testing::ThawWatch> watch;
+                    const auto thaw = qScopeGuard([&watch] {
+                        watch.reset();
+                        TestServer::Thaw();
+                    });
+                    int n = 0;
+                    const Shown s = Save(dialog, [&] {
+                        db::gConn[0]->SetFaultHook([&n, i, &watch](const QString&) -> unsigned {
+                            if (n++ != i) return 0u;
+                            TestServer::Freeze();
+                            watch.emplace(kFreezeLimitMs);
+                            return 0u;
+                        });
+                    });
+                    const bool waited = watch && watch->Stop();
+                    TestServer::Thaw();
+                    // The server carries out what it had taken in once it goes on: the write's fate
+                    // could not be told when the box was shown.
+                    if (IsWrite(statements_[i])) QTest::qWait(200);
+                    Check(dialog, CaseName(fault, i), s, !IsWrite(statements_[i]), waited);
+                }
+                break;
+        }
+    }
+
+  private slots:
+    void initTestCase() {
+        if (TestServer::Promised()) QVERIFY(custfixture::Create());
+    }
+    void cleanupTestCase() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+        if (!TestServer::Promised()) return;
+        TestServer::Thaw();
+        custfixture::Drop();
+        qInfo("fault cases run: %d, held: %d", cases_, held_);
+    }
+    void init() {
+        testing::ResetEnvironment();
+        REQUIRE_SERVER();
+        platform::SetConfigValue(QStringLiteral("database"),
+                                 QStringLiteral("connect_timeout_seconds"),
+                                 QString::number(kConnectTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"),
+                                 QString::number(kReadTimeout));
+        platform::SetConfigValue(QStringLiteral("database"),
+                                 QStringLiteral("write_timeout_seconds"),
+                                 QString::number(kWriteTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"),
+                                 QStringLiteral("1"));
+    }
+    void cleanup() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+    }
+
+    void saves_data() {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<int>("fault");
+        for (int dialog = kPassword; dialog <= kSiteEdit; ++dialog)
+            for (int fault = kRefused; fault <= kFrozenAt; ++fault)
+                QTest::addRow("%s, %s", kDialogNames[dialog], kFaultNames[fault])
+                    << dialog << fault;
+    }
+    void saves() {
+        QFETCH(int, dialog);
+        QFETCH(int, fault);
+        diffs_.clear();
+        // The clean run: the statements the save sends, and what it stores.
+        QVERIFY(Reset(dialog));
+        before_ = Stored(dialog);
+        statements_.clear();
+        const Shown clean = Save(dialog, [this] {
+            db::gConn[0]->SetFaultHook([this](const QString& sql) -> unsigned {
+                statements_ << sql;
+                return 0u;
+            });
+        });
+        after_ = Stored(dialog);
+        QVERIFY2(after_ != before_ && clean.accepted && Env().messages->floats.size() == 1,
+                 qPrintable(QStringLiteral("the save without a fault did not store its change: ") +
+                            after_));
+        if (dialog == kPassword)
+            QCOMPARE(after_, QString::fromLatin1(kNewPwd.toLatin1().toHex().toUpper()));
+
+        const int casesBefore = cases_, heldBefore = held_;
+        RunFault(dialog, fault);
+        qInfo("%d cases, %d held", cases_ - casesBefore, held_ - heldBefore);
+        QVERIFY2(diffs_.isEmpty(),
+                 qPrintable(QStringLiteral("%1 differences:\n  ").arg(diffs_.size()) +
+                            diffs_.join(QStringLiteral("\n  "))));
+    }
+};
+
+// The program's own application object, which turns an error that escapes an event handler into
+// its error box, as it does for the user.
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv);
+    testing::Setup();
+    TestDialogFaults tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_dialogfaults.moc"
