@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QSignalBlocker>
 
 #include "controls/PurchasePrice.h"
 #include "controls/YQCombo.h"
 #include "controls/YQTerm.h"
 #include "controls/ucFindBox.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
@@ -86,34 +88,78 @@ void FrmRPT_ord_prod::spList_ButtonClicked(int col, int row, int buttonDown) {
     if (col != orc::Confirm || (buttonDown != 0 && buttonDown != 1)) return;
     const int mark = buttonDown;
     grid::SetBlockBackColor(spList, 1, row, spList->MaxCols(), row, mark == 1 ? kMarkedColour : kUnmarkedColour);
-    if (report_.Filling() || reverting_) return;
-    const QString pcode = grid::GetCellText(spList, orc::PCode, row);
-    const QString orddate = grid::GetCellText(spList, orc::OrdDate, row);
-    if (RecSave(pcode, orddate, busiMode_, mark)) return;
-    // The lines keep their old mark, and so does the row.
-    reverting_ = true;
-    SetMark(row, mark == 1 ? QStringLiteral("0") : QStringLiteral("1"));
-    reverting_ = false;
+    if (report_.Filling() || settingMarks_) return;
+    // The user's click: the cell shows the new mark already.
+    SaveMarks({{row, mark, grid::GetCellText(spList, orc::Confirm, row), mark == 1 ? QStringLiteral("0") : QStringLiteral("1")}});
+}
+
+bool FrmRPT_ord_prod::SaveMarks(const std::vector<MarkChange>& changes) {
+    const auto show = [this](int row, const QString& mark) {
+        settingMarks_ = true;
+        SetMark(row, mark);
+        settingMarks_ = false;
+    };
+    db::Action action;
+    std::size_t stored = 0;
+    for (const MarkChange& c : changes) {
+        show(c.row, c.after);
+        std::optional<int> held;
+        const Written w = WriteMark(grid::GetCellText(spList, orc::PCode, c.row),
+                                    grid::GetCellText(spList, orc::OrdDate, c.row), busiMode_, c.mark, &held);
+        if (w == Written::Stored) ++stored;
+        else show(c.row, held ? QString::number(*held) : c.before);
+        // The first failure ends the action (also a lost answer found stored): its one box tells
+        // that failure, and the rows after it keep their marks.
+        if (!action.Failed()) continue;
+        if (w != Written::CannotTell && stored > 0 && stored < changes.size()) {
+            using R = db::StatementOutcome::Result;
+            const db::StatementOutcome* f = action.FirstFailure();
+            const R kind = f ? f->result : R::Refused;
+            QString head = QStringLiteral("자료확인이 실패하였습니다.");
+            if (kind == R::LockWait || kind == R::Deadlock)
+                head = QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어 확인 표시를 모두 저장하지 못했습니다.");
+            else if (kind == R::Lost || kind == R::ConnectFailed || kind == R::NotSent)
+                head = QStringLiteral("서버와의 연결이 끊어져 작업을 마치지 못했습니다.");
+            else if (kind == R::NoAnswer)
+                head = db::Action::NoAnswerText(f->waitedSeconds);
+            action.MarkNotStored(head + QStringLiteral("\r\n확인 표시 %1건 중 %2건은 저장되었고, 나머지는 저장되지 않았습니다.")
+                                            .arg(changes.size())
+                                            .arg(stored));
+        }
+        break;
+    }
+    return action.Finish() == db::Action::Verdict::Stored;
 }
 
 void FrmRPT_ord_prod::spList_BlockSelected(int, int row, int col2, int row2) {
+    std::vector<MarkChange> changes;
     for (int r = std::min(row, row2); r <= std::max(row, row2); ++r) {
         if (grid::GetCellText(spList, orc::OrdDate, r).isEmpty()) continue;  // subtotal and total rows
-        SetMark(r, grid::GetCellText(spList, orc::Confirm, r) == QStringLiteral("1") ? QString() : QStringLiteral("1"));
+        const QString mark = grid::GetCellText(spList, orc::Confirm, r);
+        if (mark == QStringLiteral("1")) changes.push_back({r, 0, QString(), mark});
+        else changes.push_back({r, 1, QStringLiteral("1"), mark});
     }
+    if (!changes.empty()) SaveMarks(changes);
     spList->SetActiveCell(col2, row2);
 }
 
 void FrmRPT_ord_prod::chkAllSelect_Click() {
     const bool all = chkAllSelect->isChecked();
     const int rows = spList->MaxRows();
+    std::vector<MarkChange> changes;
     for (int r = 1; r <= rows; ++r) {
         if (grid::GetCellText(spList, orc::OrdDate, r).isEmpty()) continue;
         const QString mark = grid::GetCellText(spList, orc::Confirm, r);
-        if (all && mark != QStringLiteral("1")) SetMark(r, QStringLiteral("1"));
-        else if (!all && platform::Val(mark) == 1) SetMark(r, QStringLiteral("0"));
+        if (all && mark != QStringLiteral("1")) changes.push_back({r, 1, QStringLiteral("1"), mark});
+        else if (!all && platform::Val(mark) == 1) changes.push_back({r, 0, QStringLiteral("0"), mark});
     }
-    chkAllSelect->setText(all ? QStringLiteral("전체해제") : QStringLiteral("전체확인"));
+    // All the marks are one action. When it did not store them all, the box stays as it was, so
+    // that a click carries the same change out again.
+    if (!changes.empty() && !SaveMarks(changes)) {
+        const QSignalBlocker block(chkAllSelect);
+        chkAllSelect->setChecked(!all);
+    }
+    chkAllSelect->setText(chkAllSelect->isChecked() ? QStringLiteral("전체해제") : QStringLiteral("전체확인"));
 }
 
 void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMade) {
@@ -132,13 +178,21 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
             platform::MsgInfo(refusal);
             spList->SetText(col, row, editText_);
         } else {
+            // One action: the cell shows what is stored before its box is read (the price before
+            // when that cannot be read again).
             const QString price = controls::PriceForStatement(text);
-            if (UpdateBuyPrice(pcode, price)) {
+            db::Action action;
+            std::optional<QString> held;
+            if (WriteBuyPrice(pcode, price, &held) == Written::Stored) {
                 spList->SetText(col, row, price);
                 SyncBuyPriceRows(spList, pcode, price, row);
+            } else if (held) {
+                spList->SetText(col, row, *held);
+                SyncBuyPriceRows(spList, pcode, *held, row);
             } else {
                 spList->SetText(col, row, editText_);
             }
+            action.Finish();
         }
     }
     spList->setFocus();

@@ -6,6 +6,8 @@
 #include "reports/OrdRemainQuery.h"
 #include "reports/OrdReportWindow.h"
 
+#include <vector>
+
 class QCheckBox;
 
 namespace reports {
@@ -39,11 +41,22 @@ class FrmRPT_ord_prod : public OrdReportWindow {
     void spList_EditMode(int col, int row, int mode, bool changeMade);
     void chkAllSelect_Click();
     void SetMark(int row, const QString& mark);
+    // Writes the new marks of rows as one action with one box: row by row, each shown with its
+    // new mark as it is written, up to the first that is not stored, which then shows what is
+    // stored (or its mark before, when that cannot be read); the rows after it are left as they
+    // were. True when every mark is stored.
+    struct MarkChange {
+        int row;
+        int mark;        // 1 confirmed, 0 not
+        QString after;   // the mark's text in the cell ("1", "0" or "")
+        QString before;  // and before the change
+    };
+    bool SaveMarks(const std::vector<MarkChange>& changes);
 
     OrdRemainReport report_;
     bool supplierMode_ = false;
     bool boxMode_ = false;
-    bool reverting_ = false;  // a mark that failed to save is being put back
+    bool settingMarks_ = false;  // the window sets marks itself: a changed mark is not written
     QString editText_;        // the price cell's text when its edit began
 };
 

@@ -1,15 +1,41 @@
 #include "reports/OrdRemainEdits.h"
 
+#include "db/Action.h"
 #include "db/Options.h"
 #include "db/SessionState.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
-#include "platform/BoxNote.h"
+#include "platform/AppError.h"
+#include "platform/NumberFormat.h"
 #include "reports/OrdRemainQuery.h"
 
 namespace reports {
+
+namespace {
+
+// The first row of a read, quietly (the action's box tells a failure); nullopt when the read
+// failed or gave no row.
+std::optional<QStringList> ReadRow(const QString& sql) {
+    db::RecordsetPtr rs;
+    const db::StatementOutcome o = db::Read(rs, sql, true);
+    std::optional<QStringList> row;
+    if (o.ok() && rs && !rs->EOF_()) {
+        row.emplace();
+        for (int i = 0; i < rs->FieldCount(); ++i) *row << (*rs)[i];
+    }
+    db::CloseRS(rs);
+    return row;
+}
+
+// After a write whose answer was lost: the server may still be carrying it out in the session
+// that sent it. Only once that session has ended has the write landed or gone for good, so that a
+// read tells which. False when that could not be made sure of.
+bool LostSessionEnded() { return db::gConn[0] && db::gConn[0]->EndLostSession(); }
+
+}  // namespace
 
 QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, int mark) {
     return QStringLiteral("UPDATE ordbook_d AS a") + QStringLiteral(" INNER JOIN ordbook_m AS b ON a.ordno = b.ordno SET") +
@@ -20,13 +46,43 @@ QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, i
            QStringLiteral(" AND (a.seq = a.parentseq OR a.parentseq = 0)");
 }
 
+QString StoredMarkSql(const QString& pcode, const QString& orddate, int busiMode, int mark) {
+    return QStringLiteral("SELECT COUNT(*), IFNULL(SUM(IFNULL(b.confirm, 0) = 0), 0), IFNULL(SUM(IFNULL(b.confirm, 0) <> ") +
+           QString::number(mark) + QStringLiteral("), 0)") + QStringLiteral(" FROM ordbook_m AS a") +
+           QStringLiteral(" INNER JOIN ordbook_d AS b ON a.ordno = b.ordno") + QStringLiteral(" WHERE") +
+           QStringLiteral(" a.orddate = '") + db::SQLStr(orddate) + QStringLiteral("'") +
+           QStringLiteral(" AND b.pcode = '") + db::SQLStr(pcode) + QStringLiteral("'") +
+           QStringLiteral(" AND a.part = ") + QString::number(busiMode) + QStringLiteral(" AND b.deltype <> 2") +
+           QStringLiteral(" AND (b.seq = b.parentseq OR b.parentseq = 0)");
+}
+
+Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, int mark, std::optional<int>* storedMark) {
+    db::Action action;
+    const db::StatementOutcome o = db::Exec(ConfirmSql(pcode, orddate, busiMode, mark));
+    // The number of changed lines does not matter (they may hold the mark already).
+    if (o.ok()) {
+        if (storedMark) *storedMark = mark;
+        return Written::Stored;
+    }
+    // What the lines hold now, where the server can still be asked: the row shows it, and it
+    // decides a write whose answer was lost.
+    const bool lost = o.MayHaveRun();
+    if (action.Broken() || (lost && !LostSessionEnded())) return lost ? Written::CannotTell : Written::NotStored;
+    const std::optional<QStringList> row = ReadRow(StoredMarkSql(pcode, orddate, busiMode, mark));
+    if (!row) return lost ? Written::CannotTell : Written::NotStored;
+    const long lines = row->value(0).toLong(), open = row->value(1).toLong(), other = row->value(2).toLong();
+    if (storedMark) *storedMark = lines > 0 && open == 0 ? 1 : 0;
+    if (!lost) return Written::NotStored;
+    if (other == 0) {
+        action.MarkStored();
+        return Written::Stored;
+    }
+    action.MarkNotStored();
+    return Written::NotStored;
+}
+
 bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mark) {
-    // A refused write is reported in the database layer's one box, headed by what failed.
-    const platform::BoxNote note(QStringLiteral("자료확인이 실패하였습니다."));
-    db::ExecSQL(ConfirmSql(pcode, orddate, busiMode, mark));
-    // The number of changed lines does not matter (they may hold the mark already); a statement
-    // the server refused does.
-    return db::gConn[0] && db::gConn[0]->affected_rows() >= 0;
+    return WriteMark(pcode, orddate, busiMode, mark) == Written::Stored;
 }
 
 QString BuyPriceSql(const QString& pcode, const QString& p, bool sharedPrices, int officeCode) {
@@ -37,13 +93,52 @@ QString BuyPriceSql(const QString& pcode, const QString& p, bool sharedPrices, i
     return s;
 }
 
-bool UpdateBuyPrice(const QString& pcode, const QString& price) {
-    const bool shared = db::GetOption(QStringLiteral("PriceOShare"), QStringLiteral("0")) != QStringLiteral("0");
-    return db::ExecSQL(BuyPriceSql(pcode, price, shared, db::giOCode)) != 0;
+QString StoredBuyPriceSql(const QString& pcode, const QString& p, bool sharedPrices, int officeCode) {
+    const QString office = QString::number(officeCode);
+    QString s = QStringLiteral("SELECT COUNT(*), IFNULL(SUM(a.buyprice = ") + p + QStringLiteral(" AND a.saleprice = ") + p +
+                QStringLiteral("), 0), MAX(CASE WHEN a.ocode = ") + office + QStringLiteral(" THEN a.buyprice END)") +
+                QStringLiteral(" FROM product_d AS a WHERE a.pcode = '") + db::SQLStr(pcode) + QStringLiteral("'");
+    if (!sharedPrices) s += QStringLiteral(" AND a.ocode = ") + office;
+    return s;
 }
 
-bool UpdateBuyPrice(const QString& pcode, double price) {
-    return UpdateBuyPrice(pcode, grid::PlainNumber(price));
+Written WriteBuyPrice(const QString& pcode, const QString& price, std::optional<QString>* storedPrice) {
+    db::Action action;
+    bool shared = false;
+    try {
+        shared = db::GetOption(QStringLiteral("PriceOShare"), QStringLiteral("0")) != QStringLiteral("0");
+    } catch (const platform::AppError&) {
+        // The option could not be read: which rows the price goes to is not known, and the
+        // action's box tells the failed read.
+        return Written::NotStored;
+    }
+    const db::StatementOutcome o = db::Exec(BuyPriceSql(pcode, price, shared, db::giOCode));
+    if (o.FoundRow()) {
+        action.MarkStored();
+        return Written::Stored;
+    }
+    if (o.ok()) {
+        // The office has no row of the product: nothing is stored.
+        action.MarkNotStored(db::Action::NotStoredText());
+        return Written::NotStored;
+    }
+    const bool lost = o.MayHaveRun();
+    if (action.Broken() || (lost && !LostSessionEnded())) return lost ? Written::CannotTell : Written::NotStored;
+    const std::optional<QStringList> row = ReadRow(StoredBuyPriceSql(pcode, price, shared, db::giOCode));
+    if (!row) return lost ? Written::CannotTell : Written::NotStored;
+    const long rows = row->value(0).toLong(), holding = row->value(1).toLong();
+    if (storedPrice && !row->value(2).isEmpty()) *storedPrice = row->value(2);
+    if (!lost) return Written::NotStored;
+    if (rows > 0 && holding == rows) {
+        action.MarkStored();
+        return Written::Stored;
+    }
+    action.MarkNotStored();
+    return Written::NotStored;
+}
+
+bool UpdateBuyPrice(const QString& pcode, const QString& price) {
+    return WriteBuyPrice(pcode, price) == Written::Stored;
 }
 
 void SyncBuyPriceRows(grid::SpreadGrid* sp, const QString& pcode, const QString& price, int row) {

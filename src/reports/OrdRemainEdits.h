@@ -4,7 +4,12 @@
 // order date (of every customer and office, for the list's order type), and in supplier mode the
 // purchase price of a product, written to its office data (or every office's, when prices are
 // shared) as purchase and sale price.
+//
+// Each write belongs to the user's action under way (db::Action; one is opened when none is, and
+// its one box then tells a failure). A write whose answer was lost is looked up once the server
+// has ended the session that sent it: what the database holds then decides whether it is stored.
 #include <QString>
+#include <optional>
 
 namespace grid {
 class SpreadGrid;
@@ -12,18 +17,39 @@ class SpreadGrid;
 
 namespace reports {
 
+// What became of one write of the list.
+enum class Written {
+    Stored,      // the database holds the change
+    NotStored,   // it does not: the list shows what it holds (or held before)
+    CannotTell,  // the answer was lost and the database could not be asked
+};
+
 QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, int mark);
-// Writes the mark; false when the statement failed (the database layer has shown its box, which
-// begins with "자료확인이 실패하였습니다.").
+// The row's lines as stored: how many there are, how many are not confirmed, how many do not hold
+// mark.
+QString StoredMarkSql(const QString& pcode, const QString& orddate, int busiMode, int mark);
+// Writes the mark. After a failure the row's lines are read again where the server can still be
+// asked: storedMark then receives the mark the row shows for them (1 when every line is
+// confirmed), and a lost answer is Stored when every line holds mark.
+Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, int mark,
+                  std::optional<int>* storedMark = nullptr);
+// True when the mark is stored.
 bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mark);
 
 // sharedPrices is the option PriceOShare being other than "0": then every office's row changes.
 // price is a plain decimal text (controls::PriceForStatement), written as it stands.
 QString BuyPriceSql(const QString& pcode, const QString& price, bool sharedPrices, int officeCode);
-// Writes the price; true when a row changed (false also when both prices already were the value).
+// The rows the price statement covers as stored: how many, how many hold price as purchase and
+// sale price, and the purchase price of the session office.
+QString StoredBuyPriceSql(const QString& pcode, const QString& price, bool sharedPrices, int officeCode);
+// Writes the price. Stored when the rows were found (a price written again unchanged changes no
+// row and is stored all the same); a product the office has no row of stores nothing and says so.
+// After a failure the rows are read again where the server can still be asked: storedPrice then
+// receives the session office's purchase price, and a lost answer is Stored when every row holds
+// the price.
+Written WriteBuyPrice(const QString& pcode, const QString& price, std::optional<QString>* storedPrice = nullptr);
+// True when the price is stored.
 bool UpdateBuyPrice(const QString& pcode, const QString& price);
-// The same for a price the program holds as a number (a whole number is written exactly).
-bool UpdateBuyPrice(const QString& pcode, double price);
 
 // Puts the price into column 22 of every list row other than row that shows the product.
 void SyncBuyPriceRows(grid::SpreadGrid* sp, const QString& pcode, const QString& price, int row);

@@ -1,5 +1,6 @@
 #include "select/CustRegistration.h"
 
+#include "db/Action.h"
 #include "db/Transaction.h"
 #include "db/modMySQL_Func.h"
 #include "db/modProdLookup.h"
@@ -12,20 +13,9 @@ namespace selection {
 namespace {
 
 const QString kFailed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
-const QString kUnknown = QStringLiteral(
-    "자료 저장중 서버와의 연결이 끊어져 거래처가 등록되었는지 확인할 수 없습니다.\r\n\r\n거래처를 다시 조회하여 확인해 주십시오.");
 
 QString Q(const QString& s) {
     return db::SQLQuote(s);
-}
-
-bool Duplicate(const QString& column, const QString& value, const QString& condition,
-               const QString& word) {
-    if (!db::CheckDuplicate(QStringLiteral("customer"), column, value, condition, false, QString()))
-        return false;
-    platform::MsgInfo(word + QStringLiteral("『") + value +
-                      QStringLiteral("』은(는) 이미 존재합니다."));
-    return true;
 }
 
 }  // namespace
@@ -102,6 +92,13 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today) {
         return out;
     }
 
+    // From here on one action: the reads, the duplicate checks and the writes. Its one box tells
+    // a refusal of the dialog's own, a failed statement, or what became of a lost COMMIT.
+    db::Action action;
+    const auto refuse = [&](const QString& text, CustBox box) {
+        action.MarkNotStored(text);
+        out.focus = box;
+    };
     try {
         out.code = db::GetNextCode(QStringLiteral("customer"), QStringLiteral("code"), 6, QString());
         if (out.code.isEmpty()) {
@@ -112,55 +109,51 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today) {
         // The office the row is written to, not the session's: a customer registered from any
         // office is compared with the customers registered before it.
         const QString inOffice = QStringLiteral("ocode = ") + QString::number(kRegisteredCustOffice);
-        if (Duplicate(QStringLiteral("compname"), c.compname, inOffice, QStringLiteral("상호명"))) {
-            out.focus = CustBox::CompName;
+        const auto taken = [&](const QString& column, const QString& value, const QString& condition) {
+            return db::CheckDuplicate(QStringLiteral("customer"), column, value, condition, false, QString());
+        };
+        const auto inUse = [](const QString& word, const QString& value) {
+            return word + QStringLiteral("『") + value + QStringLiteral("』은(는) 이미 존재합니다.");
+        };
+        if (taken(QStringLiteral("compname"), c.compname, inOffice)) {
+            refuse(inUse(QStringLiteral("상호명"), c.compname), CustBox::CompName);
             return out;
         }
-        if (Duplicate(QStringLiteral("compalias"), c.compalias, inOffice, QStringLiteral("약칭"))) {
-            out.focus = CustBox::Alias;
+        if (taken(QStringLiteral("compalias"), c.compalias, inOffice)) {
+            refuse(inUse(QStringLiteral("약칭"), c.compalias), CustBox::Alias);
             return out;
         }
         // The sign-in finds a customer by its login id in every office and without regard to
         // case, so an id must be unique in the same way.
-        if (db::CheckDuplicate(QStringLiteral("customer"), QStringLiteral("UPPER(loginid)"), c.loginid,
-                               QString(), false, QString())) {
-            platform::MsgInfo(QStringLiteral("주문ID『") + c.loginid +
-                              QStringLiteral("』은(는) 이미 존재합니다."));
-            out.focus = CustBox::LoginId;
+        if (taken(QStringLiteral("UPPER(loginid)"), c.loginid, QString())) {
+            refuse(inUse(QStringLiteral("주문ID"), c.loginid), CustBox::LoginId);
             return out;
         }
-        if (Duplicate(QStringLiteral("compsn"), c.compsn, inOffice,
-                      QStringLiteral("사업자/주민번호"))) {
-            out.focus = CustBox::CompSn;
+        if (taken(QStringLiteral("compsn"), c.compsn, inOffice)) {
+            refuse(inUse(QStringLiteral("사업자/주민번호"), c.compsn), CustBox::CompSn);
             return out;
         }
         if (db::GetCount(QStringLiteral("customer"), QStringLiteral("code = ") + Q(out.code)) > 0) {
-            platform::MsgInfo(QStringLiteral("『") + out.code +
-                              QStringLiteral("』는 이미 존재하는 코드입니다."));
-            out.focus = CustBox::Code;
+            refuse(QStringLiteral("『") + out.code + QStringLiteral("』는 이미 존재하는 코드입니다."), CustBox::Code);
             return out;
         }
     } catch (const platform::AppError& e) {
-        // A read the server refused, or one that lost its connection, has shown its own box (the
-        // statement with the server's answer, or the lost connection): the save stops there with
-        // nothing written. Any other error has shown nothing yet.
-        if (e.Number() != 91) platform::ErrBox(e, QStringLiteral("btnSave_Click of Form FrmCust_save"));
+        // A read that failed is told by the action's box (the statement with the server's
+        // answer, or the lost connection); any other error is told there too. Nothing is written.
+        if (!action.Failed())
+            action.MarkError(e.Number(), QStringLiteral("btnSave_Click of Form FrmCust_save"), e.Description());
         out.focus = CustBox::None;
         return out;
     }
 
-    // The customer row and its opening-balance rows are written together or not at all. A
-    // statement the server refused has shown its own box; one it carried out without storing a
-    // row has not, and neither has a refused COMMIT (it is sent quietly): those get the
-    // failure message below, so that one failure shows one box.
+    // The customer row and its opening-balance rows are written together or not at all.
     db::Transaction t;
-    bool noRow = false;
     const auto write = [&](const QString& sql) {
         long rows = 0;
         if (!t.Exec(sql, 0, &rows)) return false;
         if (rows >= 1) return true;
-        noRow = true;
         t.Rollback();
+        action.MarkNotStored(kFailed);
         return false;
     };
     if (write(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))))) {
@@ -174,19 +167,12 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today) {
         }
         for (qsizetype i = 0; t.ok() && i < months.size(); ++i) write(CustBaseInsertSql(months[i], out.code));
     }
-    const bool failureShown = !t.ok() && !noRow;
+    // A lost COMMIT is looked up on a new session: the customer row is there or not.
     const QString code = out.code;
-    const auto stored = [&] {
+    t.Commit([&] {
         return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") + Q(code));
-    };
-    switch (t.Commit(stored)) {
-    case db::Transaction::Outcome::Stored: break;
-    case db::Transaction::Outcome::NotStored:
-        if (!failureShown) platform::MsgInfo(kFailed);
-        return out;
-    case db::Transaction::Outcome::Unknown: platform::MsgWarn(kUnknown); return out;
-    }
-    out.saved = true;
+    });
+    out.saved = action.Finish() == db::Action::Verdict::Stored;
     return out;
 }
 

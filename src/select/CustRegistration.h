@@ -45,13 +45,12 @@ QString ClosedMonthsSql();
 // hold, the number check, the code, the duplicates (company name, alias and number within the
 // office the row is written to, kRegisteredCustOffice; the login id in every office, without
 // regard to case), the code check and the writes.
-// Every refusal and failure shows one box; the outcome says which box takes the focus. A read
-// the server refuses, or a lost connection, stops the save with the box the query layer shows,
-// and nothing is written. The login id and password are stored in upper case.
+// Every refusal and failure shows one box; the outcome says which box takes the focus. From the
+// code's read on, the save is one action (db::Action): a duplicate, a failed read or write, or a
+// COMMIT whose answer was lost and could not be looked up ends it with the action's one box, and
+// nothing is written; a lost COMMIT that is looked up is told stored or not stored. saved is true
+// only when the database holds the customer and its balances. The login id and password are
+// stored in upper case.
 CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today);
-// The same for callers that still hand over the session's office, which plays no part.
-inline CustSaveOutcome SaveNewCustomer(NewCustomer c, int /*sessionOffice*/, const QDate& today) {
-    return SaveNewCustomer(std::move(c), today);
-}
 
 }  // namespace selection

@@ -5,7 +5,9 @@
 #include <QShortcut>
 
 #include "controls/YQText.h"
+#include "db/Action.h"
 #include "db/Recordset.h"
+#include "db/cMySQL.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
@@ -18,6 +20,8 @@ namespace selection {
 
 namespace {
 
+const QString kNoProduct = QStringLiteral("해당 상품의 정보를 가져오지 못하였습니다.");
+
 QRect Twips(int left, int top, int width, int height) {
     return QRect(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
                  platform::TwipsToPixelsY(height));
@@ -28,6 +32,12 @@ QRect Twips(int left, int top, int width, int height) {
 QString BuyPriceReadSql(const QString& pcode, int officeCode) {
     return QStringLiteral("SELECT a.buyprice FROM product_d AS a WHERE a.pcode = ") + db::SQLQuote(pcode) +
            QStringLiteral(" AND a.ocode = ") + QString::number(officeCode);
+}
+
+QString BuyPriceStoredSql(const QString& pcode, int officeCode, const QString& p) {
+    return QStringLiteral("SELECT COUNT(*) FROM product_d WHERE pcode = ") + db::SQLQuote(pcode) +
+           QStringLiteral(" AND ocode = ") + QString::number(officeCode) + QStringLiteral(" AND buyprice = ") + p +
+           QStringLiteral(" AND saleprice = ") + p;
 }
 
 QString BuyPriceWriteSql(const QString& pcode, int officeCode, const QString& p) {
@@ -81,21 +91,37 @@ void FrmProdBuyPrice_save::SetFormMode(const QString& param) {
 
 void FrmProdBuyPrice_save::DispRec() {
     noRow_ = false;
+    // A read: it changes nothing, and a failure is told by one box that says nothing of changes
+    // (the read is quiet; the connection tells a server it cannot reach in its own box).
+    const db::ReadOnlyAction readOnly;
+    db::RecordsetPtr rs;
+    db::StatementOutcome o;
     try {
-        db::RecordsetPtr rs;
-        db::OpenRS(rs, BuyPriceReadSql(pcode_, db::giOCode));
-        if (!rs || rs->EOF_()) {
-            db::CloseRS(rs);
-            platform::MsgInfo(QStringLiteral("해당 상품의 정보를 가져오지 못하였습니다."), QStringLiteral("확인"));
-            noRow_ = true;
-            close();
-            return;
-        }
+        o = db::Read(rs, BuyPriceReadSql(pcode_, db::giOCode), true);
+    } catch (const platform::AppError& e) {
+        // No connection to read on.
+        platform::ErrBox(e, QStringLiteral("DispRec of Form FrmProdBuyPrice_save"));
+        noRow_ = true;
+        close();
+        return;
+    }
+    if (o.ok() && rs && !rs->EOF_()) {
         htField->setText(rs->Fields(0).Value());
         db::CloseRS(rs);
-    } catch (const platform::AppError& e) {
-        platform::ErrBox(e, QStringLiteral("DispRec of Form FrmProdBuyPrice_save"));
+        return;
     }
+    db::CloseRS(rs);
+    noRow_ = true;
+    using R = db::StatementOutcome::Result;
+    // A server that could not be reached has been told by the connection's own box.
+    if (o.ok()) {
+        platform::MsgInfo(kNoProduct, QStringLiteral("확인"));
+    } else if (o.result != R::ConnectFailed && o.result != R::NotSent) {
+        QString text = kNoProduct;
+        if (o.result == R::NoAnswer) text = db::Action::NoAnswerText(o.waitedSeconds) + QStringLiteral("\r\n") + text;
+        platform::MsgBox(text + QStringLiteral("\r\n\r\n") + db::Action::Detail(o), platform::vbExclamation);
+    }
+    close();
 }
 
 int FrmProdBuyPrice_save::exec() {
@@ -114,13 +140,31 @@ void FrmProdBuyPrice_save::btnSave_Click() {
         if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (db::ExecSQL(BuyPriceWriteSql(pcode_, db::giOCode, PriceForStatement(price))) >= 1) {
-        platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
-        accept();
-    } else if (!db::LastWriteFailed()) {
-        // A statement that failed has said in its own box that nothing was saved.
-        platform::MsgInfo(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+    const QString p = PriceForStatement(price);
+    // One action with one box. The dialog stays open with the typed price unless it is stored.
+    db::Action action;
+    const db::StatementOutcome o = db::Exec(BuyPriceWriteSql(pcode_, db::giOCode, p));
+    if (o.ok() && o.affected >= 1) {
+        action.MarkStored();
+    } else if (o.ok()) {
+        action.MarkNotStored(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
+    } else if (o.MayHaveRun() && !action.Broken() && db::gConn[0] && db::gConn[0]->EndLostSession()) {
+        // The answer was lost: once the session that sent the write has ended, the office row
+        // tells whether it landed.
+        db::RecordsetPtr rs;
+        const db::StatementOutcome r = db::Read(rs, BuyPriceStoredSql(pcode_, db::giOCode, p), true);
+        if (r.ok() && rs && !rs->EOF_()) {
+            if (rs->Fields(0).Value().toLong() >= 1) action.MarkStored();
+            else action.MarkNotStored();
+        }
+        db::CloseRS(rs);
     }
+    if (action.Finish() != db::Action::Verdict::Stored) {
+        if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
+    accept();
 }
 
 void FrmProdBuyPrice_save::changeEvent(QEvent* e) {

@@ -19,6 +19,8 @@ namespace selection {
 // (PriceForStatement) written as it stands.
 QString BuyPriceReadSql(const QString& pcode, int officeCode);
 QString BuyPriceWriteSql(const QString& pcode, int officeCode, const QString& price);
+// How many of the office rows of the product hold price as purchase and sale price (0 or 1).
+QString BuyPriceStoredSql(const QString& pcode, int officeCode, const QString& price);
 
 // The checks of a typed price, shared with the remaining-orders list's purchase-price cell.
 using controls::PriceForStatement;
@@ -32,7 +34,8 @@ class FrmProdBuyPrice_save : public QDialog, public order::BuyPriceDialog {
     explicit FrmProdBuyPrice_save(QWidget* parent = nullptr);
 
     // Remembers the product code and shows the office's current purchase price. When the office
-    // has no row of the product the user is told and the dialog closes; it is then not shown.
+    // has no row of the product, or the price cannot be read, the user is told in one box and the
+    // dialog closes; it is then not shown.
     void SetFormMode(const QString& param = QString()) override;
     QWidget* Widget() override { return this; }
     int exec() override;

@@ -352,7 +352,7 @@ class TestOrdRemain : public QObject {
                                     "AND pcode = 'RP02'"),
                  QStringLiteral("1,0,0"));
         QVERIFY(TestServer::Exec("UPDATE qreport.ordbook_d SET confirm = 0 WHERE ordno = 101 AND seq = 2"));
-        // A refused statement is a failure, reported in one box: what failed, then the server's
+        // A refused statement is a failure, reported in one box: the verdict, then the server's
         // answer with the statement.
         for (unsigned fault : {1205u, 1146u}) {
             Env().messages->boxes.clear();
@@ -363,7 +363,8 @@ class TestOrdRemain : public QObject {
             QCOMPARE(marks(), before);
             QCOMPARE(Env().messages->boxes.size(), 1);
             const QString text = Env().messages->boxes.first().text;
-            QVERIFY2(text.startsWith(QStringLiteral("자료확인이 실패하였습니다.\r\n\r\n")), qPrintable(text));
+            QVERIFY2(text.section(QStringLiteral("\r\n\r\n"), 0, 0).contains(QStringLiteral("저장되지 않았습니다.")),
+                     qPrintable(text));
             QVERIFY2(text.contains(QString::number(fault)), qPrintable(text));
         }
         // A box after the write has nothing of it.
@@ -372,7 +373,7 @@ class TestOrdRemain : public QObject {
     }
 
     // A new purchase price goes to purchase and sale price of the session office, or of every
-    // office when prices are shared; the same price again changes nothing and says so.
+    // office when prices are shared; the same price again changes no row and is stored all the same.
     void buyPrice_data() {
         QTest::addColumn<QString>("share");
         QTest::addColumn<QString>("prices");  // office:buy/sale after writing 850.5
@@ -389,7 +390,7 @@ class TestOrdRemain : public QObject {
         const QString stored = TestServer::Scalar(
             "SELECT GROUP_CONCAT(CONCAT(ocode, ':', buyprice, '/', saleprice) ORDER BY ocode) FROM qreport.product_d "
             "WHERE pcode = 'RP01'");
-        QVERIFY(!UpdateBuyPrice(QStringLiteral("RP01"), QStringLiteral("850.5")));
+        QVERIFY(UpdateBuyPrice(QStringLiteral("RP01"), QStringLiteral("850.5")));
         TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' AND ocode = 1");
         TestServer::Exec("UPDATE qreport.product_d SET buyprice = 810, saleprice = 1010 WHERE pcode = 'RP01' AND ocode = 2");
         TestServer::Exec("DELETE FROM qreport.options WHERE optname = 'PriceOShare'");

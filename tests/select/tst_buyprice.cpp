@@ -101,7 +101,8 @@ class TestBuyPrice : public QObject {
         QCOMPARE(Env().messages->floats.size(), 0);
     }
 
-    // A write the server refuses: its own box alone says nothing was saved, and the dialog stays.
+    // A write the server refuses: one box says nothing was saved, with the server's answer, and
+    // the dialog stays.
     void refusedWriteOneBox() {
         REQUIRE_SERVER();
         QVERIFY(Connect());
@@ -113,7 +114,8 @@ class TestBuyPrice : public QObject {
         w.btnSave->click();
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY2(Env().messages->boxes[0].text.startsWith(QLatin1String("Error 1644")), qPrintable(Env().messages->boxes[0].text));
+        const QString text = Env().messages->boxes[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1644")), qPrintable(text));
         QVERIFY(w.isVisible());
         QCOMPARE(Env().messages->floats.size(), 0);
     }

@@ -270,8 +270,8 @@ class TestCustSave : public QObject {
     }
 
     // A failing statement anywhere in the writes leaves neither the customer nor any of its
-    // balance rows, and the failure is reported in one box: the statement's own, or, for the
-    // COMMIT, which is sent quietly, the dialog's message.
+    // balance rows, and the failure is reported in one box: that nothing was stored (with the
+    // failed statement and the server's answer where the statement was not sent quietly).
     void failureInTheMiddle_data() {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<int>("nth");
@@ -280,7 +280,7 @@ class TestCustSave : public QObject {
         QTest::newRow("initial balance row") << "INSERT INTO cust_base" << 1 << "1146";
         QTest::newRow("second month's row") << "INSERT INTO cust_base" << 3 << "1146";
         QTest::newRow("closed months") << "SELECT yyyymm FROM cust_base" << 1 << "1146";
-        QTest::newRow("commit") << "COMMIT" << 1 << "수정된 내용이 없거나, 자료저장을 실패하였습니다.";
+        QTest::newRow("commit") << "COMMIT" << 1 << "저장되지 않았습니다.";
     }
     void failureInTheMiddle() {
         QFETCH(QString, failing);
@@ -299,6 +299,7 @@ class TestCustSave : public QObject {
         QCOMPARE(seen, nth);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QVERIFY2(LastBox().contains(box), qPrintable(LastBox()));
+        QVERIFY2(LastBox().startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.")), qPrintable(LastBox()));
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(Env().messages->floats.isEmpty());
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));

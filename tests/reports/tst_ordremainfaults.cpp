@@ -1,0 +1,443 @@
+// The writes of the remaining-orders window under faults made the way they happen: a click on one
+// row's confirmation mark, 전체확인 over every row of the list (one action, stopping at the first
+// row not stored), and a purchase price typed into the list. Faults: the server refusing the write
+// (a trigger), a lock wait and a deadlock answered to each statement in turn (reads included), the
+// connection lost at each statement and the answer lost after each write was carried out, the
+// session killed before each statement, the server frozen past the read limit at each statement,
+// and the server process killed before the first write. Every box stays open a while with the
+// event loop running, as while a person reads it.
+//
+// After each case: every row's lines hold all of their change or none of it, and the rows 전체확인
+// stored are the ones before the row it stopped at; exactly one box when anything is not stored
+// (none otherwise); what the box says is true (stored or not stored as the database holds it, and
+// "cannot tell" only where the server could not be asked); the list shows what the database holds,
+// read afresh (a row the box cannot vouch for aside); 전체확인's box is left unticked unless every
+// mark is stored, and other rows take a price only when it is stored.
+//
+// Differences are gathered per row of the table and reported together at its end.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+#include <optional>
+
+#include "controls/YQTerm.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "grid/SheetModel.h"
+#include "grid/SpreadGrid.h"
+#include "order/FaultKit.h"
+#include "platform/Application.h"
+#include "platform/Config.h"
+#include "reports/FrmRPT_ord_prod.h"
+#include "reports/OrdRemainQuery.h"
+#include "reports/OrdReportFixture.h"
+#include "support/TestSupport.h"
+
+using namespace reports;
+using reportfixture::Cell;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
+// Past the limits above: a client that waits this long for a frozen server waits without end.
+const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
+const int kBoxReadMs = 80;
+const QString kTypedPrice = QStringLiteral("825.5");
+
+enum Action { kMarkOne, kMarkAll, kPrice };
+const char* const kActionNames[] = {"a row's mark", "전체확인", "purchase price"};
+
+enum Fault { kRefused, kLockWaitAt, kDeadlockAt, kLostAt, kLostAfter, kSessionKilled, kServerKilled, kFrozenAt };
+const char* const kFaultNames[] = {"refused",       "lock wait answered", "deadlock answered", "connection lost",
+                                   "answer lost after run", "session killed", "server killed", "server frozen"};
+
+bool IsWrite(const QString& sql) { return sql.trimmed().startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive); }
+
+QString Sql(QString s) { return s.replace(QLatin1String("{db}"), reportfixture::kDb); }
+QString Scalar(const QString& sql) { return TestServer::Scalar(Sql(sql)); }
+bool Exec(const QString& sql) { return TestServer::Exec(Sql(sql)); }
+
+const QString kRowLines = QStringLiteral(
+    " FROM {db}.ordbook_m AS a INNER JOIN {db}.ordbook_d AS b ON a.ordno = b.ordno WHERE a.orddate = '%1' AND "
+    "b.pcode = '%2' AND a.part = 1 AND b.deltype <> 2 AND (b.seq = b.parentseq OR b.parentseq = 0)");
+
+// What a list row's lines hold, line by line.
+QString Lines(const QString& pcode, const QString& orddate) {
+    return Scalar(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(IFNULL(b.confirm, 0) ORDER BY b.ordno, b.seq), '')") +
+                  kRowLines.arg(orddate, pcode));
+}
+// The mark the list shows for them: 1 when every line is confirmed.
+int StoredMark(const QString& pcode, const QString& orddate) {
+    return Scalar(QStringLiteral("SELECT COUNT(*) > 0 AND IFNULL(SUM(IFNULL(b.confirm, 0) = 0), 0) = 0") +
+                  kRowLines.arg(orddate, pcode))
+        .toInt();
+}
+// RP01's purchase and sale price in each office.
+QString Prices() {
+    return Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ocode, ':', buyprice, '/', saleprice) ORDER BY ocode) "
+                                 "FROM {db}.product_d WHERE pcode = 'RP01'"));
+}
+
+void SetRefusal(bool on) {
+    for (const char* table : {"ordbook_d", "product_d"}) {
+        const QString name = QStringLiteral("{db}.h7_refuse_%1").arg(QLatin1String(table));
+        Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+        if (on)
+            Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON {db}.%2 FOR EACH ROW SIGNAL SQLSTATE '45000' "
+                                "SET MESSAGE_TEXT = 'refused by a test trigger'")
+                     .arg(name, QLatin1String(table)));
+    }
+}
+
+// A list row as the test knows it.
+struct Row {
+    int row;
+    QString pcode, orddate;
+};
+
+}  // namespace
+
+class TestOrdRemainFaults : public QObject {
+    Q_OBJECT
+
+    int cases_ = 0, held_ = 0;
+    QStringList diffs_;
+    QStringList statements_;
+    // Of the clean run: the list's rows, and what each row's lines hold before and after; the
+    // prices before and after.
+    std::vector<Row> rows_;
+    QStringList linesBefore_, linesAfter_;
+    QString pricesBefore_, pricesAfter_;
+
+    std::unique_ptr<FrmRPT_ord_prod> w_;
+
+    // Each case starts from the fixture's data and a session of its own, the list queried.
+    bool Reset() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        w_.reset();
+        db::DBClose();
+        SetRefusal(false);
+        Exec(QStringLiteral("UPDATE {db}.ordbook_d AS d INNER JOIN {db}.h7_kept_d AS k ON d.ordno = k.ordno AND d.seq "
+                            "= k.seq SET d.confirm = k.confirm"));
+        Exec(QStringLiteral("UPDATE {db}.product_d AS d INNER JOIN {db}.h7_kept_p AS k ON d.pcode = k.pcode AND d.ocode "
+                            "= k.ocode SET d.buyprice = k.buyprice, d.saleprice = k.saleprice"));
+        if (!reportfixture::Connect()) return false;
+        Env().messages->boxes.clear();
+        Env().messages->floats.clear();
+        Env().messages->readMs = kBoxReadMs;
+        w_ = std::make_unique<FrmRPT_ord_prod>();
+        w_->InitForm(1);
+        w_->show();
+        w_->hmDate->setText2(QStringLiteral("2026-12-31"));
+        w_->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+        Env().messages->boxes.clear();
+        return w_->List()->MaxRows() > 0;
+    }
+
+    std::vector<Row> ListRows() {
+        std::vector<Row> rows;
+        grid::SpreadGrid* sp = w_->List();
+        for (int r = 1; r <= sp->MaxRows(); ++r)
+            if (!Cell(sp, orc::OrdDate, r).isEmpty())
+                rows.push_back({r, Cell(sp, orc::PCode, r), Cell(sp, orc::OrdDate, r)});
+        return rows;
+    }
+
+    // The first row the list shows unmarked: the one a click marks.
+    int UnmarkedRow() {
+        for (const Row& r : rows_)
+            if (Cell(w_->List(), orc::Confirm, r.row) != QLatin1String("1")) return r.row;
+        return 0;
+    }
+
+    // The user's action; arm sets the fault just before it.
+    void Act(int action, const std::function<void()>& arm) {
+        grid::SpreadGrid* sp = w_->List();
+        const int row = UnmarkedRow();
+        arm();
+        platform::RunGuarded([&] {
+            if (action == kMarkOne) {
+                sp->SetText(orc::Confirm, row, QStringLiteral("1"));
+            } else if (action == kMarkAll) {
+                w_->chkAllSelect->click();
+            } else {
+                // Row 2 shows RP01 as row 1 does.
+                emit sp->EditMode(orc::BuyPrice, 2, 1, false);
+                sp->SetText(orc::BuyPrice, 2, kTypedPrice);
+                emit sp->EditMode(orc::BuyPrice, 2, 0, true);
+            }
+        });
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        QApplication::processEvents();
+    }
+
+    void Diff(const QString& what, const QString& kind) { diffs_ << what + QStringLiteral(": ") + kind; }
+
+    // definite: the server could still be asked whether a lost write landed.
+    void Check(int action, const QString& what, bool definite, bool waitedWithoutEnd = false) {
+        ++cases_;
+        const int before = diffs_.size();
+        if (waitedWithoutEnd) Diff(what, QStringLiteral("waited without end"));
+
+        // What the database holds, and whether all of the change is stored.
+        int storedRows = 0, changedRows = 0;
+        bool allStored = true;
+        if (action == kPrice) {
+            const QString now = Prices();
+            if (now != pricesBefore_ && now != pricesAfter_) Diff(what, QStringLiteral("partly stored: ") + now);
+            allStored = now == pricesAfter_;
+        } else {
+            bool stopped = false;
+            for (std::size_t i = 0; i < rows_.size(); ++i) {
+                if (linesBefore_[int(i)] == linesAfter_[int(i)]) continue;
+                ++changedRows;
+                const QString now = Lines(rows_[i].pcode, rows_[i].orddate);
+                if (now != linesBefore_[int(i)] && now != linesAfter_[int(i)])
+                    Diff(what, QStringLiteral("row %1 partly stored: %2").arg(rows_[i].row).arg(now));
+                if (now == linesAfter_[int(i)]) {
+                    ++storedRows;
+                    if (stopped) Diff(what, QStringLiteral("row %1 stored after a row that is not").arg(rows_[i].row));
+                } else {
+                    stopped = true;
+                    allStored = false;
+                }
+            }
+        }
+
+        // The boxes.
+        QStringList tells;
+        bool notStoredSaid = false, unknownSaid = false;
+        int countSaid = -1;
+        for (const testing::Box& b : Env().messages->boxes) {
+            tells << b.text.left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            const QString head = b.text.section(QStringLiteral("\r\n\r\n"), 0, 0);
+            if (head.contains(QStringLiteral("확인할 수 없습니다"))) unknownSaid = true;
+            else if (head.contains(QStringLiteral("저장되지 않았습니다")) || head.contains(QStringLiteral("실패")) ||
+                     head.contains(QStringLiteral("저장하지 못했습니다")))
+                notStoredSaid = true;
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(\\d+)건 중 (\\d+)건은 저장되었고")).match(head);
+            if (m.hasMatch()) countSaid = m.captured(2).toInt();
+        }
+        const QString told = tells.join(QStringLiteral(" // "));
+        // A box that cannot vouch for the change is right whatever landed.
+        if (tells.size() != (allStored && !unknownSaid ? 0 : 1))
+            Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
+        if (tells.size() == 1 && !notStoredSaid && !unknownSaid)
+            Diff(what, QStringLiteral("a box that tells no verdict: ") + told);
+        if (notStoredSaid && allStored) Diff(what, QStringLiteral("said not stored, but is stored: ") + told);
+        if (unknownSaid && definite) Diff(what, QStringLiteral("cannot tell, though the server could be asked: ") + told);
+        if (countSaid >= 0 && countSaid != storedRows)
+            Diff(what, QStringLiteral("says %1 rows stored, %2 are: ").arg(countSaid).arg(storedRows) + told);
+        if (action == kMarkAll && countSaid < 0 && notStoredSaid && storedRows > 0 && storedRows < changedRows)
+            Diff(what, QStringLiteral("%1 of %2 rows stored, the box does not say so: ").arg(storedRows).arg(changedRows) +
+                           told);
+
+        // What the window shows against the database read afresh; a row the box cannot vouch for
+        // may show either.
+        grid::SpreadGrid* sp = w_->List();
+        int off = 0;
+        QStringList offRows;
+        if (action == kPrice) {
+            const double held = Scalar(QStringLiteral("SELECT buyprice FROM {db}.product_d WHERE pcode = 'RP01' AND ocode = 1")).toDouble();
+            for (int r : {1, 2})
+                if (Cell(sp, orc::BuyPrice, r).toDouble() != held) {
+                    ++off;
+                    offRows << QStringLiteral("row %1 shows %2, stored %3").arg(r).arg(Cell(sp, orc::BuyPrice, r)).arg(held);
+                }
+            if (off > 0 && !unknownSaid) Diff(what, offRows.join(QStringLiteral(", ")));
+        } else {
+            for (const Row& r : rows_) {
+                const int shown = Cell(sp, orc::Confirm, r.row) == QLatin1String("1") ? 1 : 0;
+                const int held = StoredMark(r.pcode, r.orddate);
+                if (shown != held) {
+                    ++off;
+                    offRows << QStringLiteral("row %1 shows %2, stored %3").arg(r.row).arg(shown).arg(held);
+                }
+            }
+            if (off > (unknownSaid ? 1 : 0)) Diff(what, offRows.join(QStringLiteral(", ")));
+            if (action == kMarkAll && !unknownSaid && w_->chkAllSelect->isChecked() != allStored)
+                Diff(what, QStringLiteral("전체확인 ticked: %1").arg(w_->chkAllSelect->isChecked()));
+        }
+        if (diffs_.size() == before) ++held_;
+    }
+
+    void RunAt(int action, const QString& what, int i, bool definite, const std::function<unsigned()>& atI,
+               bool restart = false) {
+        if (!Reset()) return Diff(what, QStringLiteral("no session"));
+        int n = 0;
+        Act(action, [&] {
+            db::gConn[0]->SetFaultHook([&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
+        });
+        // What the database holds is read once it runs again.
+        if (restart && !TestServer::Start()) return Diff(what, QStringLiteral("the server did not start again"));
+        Check(action, what, definite);
+    }
+
+    QString CaseName(int fault, int i) const {
+        return QStringLiteral("%1 at statement %2 (%3)")
+            .arg(QLatin1String(kFaultNames[fault]))
+            .arg(i + 1)
+            .arg(statements_.value(i).left(70));
+    }
+
+    void RunFault(int action, int fault) {
+        switch (fault) {
+        case kRefused: {
+            if (!Reset()) return Diff(QStringLiteral("refused"), QStringLiteral("no session"));
+            SetRefusal(true);
+            const auto off = qScopeGuard([] { SetRefusal(false); });
+            Act(action, [] {});
+            SetRefusal(false);
+            Check(action, QLatin1String(kFaultNames[fault]), true);
+            break;
+        }
+        case kLockWaitAt:
+        case kDeadlockAt:
+            for (int i = 0; i < statements_.size(); ++i)
+                RunAt(action, CaseName(fault, i), i, true, [fault] { return fault == kLockWaitAt ? 1205u : 1213u; });
+            break;
+        case kLostAt:
+        case kLostAfter:
+            for (int i = 0; i < statements_.size(); ++i) {
+                if (fault == kLostAfter && !IsWrite(statements_[i])) continue;
+                RunAt(action, CaseName(fault, i), i, true,
+                      [fault] { return fault == kLostAfter ? 2013u | db::cMySQL::kFaultAfterRun : 2013u; });
+            }
+            break;
+        case kSessionKilled:
+            for (int i = 0; i < statements_.size(); ++i)
+                RunAt(action, CaseName(fault, i), i, true, [] {
+                    TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
+                    return 0u;
+                });
+            break;
+        case kServerKilled: {
+            // Before the first write: whether the dying server took it in cannot be told.
+            int write = 0;
+            while (write < statements_.size() && !IsWrite(statements_[write])) ++write;
+            RunAt(action, CaseName(fault, write), write, false, [] {
+                TestServer::Kill();
+                return 0u;
+            }, true);
+            break;
+        }
+        case kFrozenAt:
+            for (int i = 0; i < statements_.size(); ++i) {
+                if (!Reset()) return Diff(CaseName(fault, i), QStringLiteral("no session"));
+                std::optional<testing::ThawWatch> watch;
+                const auto thaw = qScopeGuard([&watch] {
+                    watch.reset();
+                    TestServer::Thaw();
+                });
+                int n = 0;
+                Act(action, [&] {
+                    db::gConn[0]->SetFaultHook([&n, i, &watch](const QString&) -> unsigned {
+                        if (n++ != i) return 0u;
+                        TestServer::Freeze();
+                        watch.emplace(kFreezeLimitMs);
+                        return 0u;
+                    });
+                });
+                const bool waited = watch && watch->Stop();
+                TestServer::Thaw();
+                // The server carries out what it had taken in once it goes on.
+                if (IsWrite(statements_[i])) QTest::qWait(200);
+                Check(action, CaseName(fault, i), !IsWrite(statements_[i]), waited);
+            }
+            break;
+        }
+    }
+
+  private slots:
+    void initTestCase() {
+        if (!TestServer::Promised()) return;
+        QVERIFY(reportfixture::Create());
+        // Every line unconfirmed: 전체확인 then writes every row of the list.
+        QVERIFY(Exec(QStringLiteral("CREATE TABLE {db}.h7_kept_d AS SELECT ordno, seq, 0 AS confirm FROM {db}.ordbook_d")));
+        QVERIFY(Exec(QStringLiteral("CREATE TABLE {db}.h7_kept_p AS SELECT pcode, ocode, buyprice, saleprice FROM {db}.product_d")));
+    }
+    void cleanupTestCase() {
+        w_.reset();
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+        if (!TestServer::Promised()) return;
+        TestServer::Thaw();
+        reportfixture::Drop();
+        qInfo("fault cases run: %d, held: %d", cases_, held_);
+    }
+    void init() {
+        reportfixture::Reset();
+        REQUIRE_SERVER();
+        db::gbStaffLoginAllowed = true;
+        db::gbStaffLogin = false;
+        db::gbBuyPriceHide = false;
+        db::giOnBoxMode = 0;
+        db::giAmtDec = 2;
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout_seconds"), QString::number(kConnectTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QString::number(kReadTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"), QString::number(kWriteTimeout));
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
+    }
+    void cleanup() {
+        w_.reset();
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+        db::giAmtDec = 0;
+        db::gbStaffLoginAllowed = false;
+    }
+
+    void writes_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("fault");
+        for (int action = kMarkOne; action <= kPrice; ++action)
+            for (int fault = kRefused; fault <= kFrozenAt; ++fault)
+                QTest::addRow("%s, %s", kActionNames[action], kFaultNames[fault]) << action << fault;
+    }
+    void writes() {
+        QFETCH(int, action);
+        QFETCH(int, fault);
+        diffs_.clear();
+        // The clean run: the statements the action sends, and what it stores.
+        QVERIFY(Reset());
+        rows_ = ListRows();
+        linesBefore_.clear();
+        for (const Row& r : rows_) linesBefore_ << Lines(r.pcode, r.orddate);
+        pricesBefore_ = Prices();
+        statements_.clear();
+        Act(action, [this] {
+            db::gConn[0]->SetFaultHook([this](const QString& sql) -> unsigned {
+                statements_ << sql;
+                return 0u;
+            });
+        });
+        linesAfter_.clear();
+        for (const Row& r : rows_) linesAfter_ << Lines(r.pcode, r.orddate);
+        pricesAfter_ = Prices();
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));
+        if (action == kPrice) QVERIFY(pricesAfter_ != pricesBefore_);
+        else QVERIFY(linesAfter_ != linesBefore_);
+        if (action == kMarkAll) QVERIFY2(statements_.size() >= 3, qPrintable(statements_.join(u'\n')));
+
+        const int casesBefore = cases_, heldBefore = held_;
+        RunFault(action, fault);
+        qInfo("%d cases, %d held", cases_ - casesBefore, held_ - heldBefore);
+        QVERIFY2(diffs_.isEmpty(), qPrintable(QStringLiteral("%1 differences:\n  ").arg(diffs_.size()) +
+                                              diffs_.join(QStringLiteral("\n  "))));
+    }
+};
+
+// The program's own application object, which turns an error that escapes an event handler into
+// its error box, as it does for the user.
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv);
+    testing::Setup();
+    TestOrdRemainFaults tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_ordremainfaults.moc"
