@@ -84,6 +84,11 @@ Action* Action::Current() { return gCurrent; }
 void Action::Record(const StatementOutcome& o) {
     if (owner_ != this) return owner_->Record(o);
     if (finished_ || o.ok()) return;
+    // A quiet statement's failure is its caller's to handle (a read standing in for several, the
+    // look-up after a lost answer); it counts only where it ends the action's statements.
+    if (o.quiet && o.result != StatementOutcome::Result::NoAnswer &&
+        o.result != StatementOutcome::Result::ConnectFailed)
+        return;
     if (stored_) failedAfterStore_ = true;
     failed_ = true;
     // A statement not sent because the server was already away adds nothing to what the first
@@ -100,6 +105,12 @@ void Action::Record(const StatementOutcome& o) {
 bool Action::Failed() const { return owner_ != this ? owner_->Failed() : failed_; }
 
 bool Action::Broken() const { return owner_ != this ? owner_->Broken() : broken_; }
+
+bool Action::ServerAway() const {
+    using R = StatementOutcome::Result;
+    const StatementOutcome* f = FirstFailure();
+    return f && (f->result == R::Lost || f->result == R::NoAnswer || f->result == R::ConnectFailed);
+}
 
 const StatementOutcome* Action::FirstFailure() const {
     if (owner_ != this) return owner_->FirstFailure();

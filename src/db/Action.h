@@ -26,6 +26,7 @@ struct StatementOutcome {
     Result result = Result::NotSent;
     Ran ran = Ran::No;
     bool inTransaction = false;  // sent inside a transaction (a lost one has been rolled back)
+    bool quiet = false;          // sent quietly: its caller handles a failure (a read standing in for others)
     long error = 0;              // the server's or the client's error number
     QString text;                // and its text
     int waitedSeconds = 0;       // the time limit that ran out (NoAnswer)
@@ -71,6 +72,9 @@ class Action {
     // The server did not answer or could not be reached: the statements still to come fail at once
     // without being sent (a user waits one time limit, not one per statement).
     bool Broken() const;
+    // The first failure lost the connection or found no server: reading the window again inside
+    // the same user step would only fail again (and say so once more).
+    bool ServerAway() const;
     // The first statement that failed, if any.
     const StatementOutcome* FirstFailure() const;
 

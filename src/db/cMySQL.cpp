@@ -611,6 +611,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry, Statemen
     StatementOutcome o;
     o.sql = sql;
     o.inTransaction = inTransaction_;
+    o.quiet = Silent;
     RecordsetPtr rs = run(sql, Silent, Retry, o);
     if (o.ok()) {
         o.affected = affected_rows();

@@ -227,6 +227,8 @@ class FrmMain : public QMainWindow {
     // Line entry, shipping kind, daycare centre, lens order and totals.
     void spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade);
     void spDetail_ButtonClicked(int Col, int Row, int ButtonDown);
+    // The lens dialog of a line and the write of what it gave; true when stored.
+    bool EditLensData(int row);
     void spDetail_Change(int Col, int Row);
     // State workflow.
     void optState_Click(int index);
@@ -236,6 +238,9 @@ class FrmMain : public QMainWindow {
     void btnOrdCopy_Click();
     void btnRecDelDetail_Click();
     void btnRecDel_Click();
+    // The deletions' work inside their actions; DeleteShownOrder is true when the order is gone.
+    void DeleteShownLine(db::Action& action);
+    bool DeleteShownOrder(db::Action& action);
     // The checks both deletions start with: an online order that is not closed yet (closedMsg
     // tells otherwise); and, once the order is known, a receipt closing or a locked past date,
     // each refused with its message.

@@ -1,9 +1,6 @@
 // The order entry window: printing and exporting the shown order, the detail view, copying and
 // deleting orders and lines.
 #include "order/FrmMain.h"
-
-#include "db/Action.h"
-#include "platform/ActionGate.h"
 #include "order/FrmMainSupport.h"
 
 #include <QApplication>
@@ -29,6 +26,7 @@
 #include "controls/YQTerm.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
+#include "db/Action.h"
 #include "db/Options.h"
 #include "db/SessionState.h"
 #include "db/modMenuPriv.h"
@@ -37,8 +35,8 @@
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
 #include "grid/modFormIni.h"
-#include "grid/modSpreadPrint.h"
 #include "grid/modSpread60.h"
+#include "grid/modSpreadPrint.h"
 #include "grid/modSubTotal.h"
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
@@ -48,6 +46,7 @@
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
+#include "platform/ActionGate.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -202,90 +201,103 @@ bool FrmMain::DeleteRefusedByState() {
 }
 
 void FrmMain::btnRecDelDetail_Click() {
+    // One action from the first check on: a check's read that fails is told in its one box.
+    db::Action action;
+    try {
+        DeleteShownLine(action);
+    } catch (const platform::AppError& e) {
+        action.MarkError(e.Number(), e.Source(), e.Description());
+    }
+    FinishAction(action);
+    spDetail_->setFocus();
+}
+
+void FrmMain::DeleteShownLine(db::Action& action) {
     if (!OnlineOrderDeletable(QStringLiteral("주문이 마감되어 자료를 삭제할 수 없습니다."))) return;
     const long ordNo = ShownOrdNo();
     const int row = spDetail_->ActiveRow();
     const long seq = row >= 1 ? GetRowSeq(row) : 0;
     if (ordNo == 0 || seq <= 0) {
         platform::MsgInfo(QStringLiteral("삭제할 행을 먼저 선택하세요."));
-    } else if (!DeleteRefusedByState()) {
-        spDetail_->setOperationMode(grid::kOpRowMode);
-        const int answer = platform::MsgYesNo(QStringLiteral("선택된 내역을 삭제하시겠습니까?"), QStringLiteral("주문내역 삭제"));
-        spDetail_->setOperationMode(grid::kOpNormal);
-        if (answer == platform::vbYes) {
-            FollowListRowLater();
-            // One action: the line leaves the grid only when the server said it deleted it.
-            db::Action action;
-            const db::StatementOutcome o = db::Exec(DeleteLineSql(ordNo, seq, db::gbAutoSeqDB));
-            if (o.ok() && o.affected > 0) {
-                action.MarkStored();
-                long active = -2;
-                grid::DeleteSpreadRow(spDetail_, active, true, true);
-                AddBlankRow();
-                FinishAction(action);
-                return;
-            }
-            // A failed statement is told by the action's box; a line that was not there is told
-            // here.
-            if (o.ok()) action.MarkNotStored(QStringLiteral("삭제도중 오류가 발생했습니다."));
-            // The line may be gone all the same (deleted elsewhere, or the answer lost with the
-            // connection): the window shows the order as stored once the box is read.
-            if (o.ok()) ReshowOrderLater(ordNo);
-            FinishAction(action);
-        }
+        return;
     }
-    spDetail_->setFocus();
+    if (DeleteRefusedByState()) return;
+    spDetail_->setOperationMode(grid::kOpRowMode);
+    const int answer = platform::MsgYesNo(QStringLiteral("선택된 내역을 삭제하시겠습니까?"), QStringLiteral("주문내역 삭제"));
+    spDetail_->setOperationMode(grid::kOpNormal);
+    if (answer != platform::vbYes) return;
+    FollowListRowLater();
+    // The line leaves the grid only when the server said it deleted it.
+    const db::StatementOutcome o = db::Exec(DeleteLineSql(ordNo, seq, db::gbAutoSeqDB));
+    if (o.ok() && o.affected > 0) {
+        action.MarkStored();
+        long active = -2;
+        grid::DeleteSpreadRow(spDetail_, active, true, true);
+        AddBlankRow();
+        return;
+    }
+    // A failed statement is told by the action's box. A line that was not there (deleted
+    // elsewhere) is told here, and the window shows the order as stored once the box is read.
+    if (o.ok()) {
+        action.MarkNotStored(QStringLiteral("삭제도중 오류가 발생했습니다."));
+        ReshowOrderLater(ordNo);
+    }
 }
 
 void FrmMain::btnRecDel_Click() {
-    if (!OnlineOrderDeletable(QStringLiteral("주문이 마감되어 자료를 삭제 할 수 없습니다."))) return;
+    db::Action action;
+    bool deleted = false;
+    try {
+        deleted = DeleteShownOrder(action);
+    } catch (const platform::AppError& e) {
+        action.MarkError(e.Number(), e.Source(), e.Description());
+    }
+    if (FinishAction(action) == db::Action::Verdict::Stored && deleted)
+        platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
+    if (!deleted) spDetail_->setFocus();
+}
+
+bool FrmMain::DeleteShownOrder(db::Action& action) {
+    if (!OnlineOrderDeletable(QStringLiteral("주문이 마감되어 자료를 삭제 할 수 없습니다."))) return false;
     const long ordNo = ShownOrdNo();
     if (ordNo == 0) {
         platform::MsgInfo(QStringLiteral("삭제할 자료를 먼저 검색하세요."));
-        return;
+        return false;
     }
-    if (!DeleteRefusedByState() &&
+    if (DeleteRefusedByState() ||
         platform::MsgYesNo(QStringLiteral("현재 주문서를 삭제하시겠습니까?\r\n삭제시 모든 내역이 한꺼번에 삭제 됩니다.\r\n\r\n"
                                           "※한 줄만 삭제 할 경우는 삭제할 줄에 커서를 두고 [F4]키를 누르세요.      "),
-                           QStringLiteral("주문서 삭제")) == platform::vbYes) {
-        // One action: its one box says whether the order is deleted.
-        db::Action action;
-        bool deleted = false;
-        switch (DeleteOrder(ordNo)) {
-        case DeleteOutcome::Deleted:
-            deleted = true;
-            btnQuery_Click();
+                           QStringLiteral("주문서 삭제")) != platform::vbYes)
+        return false;
+    // The window shows what is stored once the box is read: the order when it is still listed
+    // (it may have been deleted elsewhere), otherwise a new one.
+    const auto showStored = [this, ordNo] {
+        btnQuery_Click();
+        if (ShownOrdNo() == ordNo) return;
+        if (ListRowOf(ordNo) > 0)
+            ShowOrder(ordNo);
+        else
             btnNew_Click();
-            break;
-        case DeleteOutcome::NotDeleted:
-            if (!action.Failed()) action.MarkNotStored(QStringLiteral("삭제도중 오류가 발생하였습니다."));
-            // The window shows what is stored once the box is read: the order when it is still
-            // listed (it may have been deleted elsewhere), otherwise a new one. A server out of
-            // reach leaves the window and the list as they are.
-            if (!action.Broken())
-                platform::AfterAction(this, [this, ordNo] {
-                    btnQuery_Click();
-                    if (ShownOrdNo() == ordNo) return;
-                    if (ListRowOf(ordNo) > 0)
-                        ShowOrder(ordNo);
-                    else
-                        btnNew_Click();
-                });
-            break;
-        case DeleteOutcome::Unknown:
-            // The order may be gone: the window shows what is stored once the box is read.
-            platform::AfterAction(this, [this, ordNo] {
-                btnQuery_Click();
-                ShowOrder(ordNo);
-            });
-            break;
-        }
-        if (FinishAction(action) == db::Action::Verdict::Stored && deleted)
-            platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
-        return;
+    };
+    switch (DeleteOrder(ordNo)) {
+    case DeleteOutcome::Deleted:
+        // Read again inside the action: a read that fails is told as "deleted, but not shown".
+        btnQuery_Click();
+        btnNew_Click();
+        return true;
+    case DeleteOutcome::NotDeleted:
+        if (!action.Failed()) action.MarkNotStored(QStringLiteral("삭제도중 오류가 발생하였습니다."));
+        // A server out of reach leaves the window and the list as they are.
+        if (!action.ServerAway()) platform::AfterAction(this, showStored);
+        return false;
+    case DeleteOutcome::Unknown:
+        // The order may be gone.
+        platform::AfterAction(this, showStored);
+        return false;
     }
-    spDetail_->setFocus();
+    return false;
 }
+
 // Prints the line grid as an order form through the preview, with the order's dates, memo and
 // (where amounts may be shown) total in the page header.
 void FrmMain::btnPrint_Click() {

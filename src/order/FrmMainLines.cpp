@@ -22,7 +22,6 @@
 #include <QShortcut>
 
 #include "controls/DateBox.h"
-#include "platform/ActionGate.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/FrmCngPWD.h"
 #include "controls/YQTerm.h"
@@ -31,16 +30,16 @@
 #include "db/Options.h"
 #include "db/Prices.h"
 #include "db/SessionState.h"
-#include "db/modMenuPriv.h"
 #include "db/Transaction.h"
+#include "db/modMenuPriv.h"
 #include "db/modMySQL_Func.h"
 #include "db/modProdLookup.h"
 #include "grid/GridSettingsMenu.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
 #include "grid/modFormIni.h"
-#include "grid/modSpreadPrint.h"
 #include "grid/modSpread60.h"
+#include "grid/modSpreadPrint.h"
 #include "grid/modSubTotal.h"
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
@@ -50,6 +49,7 @@
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
+#include "platform/ActionGate.h"
 #include "platform/AppError.h"
 #include "platform/Application.h"
 #include "platform/Config.h"
@@ -68,20 +68,6 @@ namespace order {
 using detail::WholeVal;
 using detail::Buttons;
 using detail::OrdTimeCaption;
-
-namespace {
-
-// True when the last statement on a connection of the session failed and its box told the user
-// (a quiet statement's failure shows none): an error raised because of it adds no box.
-bool FailedStatementShownBox() {
-    for (int i : {0, db::giReadConn}) {
-        if (i < 0 || i > 1 || !db::gConn[i]) continue;
-        if (db::gConn[i]->affected_rows() < 0 && db::gConn[i]->last_error() != 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // lines
@@ -325,6 +311,10 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         } catch (const platform::AppError& e) {
             action.MarkError(e.Number(), e.Source(), e.Description());
         }
+        // The line's price is stored whatever became of keeping it beyond the line.
+        if (action.verdict() == db::Action::Verdict::NotStored)
+            action.MarkNotStored(QStringLiteral("입력하신 단가는 주문내역에 저장되었습니다.\r\n"
+                                                "다만 기초단가나 특별단가로 관리하도록 저장하지는 못했습니다."));
         action.Finish();
     }
 }
@@ -977,19 +967,22 @@ void FrmMain::ReshowOrderLater(long ordNo) {
 
 db::Action::Verdict FrmMain::FinishAction(db::Action& action) {
     const db::Action::Verdict v = action.Finish();
-    if (action.Outermost() && (v == db::Action::Verdict::StoredNotReread || v == db::Action::Verdict::CannotTell)) {
-        // The list too: the change may have moved the order in or out of it.
-        const long ordNo = ShownOrdNo();
-        const bool serverAway = action.Broken();
-        platform::AfterAction(this, [this, ordNo, serverAway] {
-            db::ReadOnlyAction readOnly;
-            if (serverAway) platform::SuppressFollowUpErrors();
-            m_skipStateClick = true;
-            Refresh_Sheet_mst();
-            m_skipStateClick = false;
-            if (ordNo != 0 && ListRowOf(ordNo) > 0 && ShownOrdNo() != ordNo) ShowOrder(ordNo);
-        });
+    if (!action.Outermost() || (v != db::Action::Verdict::StoredNotReread && v != db::Action::Verdict::CannotTell))
+        return v;
+    const long ordNo = ShownOrdNo();
+    // A server out of reach: the order alone, quietly (the box has said the server is away).
+    if (action.ServerAway()) {
+        ReshowOrderLater(ordNo);
+        return v;
     }
+    // The list too: the change may have moved the order in or out of it.
+    platform::AfterAction(this, [this, ordNo] {
+        db::ReadOnlyAction readOnly;
+        m_skipStateClick = true;
+        Refresh_Sheet_mst();
+        m_skipStateClick = false;
+        if (ordNo != 0 && ListRowOf(ordNo) > 0 && ShownOrdNo() != ordNo) ShowOrder(ordNo);
+    });
     return v;
 }
 
@@ -1102,10 +1095,23 @@ void FrmMain::PriceFollowUps(int row, const QString& newText) {
 }
 void FrmMain::spDetail_ButtonClicked(int Col, int Row, int) {
     if (Col != dc::Remark) return;
+    // One action, from the check of the order's state to the write of what the dialog gave.
+    db::Action action;
+    bool stored = false;
+    try {
+        stored = EditLensData(Row);
+    } catch (const platform::AppError& e) {
+        action.MarkError(e.Number(), e.Source(), e.Description());
+    }
+    if (FinishAction(action) == db::Action::Verdict::Stored && stored)
+        platform::ShowFloatMsg(QStringLiteral("자료를 저장하였습니다."), 500, 1);
+}
+
+bool FrmMain::EditLensData(int Row) {
     grid::SpreadGrid* sp = spDetail_;
     if (Row == sp->MaxRows()) {
         platform::MsgInfo(QStringLiteral("상품을 먼저 입력하세요."));
-        return;
+        return false;
     }
     // A received order, or one written elsewhere, shows its lens data read-only.
     bool editable = true;
@@ -1118,24 +1124,24 @@ void FrmMain::spDetail_ButtonClicked(int Col, int Row, int) {
         editable = false;
     }
     std::unique_ptr<LensOrderDialog> dlg(NewLensOrderDialog());
-    if (!dlg) return;
+    if (!dlg) return false;
     dlg->DispData(grid::GetCellText(sp, dc::LensData, Row), editable);
     shell::ShowModalForm(dlg->Widget(), this);
     const QString data = dlg->LensData();
     dlg.reset();
-    if (data.isEmpty()) return;
+    if (data.isEmpty()) return false;
     // The lens data goes to the line's remark column; what it cannot hold is not cut unseen.
     if (m_lineRemarkMax > 0 && data.size() > m_lineRemarkMax) {
         platform::MsgInfo(QStringLiteral("렌즈주문 내용이 너무 길어 저장할 수 없습니다.\r\n\r\n") +
                           QStringLiteral("최대 %1자까지 저장할 수 있으며, 입력한 내용은 %2자입니다.")
                               .arg(m_lineRemarkMax)
                               .arg(data.size()));
-        return;
+        return false;
     }
-    if (!UpdateDetail(ShownOrdNo(), GetRowSeq(Row), dc::LensData, data, Row)) return;
-    platform::ShowFloatMsg(QStringLiteral("자료를 저장하였습니다."), 500, 1);
+    if (!UpdateDetail(ShownOrdNo(), GetRowSeq(Row), dc::LensData, data, Row)) return false;
     sp->SetText(dc::LensData, Row, data);
     SetLensButton(Row);
+    return true;
 }
 
 }  // namespace order

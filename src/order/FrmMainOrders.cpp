@@ -24,15 +24,13 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "db/Action.h"
-#include "platform/ActionGate.h"
-
 #include "controls/DateBox.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/FrmCngPWD.h"
 #include "controls/YQTerm.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
+#include "db/Action.h"
 #include "db/Options.h"
 #include "db/SessionState.h"
 #include "db/modMenuPriv.h"
@@ -41,8 +39,8 @@
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
 #include "grid/modFormIni.h"
-#include "grid/modSpreadPrint.h"
 #include "grid/modSpread60.h"
+#include "grid/modSpreadPrint.h"
 #include "grid/modSubTotal.h"
 #include "order/CreditClosing.h"
 #include "order/LineEntry.h"
@@ -55,6 +53,7 @@
 #include "order/OrderState.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
+#include "platform/ActionGate.h"
 #include "platform/AppError.h"
 #include "platform/Application.h"
 #include "platform/Config.h"
@@ -343,13 +342,11 @@ void FrmMain::FollowStoredListRow() {
     if (!listed && r == 0) return;
     // The order enters the list (a new order of the period) or leaves it (no line left): the list
     // is read again, under the order shown.
+    // An order that left it has no row: none is selected, so that a click on any row shows that
+    // order.
     m_followingList = true;
     FillOrderList();
-    for (int i = 1; i <= sp->MaxRows(); ++i)
-        if (!grid::IsSubTotalRow(sp, i) && WholeVal(grid::GetCellText(sp, 2, i)) == ordNo) {
-            sp->SetActiveCell(std::max(1, sp->ActiveCol()), i);
-            break;
-        }
+    sp->SetActiveCell(std::max(1, sp->ActiveCol()), ListRowOf(ordNo));
     sp->setReDraw(true);
     m_followingList = false;
 }
@@ -874,17 +871,19 @@ bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns
     // now decides (read only where the statement may have run: a refusal stored nothing).
     const db::StatementOutcome* failure = action.FirstFailure();
     if (failure && failure->MayHaveRun()) {
-        bool allStored = true;
-        for (qsizetype i = 0; i < columns.size() && allStored; ++i) {
+        bool allRead = true, allStored = true;
+        for (qsizetype i = 0; i < columns.size() && allRead; ++i) {
             QString stored;
-            const bool read = ReadStoredHeader(columns[i], stored);
-            allStored = read && stored == values.value(i);
+            allRead = ReadStoredHeader(columns[i], stored);
+            allStored = allStored && allRead && stored == values.value(i);
         }
         if (allStored) {
             action.MarkStored();
             for (qsizetype i = 0; i < columns.size(); ++i) follow(columns[i], values.value(i));
             return true;
         }
+        // Read and found without the change: it is not stored (one statement: all or nothing).
+        if (allRead) action.MarkNotStored();
     }
     notSaved();
     return false;

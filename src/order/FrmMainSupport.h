@@ -39,17 +39,6 @@ inline QString OrdTimeCaption(const QString& ordtime) {
            d.mid(4 + extra, 2) + QLatin1Char(' ') + d.mid(6 + extra, 2) + QLatin1Char(':') + d.mid(8 + extra, 2);
 }
 
-// True when the last statement on the write connection failed (its affected-row count is -1).
-inline bool LastWriteFailed() { return db::LastWriteFailed(); }
-
-// True when the last UPDATE on the write connection succeeded and found its row, changed or not (a
-// value written again unchanged changes no row); also when the server did not say what it found.
-inline bool LastUpdateFoundRow() {
-    if (!db::gConn[0]) return false;
-    const long changed = db::gConn[0]->affected_rows();
-    return changed >= 1 || (changed == 0 && db::gConn[0]->matched_rows() != 0);
-}
-
 // True when the last failure was the server out of reach (a connection lost and not had again,
 // or none at all) on the write or the read connection: the connection's own box reports those.
 inline bool LastFailureLostConnection() {
@@ -59,16 +48,6 @@ inline bool LastFailureLostConnection() {
         if (n == 2002 || n == 2003 || n == 2006 || n == 2013) return true;
     }
     return false;
-}
-
-// True when the box the connection showed for the failure just reported has told the user what
-// became of the change, so that the window adds no second box: "not stored" for a server out of
-// reach and for a write the server refused, "cannot tell" for an answer lost with the connection
-// (the window then shows what is stored; a box of its own saying "not stored" could be untrue).
-inline bool FailureBoxToldOutcome() {
-    if (LastFailureLostConnection()) return true;
-    if (!LastWriteFailed()) return false;
-    return db::gConn[0]->last_error() != 0;
 }
 
 // How many statements have failed so far on the session's connections: a step whose count grew

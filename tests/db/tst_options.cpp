@@ -1,7 +1,9 @@
 // Options read by name from the subscriber database: stored values, the self-inserting default
 // and the failure paths.
+#include "db/Action.h"
 #include "db/Options.h"
 #include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
 #include "support/TestSupport.h"
 
 using namespace db;
@@ -147,8 +149,9 @@ class TestOptions : public QObject {
         QVERIFY(Env().messages->boxes.isEmpty());
     }
 
-    // A failed read: the query layer's box, then the error box; the default comes back and nothing
-    // is inserted.
+    // A failed read: the query layer's one box (no second box of the routine's own), the default
+    // comes back and nothing is inserted. Inside an action the routine goes no further: it raises,
+    // and the action's one box tells the statement.
     void failedRead() {
         REQUIRE_SERVER();
         gConn[0]->SetFaultHook([](const QString& sql) {
@@ -156,11 +159,19 @@ class TestOptions : public QObject {
         });
         QCOMPARE(GetOption(QStringLiteral("온주창고TYPE"), QStringLiteral("1")),
                  QStringLiteral("1"));
-        const auto& boxes = Env().messages->boxes;
-        QCOMPARE(boxes.size(), 2);
+        auto& boxes = Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].text.startsWith(QLatin1String("Error 1146 ")));
-        QCOMPARE(boxes[1].title, QStringLiteral("오류"));
-        QVERIFY(boxes[1].text.startsWith(QStringLiteral("프로그램 수행도중 오류가 발생했습니다.")));
+        QCOMPARE(RowsNamed(QStringLiteral("온주창고TYPE")), 0);
+        boxes.clear();
+        {
+            Action action;
+            QVERIFY_THROWS_EXCEPTION(platform::AppError, GetOption(QStringLiteral("온주창고TYPE"), QStringLiteral("1")));
+            QVERIFY(boxes.isEmpty());
+            QCOMPARE(action.Finish(), Action::Verdict::NotStored);
+        }
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].text.contains(QLatin1String("Error 1146 ")));
         QCOMPARE(RowsNamed(QStringLiteral("온주창고TYPE")), 0);
     }
 

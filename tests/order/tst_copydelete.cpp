@@ -160,7 +160,7 @@ void TestCopyDelete::copyFailureSaysSo_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("box");  // the start of the one box
     QTest::newRow("deadlock at a line") << "deadlock" << "다른 사용자가 이 주문을";
-    QTest::newRow("session killed at the header") << "killed" << "Error ";
+    QTest::newRow("session killed at the header") << "killed" << "서버와의 연결이 끊어져 작업을 마치지 못했습니다.";
 }
 
 void TestCopyDelete::copyFailureSaysSo() {
@@ -310,8 +310,8 @@ void TestCopyDelete::deleteLine() {
     Env().messages->answers = {platform::vbYes};
     m->btnRecDelDetail_Click();
     QApplication::processEvents();
-    QCOMPARE(BoxTexts().size(), 2);  // the question and the server's refusal
-    QVERIFY2(BoxTexts()[1].startsWith("Error 1644"), qPrintable(BoxTexts().join(" / ")));
+    QCOMPARE(BoxTexts().size(), 2);  // the question and the action's one box, with the server's refusal
+    QVERIFY2(BoxTexts()[1].startsWith("변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1644"), qPrintable(BoxTexts().join(" / ")));
     QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 1L);
     QCOMPARE(Cell(d, dc::Name, 1), QString("무농약 쌀"));
 }

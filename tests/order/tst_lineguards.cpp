@@ -395,9 +395,11 @@ class TestLineGuards : public QObject {
         for (auto& c : db::gConn)
             if (c) c->SetFaultHook(nullptr);
         QVERIFY(failed > 0);
-        // The box names the server's error and the read; no second box for what followed from it.
+        // One box: the change was not stored, then the server's error and the read; no second box
+        // for what followed from it.
         QCOMPARE(Texts().size(), 1);
-        QVERIFY2(Texts().first().startsWith(QStringLiteral("Error 1146 ")), qPrintable(Texts().first()));
+        QVERIFY2(Texts().first().startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1146 ")),
+                 qPrintable(Texts().first()));
         QVERIFY(Texts().first().contains(failingRead));
         QCOMPARE(Env().messages->floats, QStringList());
         QCOMPARE(Cell(d, dc::LensData, 2), QStringLiteral("R;-1.25"));

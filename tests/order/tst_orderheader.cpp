@@ -340,11 +340,11 @@ class TestOrderHeader : public QObject {
         QTest::addColumn<int>("notStored");  // boxes saying the change was not stored; -1: any
         // The server's error, and one box that says the change is lost.
         for (const char* change : {"state", "memo", "receiver", "delivery date", "courier", "post code"})
-            QTest::newRow(change) << change << "trigger" << "Error 1644" << -1 << 1;
-        // The connection's one box (which says so itself).
+            QTest::newRow(change) << change << "trigger" << "변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1644" << 1 << 1;
+        // The action's one box: the server could not be reached, and so the change is not stored.
         for (const char* change : {"state", "memo", "delivery date"})
             QTest::newRow(QByteArray(change) + ", server out of reach")
-                << change << "unreachable" << "Error 2002" << 1 << -1;
+                << change << "unreachable" << "데이터베이스 서버에 접속할 수 없습니다. 변경한 내용은 저장되지 않았습니다." << 1 << 1;
         QTest::newRow("memo, ordering closed")
             << "memo" << "closed" << "주문이 마감되어 자료정보를 변경할 수 없습니다." << 1 << 0;
         QTest::newRow("state, ordering closed")
@@ -427,19 +427,21 @@ class TestOrderHeader : public QObject {
     }
 
     // The connection lost with a header write's answer: the window reads what the server stores,
-    // shows it and keeps it. The connection's one box has said that it cannot be told whether the
-    // change was stored; no second box follows, whichever way it went.
+    // shows it and keeps it; the action's one box says the change was not stored when it was not,
+    // and none is shown when it was.
     void lostAnswerShowsStored_data() {
         QTest::addColumn<bool>("ran");  // the server carried the statement out before the loss
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("notStored");  // boxes saying the change was not stored
-        QTest::newRow("carried out") << true << "call first" << 0;
-        QTest::newRow("not carried out") << false << "저장된 메모" << 0;
+        QTest::addColumn<QString>("box");    // the start of the one box; none when empty
+        QTest::newRow("carried out") << true << "call first" << 0 << "";
+        QTest::newRow("not carried out") << false << "저장된 메모" << 1 << "서버와의 연결이 끊어져 작업을 마치지 못했습니다.";
     }
     void lostAnswerShowsStored() {
         QFETCH(bool, ran);
         QFETCH(QString, shown);
         QFETCH(int, notStored);
+        QFETCH(QString, box);
         QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '저장된 메모' WHERE ordno = 9421")));
         FrmMain* m = Open();
         QVERIFY(m);
@@ -458,11 +460,12 @@ class TestOrderHeader : public QObject {
         m->htField(3)->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         db::gConn[0]->SetFaultHook(nullptr);
-        QVERIFY(!Env().messages->boxes.isEmpty());
-        QVERIFY2(Env().messages->boxes.first().text.startsWith(QStringLiteral("Error 2013")),
-                 qPrintable(Env().messages->boxes.first().text));
+        // What the server stores is read again: the one box says what became of the change, or
+        // there is none when it is stored.
+        QCOMPARE(Env().messages->boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty())
+            QVERIFY2(Env().messages->boxes.first().text.startsWith(box), qPrintable(Env().messages->boxes.first().text));
         QCOMPARE(testing::NotStoredBoxes(), notStored);
-        QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(m->htField(5)->Text(), shown);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), shown);
         // Closing finds nothing left to write.

@@ -240,6 +240,28 @@ class TestOrderList : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 1);
     }
 
+    // The only line of the shown order deleted: the order leaves the list, and no row stays
+    // selected, so that a click on the next order's row shows that order.
+    void emptiedOrderLeavesNoRowSelected() {
+        FrmMain* m = ShowRunOfToday();
+        QVERIFY(m);
+        m->ShowOrder(9431);
+        m->spDetail()->SetActiveCell(dc::Name, 1);
+        Env().messages->answers = {platform::vbYes};
+        m->btnRecDelDetail_Click();
+        WaitForListFollow(m);
+        QCOMPARE(ListRows(m), (QStringList{"9430", "9432", "T"}));
+        QCOMPARE(m->ShownOrdNo(), 9431L);
+        grid::SpreadGrid* l = m->spMaster();
+        QCOMPARE(l->ActiveRow(), 0);
+        // The user clicks the row of 9432.
+        const QRect cell = l->visualRect(l->model()->index(1, 1));
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        QCOMPARE(m->ShownOrdNo(), 9432L);
+    }
+
     // A staff user with an edit open in the line grid chooses another customer: the edit is
     // saved to the first customer's order before the window turns to the new customer.
     void staffSwitchKeepsEdit() {

@@ -3,7 +3,10 @@
 // reached the server and, for writes, after the server carried it out), the session killed from
 // the server at each statement, the server refusing the write (a trigger), a deadlock answer, a
 // second client holding the rows until the lock wait ends, the server process killed, and the
-// server frozen. After each case the database holds all of the change or none of it, the whole
+// server frozen; and every statement, the reads after a COMMIT included, answered with a deadlock.
+// Every box and question stays open a while with the event loop running, as while a person reads
+// it, so that what the program does on its own meanwhile (the order list's follow read) happens
+// inside the case. After each case the database holds all of the change or none of it, the whole
 // window (header, state buttons, every shown cell of the lines, totals, credit) equals the window
 // showing the order read afresh, the order list equals the list read afresh, and the boxes are
 // one true box for one failure.
@@ -63,9 +66,23 @@ const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
 
 enum Role { kCustomer, kStaff };
 enum Layout { kPlain, kDaycare, kLens };
-enum Fault { kDropped, kSessionKilled, kRefused, kDeadlock, kLineDeleted, kLockWait, kServerKilled, kFrozen };
-const char* const kFaultNames[] = {"connection lost", "session killed", "refused", "deadlock",
-                                   "line deleted elsewhere", "lock wait", "server killed", "server frozen"};
+enum Fault {
+    kDropped,
+    kSessionKilled,
+    kRefused,
+    kDeadlock,
+    kDeadlockAt,
+    kLineDeleted,
+    kLockWait,
+    kServerKilled,
+    kFrozen
+};
+const char* const kFaultNames[] = {"connection lost",        "session killed", "refused",       "deadlock",
+                                   "deadlock at each statement", "line deleted elsewhere", "lock wait", "server killed",
+                                   "server frozen"};
+// How long a box stays open (the event loop running) before it is answered, and the order list's
+// follow pause, shortened so that every box is read past it.
+const int kBoxReadMs = 80, kListFollowMs = 20;
 const char* const kRoleNames[] = {"customer", "staff"};
 
 // The writes of the order window. The slow faults (a lock wait, the server killed or frozen) cost
@@ -225,10 +242,10 @@ Told WhatWasTold() {
     for (const testing::Box& b : Env().messages->boxes) {
         if (b.buttons() != platform::vbOKOnly) continue;
         t.texts << b.text.left(90).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        if (b.text.contains(QStringLiteral("완료되었습니다")) || b.text.contains(QStringLiteral("저장되었습니다"))) {
-            t.saved = true;
-            continue;
-        }
+        const bool storedSaid = b.text.contains(QStringLiteral("완료되었습니다")) || b.text.contains(QStringLiteral("저장되었습니다"));
+        // "Stored, but not read again" is a box about a failure that says the change is stored.
+        if (storedSaid) t.saved = true;
+        if (storedSaid && !b.text.contains(QStringLiteral("다시 조회"))) continue;
         ++t.boxes;
         if (b.text.contains(QStringLiteral("되지 않았습니다"))) ++t.notStored;
         if (b.text.contains(QStringLiteral("확인할 수 없습니다"))) ++t.maybe;
@@ -315,6 +332,8 @@ class TestWriteFaults : public QObject {
         role_ = role;
         layout_ = layout;
         Env().messages->yesToQuestions = true;
+        Env().messages->readMs = kBoxReadMs;
+        FrmMain::gListFollowMs = kListFollowMs;
         // A daycare centre of the window's customer.
         siteCode_ = TestServer::Scalar(QStringLiteral("SELECT MIN(code) FROM tallyn_hanbit.constrt WHERE ccode = '%1'")
                                            .arg(db::gsCustCode));
@@ -594,6 +613,14 @@ class TestWriteFaults : public QObject {
                 Check(CaseName(action, QStringLiteral("session killed before"), c, i), c);
             }
             break;
+        case kDeadlockAt:
+            // A deadlock answer to each statement in turn, reads included: before the COMMIT it
+            // fails the change, after it a read that shows the stored change.
+            for (int i = 0; i < c.statements.size(); ++i) {
+                RunAt(action, newOrder, i, [] { return 1213u; });
+                Check(CaseName(action, QStringLiteral("deadlock answer at"), c, i), c);
+            }
+            break;
         case kRefused:
         case kDeadlock: {
             Start(newOrder);
@@ -786,7 +813,7 @@ class TestWriteFaults : public QObject {
                     c.loginid = QStringLiteral("saehan");
                     c.loginpwd = QStringLiteral("pw12");
                     c.compsn = QStringLiteral("220-81-62517");
-                    return selection::SaveNewCustomer(c, int(db::giOCode), QDate(2026, 12, 14)).saved;
+                    return selection::SaveNewCustomer(c, QDate(2026, 12, 14)).saved;
                 });
         } else if (write == QLatin1String("site registration")) {
             RunFaultsOf(
@@ -819,7 +846,7 @@ class TestWriteFaults : public QObject {
                                         "'A00001'"));
                 },
                 [&] { return scalar(QStringLiteral("SELECT GROUP_CONCAT(buyprice ORDER BY ocode) FROM tallyn_hanbit.product_d WHERE pcode = 'A00001'")); },
-                [] { return reports::UpdateBuyPrice(QStringLiteral("A00001"), 777); });
+                [] { return reports::UpdateBuyPrice(QStringLiteral("A00001"), QStringLiteral("777")); });
             exec(QStringLiteral("DROP TABLE tallyn_hanbit.t_prices_kept"));
         } else if (write == QLatin1String("standard price")) {
             const QString price = scalar(QStringLiteral("SELECT saleprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' AND ocode = 1"));
