@@ -279,6 +279,8 @@ class TestDialogFaults : public QObject {
                     Diff(what, QStringLiteral("shows code %1, hands back %2, list %3; stored %4")
                                    .arg(s.code, s.addedRec, s.synced.join(u','), code));
             }
+            if (!adds && storedSaid && s.synced != QStringList{QStringLiteral("2:2:") + s.name})
+                Diff(what, QStringLiteral("list called back with ") + s.synced.join(u','));
             if (!storedSaid && s.name != (dialog == kSiteAdd    ? kNewSite
                                           : dialog == kSiteEdit ? QStringLiteral("O'Kids 현장")
                                                                 : QStringLiteral("햇살 현장")))
