@@ -1,6 +1,6 @@
 // The writes of the remaining-orders window under faults made the way they happen: a click on one
-// row's confirmation mark, 전체확인 over every row of the list (one action, stopping at the first
-// row not stored), and a purchase price typed into the list. Faults: the server refusing the write
+// row's confirmation mark, 전체확인 over every row of the list and a block of rows toggled (each
+// one action, stopping at the first row not stored), and a purchase price typed into the list. Faults: the server refusing the write
 // (a trigger), a lock wait and a deadlock answered to each statement in turn (reads included), the
 // connection lost at each statement and the answer lost after each write was carried out, the
 // session killed before each statement, the server frozen past the read limit at each statement,
@@ -8,7 +8,7 @@
 // event loop running, as while a person reads it.
 //
 // After each case: every row's lines hold all of their change or none of it, and the rows 전체확인
-// stored are the ones before the row it stopped at; exactly one box when anything is not stored
+// and the block toggle stored are the ones before the row they stopped at; exactly one box when anything is not stored
 // (none otherwise); what the box says is true (stored or not stored as the database holds it, and
 // "cannot tell" only where the server could not be asked); the list shows what the database holds,
 // read afresh (a row the box cannot vouch for aside); 전체확인's box is left unticked unless every
@@ -49,8 +49,8 @@ const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
 const int kBoxReadMs = 80;
 const QString kTypedPrice = QStringLiteral("825.5");
 
-enum Action { kMarkOne, kMarkAll, kPrice };
-const char* const kActionNames[] = {"a row's mark", "전체확인", "purchase price"};
+enum Action { kMarkOne, kMarkAll, kMarkBlock, kPrice };
+const char* const kActionNames[] = {"a row's mark", "전체확인", "a block of rows toggled", "purchase price"};
 
 enum Fault { kRefused, kLockWaitAt, kDeadlockAt, kLostAt, kLostAfter, kSessionKilled, kServerKilled, kFrozenAt };
 const char* const kFaultNames[] = {"refused",       "lock wait answered", "deadlock answered", "connection lost",
@@ -165,6 +165,8 @@ class TestOrdRemainFaults : public QObject {
                 sp->SetText(orc::Confirm, row, QStringLiteral("1"));
             } else if (action == kMarkAll) {
                 w_->chkAllSelect->click();
+            } else if (action == kMarkBlock) {
+                emit sp->BlockSelected(1, rows_.front().row, 1, rows_.back().row);
             } else {
                 // Row 2 shows RP01 as row 1 does.
                 emit sp->EditMode(orc::BuyPrice, 2, 1, false);
@@ -234,7 +236,7 @@ class TestOrdRemainFaults : public QObject {
         if (unknownSaid && definite) Diff(what, QStringLiteral("cannot tell, though the server could be asked: ") + told);
         if (countSaid >= 0 && countSaid != storedRows)
             Diff(what, QStringLiteral("says %1 rows stored, %2 are: ").arg(countSaid).arg(storedRows) + told);
-        if (action == kMarkAll && countSaid < 0 && notStoredSaid && storedRows > 0 && storedRows < changedRows)
+        if (action != kMarkOne && countSaid < 0 && notStoredSaid && storedRows > 0 && storedRows < changedRows)
             Diff(what, QStringLiteral("%1 of %2 rows stored, the box does not say so: ").arg(storedRows).arg(changedRows) +
                            told);
 
@@ -422,7 +424,7 @@ class TestOrdRemainFaults : public QObject {
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));
         if (action == kPrice) QVERIFY(pricesAfter_ != pricesBefore_);
         else QVERIFY(linesAfter_ != linesBefore_);
-        if (action == kMarkAll) QVERIFY2(statements_.size() >= 3, qPrintable(statements_.join(u'\n')));
+        if (action == kMarkAll || action == kMarkBlock) QVERIFY2(statements_.size() >= 3, qPrintable(statements_.join(u'\n')));
 
         const int casesBefore = cases_, heldBefore = held_;
         RunFault(action, fault);
