@@ -39,6 +39,10 @@ QString Action::LockedText(const QString& sql) {
                                 "잠시 후 다시 시도해 주십시오.");
 }
 
+QString Action::LockedReadText() {
+    return QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어 자료를 읽지 못했습니다.\r\n잠시 후 다시 시도해 주십시오.");
+}
+
 QString Action::NoAnswerText(int seconds) {
     return QStringLiteral("서버가 %1초 동안 응답하지 않아 작업을 중단했습니다.").arg(seconds);
 }

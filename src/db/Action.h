@@ -101,6 +101,7 @@ class Action {
     static QString CannotTellText();
     static QString StoredNotRereadText();
     static QString LockedText(const QString& sql);
+    static QString LockedReadText();
     static QString NoAnswerText(int seconds);
     static QString ConnectLostText();
     static QString ConnectFailedText(long error, bool notStored = false);

@@ -81,7 +81,9 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
         return Outcome::NotStored;
     }
     // Quiet: the caller says what became of the change, also when the answer was lost.
-    const bool committed = db::Exec(QStringLiteral("COMMIT"), true).ok();
+    // Quiet outside an action (the caller says what became of the change); inside one the
+    // action's box carries the statement's error.
+    const bool committed = db::Exec(QStringLiteral("COMMIT"), Action::Current() == nullptr).ok();
     const bool lostAtCommit = !committed && conn_->TransactionLost();
     end();
     if (committed) return Outcome::Stored;

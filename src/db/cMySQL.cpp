@@ -594,7 +594,10 @@ void cMySQL::dropConnection() {
 // statement itself (passwords hidden).
 void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
     if (n == 1205 || n == 1213) {
-        platform::MsgBox(Action::LockedText(sql) + QStringLiteral("\r\n\r\n(Error %1)").arg(n), platform::vbOKOnly);
+        // A read outside a write's transaction changed nothing: its box says nothing of changes.
+        const bool read = readOnlyAction_ || (!inTransaction_ && changesNothing(sql));
+        platform::MsgBox((read ? Action::LockedReadText() : Action::LockedText(sql)) + QStringLiteral("\r\n\r\n(Error %1)").arg(n),
+                         platform::vbOKOnly);
         return;
     }
     QString note;

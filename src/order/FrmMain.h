@@ -131,6 +131,8 @@ class FrmMain : public QMainWindow {
     bool m_settingCustFromList = false;
     bool m_followingList = false;     // the list is refilled under the shown order: no order is shown anew
     QTimer* m_listFollow = nullptr;  // the pause before the list row follows (FollowListRowLater)
+    int m_listFollowRetries = 0;     // follow reads refused in a row
+    static constexpr int kListFollowRetries = 3;
     bool m_changingCust = false;
     bool m_loadingHeader = false;
     bool m_inClosingTime = false;

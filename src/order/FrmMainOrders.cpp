@@ -304,9 +304,14 @@ void FrmMain::FollowStoredListRow() {
     const int r = ListRowOf(ordNo);
     OrderListParams p = ListParams();
     p.ordNo = ordNo;
-    // Read quietly: a failed read leaves the list as shown.
+    // Read quietly. A read the server refused (a deadlock, for one) is made again after the
+    // pause, a few times at most; until then the list stays as shown.
     RecordsetPtr rs = c->query(OrderListQuery(p), true);
-    if (!rs) return;
+    if (!rs) {
+        if (++m_listFollowRetries <= kListFollowRetries && !detail::LastFailureLostConnection()) FollowListRowLater();
+        return;
+    }
+    m_listFollowRetries = 0;
     const bool listed = !rs->EOF_();
     if (listed && r > 0) {
         const double oldCount = grid::GetCellVal(sp, 5, r), oldSum = grid::GetCellVal(sp, 6, r);

@@ -397,11 +397,12 @@ class TestCMySQL : public QObject {
         QCOMPARE(c.thread_id() != thread, reconnects);
         QCOMPARE(Env().messages->boxes.size(), 1);  // reported once, after the last attempt
         const QString text = Env().messages->boxes[0].text;
-        // A lock conflict is told in words, the lost connection with its error.
+        // A lock conflict is told in words (a read changed nothing: not a word of changes), the
+        // lost connection with its error.
         if (error == 2006)
             QVERIFY2(text.startsWith(QStringLiteral("Error 2006 (")), qPrintable(text));
         else
-            QVERIFY2(text.startsWith(QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어 변경한 내용이 저장되지 않았습니다.")) &&
+            QVERIFY2(text.startsWith(QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어 자료를 읽지 못했습니다.")) &&
                          text.endsWith(QStringLiteral("(Error %1)").arg(error)),
                      qPrintable(text));
     }
