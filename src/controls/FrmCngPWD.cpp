@@ -172,7 +172,7 @@ void FrmCngPWD::Save() {
         accept();
     } catch (const platform::AppError& e) {
         // No connection to send the statements on: nothing is changed.
-        action.MarkError(e.Number(), e.Source(), e.Description());
+        action.MarkError(e);
         action.Finish();
     }
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/AppError.h"
+
 namespace db {
 
 // What became of one statement, handed back with the statement itself (never read from the
@@ -89,6 +91,19 @@ class Action {
     // An error the program raised inside the action (an unexpected one): the box tells it after
     // the verdict, unless a failed statement tells the failure already.
     void MarkError(long number, const QString& source, const QString& description);
+    void MarkError(const platform::AppError& e) { MarkError(e.Number(), e.Source(), e.Description()); }
+    // Runs f inside the action: an error the program raises in it is marked, not let out. True
+    // when f ran to its end.
+    template <class F>
+    bool Catching(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const platform::AppError& e) {
+            MarkError(e);
+            return false;
+        }
+    }
 
     // The verdict so far.
     Verdict verdict() const;

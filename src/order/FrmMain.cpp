@@ -355,7 +355,7 @@ void FrmMain::BuildControls() {
             optState_Click(id);
         } catch (const platform::AppError& e) {
             // A check that could not read the order (the server out of reach): nothing changed.
-            action.MarkError(e.Number(), e.Source(), e.Description());
+            action.MarkError(e);
             ShowStoredHeaderField(QStringLiteral("ordstate"));
             HeaderNotSaved();
         }

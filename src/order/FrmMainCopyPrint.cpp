@@ -141,7 +141,7 @@ void ProcOrdCopy(FrmMain& w) {
         }
     } catch (const platform::AppError& e) {
         sp->setOperationMode(grid::kOpNormal);
-        action.MarkError(e.Number(), e.Source(), QStringLiteral("ProcOrdCopy of Form FrmMain: ") + e.Description());
+        action.MarkError(e);
     }
     if (w.FinishAction(action) == db::Action::Verdict::Stored && copied)
         platform::MsgInfo(QStringLiteral("복사가 완료되었습니다.\r\n복사된 주문서를 띄웁니다."));
@@ -203,11 +203,7 @@ bool FrmMain::DeleteRefusedByState() {
 void FrmMain::btnRecDelDetail_Click() {
     // One action from the first check on: a check's read that fails is told in its one box.
     db::Action action;
-    try {
-        DeleteShownLine(action);
-    } catch (const platform::AppError& e) {
-        action.MarkError(e.Number(), e.Source(), e.Description());
-    }
+    action.Catching([&] { DeleteShownLine(action); });
     FinishAction(action);
     spDetail_->setFocus();
 }
@@ -247,11 +243,7 @@ void FrmMain::DeleteShownLine(db::Action& action) {
 void FrmMain::btnRecDel_Click() {
     db::Action action;
     bool deleted = false;
-    try {
-        deleted = DeleteShownOrder(action);
-    } catch (const platform::AppError& e) {
-        action.MarkError(e.Number(), e.Source(), e.Description());
-    }
+    action.Catching([&] { deleted = DeleteShownOrder(action); });
     if (FinishAction(action) == db::Action::Verdict::Stored && deleted)
         platform::ShowFloatMsg(QStringLiteral("자료가 삭제되었습니다."), 500, 1);
     if (!deleted) spDetail_->setFocus();

@@ -296,7 +296,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
                 priceStored = SaveEditedCell(Col, Row, newText) && gbStaffLogin && Col == dc::Price;
             }
         } catch (const platform::AppError& e) {
-            action.MarkError(e.Number(), e.Source(), e.Description());
+            action.MarkError(e);
             LineEditFailed(Row);
         }
         const db::Action::Verdict v = FinishAction(action);
@@ -306,11 +306,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     // prices): asked only once the line is stored, as an action of its own.
     if (priceStored) {
         db::Action action;
-        try {
-            PriceFollowUps(Row, newText);
-        } catch (const platform::AppError& e) {
-            action.MarkError(e.Number(), e.Source(), e.Description());
-        }
+        action.Catching([&] { PriceFollowUps(Row, newText); });
         // The line's price is stored whatever became of keeping it beyond the line.
         if (action.verdict() == db::Action::Verdict::NotStored)
             action.MarkNotStored(QStringLiteral("입력하신 단가는 주문내역에 저장되었습니다.\r\n"
@@ -782,7 +778,7 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
     }
     return false;
 } catch (const platform::AppError& e) {
-    if (db::Action* a = db::Action::Current()) a->MarkError(e.Number(), e.Source(), e.Description());
+    if (db::Action* a = db::Action::Current()) a->MarkError(e);
     return false;
 }
 
@@ -885,7 +881,7 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
     }
     return LineWriteStored(nBillNo, db::Exec(head + where(nBillSEQ)));
 } catch (const platform::AppError& e) {
-    if (db::Action* a = db::Action::Current()) a->MarkError(e.Number(), e.Source(), e.Description());
+    if (db::Action* a = db::Action::Current()) a->MarkError(e);
     return false;
 }
 
@@ -1098,11 +1094,7 @@ void FrmMain::spDetail_ButtonClicked(int Col, int Row, int) {
     // One action, from the check of the order's state to the write of what the dialog gave.
     db::Action action;
     bool stored = false;
-    try {
-        stored = EditLensData(Row);
-    } catch (const platform::AppError& e) {
-        action.MarkError(e.Number(), e.Source(), e.Description());
-    }
+    action.Catching([&] { stored = EditLensData(Row); });
     if (FinishAction(action) == db::Action::Verdict::Stored && stored)
         platform::ShowFloatMsg(QStringLiteral("자료를 저장하였습니다."), 500, 1);
 }

@@ -720,7 +720,7 @@ void FrmMain::hdField_Change(int index) {
     try {
         received = IsReceiptClosed(state);
     } catch (const platform::AppError& e) {
-        action.MarkError(e.Number(), e.Source(), e.Description());
+        action.MarkError(e);
         ShowStoredHeaderField(column);
         HeaderNotSaved();
         return;
@@ -868,7 +868,7 @@ bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns
         }
     } catch (const platform::AppError& e) {
         // A statement that could not run at all (the closing-time check's read, for one).
-        action.MarkError(e.Number(), e.Source(), e.Description());
+        action.MarkError(e);
         notSaved();
         return false;
     }

@@ -271,7 +271,7 @@ void FrmConst_save::btnSave_Click() {
         }
     } catch (const platform::AppError& e) {
         // The test's read failed: nothing is written, and the action's box tells the statement.
-        action.MarkError(e.Number(), e.Source(), e.Description());
+        action.MarkError(e);
         action.Finish();
         return;
     }
