@@ -726,6 +726,9 @@ void FrmProd_sel::spPList_EditMode(int col, int row, int mode, bool changeMade) 
 void FrmProd_sel::spPList_DblClick(int col, int row) {
     if (row < 1) return;
     if (col == kColQty || col == kColBox || col == kColPiece) return;
+    // The row double-clicked is the one chosen, also when the press before it never reached the
+    // list (an open class list took it) and another row is still the active one.
+    if (spPList->ActiveRow() != row) spPList->SetActiveCell(std::max(1, col), row);
     grid::SheetModel* m = spPList->Model();
     if (m->Text(kColMark, row) != QLatin1String("1")) {
         if (platform::Val(m->Text(kColMark, 0)) != 0) list_.ToggleMark(row);  // not "1": becomes "1"

@@ -307,11 +307,16 @@ class TestFrmProdSel : public QObject {
     // dropped down; a double-click on a row of the product list chooses that row.
     void browsingOpensUndroppedAndPicksClickedRow_data() {
         QTest::addColumn<int>("row");
-        for (int r = 1; r <= 4; ++r) QTest::addRow("row %d", r) << r;
+        QTest::addColumn<bool>("listOpened");  // the user drops a class list down first
+        for (int r = 1; r <= 4; ++r) QTest::addRow("row %d", r) << r << false;
+        // The open list takes the first press of the double-click: the row clicked is still the
+        // one picked.
+        for (int r : {2, 4}) QTest::addRow("row %d, a class list opened", r) << r << true;
     }
     void browsingOpensUndroppedAndPicksClickedRow() {
         REQUIRE_SERVER();
         QFETCH(int, row);
+        QFETCH(bool, listOpened);
         // Two more products in the first small class, so that the list holds four rows.
         QVERIFY(TestServer::Exec(QStringLiteral(
             "INSERT INTO qpick.product_m (code, code2, name, norm, unit, packqnt, taxmode, bmanage, ptype, classcode) "
@@ -335,6 +340,11 @@ class TestFrmProdSel : public QObject {
         bool dropped = false;
         for (controls::YQCombo* c : w.yqClass) dropped = dropped || c->cmbMain()->view()->isVisible();
         QVERIFY(dropped || w.yqClass[0]->cmbMain()->hasFocus());
+        if (listOpened) {
+            w.yqClass[0]->cmbMain()->showPopup();
+            QApplication::processEvents();
+            QVERIFY(w.yqClass[0]->cmbMain()->view()->isVisible());
+        }
         grid::SpreadGrid* sp = w.spPList;
         const QString code = sp->Model()->Text(kColCode, row);
         const QPoint at = sp->visualRect(sp->model()->index(row - 1, kColName - 1)).center();
