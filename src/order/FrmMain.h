@@ -167,7 +167,8 @@ class FrmMain : public QMainWindow {
     void btnQuery_Click();
     void AddListTotalRow();
     // The list's rows of the period, with the total and subtotal rows; no order is chosen.
-    void FillOrderList();
+    // False when the list's read failed (the follow's read leaves the list as it was then).
+    bool FillOrderList();
     // The list row of the shown order follows what line writes stored (its lines, amount, state)
     // once the user has paused for kListFollowMs: one read of that row for a run of line actions,
     // made outside the actions' own time; the whole list is read again only when the order enters

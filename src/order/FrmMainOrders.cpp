@@ -251,13 +251,16 @@ void FrmMain::SetListRow(int r, const db::Recordset& row, const db::RecordsetPtr
     }
 }
 
-void FrmMain::FillOrderList() {
+bool FrmMain::FillOrderList() {
     using namespace db;
     grid::SpreadGrid* sp = spMaster_;
+    RecordsetPtr rs, sites;
+    // The list's follow reads quietly: a read that fails leaves the list as shown.
+    const StatementOutcome o = Read(rs, OrderListQuery(ListParams()), m_followingList);
+    if (m_followingList && !o.ok()) return false;
+    const long n = o.affected;
     sp->setMaxRows(0);
     sp->setReDraw(false);
-    RecordsetPtr rs, sites;
-    const long n = OpenRS(rs, OrderListQuery(ListParams()));
     sp->setMaxRows(rs && n > 0 ? int(n) : 0);
     if (rs && n > 0) {
         if (giSpecialIndustry == 29 && m_ordPart != kPartSupplier) OpenRS(sites, DaycareSitesQuery(gsCustCode, giOCode));
@@ -270,6 +273,7 @@ void FrmMain::FillOrderList() {
     }
     CloseRS(rs);
     CloseRS(sites);
+    return o.ok();
 }
 
 int FrmMain::gListFollowMs = FrmMain::kListFollowMs;
@@ -346,13 +350,16 @@ void FrmMain::FollowStoredListRow() {
     c->free_result();
     if (!listed && r == 0) return;
     // The order enters the list (a new order of the period) or leaves it (no line left): the list
-    // is read again, under the order shown.
-    // An order that left it has no row: none is selected, so that a click on any row shows that
-    // order.
+    // is read again, under the order shown. An order that left it has no row: none is selected,
+    // so that a click on any row shows that order. A read the server refused is made again after
+    // the pause, as the row's own.
     m_followingList = true;
-    FillOrderList();
-    sp->SetActiveCell(std::max(1, sp->ActiveCol()), ListRowOf(ordNo));
-    sp->setReDraw(true);
+    if (FillOrderList()) {
+        sp->SetActiveCell(std::max(1, sp->ActiveCol()), ListRowOf(ordNo));
+        sp->setReDraw(true);
+    } else if (++m_listFollowRetries <= kListFollowRetries) {
+        FollowListRowLater();
+    }
     m_followingList = false;
 }
 

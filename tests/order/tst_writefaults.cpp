@@ -83,6 +83,8 @@ const char* const kFaultNames[] = {"connection lost",        "session killed", "
 // How long a box stays open (the event loop running) before it is answered, and the order list's
 // follow pause, shortened so that every box is read past it.
 const int kBoxReadMs = 80, kListFollowMs = 20;
+// What a frozen server may cost beyond the read limit: the boxes read and the window's own work.
+const int kWaitSlackMs = 700;
 const char* const kRoleNames[] = {"customer", "staff"};
 
 // The writes of the order window. The slow faults (a lock wait, the server killed or frozen) cost
@@ -484,7 +486,9 @@ class TestWriteFaults : public QObject {
     // the order list as they show the database read afresh.
     // otherUser: another client changed the order meanwhile, which the order list shows only
     // when the user reads it again.
-    void Check(const QString& what, const Clean& c, bool waitedWithoutEnd = false, bool otherUser = false) {
+    // waitedMs: how long the action went on after the server stopped answering.
+    void Check(const QString& what, const Clean& c, bool waitedWithoutEnd = false, bool otherUser = false,
+               qint64 waitedMs = 0) {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         ++cases_;
@@ -501,6 +505,14 @@ class TestWriteFaults : public QObject {
         if (stored && told.notStored > 0) Diff(QStringLiteral("a box says not stored for a stored change"), boxes);
         if (waitedWithoutEnd) Diff(QStringLiteral("waited without end"), what);
         if (told.escaped) Diff(QStringLiteral("an error escaped the window"), boxes);
+        // One read limit, the boxes read and a little slack: no second wait (a reconnect) follows.
+        if (waitedMs > kReadTimeout * 1000 + kWaitSlackMs)
+            Diff(QStringLiteral("waited past the read limit"), what + QStringLiteral(": %1 ms").arg(waitedMs));
+        // A follow-up of a stored change only: the special-price question after a stored price.
+        if (unchanged)
+            for (const testing::Box& b : Env().messages->boxes)
+                if (b.text.contains(QStringLiteral("특별단가로 관리하겠습니까")))
+                    Diff(QStringLiteral("a follow-up of a change not stored"), what);
 
         // The input row holds nothing half-entered.
         grid::SpreadGrid* d = m_->spDetail();
@@ -673,20 +685,28 @@ class TestWriteFaults : public QObject {
             break;
         }
         case kFrozen: {
-            const int i = Writes(c).first();
-            std::optional<testing::ThawWatch> watch;
-            const auto thaw = qScopeGuard([&watch] {
-                watch.reset();
+            // At the first write, and at the action's first statement (a line edit's guard read,
+            // sent quietly): the user waits one read limit, then reads one box.
+            QList<int> at{Writes(c).first()};
+            if (at.first() != 0) at.prepend(0);
+            for (const int i : at) {
+                std::optional<testing::ThawWatch> watch;
+                const auto thaw = qScopeGuard([&watch] {
+                    watch.reset();
+                    TestServer::Thaw();
+                });
+                QElapsedTimer since;
+                RunAt(action, newOrder, i, [&watch, &since] {
+                    TestServer::Freeze();
+                    since.start();
+                    watch.emplace(kFreezeLimitMs);
+                    return 0u;
+                });
+                const qint64 ms = since.isValid() ? since.elapsed() : 0;
+                const bool waited = watch && watch->Stop();
                 TestServer::Thaw();
-            });
-            RunAt(action, newOrder, i, [&watch] {
-                TestServer::Freeze();
-                watch.emplace(kFreezeLimitMs);
-                return 0u;
-            });
-            const bool waited = watch && watch->Stop();
-            TestServer::Thaw();
-            Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited);
+                Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false, ms);
+            }
             break;
         }
         }
