@@ -410,7 +410,7 @@ class TestOrdReportWin : public QObject {
     }
 
     // Supplier mode: a new purchase price is stored, shown in the product's other rows and comes
-    // back after a query; an unchanged price puts the old text back.
+    // back after a query; a price the row already holds shows as stored.
     void purchasePrice() {
         REQUIRE_SERVER();
         QVERIFY(reportfixture::Connect());
@@ -433,14 +433,15 @@ class TestOrdReportWin : public QObject {
         Click(&w, "btnQuery");
         QCOMPARE(Cell(sp, orc::BuyPrice, 2), QStringLiteral("825"));
 
-        // Someone else stored 900 meanwhile: typing 900 changes no row and the old text comes back.
+        // Someone else stored 900 meanwhile: typing 900 finds the row already holding it, and both
+        // rows show 900, as stored.
         QVERIFY(TestServer::Exec("UPDATE qreport.product_d SET buyprice = 900, saleprice = 900 WHERE pcode = 'RP01' "
                                  "AND ocode = 1"));
         emit sp->EditMode(orc::BuyPrice, 1, 1, false);
         sp->SetText(orc::BuyPrice, 1, QStringLiteral("900"));
         emit sp->EditMode(orc::BuyPrice, 1, 0, true);
-        QCOMPARE(Cell(sp, orc::BuyPrice, 1), QStringLiteral("825"));
-        QCOMPARE(Cell(sp, orc::BuyPrice, 2), QStringLiteral("825"));
+        QCOMPARE(Cell(sp, orc::BuyPrice, 1), QStringLiteral("900"));
+        QCOMPARE(Cell(sp, orc::BuyPrice, 2), QStringLiteral("900"));
         TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' AND ocode = 1");
         QVERIFY(Env().messages->boxes.isEmpty());
 
