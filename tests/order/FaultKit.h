@@ -7,10 +7,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMap>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "controls/DateBox.h"
 #include "controls/YQText.h"
@@ -19,41 +15,10 @@
 #include "grid/modSpread60.h"
 #include "order/FrmMain.h"
 #include "shell/SSPanel.h"
+#include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
 namespace testing {
-
-// Thaws a frozen server after a limit, from a thread of its own: the window's thread may be the
-// one waiting on the server. Fired() tells whether the limit was reached before Stop().
-class ThawWatch {
-  public:
-    explicit ThawWatch(int ms)
-        : thread_([this, ms] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; })) {
-                  fired_ = true;
-                  TestServer::Thaw();
-              }
-          }) {}
-    ~ThawWatch() { Stop(); }
-    // Ends the watch; true when it had to thaw the server itself.
-    bool Stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        return fired_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    bool fired_ = false;
-    std::thread thread_;
-};
 
 // A second client that holds every row of the order tables (and the gaps between them) in an
 // open transaction, so that a write to them waits for the lock until the server gives up.

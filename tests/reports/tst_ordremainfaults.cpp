@@ -34,29 +34,21 @@
 #include "reports/FrmRPT_ord_prod.h"
 #include "reports/OrdRemainQuery.h"
 #include "reports/OrdReportFixture.h"
+#include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
 using namespace reports;
 using reportfixture::Cell;
 using testing::Env;
 using testing::TestServer;
+using namespace testing::faults;
 
 namespace {
 
-const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
-// Past the limits above: a client that waits this long for a frozen server waits without end.
-const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
-const int kBoxReadMs = 80;
 const QString kTypedPrice = QStringLiteral("825.5");
 
 enum Action { kMarkOne, kMarkAll, kMarkBlock, kPrice };
 const char* const kActionNames[] = {"a row's mark", "전체확인", "a block of rows toggled", "purchase price"};
-
-enum Fault { kRefused, kLockWaitAt, kDeadlockAt, kLostAt, kLostAfter, kSessionKilled, kServerKilled, kFrozenAt };
-const char* const kFaultNames[] = {"refused",       "lock wait answered", "deadlock answered", "connection lost",
-                                   "answer lost after run", "session killed", "server killed", "server frozen"};
-
-bool IsWrite(const QString& sql) { return sql.trimmed().startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive); }
 
 QString Sql(QString s) { return s.replace(QLatin1String("{db}"), reportfixture::kDb); }
 QString Scalar(const QString& sql) { return TestServer::Scalar(Sql(sql)); }
@@ -105,8 +97,7 @@ struct Row {
 class TestOrdRemainFaults : public QObject {
     Q_OBJECT
 
-    int cases_ = 0, held_ = 0;
-    QStringList diffs_;
+    Tally tally_;
     QStringList statements_;
     // Of the clean run: the list's rows, and what each row's lines hold before and after; the
     // prices before and after.
@@ -120,16 +111,14 @@ class TestOrdRemainFaults : public QObject {
     bool Reset() {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         w_.reset();
-        db::DBClose();
+        EndSession();
         SetRefusal(false);
         Exec(QStringLiteral("UPDATE {db}.ordbook_d AS d INNER JOIN {db}.h7_kept_d AS k ON d.ordno = k.ordno AND d.seq "
                             "= k.seq SET d.confirm = k.confirm"));
         Exec(QStringLiteral("UPDATE {db}.product_d AS d INNER JOIN {db}.h7_kept_p AS k ON d.pcode = k.pcode AND d.ocode "
                             "= k.ocode SET d.buyprice = k.buyprice, d.saleprice = k.saleprice"));
         if (!reportfixture::Connect()) return false;
-        Env().messages->boxes.clear();
-        Env().messages->floats.clear();
-        Env().messages->readMs = kBoxReadMs;
+        ResetBoxes();
         w_ = std::make_unique<FrmRPT_ord_prod>();
         w_->InitForm(1);
         w_->show();
@@ -178,12 +167,11 @@ class TestOrdRemainFaults : public QObject {
         QApplication::processEvents();
     }
 
-    void Diff(const QString& what, const QString& kind) { diffs_ << what + QStringLiteral(": ") + kind; }
+    void Diff(const QString& what, const QString& kind) { tally_.Diff(what, kind); }
 
     // definite: the server could still be asked whether a lost write landed.
     void Check(int action, const QString& what, bool definite, bool waitedWithoutEnd = false) {
-        ++cases_;
-        const int before = diffs_.size();
+        const int opened = tally_.Open();
         if (waitedWithoutEnd) Diff(what, QStringLiteral("waited without end"));
 
         // What the database holds, and whether all of the change is stored.
@@ -212,21 +200,18 @@ class TestOrdRemainFaults : public QObject {
         }
 
         // The boxes.
-        QStringList tells;
-        bool notStoredSaid = false, unknownSaid = false;
+        const Told t = ToldByBoxes(
+            {QStringLiteral("저장되지 않았습니다"), QStringLiteral("실패"), QStringLiteral("저장하지 못했습니다")});
+        const QStringList& tells = t.tells;
+        const bool notStoredSaid = t.notStored, unknownSaid = t.unknown;
         int countSaid = -1;
         for (const testing::Box& b : Env().messages->boxes) {
-            tells << b.text.left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             const QString head = b.text.section(QStringLiteral("\r\n\r\n"), 0, 0);
-            if (head.contains(QStringLiteral("확인할 수 없습니다"))) unknownSaid = true;
-            else if (head.contains(QStringLiteral("저장되지 않았습니다")) || head.contains(QStringLiteral("실패")) ||
-                     head.contains(QStringLiteral("저장하지 못했습니다")))
-                notStoredSaid = true;
             const QRegularExpressionMatch m =
                 QRegularExpression(QStringLiteral("(\\d+)건 중 (\\d+)건은 저장되었고")).match(head);
             if (m.hasMatch()) countSaid = m.captured(2).toInt();
         }
-        const QString told = tells.join(QStringLiteral(" // "));
+        const QString told = t.Text();
         // A box that cannot vouch for the change is right whatever landed.
         if (tells.size() != (allStored && !unknownSaid ? 0 : 1))
             Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
@@ -266,94 +251,20 @@ class TestOrdRemainFaults : public QObject {
             if (action == kMarkAll && !unknownSaid && w_->chkAllSelect->isChecked() != allStored)
                 Diff(what, QStringLiteral("전체확인 ticked: %1").arg(w_->chkAllSelect->isChecked()));
         }
-        if (diffs_.size() == before) ++held_;
+        tally_.Close(opened);
     }
 
-    void RunAt(int action, const QString& what, int i, bool definite, const std::function<unsigned()>& atI,
-               bool restart = false) {
-        if (!Reset()) return Diff(what, QStringLiteral("no session"));
-        int n = 0;
-        Act(action, [&] {
-            db::gConn[0]->SetFaultHook([&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
-        });
-        // What the database holds is read once it runs again.
-        if (restart && !TestServer::Start()) return Diff(what, QStringLiteral("the server did not start again"));
-        Check(action, what, definite);
-    }
-
-    QString CaseName(int fault, int i) const {
-        return QStringLiteral("%1 at statement %2 (%3)")
-            .arg(QLatin1String(kFaultNames[fault]))
-            .arg(i + 1)
-            .arg(statements_.value(i).left(70));
-    }
-
-    void RunFault(int action, int fault) {
-        switch (fault) {
-        case kRefused: {
-            if (!Reset()) return Diff(QStringLiteral("refused"), QStringLiteral("no session"));
-            SetRefusal(true);
-            const auto off = qScopeGuard([] { SetRefusal(false); });
-            Act(action, [] {});
-            SetRefusal(false);
-            Check(action, QLatin1String(kFaultNames[fault]), true);
-            break;
-        }
-        case kLockWaitAt:
-        case kDeadlockAt:
-            for (int i = 0; i < statements_.size(); ++i)
-                RunAt(action, CaseName(fault, i), i, true, [fault] { return fault == kLockWaitAt ? 1205u : 1213u; });
-            break;
-        case kLostAt:
-        case kLostAfter:
-            for (int i = 0; i < statements_.size(); ++i) {
-                if (fault == kLostAfter && !IsWrite(statements_[i])) continue;
-                RunAt(action, CaseName(fault, i), i, true,
-                      [fault] { return fault == kLostAfter ? 2013u | db::cMySQL::kFaultAfterRun : 2013u; });
-            }
-            break;
-        case kSessionKilled:
-            for (int i = 0; i < statements_.size(); ++i)
-                RunAt(action, CaseName(fault, i), i, true, [] {
-                    TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
-                    return 0u;
-                });
-            break;
-        case kServerKilled: {
-            // Before the first write: whether the dying server took it in cannot be told.
-            int write = 0;
-            while (write < statements_.size() && !IsWrite(statements_[write])) ++write;
-            RunAt(action, CaseName(fault, write), write, false, [] {
-                TestServer::Kill();
-                return 0u;
-            }, true);
-            break;
-        }
-        case kFrozenAt:
-            for (int i = 0; i < statements_.size(); ++i) {
-                if (!Reset()) return Diff(CaseName(fault, i), QStringLiteral("no session"));
-                std::optional<testing::ThawWatch> watch;
-                const auto thaw = qScopeGuard([&watch] {
-                    watch.reset();
-                    TestServer::Thaw();
-                });
-                int n = 0;
-                Act(action, [&] {
-                    db::gConn[0]->SetFaultHook([&n, i, &watch](const QString&) -> unsigned {
-                        if (n++ != i) return 0u;
-                        TestServer::Freeze();
-                        watch.emplace(kFreezeLimitMs);
-                        return 0u;
-                    });
-                });
-                const bool waited = watch && watch->Stop();
-                TestServer::Thaw();
-                // The server carries out what it had taken in once it goes on.
-                if (IsWrite(statements_[i])) QTest::qWait(200);
-                Check(action, CaseName(fault, i), !IsWrite(statements_[i]), waited);
-            }
-            break;
-        }
+    FaultRun Faults(int action) {
+        FaultRun run;
+        run.tally = &tally_;
+        run.writeVerbs = {QStringLiteral("UPDATE")};
+        run.reset = [this] { return Reset(); };
+        run.act = [this, action](const std::function<void()>& arm) { Act(action, arm); };
+        run.check = [this, action](const QString& what, bool definite, bool waited) {
+            Check(action, what, definite, waited);
+        };
+        run.setRefusal = SetRefusal;
+        return run;
     }
 
   private slots:
@@ -366,12 +277,7 @@ class TestOrdRemainFaults : public QObject {
     }
     void cleanupTestCase() {
         w_.reset();
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        db::DBClose();
-        if (!TestServer::Promised()) return;
-        TestServer::Thaw();
-        reportfixture::Drop();
-        qInfo("fault cases run: %d, held: %d", cases_, held_);
+        if (EndTable(tally_)) reportfixture::Drop();
     }
     void init() {
         reportfixture::Reset();
@@ -381,30 +287,21 @@ class TestOrdRemainFaults : public QObject {
         db::gbBuyPriceHide = false;
         db::giOnBoxMode = 0;
         db::giAmtDec = 2;
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout_seconds"), QString::number(kConnectTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QString::number(kReadTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"), QString::number(kWriteTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
+        UseShortLimits();
     }
     void cleanup() {
         w_.reset();
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        db::DBClose();
+        EndSession();
         db::giAmtDec = 0;
         db::gbStaffLoginAllowed = false;
     }
 
     void writes_data() {
-        QTest::addColumn<int>("action");
-        QTest::addColumn<int>("fault");
-        for (int action = kMarkOne; action <= kPrice; ++action)
-            for (int fault = kRefused; fault <= kFrozenAt; ++fault)
-                QTest::addRow("%s, %s", kActionNames[action], kFaultNames[fault]) << action << fault;
+        AddFaultRows("action", kActionNames, kPrice + 1, [](int, int fault) { return fault == kRowsHeld; });
     }
     void writes() {
         QFETCH(int, action);
         QFETCH(int, fault);
-        diffs_.clear();
         // The clean run: the statements the action sends, and what it stores.
         QVERIFY(Reset());
         rows_ = ListRows();
@@ -412,12 +309,7 @@ class TestOrdRemainFaults : public QObject {
         for (const Row& r : rows_) linesBefore_ << Lines(r.pcode, r.orddate);
         pricesBefore_ = Prices();
         statements_.clear();
-        Act(action, [this] {
-            db::gConn[0]->SetFaultHook([this](const QString& sql) -> unsigned {
-                statements_ << sql;
-                return 0u;
-            });
-        });
+        Act(action, [this] { RecordStatements(statements_); });
         linesAfter_.clear();
         for (const Row& r : rows_) linesAfter_ << Lines(r.pcode, r.orddate);
         pricesAfter_ = Prices();
@@ -426,20 +318,11 @@ class TestOrdRemainFaults : public QObject {
         else QVERIFY(linesAfter_ != linesBefore_);
         if (action == kMarkAll || action == kMarkBlock) QVERIFY2(statements_.size() >= 3, qPrintable(statements_.join(u'\n')));
 
-        const int casesBefore = cases_, heldBefore = held_;
-        RunFault(action, fault);
-        qInfo("%d cases, %d held", cases_ - casesBefore, held_ - heldBefore);
-        QVERIFY2(diffs_.isEmpty(), qPrintable(QStringLiteral("%1 differences:\n  ").arg(diffs_.size()) +
-                                              diffs_.join(QStringLiteral("\n  "))));
+        FaultRun run = Faults(action);
+        run.statements = statements_;
+        run.Row(fault);
     }
 };
 
-// The program's own application object, which turns an error that escapes an event handler into
-// its error box, as it does for the user.
-int main(int argc, char** argv) {
-    platform::Application app(argc, argv);
-    testing::Setup();
-    TestOrdRemainFaults tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+ORDAVO_FAULT_TABLE_MAIN(TestOrdRemainFaults)
 #include "tst_ordremainfaults.moc"

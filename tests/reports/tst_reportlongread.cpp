@@ -5,12 +5,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QtTest>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -24,6 +20,7 @@
 #include "reports/OrdReportFixture.h"
 #include "reports/SafeInvnFixture.h"
 #include "reports/SafeInvnQuery.h"
+#include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
 using namespace reports;
@@ -57,36 +54,6 @@ QString ListText(grid::SpreadGrid* sp) {
     }
     return rows.join(QLatin1Char('\n'));
 }
-
-// Lets a stopped server go on after a while, from a thread of its own (the test's thread is the
-// one waiting for the server's answer). Stop ends the wait early; true when it let the server go.
-class Thaw {
-  public:
-    explicit Thaw(int ms)
-        : thread_([this, ms] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped_; })) {
-                  thawed_ = true;
-                  TestServer::Thaw();
-              }
-          }) {}
-    ~Thaw() { Stop(); }
-    bool Stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopped_ = true;
-        }
-        cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        return thawed_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool stopped_ = false, thawed_ = false;
-    std::thread thread_;
-};
 
 QString BoxTexts() {
     QStringList t;
@@ -226,7 +193,7 @@ class TestReportLongRead : public QObject {
         QVERIFY(conn);
         int sent = 0;
         bool frozen = false;
-        std::optional<Thaw> watch;
+        std::optional<testing::ThawWatch> watch;
         const auto thaw = qScopeGuard([&] {
             conn->SetFaultHook(nullptr);
             if (watch) watch->Stop();

@@ -35,19 +35,15 @@
 #include "platform/Messages.h"
 #include "select/CustFixture.h"
 #include "select/FrmConst_save.h"
+#include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
 using custfixture::Scalar;
 using testing::Env;
 using testing::TestServer;
+using namespace testing::faults;
 
 namespace {
-
-// The connection's time limits, in seconds: short, so that a frozen server costs the test little.
-const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
-// Past the limits above: a client that waits this long for a frozen server waits without end.
-const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
-const int kBoxReadMs = 80;
 
 const QString kCust = QStringLiteral("C00001");
 // The new password ends in a blank and holds a quote and a backslash.
@@ -57,27 +53,6 @@ const QString kNewSite = QStringLiteral("새 현장 O'Neil");
 enum Dialog { kPassword, kSiteAdd, kSiteDuplicate, kSiteEdit };
 const char* const kDialogNames[] = {"password change", "new site", "new site of a name in use",
                                     "changed site"};
-
-enum Fault {
-    kRefused,
-    kLockWaitAt,
-    kDeadlockAt,
-    kLostAt,
-    kLostAfter,
-    kSessionKilled,
-    kRowsHeld,
-    kServerKilled,
-    kFrozenAt
-};
-const char* const kFaultNames[] = {"refused",         "lock wait answered",    "deadlock answered",
-                                   "connection lost", "answer lost after run", "session killed",
-                                   "rows held",       "server killed",         "server frozen"};
-
-bool IsWrite(const QString& sql) {
-    for (const char* verb : {"INSERT", "UPDATE", "DELETE"})
-        if (sql.trimmed().startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
-    return false;
-}
 
 QString Table(int dialog) {
     return dialog == kPassword ? QStringLiteral("customer") : QStringLiteral("constrt");
@@ -158,15 +133,13 @@ struct Shown {
 class TestDialogFaults : public QObject {
     Q_OBJECT
 
-    int cases_ = 0, held_ = 0;
-    QStringList diffs_;
+    Tally tally_;
     QString before_, after_;
-    QStringList statements_;
+    Shown shown_;  // what the last save of a case showed and handed on
 
     // Each case starts from the fixture and a session of its own.
     bool Reset(int dialog) {
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        db::DBClose();
+        EndSession();
         SetRefusal(dialog, false);
         if (!custfixture::Fill()) return false;
         custfixture::Exec(
@@ -175,10 +148,8 @@ class TestDialogFaults : public QObject {
         if (!custfixture::Connect()) return false;
         db::giOCode = 1;
         db::gsCustCode = kCust;
-        Env().messages->boxes.clear();
-        Env().messages->floats.clear();
+        ResetBoxes();
         Env().messages->answers.clear();
-        Env().messages->readMs = kBoxReadMs;
         // A site of a name in use is saved all the same.
         Env().messages->yesToQuestions = true;
         return true;
@@ -224,16 +195,13 @@ class TestDialogFaults : public QObject {
         return s;
     }
 
-    void Diff(const QString& what, const QString& kind) {
-        diffs_ << what + QStringLiteral(": ") + kind;
-    }
+    void Diff(const QString& what, const QString& kind) { tally_.Diff(what, kind); }
 
     // definite: the server could still be asked whether a lost change landed (the password's
     // lookup): the box must say stored or not stored.
     void Check(int dialog, const QString& what, const Shown& s, bool definite,
                bool waitedWithoutEnd = false) {
-        ++cases_;
-        const int before = diffs_.size();
+        const int opened = tally_.Open();
         const QString now = Stored(dialog);
         const bool stored = now == after_;
         if (now != before_ && !stored) Diff(what, QStringLiteral("partly stored: ") + now);
@@ -286,210 +254,73 @@ class TestDialogFaults : public QObject {
                                                                 : QStringLiteral("햇살 현장")))
                 Diff(what, QStringLiteral("the typed name is gone: ") + s.name);
         }
-        if (diffs_.size() == before) ++held_;
+        tally_.Close(opened);
     }
 
-    void RunAt(int dialog, const QString& what, int i, bool definite,
-               const std::function<unsigned()>& atI) {
-        if (!Reset(dialog)) return Diff(what, QStringLiteral("no session"));
-        int n = 0;
-        const Shown s = Save(dialog, [&] {
-            db::gConn[0]->SetFaultHook(
-                [&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
+    // The rows held: a second client holds the rows the dialog writes past the lock wait.
+    void RowsHeld(int dialog) {
+        // The session gives up waiting for the lock well before the answer's time limit, as with
+        // the settings' defaults.
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"),
+                                 QStringLiteral("4"));
+        const auto limit = qScopeGuard([] {
+            platform::SetConfigValue(QStringLiteral("database"),
+                                     QStringLiteral("read_timeout_seconds"),
+                                     QString::number(kReadTimeout));
         });
-        Check(dialog, what, s, definite);
+        Reset(dialog);
+        std::optional<RowLocks> locks;
+        const Shown s = Save(dialog, [&] { locks.emplace(Table(dialog)); });
+        locks.reset();
+        Check(dialog, QLatin1String(kFaultNames[kRowsHeld]), s, true);
     }
 
-    QString CaseName(int fault, int i) const {
-        return QStringLiteral("%1 at statement %2 (%3)")
-            .arg(QLatin1String(kFaultNames[fault]))
-            .arg(i + 1)
-            .arg(statements_.value(i).left(60));
-    }
-
-    void RunFault(int dialog, int fault) {
-        const bool password = dialog == kPassword;
-        switch (fault) {
-            case kRefused: {
-                Reset(dialog);
-                SetRefusal(dialog, true);
-                const auto off = qScopeGuard([dialog] { SetRefusal(dialog, false); });
-                const Shown s = Save(dialog, [] {});
-                SetRefusal(dialog, false);
-                Check(dialog, QLatin1String(kFaultNames[fault]), s, true);
-                break;
-            }
-            case kLockWaitAt:
-            case kDeadlockAt:
-                for (int i = 0; i < statements_.size(); ++i)
-                    RunAt(dialog, CaseName(fault, i), i, true,
-                          [fault] { return fault == kLockWaitAt ? 1205u : 1213u; });
-                break;
-            case kLostAt:
-            case kLostAfter:
-                for (int i = 0; i < statements_.size(); ++i) {
-                    if (fault == kLostAfter && !IsWrite(statements_[i])) continue;
-                    // A lost answer to a site's write is told as a change nobody can tell of.
-                    const bool definite = password || !IsWrite(statements_[i]);
-                    RunAt(dialog, CaseName(fault, i), i, definite, [fault] {
-                        return fault == kLostAfter ? 2013u | db::cMySQL::kFaultAfterRun : 2013u;
-                    });
-                }
-                break;
-            case kSessionKilled:
-                for (int i = 0; i < statements_.size(); ++i)
-                    RunAt(dialog, CaseName(fault, i), i, password || !IsWrite(statements_[i]), [] {
-                        TestServer::KillSession(
-                            static_cast<unsigned long>(db::gConn[0]->thread_id()));
-                        return 0u;
-                    });
-                break;
-            case kRowsHeld: {
-                // The session gives up waiting for the lock well before the answer's time limit, as
-                // with the settings' defaults.
-                platform::SetConfigValue(QStringLiteral("database"),
-                                         QStringLiteral("read_timeout_seconds"),
-                                         QStringLiteral("4"));
-                const auto limit = qScopeGuard([] {
-                    platform::SetConfigValue(QStringLiteral("database"),
-                                             QStringLiteral("read_timeout_seconds"),
-                                             QString::number(kReadTimeout));
-                });
-                Reset(dialog);
-                std::optional<RowLocks> locks;
-                const Shown s = Save(dialog, [&] { locks.emplace(Table(dialog)); });
-                locks.reset();
-                Check(dialog, QLatin1String(kFaultNames[fault]), s, true);
-                break;
-            }
-            case kServerKilled: {
-                // Before the write: a restart costs seconds, and the statements before it meet a
-                // lost connection in the other faults. Whether the dying server took the statement
-                // in cannot be told.
-                int write = 0;
-                while (write < statements_.size() && !IsWrite(statements_[write])) ++write;
-                if (!Reset(dialog))
-                    return Diff(CaseName(fault, write), QStringLiteral("no session"));
-                bool started = false;
-                const auto revive = qScopeGuard([&started] {
-                    if (!started) TestServer::Start();
-                });
-                int n = 0;
-                const Shown s = Save(dialog, [&] {
-                    db::gConn[0]->SetFaultHook([&n, write](const QString&) -> unsigned {
-                        if (n++ == write) TestServer::Kill();
-                        return 0u;
-                    });
-                });
-                started = TestServer::Start();
-                QVERIFY(started);
-                Check(dialog, CaseName(fault, write), s, false);
-                break;
-            }
-            case kFrozenAt:
-                for (int i = 0; i < statements_.size(); ++i) {
-                    if (!Reset(dialog))
-                        return Diff(CaseName(fault, i), QStringLiteral("no session"));
-                    std::optional<testing::ThawWatch> watch;
-                    const auto thaw = qScopeGuard([&watch] {
-                        watch.reset();
-                        TestServer::Thaw();
-                    });
-                    int n = 0;
-                    const Shown s = Save(dialog, [&] {
-                        db::gConn[0]->SetFaultHook([&n, i, &watch](const QString&) -> unsigned {
-                            if (n++ != i) return 0u;
-                            TestServer::Freeze();
-                            watch.emplace(kFreezeLimitMs);
-                            return 0u;
-                        });
-                    });
-                    const bool waited = watch && watch->Stop();
-                    TestServer::Thaw();
-                    // The server carries out what it had taken in once it goes on: the write's fate
-                    // could not be told when the box was shown.
-                    if (IsWrite(statements_[i])) QTest::qWait(200);
-                    Check(dialog, CaseName(fault, i), s, !IsWrite(statements_[i]), waited);
-                }
-                break;
-        }
+    FaultRun Faults(int dialog) {
+        FaultRun run;
+        run.tally = &tally_;
+        run.writeVerbs = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
+        run.nameWidth = 60;
+        // A lost answer to a site's write is told as a change nobody can tell of.
+        run.lostWriteLookedUp = dialog == kPassword;
+        run.reset = [this, dialog] { return Reset(dialog); };
+        run.act = [this, dialog](const std::function<void()>& arm) { shown_ = Save(dialog, arm); };
+        run.check = [this, dialog](const QString& what, bool definite, bool waited) {
+            Check(dialog, what, shown_, definite, waited);
+        };
+        run.setRefusal = [dialog](bool on) { SetRefusal(dialog, on); };
+        run.stored = [dialog] { return Stored(dialog); };
+        run.own = [this, dialog](FaultRun&, int fault) {
+            if (fault != kRowsHeld) return false;
+            RowsHeld(dialog);
+            return true;
+        };
+        return run;
     }
 
   private slots:
     void initTestCase() {
         if (TestServer::Promised()) QVERIFY(custfixture::Create());
     }
-    void cleanupTestCase() {
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        db::DBClose();
-        if (!TestServer::Promised()) return;
-        TestServer::Thaw();
-        custfixture::Drop();
-        qInfo("fault cases run: %d, held: %d", cases_, held_);
-    }
-    void init() {
-        testing::ResetEnvironment();
-        REQUIRE_SERVER();
-        platform::SetConfigValue(QStringLiteral("database"),
-                                 QStringLiteral("connect_timeout_seconds"),
-                                 QString::number(kConnectTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"),
-                                 QString::number(kReadTimeout));
-        platform::SetConfigValue(QStringLiteral("database"),
-                                 QStringLiteral("write_timeout_seconds"),
-                                 QString::number(kWriteTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"),
-                                 QStringLiteral("1"));
-    }
-    void cleanup() {
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        db::DBClose();
-    }
+    void cleanupTestCase() { if (EndTable(tally_)) custfixture::Drop(); }
+    void init() { testing::ResetEnvironment(); StartCase(); }
+    void cleanup() { EndSession(); }
 
-    void saves_data() {
-        QTest::addColumn<int>("dialog");
-        QTest::addColumn<int>("fault");
-        for (int dialog = kPassword; dialog <= kSiteEdit; ++dialog)
-            for (int fault = kRefused; fault <= kFrozenAt; ++fault)
-                QTest::addRow("%s, %s", kDialogNames[dialog], kFaultNames[fault])
-                    << dialog << fault;
-    }
+    void saves_data() { AddFaultRows("dialog", kDialogNames, kSiteEdit + 1); }
     void saves() {
         QFETCH(int, dialog);
         QFETCH(int, fault);
-        diffs_.clear();
+        FaultRun run = Faults(dialog);
         // The clean run: the statements the save sends, and what it stores.
-        QVERIFY(Reset(dialog));
-        before_ = Stored(dialog);
-        statements_.clear();
-        const Shown clean = Save(dialog, [this] {
-            db::gConn[0]->SetFaultHook([this](const QString& sql) -> unsigned {
-                statements_ << sql;
-                return 0u;
-            });
-        });
-        after_ = Stored(dialog);
-        QVERIFY2(after_ != before_ && clean.accepted && Env().messages->floats.size() == 1,
+        QVERIFY(run.Clean(&before_, &after_));
+        QVERIFY2(after_ != before_ && shown_.accepted && Env().messages->floats.size() == 1,
                  qPrintable(QStringLiteral("the save without a fault did not store its change: ") +
                             after_));
         if (dialog == kPassword)
             QCOMPARE(after_, QString::fromLatin1(kNewPwd.toLatin1().toHex().toUpper()));
 
-        const int casesBefore = cases_, heldBefore = held_;
-        RunFault(dialog, fault);
-        qInfo("%d cases, %d held", cases_ - casesBefore, held_ - heldBefore);
-        QVERIFY2(diffs_.isEmpty(),
-                 qPrintable(QStringLiteral("%1 differences:\n  ").arg(diffs_.size()) +
-                            diffs_.join(QStringLiteral("\n  "))));
+        run.Row(fault);
     }
 };
 
-// The program's own application object, which turns an error that escapes an event handler into
-// its error box, as it does for the user.
-int main(int argc, char** argv) {
-    platform::Application app(argc, argv);
-    testing::Setup();
-    TestDialogFaults tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+ORDAVO_FAULT_TABLE_MAIN(TestDialogFaults)
 #include "tst_dialogfaults.moc"

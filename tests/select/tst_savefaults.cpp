@@ -29,30 +29,18 @@
 #include "select/CustFixture.h"
 #include "select/FrmCust_save.h"
 #include "select/FrmProdBuyPrice_save.h"
+#include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
 using custfixture::Scalar;
 using testing::Env;
 using testing::TestServer;
+using namespace testing::faults;
 
 namespace {
 
-const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
-const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
-const int kBoxReadMs = 80;
-
 enum Dialog { kPriceLoad, kPriceSave, kCustomer };
 const char* const kDialogNames[] = {"purchase price shown", "purchase price saved", "customer registered"};
-
-enum Fault { kRefused, kLockWaitAt, kDeadlockAt, kLostAt, kLostAfter, kSessionKilled, kServerKilled, kFrozenAt };
-const char* const kFaultNames[] = {"refused",       "lock wait answered", "deadlock answered", "connection lost",
-                                   "answer lost after run", "session killed", "server killed", "server frozen"};
-
-bool IsWrite(const QString& sql) {
-    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "COMMIT"})
-        if (sql.trimmed().startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
-    return false;
-}
 
 // What the database holds of what the dialog writes.
 QString Stored(int dialog) {
@@ -84,14 +72,12 @@ struct Shown {
 class TestSaveFaults : public QObject {
     Q_OBJECT
 
-    int cases_ = 0, held_ = 0;
-    QStringList diffs_;
+    Tally tally_;
     QString before_, after_;
-    QStringList statements_;
+    Shown shown_;  // what the last action of a case showed
 
     bool Reset(int dialog) {
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        db::DBClose();
+        EndSession();
         SetRefusal(dialog, false);
         if (!custfixture::Fill()) return false;
         custfixture::Exec(QStringLiteral("DELETE FROM {db}.product_d"));
@@ -102,9 +88,7 @@ class TestSaveFaults : public QObject {
         if (!custfixture::Connect()) return false;
         db::giOCode = 1;
         db::giPriceDec = 0;
-        Env().messages->boxes.clear();
-        Env().messages->floats.clear();
-        Env().messages->readMs = kBoxReadMs;
+        ResetBoxes();
         return true;
     }
 
@@ -150,29 +134,25 @@ class TestSaveFaults : public QObject {
         return s;
     }
 
-    void Diff(const QString& what, const QString& kind) { diffs_ << what + QStringLiteral(": ") + kind; }
+    void Diff(const QString& what, const QString& kind) { tally_.Diff(what, kind); }
 
     void Check(int dialog, const QString& what, const Shown& s, bool definite, bool waitedWithoutEnd = false) {
-        ++cases_;
-        const int before = diffs_.size();
+        const int opened = tally_.Open();
         if (waitedWithoutEnd) Diff(what, QStringLiteral("waited without end"));
         const QString now = Stored(dialog);
         const bool stored = now == after_;
         if (now != before_ && !stored) Diff(what, QStringLiteral("partly stored: ") + now);
 
-        QStringList tells;
-        bool notStoredSaid = false, unknownSaid = false, changeSaid = false;
+        const Told t = ToldByBoxes(
+            {QStringLiteral("저장되지 않았습니다"), QStringLiteral("실패"), QStringLiteral("이미 존재")});
+        const QStringList& tells = t.tells;
+        const bool notStoredSaid = t.notStored, unknownSaid = t.unknown;
+        bool changeSaid = false;
         for (const testing::Box& b : Env().messages->boxes) {
-            tells << b.text.left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            const QString head = b.text.section(QStringLiteral("\r\n\r\n"), 0, 0);
-            if (head.contains(QStringLiteral("확인할 수 없습니다"))) unknownSaid = true;
-            else if (head.contains(QStringLiteral("저장되지 않았습니다")) || head.contains(QStringLiteral("실패")) ||
-                     head.contains(QStringLiteral("이미 존재")))
-                notStoredSaid = true;
             if (b.text.contains(QStringLiteral("저장")) || b.text.contains(QStringLiteral("변경"))) changeSaid = true;
             if (b.text.contains(QStringLiteral("PW12"), Qt::CaseInsensitive)) Diff(what, QStringLiteral("a box shows the password"));
         }
-        const QString told = tells.join(QStringLiteral(" // "));
+        const QString told = t.Text();
         const bool floated = !Env().messages->floats.isEmpty();
 
         if (dialog == kPriceLoad) {
@@ -196,98 +176,29 @@ class TestSaveFaults : public QObject {
             const QString typed = dialog == kCustomer ? QStringLiteral("(주)새한상사") : QStringLiteral("13000");
             if (s.price != typed) Diff(what, QStringLiteral("the typed value is gone: ") + s.price);
         }
-        if (diffs_.size() == before) ++held_;
+        tally_.Close(opened);
     }
 
-    void RunAt(int dialog, const QString& what, int i, bool definite, const std::function<unsigned()>& atI,
-               bool restart = false) {
-        if (!Reset(dialog)) return Diff(what, QStringLiteral("no session"));
-        int n = 0;
-        const Shown s = Act(dialog, [&] {
-            db::gConn[0]->SetFaultHook([&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
-        });
-        // What the database holds is read once it runs again.
-        if (restart && !TestServer::Start()) return Diff(what, QStringLiteral("the server did not start again"));
-        Check(dialog, what, s, definite);
-    }
-
-    QString CaseName(int fault, int i) const {
-        return QStringLiteral("%1 at statement %2 (%3)")
-            .arg(QLatin1String(kFaultNames[fault]))
-            .arg(i + 1)
-            .arg(statements_.value(i).left(70));
-    }
-
-    void RunFault(int dialog, int fault) {
-        switch (fault) {
-        case kRefused:
-            if (dialog == kPriceLoad) {
-                // No trigger refuses a read: the server's own error stands for it.
-                for (int i = 0; i < statements_.size(); ++i)
-                    RunAt(dialog, CaseName(fault, i), i, true, [] { return 1146u; });
-            } else {
-                if (!Reset(dialog)) return Diff(QStringLiteral("refused"), QStringLiteral("no session"));
-                SetRefusal(dialog, true);
-                const auto off = qScopeGuard([dialog] { SetRefusal(dialog, false); });
-                const Shown s = Act(dialog, [] {});
-                SetRefusal(dialog, false);
-                Check(dialog, QLatin1String(kFaultNames[fault]), s, true);
-            }
-            break;
-        case kLockWaitAt:
-        case kDeadlockAt:
-            for (int i = 0; i < statements_.size(); ++i)
-                RunAt(dialog, CaseName(fault, i), i, true, [fault] { return fault == kLockWaitAt ? 1205u : 1213u; });
-            break;
-        case kLostAt:
-        case kLostAfter:
-            for (int i = 0; i < statements_.size(); ++i) {
-                if (fault == kLostAfter && !IsWrite(statements_[i])) continue;
-                RunAt(dialog, CaseName(fault, i), i, true,
-                      [fault] { return fault == kLostAfter ? 2013u | db::cMySQL::kFaultAfterRun : 2013u; });
-            }
-            break;
-        case kSessionKilled:
-            for (int i = 0; i < statements_.size(); ++i)
-                RunAt(dialog, CaseName(fault, i), i, true, [] {
-                    TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
-                    return 0u;
-                });
-            break;
-        case kServerKilled: {
-            int write = 0;
-            while (write < statements_.size() && !IsWrite(statements_[write])) ++write;
-            if (write == statements_.size()) write = 0;  // the load writes nothing
-            RunAt(dialog, CaseName(fault, write), write, false, [] {
-                TestServer::Kill();
-                return 0u;
-            }, true);
-            break;
-        }
-        case kFrozenAt:
-            for (int i = 0; i < statements_.size(); ++i) {
-                if (!Reset(dialog)) return Diff(CaseName(fault, i), QStringLiteral("no session"));
-                std::optional<testing::ThawWatch> watch;
-                const auto thaw = qScopeGuard([&watch] {
-                    watch.reset();
-                    TestServer::Thaw();
-                });
-                int n = 0;
-                const Shown s = Act(dialog, [&] {
-                    db::gConn[0]->SetFaultHook([&n, i, &watch](const QString&) -> unsigned {
-                        if (n++ != i) return 0u;
-                        TestServer::Freeze();
-                        watch.emplace(kFreezeLimitMs);
-                        return 0u;
-                    });
-                });
-                const bool waited = watch && watch->Stop();
-                TestServer::Thaw();
-                if (IsWrite(statements_[i])) QTest::qWait(200);
-                Check(dialog, CaseName(fault, i), s, !IsWrite(statements_[i]), waited);
-            }
-            break;
-        }
+    FaultRun Faults(int dialog) {
+        FaultRun run;
+        run.tally = &tally_;
+        run.stored = [dialog] { return Stored(dialog); };
+        run.setRefusal = [dialog](bool on) { SetRefusal(dialog, on); };
+        run.reset = [this, dialog] { return Reset(dialog); };
+        run.act = [this, dialog](const std::function<void()>& arm) { shown_ = Act(dialog, arm); };
+        run.check = [this, dialog](const QString& what, bool definite, bool waited) {
+            Check(dialog, what, shown_, definite, waited);
+        };
+        // A COMMIT carries the writes before it.
+        run.writeVerbs = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                          QStringLiteral("COMMIT")};
+        run.own = [dialog](FaultRun& r, int fault) {
+            if (dialog != kPriceLoad || fault != kRefused) return false;
+            // No trigger refuses a read: the server's own error stands for it.
+            r.EachStatement(fault, [] { return 1146u; });
+            return true;
+        };
+        return run;
     }
 
   private slots:
@@ -296,69 +207,31 @@ class TestSaveFaults : public QObject {
         QVERIFY(custfixture::Create());
         QVERIFY(custfixture::Exec(QStringLiteral("CREATE TABLE {db}.product_d LIKE tallyn_hanbit.product_d")));
     }
-    void cleanupTestCase() {
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        db::DBClose();
-        if (!TestServer::Promised()) return;
-        TestServer::Thaw();
-        custfixture::Drop();
-        qInfo("fault cases run: %d, held: %d", cases_, held_);
-    }
-    void init() {
-        testing::ResetEnvironment();
-        REQUIRE_SERVER();
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout_seconds"), QString::number(kConnectTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QString::number(kReadTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"), QString::number(kWriteTimeout));
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
-    }
-    void cleanup() {
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        db::DBClose();
-    }
+    void cleanupTestCase() { if (EndTable(tally_)) custfixture::Drop(); }
+    void init() { testing::ResetEnvironment(); StartCase(); }
+    void cleanup() { EndSession(); }
 
     void saves_data() {
-        QTest::addColumn<int>("dialog");
-        QTest::addColumn<int>("fault");
-        for (int dialog = kPriceLoad; dialog <= kCustomer; ++dialog)
-            for (int fault = kRefused; fault <= kFrozenAt; ++fault) {
-                if (dialog == kPriceLoad && fault == kLostAfter) continue;  // nothing written
-                QTest::addRow("%s, %s", kDialogNames[dialog], kFaultNames[fault]) << dialog << fault;
-            }
+        AddFaultRows("dialog", kDialogNames, kCustomer + 1, [](int dialog, int fault) {
+            // The load writes nothing.
+            return fault == kRowsHeld || (dialog == kPriceLoad && fault == kLostAfter);
+        });
     }
     void saves() {
         QFETCH(int, dialog);
         QFETCH(int, fault);
-        diffs_.clear();
-        QVERIFY(Reset(dialog));
-        before_ = Stored(dialog);
-        statements_.clear();
-        const Shown clean = Act(dialog, [this] {
-            db::gConn[0]->SetFaultHook([this](const QString& sql) -> unsigned {
-                statements_ << sql;
-                return 0u;
-            });
-        });
-        after_ = Stored(dialog);
+        FaultRun run = Faults(dialog);
+        QVERIFY(run.Clean(&before_, &after_));
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));
         if (dialog == kPriceLoad) {
-            QVERIFY(clean.opened);
+            QVERIFY(shown_.opened);
         } else {
-            QVERIFY2(after_ != before_ && clean.accepted && Env().messages->floats.size() == 1, qPrintable(after_));
+            QVERIFY2(after_ != before_ && shown_.accepted && Env().messages->floats.size() == 1, qPrintable(after_));
         }
 
-        const int casesBefore = cases_, heldBefore = held_;
-        RunFault(dialog, fault);
-        qInfo("%d cases, %d held", cases_ - casesBefore, held_ - heldBefore);
-        QVERIFY2(diffs_.isEmpty(), qPrintable(QStringLiteral("%1 differences:\n  ").arg(diffs_.size()) +
-                                              diffs_.join(QStringLiteral("\n  "))));
+        run.Row(fault);
     }
 };
 
-int main(int argc, char** argv) {
-    platform::Application app(argc, argv);
-    testing::Setup();
-    TestSaveFaults tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+ORDAVO_FAULT_TABLE_MAIN(TestSaveFaults)
 #include "tst_savefaults.moc"

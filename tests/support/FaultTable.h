@@ -1,0 +1,361 @@
+#pragma once
+// What the fault tables of the dialogs and the report windows share: the short time limits they
+// run with, the faults and their names, and the loops that make one fault at each statement of a
+// clean run in turn. Each program brings its own fixture, action and checks as call-backs.
+#include <QScopeGuard>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "platform/Application.h"
+#include "platform/Config.h"
+#include "support/TestSupport.h"
+
+// The main of a fault table: the program's own application object, which turns an error that
+// escapes an event handler into its error box, as it does for the user.
+#define ORDAVO_FAULT_TABLE_MAIN(TestClass)     \
+    int main(int argc, char** argv) {          \
+        platform::Application app(argc, argv); \
+        testing::Setup();                      \
+        TestClass tc;                          \
+        return QTest::qExec(&tc, argc, argv);  \
+    }
+
+namespace testing {
+
+// Thaws a frozen server after a limit, from a thread of its own: the window's thread may be the
+// one waiting on the server. Fired() tells whether the limit was reached before Stop().
+class ThawWatch {
+  public:
+    explicit ThawWatch(int ms)
+        : thread_([this, ms] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; })) {
+                  fired_ = true;
+                  TestServer::Thaw();
+              }
+          }) {}
+    ~ThawWatch() { Stop(); }
+    // Ends the watch; true when it had to thaw the server itself.
+    bool Stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+namespace faults {
+
+// The connection's time limits, in seconds: short, so that a frozen server costs the test little.
+constexpr int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
+// Past the limits above: a client that waits this long for a frozen server waits without end.
+constexpr int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
+// How long each box stays open with the event loop running, as while a person reads it.
+constexpr int kBoxReadMs = 80;
+
+enum Fault {
+    kRefused,
+    kLockWaitAt,
+    kDeadlockAt,
+    kLostAt,
+    kLostAfter,
+    kSessionKilled,
+    kRowsHeld,
+    kServerKilled,
+    kFrozenAt
+};
+inline const char* const kFaultNames[] = {
+    "refused",         "lock wait answered",    "deadlock answered",
+    "connection lost", "answer lost after run", "session killed",
+    "rows held",       "server killed",         "server frozen"};
+
+// The short limits above, and a lock wait of a second; taken when the session connects.
+inline void UseShortLimits() {
+    const QString group = QStringLiteral("database");
+    platform::SetConfigValue(group, QStringLiteral("connect_timeout_seconds"),
+                             QString::number(kConnectTimeout));
+    platform::SetConfigValue(group, QStringLiteral("read_timeout_seconds"),
+                             QString::number(kReadTimeout));
+    platform::SetConfigValue(group, QStringLiteral("write_timeout_seconds"),
+                             QString::number(kWriteTimeout));
+    platform::SetConfigValue(group, QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
+}
+
+// The rows of a table: each of the count names (the dialogs or the actions, the column column)
+// under each fault that skip does not leave out.
+inline void AddFaultRows(const char* column, const char* const* names, int count,
+                         const std::function<bool(int, int)>& skip = {}) {
+    QTest::addColumn<int>(column);
+    QTest::addColumn<int>("fault");
+    for (int row = 0; row < count; ++row)
+        for (int fault = kRefused; fault <= kFrozenAt; ++fault)
+            if (!skip || !skip(row, fault))
+                QTest::addRow("%s, %s", names[row], kFaultNames[fault]) << row << fault;
+}
+
+// No box recorded yet; each box shown stays open a while with the event loop running.
+inline void ResetBoxes() {
+    Env().messages->boxes.clear();
+    Env().messages->floats.clear();
+    Env().messages->readMs = kBoxReadMs;
+}
+
+// What the boxes shown told: each box on one line (its first 120 characters), and the verdicts
+// their first paragraphs gave (what follows is the server's words): cannot tell, or not stored
+// (a first paragraph that holds one of notStoredWords).
+struct Told {
+    QStringList tells;
+    bool unknown = false, notStored = false;
+    QString Text() const { return tells.join(QStringLiteral(" // ")); }
+};
+inline Told ToldByBoxes(const QStringList& notStoredWords) {
+    Told t;
+    for (const Box& b : Env().messages->boxes) {
+        t.tells << b.text.left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        const QString head = b.text.section(QStringLiteral("\r\n\r\n"), 0, 0);
+        if (head.contains(QStringLiteral("확인할 수 없습니다"))) {
+            t.unknown = true;
+            continue;
+        }
+        for (const QString& word : notStoredWords)
+            if (head.contains(word)) t.notStored = true;
+    }
+    return t;
+}
+
+// Each case needs the server, and connects with the short limits.
+inline void StartCase() {
+    REQUIRE_SERVER();
+    UseShortLimits();
+}
+
+// Drops the session's fault hook and the session.
+inline void EndSession() {
+    if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+    db::DBClose();
+}
+
+// Every statement the session sends from now on is added to into.
+inline void RecordStatements(QStringList& into) {
+    db::gConn[0]->SetFaultHook([&into](const QString& sql) -> unsigned {
+        into << sql;
+        return 0u;
+    });
+}
+
+// The differences of one row of a table, gathered and reported together at its end, and the count
+// of cases run and of cases that held, over the whole table.
+struct Tally {
+    int cases = 0, held = 0;
+    QStringList diffs;
+    int casesAtRow = 0, heldAtRow = 0;
+
+    void Diff(const QString& what, const QString& kind) {
+        diffs << what + QStringLiteral(": ") + kind;
+    }
+    // A case's checks lie between Open and Close: it held when they found no difference.
+    int Open() {
+        ++cases;
+        return int(diffs.size());
+    }
+    void Close(int opened) {
+        if (diffs.size() == opened) ++held;
+    }
+    void StartRow() {
+        diffs.clear();
+        casesAtRow = cases;
+        heldAtRow = held;
+    }
+    // Prints the row's counts; the text of its differences, empty when there are none.
+    QString EndRow() const {
+        qInfo("%d cases, %d held", cases - casesAtRow, held - heldAtRow);
+        if (diffs.isEmpty()) return {};
+        return QStringLiteral("%1 differences:\n  ").arg(diffs.size()) +
+               diffs.join(QStringLiteral("\n  "));
+    }
+};
+
+// Ends the session of the last case; after a table run against the server, thaws it and prints the
+// table's counts. False: no server, nothing to clean up.
+inline bool EndTable(const Tally& tally) {
+    EndSession();
+    if (!TestServer::Promised()) return false;
+    TestServer::Thaw();
+    qInfo("fault cases run: %d, held: %d", tally.cases, tally.held);
+    return true;
+}
+
+// One row of a table: a fault made at the statements of the clean run. reset gives a fresh
+// fixture and session (false: none); act does the user's action, calling arm just before it;
+// check compares what became of it with the database (definite: the server could still be asked
+// whether a lost write landed).
+struct FaultRun {
+    Tally* tally = nullptr;
+    QStringList statements;  // of the clean run
+    QStringList writeVerbs;  // a statement that begins with one of them is a write
+    int nameWidth = 70;      // how much of a statement a case's name shows
+    // A lost answer to a write (or a session killed before it) can be looked up afterwards.
+    bool lostWriteLookedUp = true;
+    std::function<bool()> reset;
+    std::function<void(const std::function<void()>& arm)> act;
+    std::function<void(const QString& what, bool definite, bool waitedWithoutEnd)> check;
+    std::function<void(bool on)> setRefusal;
+    // What the database holds of what the action writes; for Clean.
+    std::function<QString()> stored;
+    // A fault the program makes its own way: true when it did.
+    std::function<bool(FaultRun& run, int fault)> own;
+
+    // The clean run: what the database holds before, the statements the action sends, and what
+    // it holds after. False: no session.
+    bool Clean(QString* before, QString* after) {
+        if (!reset()) return false;
+        *before = stored();
+        statements.clear();
+        act([this] { RecordStatements(statements); });
+        *after = stored();
+        return true;
+    }
+
+    bool IsWrite(int i) const {
+        for (const QString& verb : writeVerbs)
+            if (statements.value(i).trimmed().startsWith(verb, Qt::CaseInsensitive)) return true;
+        return false;
+    }
+    QString CaseName(int fault, int i) const {
+        return QStringLiteral("%1 at statement %2 (%3)")
+            .arg(QLatin1String(kFaultNames[fault]))
+            .arg(i + 1)
+            .arg(statements.value(i).left(nameWidth));
+    }
+    // Statement i is answered with what atI gives (0: sent as it is). restart: the server was
+    // killed, and what the database holds is read once it runs again.
+    void RunAt(const QString& what, int i, bool definite, const std::function<unsigned()>& atI,
+               bool restart = false) {
+        if (!reset()) return tally->Diff(what, QStringLiteral("no session"));
+        bool started = !restart;
+        const auto revive = qScopeGuard([&started] {
+            if (!started) TestServer::Start();
+        });
+        int n = 0;
+        act([&] {
+            db::gConn[0]->SetFaultHook(
+                [&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
+        });
+        if (restart && !(started = TestServer::Start()))
+            return tally->Diff(what, QStringLiteral("the server did not start again"));
+        check(what, definite, false);
+    }
+    void EachStatement(int fault, const std::function<unsigned()>& atI) {
+        for (int i = 0; i < statements.size(); ++i)
+            RunAt(CaseName(fault, i), i, lostWriteLookedUp || !IsWrite(i), atI);
+    }
+    void Refused() {
+        if (!reset()) return tally->Diff(QStringLiteral("refused"), QStringLiteral("no session"));
+        setRefusal(true);
+        const auto off = qScopeGuard([this] { setRefusal(false); });
+        act([] {});
+        setRefusal(false);
+        check(QLatin1String(kFaultNames[kRefused]), true, false);
+    }
+    // Statement i is sent to a server that stops answering, thawed past the limits.
+    void FrozenAt(int i) {
+        if (!reset()) return tally->Diff(CaseName(kFrozenAt, i), QStringLiteral("no session"));
+        std::optional<ThawWatch> watch;
+        const auto thaw = qScopeGuard([&watch] {
+            watch.reset();
+            TestServer::Thaw();
+        });
+        int n = 0;
+        act([&] {
+            db::gConn[0]->SetFaultHook([&n, i, &watch](const QString&) -> unsigned {
+                if (n++ != i) return 0u;
+                TestServer::Freeze();
+                watch.emplace(kFreezeLimitMs);
+                return 0u;
+            });
+        });
+        const bool waited = watch && watch->Stop();
+        TestServer::Thaw();
+        // The server carries out what it had taken in once it goes on: the write's fate could not
+        // be told when the box was shown.
+        if (IsWrite(i)) QTest::qWait(200);
+        check(CaseName(kFrozenAt, i), !IsWrite(i), waited);
+    }
+
+    // One row of the table: the fault made in every case, the differences of the row reported
+    // together.
+    void Row(int fault) {
+        tally->StartRow();
+        if (!own || !own(*this, fault)) Run(fault);
+        const QString differences = tally->EndRow();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    }
+
+    // Every fault but the rows held, whose locks each program takes on its own tables.
+    void Run(int fault) {
+        switch (fault) {
+            case kRefused:
+                Refused();
+                break;
+            case kLockWaitAt:
+            case kDeadlockAt:
+                for (int i = 0; i < statements.size(); ++i)
+                    RunAt(CaseName(fault, i), i, true,
+                          [fault] { return fault == kLockWaitAt ? 1205u : 1213u; });
+                break;
+            case kLostAt:
+            case kLostAfter:
+                for (int i = 0; i < statements.size(); ++i) {
+                    if (fault == kLostAfter && !IsWrite(i)) continue;
+                    RunAt(CaseName(fault, i), i, lostWriteLookedUp || !IsWrite(i), [fault] {
+                        return fault == kLostAfter ? 2013u | db::cMySQL::kFaultAfterRun : 2013u;
+                    });
+                }
+                break;
+            case kSessionKilled:
+                EachStatement(fault, [] {
+                    TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
+                    return 0u;
+                });
+                break;
+            case kServerKilled: {
+                // Before the first write (the first statement when nothing is written): a restart
+                // costs seconds, and the statements before it meet a lost connection in the other
+                // faults. Whether the dying server took the statement in cannot be told.
+                int write = 0;
+                while (write < statements.size() && !IsWrite(write)) ++write;
+                if (write == statements.size()) write = 0;
+                RunAt(CaseName(fault, write), write, false, [] {
+                    TestServer::Kill();
+                    return 0u;
+                }, true);
+                break;
+            }
+            case kFrozenAt:
+                for (int i = 0; i < statements.size(); ++i) FrozenAt(i);
+                break;
+        }
+    }
+};
+
+}  // namespace faults
+}  // namespace testing
