@@ -58,8 +58,6 @@ std::optional<QString> Transaction::Scalar(const QString& sql) {
     return v;
 }
 
-long Transaction::InsertId() const { return conn_ ? conn_->insert_id() : 0; }
-
 Transaction::Outcome Transaction::Commit(const std::function<std::optional<bool>()>& lookup) {
     const Outcome out = commit(lookup);
     // The action under way learns what became of its change from the commit, not from the

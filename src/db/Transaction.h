@@ -39,8 +39,6 @@ class Transaction {
     RecordsetPtr Query(const QString& sql);
     // The first field of the first row of a read, "" when it has no row; nullopt on failure.
     std::optional<QString> Scalar(const QString& sql);
-    // The insert id of the last insert.
-    long InsertId() const;
 
     // Ends the transaction. When the answer to COMMIT was lost, lookup is asked on a new session
     // whether the change is there (true stored, false not, nullopt when even that read failed).

@@ -210,8 +210,6 @@ long ExecSQL(const QString& sql, bool Silent, bool Retry) {
     return n < 0 ? 0 : n;
 }
 
-bool LastWriteFailed() { return gConn[0] && gConn[0]->affected_rows() < 0; }
-
 long FailedStatements() {
     long n = 0;
     for (const auto& c : gConn)

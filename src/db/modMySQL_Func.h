@@ -64,9 +64,6 @@ QString GetScalar(const QString& sql);
 StatementOutcome Exec(const QString& sql, bool Silent = false, bool Retry = false);
 // Affected rows, 0 when the client reports a negative count.
 long ExecSQL(const QString& sql, bool Silent = false, bool Retry = false);
-// True when the last statement on the main connection failed (ExecSQL then returns 0, as for a
-// statement that changed no row); unless it was sent silently, its box has told the user.
-bool LastWriteFailed();
 // How many statements have failed so far on the session's connections: a step whose count grew
 // had a read or write fail, also where the routine that ran it went on as if it had no row.
 long FailedStatements();
