@@ -128,8 +128,7 @@ void ProcOrdCopy(FrmMain& w) {
                 break;
             case CopyOutcome::Failed: notCopied(kCopyNotSaved); break;
             case CopyOutcome::Unknown:
-                // The copy may be stored: the list shows what is, once the action's box is read.
-                platform::AfterAction(&w, [&w] { w.btnQuery_Click(); });
+                // The copy may be stored: the action's end reads the list and the order again.
                 break;
             case CopyOutcome::Copied:
                 // Stored: the list and the copy are read again inside the action, so that a read

@@ -40,8 +40,6 @@ void EndActionGate() {
     if (!gDeferred.empty()) RunDeferredLater();
 }
 
-bool ActionUnderWay() { return gActions > 0; }
-
 void WhenNoAction(QObject* ctx, std::function<void()> f) {
     if (gActions == 0) {
         f();

@@ -11,7 +11,6 @@ namespace platform {
 // Counted: an action started inside another ends with it.
 void BeginActionGate();
 void EndActionGate();
-bool ActionUnderWay();
 
 // Runs f now when no action is under way, otherwise on the event loop once the last one has
 // ended. Nothing runs when ctx is gone by then.
