@@ -49,8 +49,11 @@ db_start() {
     echo "$DB_PORT" >"$DB_DIR/port"
     local i
     for i in $(seq 1 400); do
-        if mariadb --no-defaults --socket="$DB_SOCKET" -uroot -e "SELECT 1" >/dev/null 2>&1; then return 0; fi
+        # The server just started must be the one answering: a server of the same folder still
+        # on its way out could answer on the socket while the new one gives up on its files.
         if ! db_running "$DB_SERVER_PID"; then break; fi
+        if mariadb --no-defaults --socket="$DB_SOCKET" -uroot -e "SELECT 1" >/dev/null 2>&1 &&
+            db_running "$DB_SERVER_PID"; then return 0; fi
         sleep 0.05
     done
     echo "MariaDB did not start:" >&2
@@ -71,10 +74,17 @@ db_stop() {
     [ -n "${DB_PIDFILE:-}" ] && [ -f "$DB_PIDFILE" ] && pid=$(cat "$DB_PIDFILE")
     [ -z "$pid" ] && pid=${DB_SERVER_PID:-}
     [ -z "$pid" ] && return 0
+    # A pid file left by a server that was killed may name a process that has since taken the
+    # number: only a MariaDB server is stopped.
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = mariadbd ] || return 0
     kill "$pid" 2>/dev/null || true
     local i
     for i in $(seq 1 400); do db_running "$pid" || return 0; sleep 0.025; done
+    # Not down after ten seconds: killed, and waited for, so that a server started next on the
+    # same port and files does not meet this one.
+    echo "MariaDB $pid did not stop in time: killed" >&2
     kill -9 "$pid" 2>/dev/null || true
+    for i in $(seq 1 400); do db_running "$pid" || return 0; sleep 0.025; done
 }
 
 db_restart() {
@@ -82,6 +92,7 @@ db_restart() {
     DB_SOCKET=$DB_DIR/mysqld.sock
     DB_PIDFILE=$DB_DIR/mysqld.pid
     DB_PORT=$(cat "$DB_DIR/port")
+    echo "$(date +%T.%3N) restart" >>"$DB_DIR/restarts.log"
     db_stop
     db_start "$DB_DIR"
 }

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
@@ -320,6 +321,23 @@ bool TestServer::Start() {
 
 bool TestServer::KillSession(unsigned long threadId) {
     return Exec(QStringLiteral("KILL CONNECTION %1").arg(threadId));
+}
+
+bool TestServer::Answers() {
+    if (Exec(QStringLiteral("SELECT 1"))) return true;
+    static bool restarted = false;
+    if (restarted || qEnvironmentVariable("ORDAVO_TEST_DB_RESTART").isEmpty()) return false;
+    restarted = true;
+    QFile log(QFileInfo(qEnvironmentVariable("ORDAVO_TEST_DB_SOCKET")).dir().filePath(QStringLiteral("error.log")));
+    QByteArrayList tail;
+    if (log.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (!line.contains("Aborted connection") && !line.isEmpty()) tail << line;
+        tail = tail.mid(qMax(0, int(tail.size()) - 15));
+    }
+    qWarning("test server: down, started again; the end of its log:\n%s", tail.join('\n').constData());
+    cachedServerPid = 0;
+    return Restart();
 }
 
 void TestServer::Configure() {

@@ -141,13 +141,17 @@ class TestServer {
     static bool Start();
     // KILL CONNECTION from an admin session, as an operator ending a session does.
     static bool KillSession(unsigned long threadId);
+    // True when the server answers. One found down (left so by an earlier program, or gone by
+    // itself) is started again, once, with the end of its log printed: a lost server costs one
+    // test its time, not every later program handed the same server.
+    static bool Answers();
 };
 
 // QVERIFY-style check that the server is there when promised; use at the start of a test.
 #define REQUIRE_SERVER()                                                       \
     do {                                                                       \
         if (!testing::TestServer::Promised()) QSKIP("no test server started"); \
-        QVERIFY2(testing::TestServer::Exec(QStringLiteral("SELECT 1")),        \
+        QVERIFY2(testing::TestServer::Answers(),                               \
                  "the test server was promised but does not answer");          \
     } while (0)
 
