@@ -71,12 +71,22 @@ CURL* curl_easy_init() {
     return l ? l->easy_init() : nullptr;
 }
 
+}  // extern "C"
+
+// The two calls that take a variable argument list are defined under the library's names with
+// their option as a plain integer: va_start after a parameter of enumeration type is undefined
+// in C++ (the enumeration is promoted when passed), while the calling convention passes both the
+// same way, so callers compiled against libcurl's own declarations reach these unchanged.
+CURLcode OnDemandEasySetopt(CURL* curl, unsigned option, ...) __asm__("curl_easy_setopt");
+CURLcode OnDemandEasyGetinfo(CURL* curl, unsigned info, ...) __asm__("curl_easy_getinfo");
+
 // The option's number says the type of its one argument, as in libcurl itself.
-CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
+CURLcode OnDemandEasySetopt(CURL* curl, unsigned option_number, ...) {
     const CurlLib* l = Lib();
     if (!l) return CURLE_FAILED_INIT;
+    const auto option = static_cast<CURLoption>(option_number);
     va_list ap;
-    va_start(ap, option);
+    va_start(ap, option_number);
     CURLcode rc;
     if (option < CURLOPTTYPE_OBJECTPOINT)
         rc = l->easy_setopt(curl, option, va_arg(ap, long));
@@ -92,21 +102,27 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     return rc;
 }
 
+extern "C" {
+
 CURLcode curl_easy_perform(CURL* curl) {
     const CurlLib* l = Lib();
     return l ? l->easy_perform(curl) : CURLE_FAILED_INIT;
 }
 
+}  // extern "C"
+
 // Every information item is written through the one pointer that follows.
-CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
+CURLcode OnDemandEasyGetinfo(CURL* curl, unsigned info_number, ...) {
     const CurlLib* l = Lib();
     if (!l) return CURLE_FAILED_INIT;
     va_list ap;
-    va_start(ap, info);
-    const CURLcode rc = l->easy_getinfo(curl, info, va_arg(ap, void*));
+    va_start(ap, info_number);
+    const CURLcode rc = l->easy_getinfo(curl, static_cast<CURLINFO>(info_number), va_arg(ap, void*));
     va_end(ap);
     return rc;
 }
+
+extern "C" {
 
 void curl_easy_reset(CURL* curl) {
     if (const CurlLib* l = Lib()) l->easy_reset(curl);
