@@ -329,6 +329,9 @@ class FrmMain : public QMainWindow {
     // The window shows no order (number 0, no lines, an empty header): where a failed read
     // leaves it unknown what the database holds.
     void ShowNoOrder();
+    // A subtotal or total row of the order list chosen: no order is shown, the header and the
+    // totals are empty and nothing in the header takes input until an order or a new one is shown.
+    void ShowNoListedOrder();
     void CloseLineEditor();
     // The header's key and focus handling of the text boxes and courier combos.
     void ConnectHeaderFields();
