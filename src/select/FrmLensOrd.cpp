@@ -190,6 +190,14 @@ void FrmLensOrd::btnSave_Click() {
         m_sData.clear();
         return;
     }
+    // The order window stores the text in the line's remark column and refuses what the column
+    // cannot hold: that is said here, while the dialog still holds everything typed.
+    if (maxChars_ < 0) maxChars_ = LensOrdDataMaxChars();
+    if (LensOrdDataTooLong(text, maxChars_)) {
+        platform::MsgInfo(LensOrdDataTooLongText(maxChars_, int(text.size())));
+        txtBigo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     changed_ = false;
     m_sData = text;
     accept();

@@ -47,6 +47,7 @@ class FrmLensOrd : public QDialog, public order::LensOrderDialog {
     bool ConfirmClose();
     void CellEdited(int col, int row, bool changeMade);
     bool changed_ = false;
+    int maxChars_ = -1;  // the characters the line's remark column holds; -1 until read at a save
 };
 
 }  // namespace selection

@@ -1,5 +1,11 @@
 #include "select/LensOrdData.h"
 
+#include <algorithm>
+
+#include "db/Recordset.h"
+#include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
+
 namespace selection {
 
 QStringList SplitLensOrdData(const QString& text) {
@@ -18,6 +24,36 @@ bool LensOrdDataBlank(const QString& text) {
     for (QChar c : text)
         if (c != QLatin1Char(';')) return false;
     return true;
+}
+
+QString LensOrdDataMaxCharsQuery() {
+    return QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS"
+                          " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'ordbook_d' AND COLUMN_NAME = 'bigo'");
+}
+
+int LensOrdDataMaxChars() {
+    db::RecordsetPtr rs;
+    int chars = 0;
+    try {
+        if (db::OpenRSQuiet(rs, LensOrdDataMaxCharsQuery()) > 0 && rs && !rs->EOF_()) {
+            bool ok = false;
+            const long long n = (*rs)[0].toLongLong(&ok);
+            if (ok && n > 0) chars = int(std::min<long long>(n, 32767));
+        }
+    } catch (const platform::AppError&) {
+        // No session connection: no limit known; the order window checks again before it writes.
+    }
+    db::CloseRS(rs);
+    return chars;
+}
+
+QString LensOrdDataTooLongText(int maxChars, int length) {
+    return QStringLiteral("렌즈주문 내용이 너무 길어 저장할 수 없습니다.\r\n\r\n") +
+           QStringLiteral("최대 %1자까지 저장할 수 있으며, 입력한 내용은 칸 사이 구분 기호 %2자를 포함하여 %3자입니다.\r\n")
+               .arg(maxChars)
+               .arg(kLensFieldCount - 1)
+               .arg(length) +
+           QStringLiteral("비고나 값을 %1자 이상 줄인 뒤 다시 저장하세요.").arg(length - maxChars);
 }
 
 LensCell LensFieldCell(int field) {

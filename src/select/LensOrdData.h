@@ -18,6 +18,16 @@ QString JoinLensOrdData(const QStringList& fields);
 // True when the text holds nothing but separators.
 bool LensOrdDataBlank(const QString& text);
 
+// The order window keeps the text in the line's remark column (ordbook_d.bigo), which holds a
+// number of characters; a longer text cannot be stored. LensOrdDataMaxChars reads that number
+// from the session database's own column definition (0 when it cannot be read: no limit known);
+// a text is measured in characters, separators included, as the column counts them.
+int LensOrdDataMaxChars();
+QString LensOrdDataMaxCharsQuery();
+inline bool LensOrdDataTooLong(const QString& text, int maxChars) { return maxChars > 0 && text.size() > maxChars; }
+// The message for a text of length characters where maxChars fit.
+QString LensOrdDataTooLongText(int maxChars, int length);
+
 // The dialog cell (column, row) of field 1 to 17: R row 1 and L row 2 in columns 2 to 8, then
 // row 4 columns 6 to 8.
 struct LensCell {

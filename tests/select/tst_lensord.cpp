@@ -1,8 +1,10 @@
 // The lens order text composed and split back, and the lens dialog: a stored text shown in its
 // cells and saved back unchanged, the right lens value copied to an empty left cell, an empty save
-// refused, ";" kept out of the fields, read-only use, and closing with unsaved edits.
+// refused, ";" kept out of the fields, a text longer than the line's remark column holds refused
+// in the dialog, read-only use, and closing with unsaved edits.
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "controls/YQText.h"
 #include "grid/SpreadGrid.h"
@@ -197,6 +199,72 @@ class TestLensOrd : public QObject {
         QVERIFY(!w.isVisible());
         QCOMPARE(w.LensData(), QString());
         QCOMPARE(Env().messages->boxes.size(), 2);
+    }
+
+    // The order window stores the text in the line's remark column: a text longer than the column
+    // holds is refused in the dialog when the user saves, with a message, and the dialog stays
+    // open with everything typed; one character less is saved. The limit follows the column.
+    void lengthHeldByTheRemarkColumn_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("one under the limit") << 255 << 254 << true;
+        QTest::newRow("at the limit") << 255 << 255 << true;
+        QTest::newRow("one over the limit") << 255 << 256 << false;
+        QTest::newRow("column narrowed, at its limit") << 80 << 80 << true;
+        QTest::newRow("column narrowed, one over") << 80 << 81 << false;
+    }
+    void lengthHeldByTheRemarkColumn() {
+        REQUIRE_SERVER();
+        QFETCH(int, column);
+        QFETCH(int, length);
+        QFETCH(bool, saved);
+        const auto widen = qScopeGuard([] {
+            testing::TestServer::Exec(
+                QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(255) NOT NULL DEFAULT ''"));
+        });
+        QVERIFY(testing::TestServer::Exec(
+            QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(%1) NOT NULL DEFAULT ''").arg(column)));
+        QVERIFY(testing::TestServer::ConnectSession());
+
+        // The values of a prescription and a memo that makes up the rest of the length.
+        const QString values = QStringLiteral(";-1.00;-0.50;180;+2.00;;;;-1.25;-0.75;90;+2.00;;;;60;8.6;2");
+        const QString memo = QString(length - int(values.size()), QChar(u'원'));
+        FrmLensOrd w;
+        w.DispData(memo + values, true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        TypeInto(w, 3, 1, QStringLiteral("-0.25"));  // typed by the user, kept either way
+        QTest::keyClick(&w, Qt::Key_F2);
+
+        const QString text = memo + QStringLiteral(";-1.00;-0.25") + values.mid(12);
+        QCOMPARE(text.size(), length);
+        if (saved) {
+            QCOMPARE(Env().messages->boxes.size(), 0);
+            QCOMPARE(w.LensData(), text);
+            QVERIFY(!w.isVisible());
+            return;
+        }
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text,
+                 QStringLiteral("렌즈주문 내용이 너무 길어 저장할 수 없습니다.\r\n\r\n최대 %1자까지 저장할 수 있으며, 입력한 "
+                                "내용은 칸 사이 구분 기호 17자를 포함하여 %2자입니다.\r\n비고나 값을 1자 이상 줄인 뒤 다시 "
+                                "저장하세요.")
+                     .arg(column)
+                     .arg(length));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.LensData(), QString());
+        QCOMPARE(w.txtBigo->Text(), memo);
+        QCOMPARE(Cell(w, 3, 1), QStringLiteral("-0.25"));
+        QCOMPARE(Cell(w, 8, 4), QStringLiteral("2"));
+        QVERIFY(w.txtBigo->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.txtBigo);
+        // One character less in the memo, and the save goes through.
+        w.txtBigo->setText(memo.left(memo.size() - 1));
+        QTest::keyClick(&w, Qt::Key_F2);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(w.LensData(), memo.left(memo.size() - 1) + text.mid(memo.size()));
+        QVERIFY(!w.isVisible());
     }
 
     // The order window gets the real dialogs once they are installed.
