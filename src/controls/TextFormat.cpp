@@ -1,5 +1,6 @@
 #include "controls/TextFormat.h"
 
+#include <QStringList>
 #include <algorithm>
 
 #include "platform/AppError.h"
@@ -265,6 +266,63 @@ QString CutToChars(const QString& text, int limit, int* caret) {
     if (from > 0 && text.at(from - 1).isHighSurrogate() && text.at(from).isLowSurrogate()) --from;
     *caret = from;
     return text.left(from) + text.mid(at);
+}
+
+QString NotNumberNotice() {
+    return QStringLiteral("입력값이 숫자가 아닙니다. 다시 입력해 주십시요.");
+}
+
+bool PastedNumberFits(const QString& text, int decimals) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && t.at(i) == u'-') ++i;
+    const qsizetype intStart = i;
+    while (i < t.size() && (IsDigit(t.at(i)) || t.at(i) == u',')) ++i;
+    const QString intPart = t.mid(intStart, i - intStart);
+    qsizetype digits = 0;
+    if (intPart.contains(u',')) {
+        // Separators only between whole groups: 1 to 3 digits, then groups of exactly 3.
+        const QStringList groups = intPart.split(u',');
+        if (groups.first().isEmpty() || groups.first().size() > 3) return false;
+        for (qsizetype g = 1; g < groups.size(); ++g)
+            if (groups.at(g).size() != 3) return false;
+    }
+    for (QChar c : intPart) digits += IsDigit(c) ? 1 : 0;
+    if (i < t.size() && t.at(i) == u'.') {
+        if (decimals <= 0) return false;
+        ++i;
+        const qsizetype fracStart = i;
+        while (i < t.size() && IsDigit(t.at(i))) ++i;
+        if (i - fracStart > decimals) return false;
+        digits += i - fracStart;
+    }
+    return i == t.size() && digits > 0;
+}
+
+bool NumberCellEntryFits(const QString& text, int decimals, bool negatives) {
+    qsizetype i = 0;
+    if (i < text.size() && text.at(i) == u'-') {
+        if (!negatives) return false;
+        ++i;
+    }
+    while (i < text.size() && IsDigit(text.at(i))) ++i;
+    if (i < text.size() && text.at(i) == u'.') {
+        if (decimals <= 0) return false;
+        ++i;
+        const qsizetype fracStart = i;
+        while (i < text.size() && IsDigit(text.at(i))) ++i;
+        if (i - fracStart > decimals) return false;
+    }
+    return i == text.size();
+}
+
+QString InsertedText(const QString& before, const QString& after) {
+    qsizetype start = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (start < shorter && before.at(start) == after.at(start)) ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && before.at(before.size() - 1 - end) == after.at(after.size() - 1 - end)) ++end;
+    return after.mid(start, after.size() - start - end);
 }
 
 QString CutNotice(int limit) {

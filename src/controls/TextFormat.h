@@ -63,6 +63,25 @@ QString FormatTime(const QString& sTime);
 // then read as a number comes back without its hyphens.
 QString FormatTenDigit(const QString& text);
 
+// Number entries the user makes. A number cell or box refuses a typed or pasted entry that would
+// leave it holding something other than what was typed (a point where no decimals are taken, a
+// separator out of place, a letter, a minus where negatives are not taken): the cell or box shows
+// what it held before the entry and says so with NotNumberNotice, rather than dropping the
+// character and going on, which would turn 1.5 into 15.
+QString NotNumberNotice();
+// Text pasted or dropped into a number box: blanks around, an optional "-" in front, at least one
+// digit, "," only between groups of three digits, and at most one "." followed by at most
+// `decimals` digits (no point at all when decimals is 0).
+bool PastedNumberFits(const QString& text, int decimals);
+// What has been typed or pasted so far into the editor of a number cell with `decimals` decimals:
+// the start of a plain number ("", "-", "12", "12.", ".5"): a "-" in front only where negatives
+// are taken, digits, and one "." followed by at most `decimals` digits where there are decimals.
+// No separators, blanks or other characters.
+bool NumberCellEntryFits(const QString& text, int decimals, bool negatives);
+// The characters an edit put into a text: what lies between the part that before and after share
+// at the start and the part they share at the end ("" when the edit only took characters away).
+QString InsertedText(const QString& before, const QString& after);
+
 // A text that an edit made longer than limit characters (limit > 0), the edit having left the
 // caret at *caret: the characters beyond the limit are taken out just before the caret, where the
 // edit put them, or from the end when the text before the edit was too long already; a surrogate

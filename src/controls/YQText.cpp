@@ -151,6 +151,10 @@ QString YQText::FormatTime(const QString& sTime) {
 // ---- keys ----
 
 void YQText::OnKeyDown(int& KeyCode, int Shift) {
+    if (refusing_) {
+        KeyCode = 0;
+        return;
+    }
     const QString t = txtBox_->text();
     const int caret = SelStart();
     if (KeyCode == vbKeyDown) {
@@ -163,8 +167,15 @@ void YQText::OnKeyDown(int& KeyCode, int Shift) {
             KeyCode = 0;
             return;
         }
-    } else if ((KeyCode == vbKeyDecimal || KeyCode == vbKeyPeriod) && decPlace_ > 0) {
-        // The point key jumps into the decimals.
+    } else if ((KeyCode == vbKeyDecimal || KeyCode == vbKeyPeriod) && decPlace_ > 0 &&
+               acceptType_ == kNumber && !t.isEmpty() && txtBox_->selectedText() == t) {
+        // A number box whose whole text is selected (as on entry) starts a new number with the
+        // point, as with any other key: ".5" typed over 7.00 is 0.50, not 7.50.
+        txtBox_->clear();
+    } else if ((KeyCode == vbKeyDecimal || KeyCode == vbKeyPeriod) && decPlace_ > 0 &&
+               (acceptType_ != kNumber || t.contains(u'.'))) {
+        // The point key jumps into the decimals. A number box without a point yet takes the
+        // point as typed instead, so that ".5" or "1.5" typed into an emptied box stays that.
         txtBox_->setCursorPosition(int(t.indexOf(u'.')) + 1);
     } else if (KeyCode == vbKeyProcess && memory_) {
         rememberedHan_ = platform::Ime().IsHanMode(txtBox_);
@@ -173,6 +184,10 @@ void YQText::OnKeyDown(int& KeyCode, int Shift) {
 }
 
 void YQText::OnKeyPress(int& KeyAscii) {
+    if (refusing_) {
+        KeyAscii = 0;
+        return;
+    }
     RaiseKeyPress(KeyAscii);
     if (KeyAscii == 0) return;
 
@@ -204,6 +219,18 @@ void YQText::OnKeyPress(int& KeyAscii) {
             digits.remove(u'-');
             if (!ReadsAsNumber(digits)) return refuse();
             clip->setText(formatted);
+        } else if (acceptType_ == kNumber && KeyAscii == '.' && decPlace_ > 0 &&
+                   !txtBox_->text().contains(u'.')) {
+            // The first point of a number box with decimals goes in as typed.
+        } else if (acceptType_ == kNumber && KeyAscii >= 32 && !digit && !control &&
+                   !(KeyAscii == '.' && decPlace_ > 0)) {
+            // A character that is no part of a number this box takes (a point where it takes no
+            // decimals, a separator, a letter): dropping it and going on would leave another
+            // number than the one typed, so the entry as a whole is refused.
+            KeyAscii = 0;
+            platform::Beeps().Beep();
+            RefuseEntry();
+            return;
         } else if (!digit && KeyAscii != 22 && KeyAscii != 3 && !control) {
             return refuse();
         }
@@ -252,11 +279,58 @@ void YQText::CutToMaxLength(bool moveCaret) {
 // ---- text changes ----
 
 void YQText::WriteInner(const QString& s) {
+    const bool was = writing_;
+    writing_ = true;
     txtBox_->setText(s);
+    writing_ = was;
+    entryText_ = lastText_ = txtBox_->text();
+}
+
+bool YQText::NumberChangeFits(const QString& before) const {
+    const QString t = txtBox_->text();
+    const QString put = InsertedText(before, t);
+    if (put.isEmpty()) return true;
+    if (put.size() == 1) {
+        // A typed key: the key rules let through only digits, the minus and a first point.
+        const QChar c = put.at(0);
+        if (!(c.isDigit() || c == u'-' || (c == u'.' && decPlace_ > 0))) return false;
+    } else {
+        // Pasted or dropped: a number as written, which the box then holds as a whole.
+        if (!PastedNumberFits(put, showSeparate_ || decPlace_ == 0 ? decPlace_ : 99)) return false;
+        if (!ReadsAsNumber(t)) return false;
+    }
+    if (showSeparate_ && decPlace_ > 0) {
+        // Decimals beyond DecPlace are dropped from the end: typing over the decimals drops the
+        // old ones, but a digit put in at the very end would itself be lost.
+        const qsizetype point = t.indexOf(u'.');
+        const qsizetype extra = point < 0 ? 0 : t.size() - (point + 1) - decPlace_;
+        if (extra > 0 && txtBox_->cursorPosition() > t.size() - extra) return false;
+    }
+    return true;
+}
+
+void YQText::RefuseEntry() {
+    WriteInner(entryText_);
+    txtBox_->selectAll();
+    if (refusing_) return;
+    refusing_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refusing_ = false;
+            platform::MsgInfo(NotNumberNotice());
+            txtBox_->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void YQText::OnTextChanged() {
     if (guard_) return;
+    if (acceptType_ == kNumber && !writing_ && !NumberChangeFits(lastText_)) {
+        platform::Beeps().Beep();
+        RefuseEntry();
+        return;
+    }
     if (maxChars_ > 0 && txtBox_->text().size() > maxChars_) {
         int caret = txtBox_->cursorPosition();
         const QString kept = CutToChars(txtBox_->text(), maxChars_, &caret);
@@ -278,6 +352,7 @@ void YQText::OnTextChanged() {
             txtBox_->setCursorPosition(caret);
         }
     }
+    lastText_ = txtBox_->text();
     bChanged_ = true;
     emit Change();
 }
@@ -286,6 +361,7 @@ void YQText::OnTextChanged() {
 
 void YQText::OnEnter(Qt::FocusReason reason) {
     bChanged_ = false;
+    entryText_ = txtBox_->text();
     if (FocusEffect()) {
         ApplyInnerBackground(FocusEffectParam());
         SetOwnBackground(FocusEffectParam());

@@ -120,6 +120,12 @@ class YQText : public ControlBase {
 
   private:
     void OnTextChanged();
+    // Whether the user's change of a number box from before to the inner box's text keeps what was
+    // typed or pasted: every character put in is part of a number the box can show as such.
+    bool NumberChangeFits(const QString& before) const;
+    // Refuses the user's entry into a number box: the box shows its text from before the entry
+    // again, all selected, and says so once the keys typed meanwhile have been swallowed.
+    void RefuseEntry();
     // Writes the inner box's text; the change handling runs as for typing.
     void WriteInner(const QString& s);
     void CutToMaxLength(bool moveCaret);
@@ -157,6 +163,10 @@ class YQText : public ControlBase {
     bool rememberedHan_ = false;
     bool firstFocusPending_ = false;
     bool guard_ = false;  // set while the box writes its own re-formatted text
+    bool writing_ = false;  // set while the box or the program writes the text (not the user)
+    QString entryText_;     // the text before the user's entry: at the focus or the last write
+    QString lastText_;      // the inner box's text after the last change was handled
+    bool refusing_ = false;  // an entry was refused and its message is still to be shown
     bool linesVisible_ = true;
     int lineWidth_ = 1;
     int lineColor_ = vbWhite;

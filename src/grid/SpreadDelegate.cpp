@@ -5,13 +5,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
+#include <QPointer>
 
 #include "controls/TextFormat.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Messages.h"
 
 namespace grid {
+
+namespace {
+// Set on a number cell's editor from the refusal of an entry until its message is shown; the keys
+// typed meanwhile are swallowed, so that they cannot start another number before it is read.
+const char* const kRefusedEntry = "refusedEntry";
+}  // namespace
 
 QString ShownCellText(const QString& display, bool number, const QFontMetrics& fm, int width) {
     if (display.isEmpty() || fm.horizontalAdvance(display) <= width) return display;
@@ -113,9 +119,37 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     e->setFont(grid_->CellFont(look));
     if (look.cellType == kCellTypeNumber) {
         const int dec = m->GetAttr(col, row, Attr::TypeNumberDecPlaces).toInt();
-        const QString re = dec > 0 ? QStringLiteral("^-?[0-9,]*(\\.[0-9]{0,%1})?$").arg(dec) : QStringLiteral("^-?[0-9,]*$");
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(re), e));
+        const double mx = m->GetAttr(col, row, Attr::TypeNumberMax).toDouble();
+        const double mn = m->GetAttr(col, row, Attr::TypeNumberMin).toDouble();
+        const QString original = m->Text(col, row);
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Whatever the user puts into the editor (typed, pasted, dropped, the first key that
+        // opened it) must be a number the cell takes or the start of one. Anything else refuses
+        // the entry: the editor shows the cell's text again, all selected, and says so once the
+        // keys typed meanwhile have been swallowed. A character dropped on its own would leave
+        // another number than the one typed (1.5 in a cell without decimals would become 15).
+        connect(e, &QLineEdit::textChanged, e, [e, dec, mx, mn, original](const QString& text) {
+            if (text == original) return;
+            bool fits = controls::NumberCellEntryFits(text, dec, mn < 0);
+            if (fits) {
+                bool ok = false;
+                const double v = text.toDouble(&ok);
+                if (ok && (v > mx || (v < 0 && v < mn))) fits = false;
+            }
+            if (fits) return;
+            e->setText(original);
+            e->selectAll();
+            if (e->property(kRefusedEntry).toBool()) return;
+            e->setProperty(kRefusedEntry, true);
+            QMetaObject::invokeMethod(
+                qApp,
+                [ed = QPointer<QLineEdit>(e)] {
+                    if (ed) ed->setProperty(kRefusedEntry, false);
+                    platform::MsgInfo(controls::NotNumberNotice());
+                    if (ed) ed->selectAll();
+                },
+                Qt::QueuedConnection);
+        });
     } else {
         // Typed or pasted text beyond the maximum edit length keeps what fits, and says so.
         const int maxLen = m->GetAttr(col, row, Attr::TypeMaxEditLen).toInt();
@@ -148,6 +182,18 @@ void SpreadDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionVie
 bool SpreadDelegate::eventFilter(QObject* obj, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(obj);
     if (!grid_ || !editor || editor != grid_->Editor()) return false;
+    if (editor->property(kRefusedEntry).toBool()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

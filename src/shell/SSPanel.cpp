@@ -1,7 +1,10 @@
 #include "shell/SSPanel.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QStyle>
 
 namespace shell {
 
@@ -37,6 +40,46 @@ void SSPanel::setForeColor(long c) {
 void SSPanel::setBevelOuter(int b) {
     bevel_ = b;
     Restyle();
+}
+
+QRect SSPanel::TextRect() const {
+    QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    // The label's own indent: half an "x" inside a frame when none is set.
+    int ind = indent();
+    if (ind < 0 && frameWidth() > 0) ind = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (ind > 0) {
+        const Qt::Alignment a = QStyle::visualAlignment(layoutDirection(), alignment());
+        if (a & Qt::AlignLeft) r.setLeft(r.left() + ind);
+        if (a & Qt::AlignRight) r.setRight(r.right() - ind);
+    }
+    return r;
+}
+
+QString SSPanel::ShownText() const {
+    const QString caption = text();
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9][0-9,]*(\\.[0-9]*)?\\s*$"));
+    if (caption.isEmpty() || textFormat() == Qt::RichText || !number.match(caption).hasMatch()) return caption;
+    const QFontMetrics fm = fontMetrics();
+    const int room = TextRect().width();
+    if (fm.horizontalAdvance(caption) <= room) return caption;
+    const QString bare = caption.trimmed();
+    if (fm.horizontalAdvance(bare) <= room) return bare;
+    const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
+    return QString(std::max(1, room / hash), QLatin1Char('#'));
+}
+
+void SSPanel::paintEvent(QPaintEvent* e) {
+    const QString shown = ShownText();
+    if (shown == text()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    // A number that does not fit: the frame as the label draws it, then the shown text in the
+    // label's place and alignment, never the caption clipped at one side.
+    QPainter p(this);
+    drawFrame(&p);
+    style()->drawItemText(&p, TextRect(), int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), shown, foregroundRole());
 }
 
 void SSPanel::Restyle() {

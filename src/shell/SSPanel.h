@@ -2,6 +2,10 @@
 // The 3-D panel of the forms: a caption on a coloured face with a raised or inset bevel. Colours
 // are kept as the program's 32-bit values (red in the low byte), so that the house colours can be
 // compared and assigned as numbers.
+//
+// A caption that is a number (an amount, a balance) is shown whole or not at all: when it does not
+// fit the panel, the panel shows "#" marks across its width, as a grid cell does, instead of the
+// digits that happen to fit. Caption() keeps the number as set.
 #include <QColor>
 #include <QLabel>
 
@@ -33,7 +37,16 @@ class SSPanel : public QLabel {
     int BevelOuter() const { return bevel_; }
     void setBevelOuter(int b);
 
+    // The text the panel paints: the caption; for a number caption that does not fit, the number
+    // without blanks around it when that fits, else "#" marks filling the text area.
+    QString ShownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
   private:
+    // The rectangle the caption is drawn in (the label's contents less margin and indent).
+    QRect TextRect() const;
     void Restyle();
     long back_ = 0xF4E2CC;
     long fore_ = 0;

@@ -185,14 +185,60 @@ class TestYQText : public QObject {
         QCOMPARE(testing::Env().messages->boxes.size(), boxes);
     }
 
-    void pastingLettersIntoNumberBox() {
+    // A number box takes an entry as typed or pasted, or refuses it with the message and keeps
+    // its number: a character it does not take is never dropped while the typing goes on.
+    void numberEntryNeverBecomesAnotherNumber_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("separate");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("want");  // Text() afterwards, the box's number as before: 7
+        QTest::newRow("1.5 without decimals") << 0 << true << "1.5" << false << "7";
+        QTest::newRow("1.5 without decimals or separators") << 0 << false << "1.5" << false << "7";
+        QTest::newRow("1,5 typed") << 0 << true << "1,5" << false << "7";
+        QTest::newRow("1,5 pasted") << 0 << true << "1,5" << true << "7";
+        QTest::newRow("1.5 pasted without decimals") << 0 << true << "1.5" << true << "7";
+        QTest::newRow("12a typed") << 0 << true << "12a" << false << "7";
+        QTest::newRow("12a pasted") << 0 << true << "12a" << true << "7";
+        QTest::newRow("letters pasted") << 0 << false << "abc" << true << "7";
+        QTest::newRow("a third decimal typed") << 2 << true << "1.255" << false << "7.00";
+        QTest::newRow("a third decimal pasted") << 2 << true << "1.255" << true << "7.00";
+        QTest::newRow("1.25 typed") << 2 << true << "1.25" << false << "1.25";
+        QTest::newRow(".5 typed over the number") << 2 << true << ".5" << false << "0.50";
+        QTest::newRow("-3 typed") << 0 << true << "-3" << false << "-3";
+        QTest::newRow("1,500 pasted") << 0 << true << "1,500" << true << "1500";
+        QTest::newRow("15 typed") << 0 << true << "15" << false << "15";
+    }
+    void numberEntryNeverBecomesAnotherNumber() {
+        QFETCH(int, decimals);
+        QFETCH(bool, separate);
+        QFETCH(QString, entry);
+        QFETCH(bool, pasted);
+        QFETCH(QString, want);
         box->setAcceptType(YQText::kNumber);
+        box->setDecPlace(decimals);
+        box->setShowSeparate(separate);
+        box->setText("7");
+        const QString before = box->Text();
         Enter();
-        QApplication::clipboard()->setText("abc");
-        QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(in()->text(), QString("abc"));
+        if (pasted) {
+            QApplication::clipboard()->setText(entry);
+            QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            Type(in(), entry);
+        }
+        QCoreApplication::processEvents();  // a refusal is said once the typing has stopped
+        QCOMPARE(box->Text(), want);
+        const auto& boxes = testing::Env().messages->boxes;
+        if (want == before) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes.first().text, QStringLiteral("입력값이 숫자가 아닙니다. 다시 입력해 주십시요."));
+            QCOMPARE(in()->selectedText(), in()->text());  // the next key starts a new number
+        } else {
+            QCOMPARE(boxes.size(), 0);
+        }
         Leave();
-        QCOMPARE(in()->text(), QString("0"));
+        QCOMPARE(box->Text(), want);
     }
 
     void telephonePaste() {

@@ -1,5 +1,6 @@
 // The grid on a screen: the order of its editing events, key events from the editor, events of
 // changes made by code, and a sort by a heading click.
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -33,6 +34,8 @@ class TestSpreadGrid : public QObject {
     void headingClickSortsAroundEvents();
     void numberNeverLosesDigits_data();
     void numberNeverLosesDigits();
+    void numberEntryNeverBecomesAnotherNumber_data();
+    void numberEntryNeverBecomesAnotherNumber();
 };
 
 void TestSpreadGrid::editLeaveOpensBoxAndLeaveCellCancels() {
@@ -268,3 +271,75 @@ void TestSpreadGrid::numberNeverLosesDigits() {
 }
 
 #include "tst_spreadgrid.moc"
+
+// A number cell refuses an entry it cannot take as typed, with the message, and keeps its number:
+// a character it does not take is never dropped while the rest of the typing goes on.
+void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber_data() {
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("want");
+    const double neg = -999999999999.0;
+    QTest::newRow("1.5 without decimals") << 0 << neg << "7" << "1.5" << false << "7";
+    QTest::newRow("1.5 without decimals, empty cell") << 0 << neg << "" << "1.5" << false << "";
+    QTest::newRow("1,5 typed") << 0 << neg << "7" << "1,5" << false << "7";
+    QTest::newRow("1,5 pasted") << 0 << neg << "7" << "1,5" << true << "7";
+    QTest::newRow("1.5 pasted without decimals") << 0 << neg << "7" << "1.5" << true << "7";
+    QTest::newRow("-3 where negatives are refused") << 0 << 0.0 << "7" << "-3" << false << "7";
+    QTest::newRow("12a") << 0 << neg << "7" << "12a" << false << "7";
+    QTest::newRow("12a pasted") << 0 << neg << "7" << "12a" << true << "7";
+    QTest::newRow("1.255 with two decimals") << 2 << neg << "7" << "1.255" << false << "7";
+    QTest::newRow("a digit beyond the limit") << 0 << neg << "7" << "1234567890123" << false << "7";
+    QTest::newRow("1.5 with one decimal") << 1 << neg << "7" << "1.5" << false << "1.5";
+    QTest::newRow("-3 where negatives are taken") << 0 << neg << "7" << "-3" << false << "-3";
+    QTest::newRow("15 typed") << 0 << 0.0 << "7" << "15" << false << "15";
+    QTest::newRow("1.25 pasted with two decimals") << 2 << neg << "7" << "1.25" << true << "1.25";
+}
+
+void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber() {
+    QFETCH(int, decimals);
+    QFETCH(double, minimum);
+    QFETCH(QString, old);
+    QFETCH(QString, entry);
+    QFETCH(bool, pasted);
+    QFETCH(QString, want);
+    SpreadGrid grid;
+    grid.setMaxCols(2);
+    grid.setMaxRows(2);
+    grid.setCol(1);
+    grid.setRow(-1);
+    grid.setCellType(grid::kCellTypeNumber);
+    grid.setTypeNumberDecPlaces(decimals);
+    grid.setTypeNumberMax(999999999999.0);
+    grid.setTypeNumberMin(minimum);
+    grid.SetText(1, 1, old);
+    grid.setEditModePermanent(true);
+    grid.setEditModeReplace(true);
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    grid.setFocus();
+    grid.SetActiveCell(1, 1);
+    QTRY_VERIFY(grid.IsEditing());
+    if (pasted) {
+        QApplication::clipboard()->setText(entry);
+        QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+        TypeText(Focused(), entry);
+    }
+    QTest::keyClick(Focused(), Qt::Key_Return);  // swallowed while a refusal is still to be said
+    QCoreApplication::processEvents();
+    if (grid.IsEditing()) QTest::keyClick(Focused(), Qt::Key_Return);
+    grid.FlushEvents();
+    QCOMPARE(grid.Model()->Text(1, 1), want);
+    const auto& boxes = testing::Env().messages->boxes;
+    if (want == old) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text, QStringLiteral("입력값이 숫자가 아닙니다. 다시 입력해 주십시요."));
+    } else {
+        QCOMPARE(boxes.size(), 0);
+    }
+}

@@ -123,6 +123,43 @@ class TestFormHelpers : public QObject {
         QCOMPARE(grid->property("ShadowColor").toLongLong(), qlonglong(kReportHeaderColor));
     }
 
+    // A number caption wider than its panel (an order total while a refused quantity is still in
+    // the grid) shows whole or as # marks, never the digits that fit at one side.
+    void panelNumberWholeOrMarks_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("total too long") << QStringLiteral("1,000,000,009,250 ") << 90 << false;
+        QTest::newRow("remaining credit too long") << QStringLiteral("9,999,996,639,500 ") << 90 << false;
+        QTest::newRow("negative too long") << QStringLiteral("-9,999,996,639,500 ") << 90 << false;
+        QTest::newRow("number fits") << QStringLiteral("1,234 ") << 90 << true;
+        QTest::newRow("text is drawn as set") << QStringLiteral("한도없음한도없음한도없음") << 60 << true;
+    }
+    void panelNumberWholeOrMarks() {
+        QFETCH(QString, caption);
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        QWidget form;
+        auto* p = new SSPanel(caption, &form);
+        p->setBevelOuter(SSPanel::BevelInset);
+        p->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        p->setGeometry(0, 0, width, 22);
+        const QString shown = p->ShownText();
+        QCOMPARE(p->Caption(), caption);
+        if (whole) {
+            QCOMPARE(shown, caption);
+        } else {
+            QVERIFY2(!shown.isEmpty() && shown.count(QLatin1Char('#')) == shown.size(), qPrintable(shown));
+            QVERIFY(p->fontMetrics().horizontalAdvance(shown) <= width);
+        }
+        // What is painted is the shown text: the same as a panel whose caption is that text.
+        auto* same = new SSPanel(shown, &form);
+        same->setBevelOuter(SSPanel::BevelInset);
+        same->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        same->setGeometry(0, 30, width, 22);
+        QCOMPARE(p->grab().toImage(), same->grab().toImage());
+    }
+
     void checkFormMinSize() {
         QWidget w;
         w.resize(platform::TwipsToPixelsX(4000), platform::TwipsToPixelsY(4000));
