@@ -14,11 +14,72 @@
 #include <vector>
 
 #include "db/Recordset.h"
+#include "db/cMySQL.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "support/TestSupport.h"
 
 namespace bench {
+
+// What failed in a benchmark program's run: statements the server refused (on the session's
+// connection or on a bare one), benchmarks that stopped with an error, and checks of what a run
+// read or made that did not hold. A run with a failure has measured other work than it set out
+// to (a refused statement is quick), so its figures get no verdict on their aims.
+class Failures {
+  public:
+    // Records a failure (once, however often it recurs) and says it at once on stderr.
+    void Note(const std::string& what) {
+        ++count_;
+        if (std::find(what_.begin(), what_.end(), what) != what_.end()) return;
+        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+        if (what_.size() < 20) what_.push_back(what);
+    }
+    // Records a failure when the check does not hold.
+    void Check(bool holds, const std::string& what) {
+        if (!holds) Note(what);
+    }
+    // Records the statements the session's connection has reported failed since it connected.
+    void NoteSession() {
+        const long n = db::gConn[0] ? db::gConn[0]->failures() : 0;
+        if (n > sessionSeen_) {
+            Note(std::to_string(n) + " statement(s) of the session failed (last error " +
+                 std::to_string(db::gConn[0]->last_error()) + ")");
+            sessionSeen_ = n;
+        }
+    }
+    bool Any() const { return count_ > 0; }
+    // Prints every failure recorded (nothing when there is none).
+    void Print() const {
+        if (what_.empty()) return;
+        std::printf("\nThe run FAILED (%ld failure(s)); its figures measure other work and get no verdict:\n", count_);
+        for (const std::string& w : what_) std::printf("  %s\n", w.c_str());
+    }
+
+  private:
+    std::vector<std::string> what_;
+    long count_ = 0;
+    long sessionSeen_ = 0;
+};
+
+// The program's failures.
+inline Failures& RunFailures() {
+    static Failures f;
+    return f;
+}
+
+// The verdict on an aim as printed: "met" or "not met", and no verdict when anything in the run
+// failed (the failures are printed where the figures end: see Failures::Print).
+inline const char* Verdict(bool met, const Failures& failures) {
+    return failures.Any() ? "no verdict: the run failed" : met ? "met" : "not met";
+}
+inline const char* Verdict(bool met) { return Verdict(met, RunFailures()); }
+
+// Ends the figures of a run: the session's failed statements are recorded and every failure
+// printed. Call before printing verdicts.
+inline void CloseRun(Failures& failures = RunFailures()) {
+    failures.NoteSession();
+    failures.Print();
+}
 
 // The median of the samples (the mean of the middle two for an even count); 0 for none.
 inline double Median(std::vector<double> v) {
@@ -35,7 +96,9 @@ class RoundReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.error_occurred) {
+            if (r.error_occurred) {
+                RunFailures().Note(r.benchmark_name() + ": " + r.error_message);
+            } else {
                 byName[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
                 cpuByName[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
             }
@@ -60,6 +123,20 @@ inline void FollowServerClock() {
     const QDateTime now =
         QDateTime::fromString(testing::TestServer::Scalar(QStringLiteral("SELECT NOW()")), Qt::ISODate);
     if (now.isValid()) testing::Env().clock->now = now;
+}
+
+// The machine's load averages as /proc/loadavg gives them (the first three figures), printed beside
+// the figures of a run: on a shared machine they say how far to trust them.
+inline std::string LoadAverage() {
+    std::string line;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char buf[128] = {};
+        if (std::fgets(buf, sizeof buf, f)) line = buf;
+        std::fclose(f);
+    }
+    size_t end = 0;
+    for (int fields = 0; fields < 3 && end != std::string::npos; ++fields) end = line.find(' ', end + (fields > 0));
+    return line.substr(0, end);
 }
 
 // Prepares the benchmark program like a test program, with its clock on the server's time; false,
@@ -90,13 +167,26 @@ inline MYSQL* ConnectBare(const QString& database, unsigned long flags) {
     return bare;
 }
 
-// Runs the statements through a bare connection, reading every result in full; the rows read.
+// Records a failure of the bare connection's last statement, with the start of the statement.
+inline void NoteBareFailure(MYSQL* bare, const QByteArray& sql) {
+    RunFailures().Note("bare statement failed: " + std::string(mysql_error(bare)) + " in: " +
+                       sql.left(100).toStdString());
+}
+
+// Runs the statements through a bare connection, reading every result in full; the rows read. A
+// statement the server refuses, or whose rows cannot be read, is recorded as a failure.
 inline size_t RunBare(MYSQL* bare, const std::vector<QByteArray>& statements) {
     size_t rows = 0;
     for (const QByteArray& sql : statements) {
-        mysql_real_query(bare, sql.constData(), (unsigned long)sql.size());
+        if (mysql_real_query(bare, sql.constData(), (unsigned long)sql.size()) != 0) {
+            NoteBareFailure(bare, sql);
+            continue;
+        }
         MYSQL_RES* res = mysql_store_result(bare);
-        if (!res) continue;
+        if (!res) {
+            if (mysql_field_count(bare) > 0) NoteBareFailure(bare, sql);
+            continue;
+        }
         while (mysql_fetch_row(res)) ++rows;
         mysql_free_result(res);
     }

@@ -148,7 +148,7 @@ QString ProductSql(FrmProd_sel& w) {
 }
 
 FrmProd_sel* gWindow = nullptr;
-int gStatements = 0, gRows = 0, gBareRows = 0;
+int gStatements = 0, gRows = 0, gBareRows = -1;
 int gSpecialStatements[2] = {0, 0};
 bool gSamePrices = true;
 
@@ -178,8 +178,13 @@ void BM_BareProductStatement(benchmark::State& state) {
             break;
         }
         MYSQL_RES* res = mysql_store_result(m);
-        gBareRows = res ? int(mysql_num_rows(res)) : -1;
-        if (res) mysql_free_result(res);
+        if (!res) {
+            bench::NoteBareFailure(m, sql);
+            state.SkipWithError("the product statement's rows could not be read");
+            break;
+        }
+        gBareRows = int(mysql_num_rows(res));
+        mysql_free_result(res);
     }
     mysql_close(m);
 }
@@ -213,19 +218,10 @@ void SpecialPass(benchmark::State& state, int blockSize, int slot) {
 void BM_SpecialPrices50(benchmark::State& state) { SpecialPass(state, 50, 0); }
 void BM_SpecialPricesWindow(benchmark::State& state) { SpecialPass(state, ProdPriceRules().blockSize, 1); }
 
-class RoundReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) byName[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> byName;
-};
-
 using bench::Median;
 
 constexpr int kRounds = 5;
+constexpr double kAimRatio = 1.2;  // the whole search against its product statement alone
 
 }  // namespace
 
@@ -258,25 +254,32 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_SpecialPricesWindow", BM_SpecialPricesWindow)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     }
-    benchmark::Initialize(&argc, argv);
-    RoundReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RoundReporter reporter;
+    bench::RunBenchmarks(argc, argv, reporter);
 
-    const double bare = Median(reporter.byName["BM_BareProductStatement"]);
-    const double whole = Median(reporter.byName["BM_WindowSearch"]);
-    const double sp50 = Median(reporter.byName["BM_SpecialPrices50"]);
-    const double spWin = Median(reporter.byName["BM_SpecialPricesWindow"]);
+    // The figures compare like with like only when both sides read the same rows and the price
+    // passes read prices at all.
+    bench::Failures& failed = bench::RunFailures();
+    failed.Check(count > 0 && gRows > 0, "the window's search listed no rows");
+    failed.Check(gBareRows == gRows, "the product statement alone read " + std::to_string(gBareRows) +
+                                         " rows, the window listed " + std::to_string(gRows));
+    failed.Check(gSpecialStatements[0] > 0 && gSpecialStatements[1] > 0, "a special-price pass read nothing");
+    bench::CloseRun(failed);
+    auto median = [&](const char* name) { return Median(reporter.byName[std::string(name) + "/iterations:3/real_time"]); };
+    const double bare = median("BM_BareProductStatement");
+    const double whole = median("BM_WindowSearch");
+    const double sp50 = median("BM_SpecialPrices50");
+    const double spWin = median("BM_SpecialPricesWindow");
     std::printf("\nMedians over %d rounds (ms per search):\n", kRounds);
     std::printf("  product statement alone (bare client): %8.1f  (%d rows)\n", bare, gBareRows);
     std::printf("  whole search as the window runs it:    %8.1f  (%d rows, %d statements)\n", whole, gRows,
                 gStatements);
     const double ratio = bare > 0 ? whole / bare : 0;
-    std::printf("  whole search / product statement:      %8.2f  (aim: at most 1.3: %s)\n", ratio,
-                ratio <= 1.3 ? "met" : "not met");
+    std::printf("  whole search / product statement:      %8.2f  (aim: at most %.1f: %s)\n", ratio, kAimRatio,
+                bench::Verdict(ratio <= kAimRatio, failed));
     std::printf("  special prices, 50 codes a statement:  %8.1f  (%d statements)\n", sp50, gSpecialStatements[0]);
     std::printf("  special prices, as the window reads:   %8.1f  (%d statements), same prices: %s\n", spWin,
-                gSpecialStatements[1], gSamePrices ? "yes" : "NO");
+                gSpecialStatements[1], failed.Any() ? "not compared: the run failed" : gSamePrices ? "yes" : "NO");
     db::DBClose();
     return 0;
 }
