@@ -153,6 +153,22 @@ FrmEasyDate::FrmEasyDate(QWidget* parent)
         connect(b, &QPushButton::clicked, this, [this, i] { ShiftDates(i); });
         shifts_[i] = b;
     }
+    // Tab goes along each row as it reads: its period buttons, then its ◀ and ▶ buttons.
+    QWidget* previous = cmdClose_;
+    for (int row = 0; row < 7; ++row) {
+        QList<QWidget*> stops;
+        if (row < 5)
+            for (int i = 4 * row; i < 4 * row + 4; ++i) stops << presets_[i];
+        else if (row == 5)
+            stops << presets_[20] << presets_[21];
+        else
+            for (int i = 22; i < kPresetCount; ++i) stops << presets_[i];
+        if (row < 6) stops << shifts_[2 * row] << shifts_[2 * row + 1];
+        for (QWidget* w : stops) {
+            setTabOrder(previous, w);
+            previous = w;
+        }
+    }
 
     // Today's quarter and half year stand out.
     const QDate today = platform::Today();

@@ -36,6 +36,8 @@ FrmSPPrint_HeaderFooter::FrmSPPrint_HeaderFooter(QWidget* parent) : QDialog(pare
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* main = new QVBoxLayout(this);
+    // A fixed dialog: the size its contents need, which the user cannot change.
+    main->setSizeConstraint(QLayout::SetFixedSize);
     for (const char* text : {"  To customize header or footer text:", "1. Choose to apply text to the Header or Footer",
                              "2. Enter your text below and press the OK button to save your changes",
                              "- Text in the first column will be left justified, center column will be centered, and "

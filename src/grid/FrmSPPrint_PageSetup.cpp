@@ -85,6 +85,8 @@ FrmSPPrint_PageSetup::FrmSPPrint_PageSetup(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cmdCancel);
 
     auto* main = new QVBoxLayout(this);
+    // A fixed dialog: the size its contents need, which the user cannot change.
+    main->setSizeConstraint(QLayout::SetFixedSize);
     main->addWidget(orient);
     main->addWidget(margins);
     main->addWidget(hf);

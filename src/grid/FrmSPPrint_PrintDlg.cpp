@@ -132,6 +132,8 @@ FrmSPPrint_PrintDlg::FrmSPPrint_PrintDlg(QWidget* parent) : QDialog(parent) {
     left->addLayout(copiesRow);
     left->addWidget(options);
     auto* main = new QHBoxLayout(this);
+    // A fixed dialog: the size its contents need, which the user cannot change.
+    main->setSizeConstraint(QLayout::SetFixedSize);
     main->addLayout(left, 1);
     main->addLayout(buttons);
     Load();

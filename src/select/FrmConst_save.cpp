@@ -120,6 +120,11 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    // Tab goes down the boxes as the form shows them, then to the check box and the buttons: the
+    // text boxes are made together, before the date boxes they stand under.
+    QWidget* stops[] = {fbCust,     htField[1], hdField[0], hdField[1], fbUser,  htField[2],
+                        htField[3], htField[4], txtBigo,    chkContinueAdd, btnSave, btnClose};
+    for (size_t i = 1; i < std::size(stops); ++i) setTabOrder(stops[i - 1], stops[i]);
 
     // No box takes more characters than its column holds (VARCHAR counts characters), so that
     // nothing is stored cut short; the memo holds at most 200 characters in any case.

@@ -132,6 +132,7 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
         htField[i]->setGeometry(fieldPlaces[i]);
         connect(htField[i], &controls::ControlBase::KeyPress, this, [this](int& k) { SearchBoxKeyPress(k); });
     }
+    setTabOrder(htField[1], htField[0]);  // Tab reads the boxes from the left: name, size, memo
     chkHideImage = CheckBox(QStringLiteral("이미지숨김"), pnlTop1, Twips(8505, 135, 1400, 255), "chkHideImage");
     chkSetOnly = CheckBox(QStringLiteral("세트만"), pnlTop1, Twips(9945, 135, 1000, 255), "chkSetOnly");
     chkSetOnly->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
