@@ -1,6 +1,106 @@
 #include "controls/ComboFillers.h"
 
+#include <QHash>
+#include <vector>
+
+#include "db/Options.h"
+#include "db/SessionState.h"
+#include "platform/Settings.h"
+
 namespace controls {
+
+namespace {
+
+// A code list that keeps what a filler put into it, to be put into a combo again later.
+class RecordedList : public db::CodeListTarget {
+  public:
+    void Clear() override {
+        items.clear();
+        index = -1;
+    }
+    void AddItem(const QString& item, const QString& code) override { items.push_back({item, code}); }
+    int ListCount() const override { return int(items.size()); }
+    int ListIndex() const override { return index; }
+    void SetListIndex(int i) override { index = i; }
+    int NewIndex() const override { return int(items.size()) - 1; }
+    void SetListSize(long w, long h) override {
+        width = w;
+        height = h;
+    }
+    QString Text() const override { return index >= 0 && index < ListCount() ? items[size_t(index)].first : QString(); }
+
+    // Fills the combo as the filler fills it, with the entry selIndex selected (the first when
+    // there is no such entry).
+    void PutInto(YQCombo& combo, int selIndex) const {
+        YQComboTarget t(&combo);
+        t.Clear();
+        for (const auto& [item, code] : items) t.AddItem(item, code);
+        if (selIndex < ListCount())
+            t.SetListIndex(selIndex);
+        else if (ListCount() > 0)
+            t.SetListIndex(0);
+        if (width >= 0) t.SetListSize(width, height);
+    }
+    // Fills the combo as far as a failed filler got (it selects nothing then).
+    void PutPartInto(YQCombo& combo) const {
+        YQComboTarget t(&combo);
+        t.Clear();
+        for (const auto& [item, code] : items) t.AddItem(item, code);
+    }
+
+    std::vector<std::pair<QString, QString>> items;
+    int index = -1;
+    long width = -1, height = -1;
+};
+
+struct KeptLists {
+    QString key;
+    QHash<QString, RecordedList> lists;
+};
+KeptLists& Kept() {
+    static KeptLists k;
+    return k;
+}
+
+}  // namespace
+
+void FillPClassComboKept(YQCombo& combo, bool withFirstItem, int selIndex, int level, const QString& prefix) {
+    KeptLists& k = Kept();
+    const QString session = db::SessionValuesKey();
+    if (session != k.key) {
+        k.lists.clear();
+        k.key = session;
+    }
+    // The per-user sort order of the classes is part of what was read.
+    const QString byName = platform::GetSetting(db::gsAppTitle, QStringLiteral("정렬기준"), QStringLiteral("대분류"),
+                                                QStringLiteral("0"));
+    const QString key = QStringList{QString::number(level), prefix, withFirstItem ? QStringLiteral("1") : QString(),
+                                    byName}
+                            .join(QChar(u'\0'));
+    auto it = k.lists.constFind(key);
+    if (it == k.lists.constEnd()) {
+        RecordedList read;
+        try {
+            // Read with the first entry selected; the caller's entry is chosen below.
+            db::FillPClassCombo(read, withFirstItem, 0, level, prefix);
+        } catch (...) {
+            read.PutPartInto(combo);
+            throw;
+        }
+        // Without a connection, or read on a connection made again meanwhile, it is not kept.
+        if (session.isEmpty() || db::SessionValuesKey() != session) {
+            read.PutInto(combo, selIndex);
+            return;
+        }
+        it = k.lists.insert(key, read);
+    }
+    it->PutInto(combo, selIndex);
+}
+
+void FillPClassCombosKept(YQCombo& big, YQCombo& middle, bool withFirstItem, int selIndex) {
+    FillPClassComboKept(big, withFirstItem, selIndex, 0);
+    FillPClassComboKept(middle, withFirstItem, selIndex, 1, big.ListIndex() > 0 ? big.Text().left(2) : QString());
+}
 
 void FillPClassCombos(YQCombo& big, YQCombo& middle, YQCombo* small, bool withFirstItem,
                       int selIndex) {

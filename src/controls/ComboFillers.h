@@ -9,6 +9,12 @@ void FillPClassCombos(YQCombo& big, YQCombo& middle, YQCombo* small, bool withFi
                       int selIndex);
 void FillPClassCombo(YQCombo& combo, bool withFirstItem, int selIndex, int level,
                      const QString& prefix = QString());
+// The same lists, read once for the session's work and then filled from what was read: the class
+// lists answer the same on every search of a session, and a window that opens for each search
+// would otherwise read them every time (db::SessionOption says when they are read again).
+void FillPClassCombosKept(YQCombo& big, YQCombo& middle, bool withFirstItem, int selIndex);
+void FillPClassComboKept(YQCombo& combo, bool withFirstItem, int selIndex, int level,
+                         const QString& prefix = QString());
 void FillPClassTreeCombo(YQCombo& combo, bool withFirstItem, int selIndex, bool smallOnly,
                          const QString& firstItem = QString());
 void FillOfficeCombo(YQCombo& combo, bool withAll);

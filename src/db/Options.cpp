@@ -1,6 +1,9 @@
 #include "db/Options.h"
 
+#include <QHash>
+
 #include "db/Action.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Messages.h"
@@ -9,7 +12,11 @@ namespace db {
 
 using platform::AppError;
 
-QString GetOption(const QString& optName, const QString& defaultValue) {
+namespace {
+
+// The option's value; read is false when the statement failed and the default stands in.
+QString ReadOption(const QString& optName, const QString& defaultValue, bool* read) {
+    *read = false;
     RecordsetPtr rs;
     try {
         OpenRS(rs, QStringLiteral("SELECT optvalue FROM options WHERE optname = ") +
@@ -26,6 +33,7 @@ QString GetOption(const QString& optName, const QString& defaultValue) {
         if (!rs->EOF_()) {
             const QString value = rs->Fields(0).Value();
             CloseRS(rs);
+            *read = true;
             return value;
         }
         // A failed insert is reported by the query layer; the next read tries again.
@@ -34,6 +42,7 @@ QString GetOption(const QString& optName, const QString& defaultValue) {
                     QLatin1Char(')'),
                 false, false);
         CloseRS(rs);
+        *read = true;
         return defaultValue;
     } catch (const AppError& e) {
         CloseRS(rs);
@@ -42,6 +51,58 @@ QString GetOption(const QString& optName, const QString& defaultValue) {
         platform::MsgError(QStringLiteral("프로그램 수행도중 오류가 발생했습니다."));
         return defaultValue;
     }
+}
+
+long& Generation() {
+    static long g = 0;
+    return g;
+}
+
+struct KeptOptions {
+    QString key;
+    QHash<QString, QString> values;
+};
+KeptOptions& Kept() {
+    static KeptOptions k;
+    return k;
+}
+
+}  // namespace
+
+QString GetOption(const QString& optName, const QString& defaultValue) {
+    bool read = false;
+    return ReadOption(optName, defaultValue, &read);
+}
+
+QString SessionValuesKey() {
+    const cMySQL* c = gConn[0].get();
+    if (!c || !c->connected()) return QString();
+    // The connection object alone could be made again at the same address; its server thread
+    // tells a new connection (also one made again after a loss) from the old one.
+    return QString::number(quintptr(c), 16) + QLatin1Char('/') + QString::number(gConn[0]->thread_id()) +
+           QLatin1Char('/') + QString::number(Generation());
+}
+
+void RereadSessionValues() {
+    ++Generation();
+}
+
+QString SessionOption(const OptionDef& o) {
+    KeptOptions& k = Kept();
+    const QString key = SessionValuesKey();
+    if (key != k.key) {
+        k.values.clear();
+        k.key = key;
+    }
+    const QString name = o.Name();
+    const auto it = k.values.constFind(name);
+    if (it != k.values.constEnd()) return *it;
+    bool read = false;
+    const QString value = ReadOption(name, o.Default(), &read);
+    // The key is taken again: the read may have connected anew (a kept value then belongs to
+    // the new connection).
+    if (read && !key.isEmpty() && SessionValuesKey() == k.key) k.values.insert(name, value);
+    return value;
 }
 
 namespace opt {

@@ -22,6 +22,23 @@ inline QString GetOption(const OptionDef& o) {
     return GetOption(o.Name(), o.Default());
 }
 
+// ---- values kept for a session's work ----
+// Some values a window reads every time it opens answer the same on every line of a session: the
+// product window's options and the product classes. They are read once and kept while the
+// session's connection and its generation of kept values stay the same; RereadSessionValues (the
+// order window's 조회, F5) starts a new generation, so the next reader reads them again, as does
+// a new sign-in or a connection made again.
+
+// What kept values belong to: the session's connection (its object and server thread) and the
+// generation of kept values; "" without a connection (then nothing is kept).
+QString SessionValuesKey();
+// Starts a new generation: every kept value is read again when it is next asked for.
+void RereadSessionValues();
+
+// The option as GetOption reads it, kept for the session (see above). A read that failed is not
+// kept: the default it gave stands in this time, and the next reader asks the server again.
+QString SessionOption(const OptionDef& o);
+
 // The options the client knows of. Readers take numbers from the value by the leading-number
 // rule (platform::Val): an empty or non-numeric value counts as 0.
 namespace opt {

@@ -65,6 +65,27 @@
 
 namespace order {
 
+namespace {
+
+// Notes whether a modal window (a selection window, a message box) came up while it watches.
+class ModalWindowWatch : public QObject {
+  public:
+    ModalWindowWatch() { qApp->installEventFilter(this); }
+    ~ModalWindowWatch() override { qApp->removeEventFilter(this); }
+    bool shown = false;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            const auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && w->windowModality() != Qt::NonModal) shown = true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 using detail::WholeVal;
 using detail::Buttons;
 using detail::OrdTimeCaption;
@@ -609,8 +630,16 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         gsDBName.startsWith(QStringLiteral("tallyn_")) ? QString() : QString::number(giProdSearchFilter[m_ordPart ? 1 : 0]),
         gbOnSetProdQuery);
     QString code;
-    const QString rest = controls::Finders().FindProduct(newText, code, pnlTop_, 0, false, true, param, this);
-    AfterUserWait();
+    QString rest;
+    bool waited = false;
+    {
+        ModalWindowWatch watch;
+        rest = controls::Finders().FindProduct(newText, code, pnlTop_, 0, false, true, param, this);
+        waited = watch.shown;
+    }
+    // Only a window the user had in front of him (the product window, a box) is a wait: a product
+    // found at once leaves the edit's checks as they were read a moment ago.
+    if (waited) AfterUserWait();
     sp->setFocus(Qt::OtherFocusReason);
     const QList<QStringList> recs = SplitProdPicks(code, rest);
     if (recs.isEmpty()) {

@@ -206,6 +206,8 @@ bool FrmMain::IsReceiptClosed(int& state, const QString* storedState) {
 
 void FrmMain::btnQuery_Click() {
     platform::WaitCursor wait;
+    // 조회 reads everything again, also what the product window keeps for the session's work.
+    db::RereadSessionValues();
     m_skipStateClick = true;
     Refresh_Sheet_mst();
     m_skipStateClick = false;

@@ -7,9 +7,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QHash>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <array>
 
+#include "controls/ComboFillers.h"
 #include "controls/YQCombo.h"
 #include "controls/YQText.h"
 #include "controls/yqlimit.h"
@@ -88,6 +93,39 @@ bool ColumnLockSubscriber() {
     return InMemberList("column_lock_members");
 }
 
+// Where the product list and the picture panel stand as designed (inside the list panel).
+QRect DesignedListPlace() {
+    return Twips(3150, 45, 11595, 4515);
+}
+QRect DesignedPicturePlace() {
+    return Twips(3150, 4575, 11595, 2055);
+}
+
+// The search fields of the combined search box: caption, column and default operator.
+struct FindField {
+    const char16_t* caption;
+    const char* column;
+    const char* op;
+};
+const FindField kFindFields[] = {
+    {u"코드", "p.code", "s*"},      {u"상품명", "p.name", "*s*"}, {u"규격", "norm", "*s*"},
+    {u"관리코드", "p.code2", "s*"}, {u"바코드", "bcode", "="},    {u"바코드2", "bcode2", "="},
+    {u"바코드3", "bcode3", "="},    {u"바코드4", "bcode4", "="},  {u"바코드5", "bcode5", "="},
+    {u"바코드6", "bcode6", "="},    {u"메모", "bigo", "*s*"},
+};
+
+// The small classes of the class list as read (fullpath, name, code per row), kept for the
+// session's work by statement (db::SessionOption says when they are read again).
+using ClassRows = std::vector<std::array<QString, 3>>;
+struct KeptClassLists {
+    QString key;
+    QHash<QString, ClassRows> lists;
+};
+KeptClassLists& keptClasses() {
+    static KeptClassLists k;
+    return k;
+}
+
 constexpr int kFocusSelColour = 0xBAFEFE;  // RGB(254, 254, 186)
 constexpr int kSelColour = 0xE0FFE0;       // RGB(224, 255, 224)
 
@@ -118,9 +156,8 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
     auto* pnlTop1 = new shell::SSPanel(this);
     pnlTop1->setObjectName(QStringLiteral("pnlTop1"));
     pnlTop1->setGeometry(Twips(0, 0, 14805, 480));
-    yqlimit = new controls::yqlimit(pnlTop1);
-    yqlimit->setObjectName(QStringLiteral("yqlimit"));
-    yqlimit->setGeometry(Twips(45, 45, 2600, 390));
+    pnlTop1_ = pnlTop1;
+    NewLimitBox();
     const QString fieldLabels[3] = {QStringLiteral("규격:"), QStringLiteral("상품명:"), QStringLiteral("비고:")};
     const QRect fieldPlaces[3] = {Twips(5595, 75, 1005, 315), Twips(3780, 75, 915, 315), Twips(7245, 75, 1005, 315)};
     const QRect labelPlaces[3] = {Twips(4760, 75, 800, 315), Twips(2900, 75, 850, 315), Twips(6640, 75, 580, 315)};
@@ -204,13 +241,12 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
     grid::SetColHidden(spCList, 3, true);
     spPList = new grid::SpreadGrid(pnlList);
     spPList->setObjectName(QStringLiteral("spPList"));
-    spPList->setGeometry(Twips(3150, 45, 11595, 4515));
-    DesignProdList(spPList, db::giQtyDec, db::giPriceDec);
+    spPList->setGeometry(DesignedListPlace());
     list_ = ProdPickList(spPList);
 
     pnlPicture = new shell::SSPanel(pnlList);
     pnlPicture->setObjectName(QStringLiteral("pnlPicture"));
-    pnlPicture->setGeometry(Twips(3150, 4575, 11595, 2055));
+    pnlPicture->setGeometry(DesignedPicturePlace());
     auto* picCaption = new shell::SSPanel(QStringLiteral("상\n품\n\n이\n미\n지"), pnlPicture);
     picCaption->setGeometry(Twips(0, 0, 330, 2055));
     picCaption->setAlignment(Qt::AlignCenter);
@@ -308,8 +344,55 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { ShowFindFields(); });
     shortcut(QKeySequence(Qt::Key_F12), [this] { btnSel_Click(); });
 
-    // ---- load ----
     shell::ApplyFormStyle(this, true);
+    Load();
+}
+
+void FrmProd_sel::NewLimitBox() {
+    yqlimit = new controls::yqlimit(pnlTop1_);
+    yqlimit->setObjectName(QStringLiteral("yqlimit"));
+    yqlimit->setGeometry(Twips(45, 45, 2600, 390));
+}
+
+// The window's load: the settings of a search at their defaults, the per-user settings and the
+// options into the controls, the lists set up and the class combos filled. A window used before
+// (the shared one of the find-and-pick routine) first gets back what its searches and its user
+// changed, so that it starts as a new one does.
+void FrmProd_sel::Load() {
+    if (loaded_) {
+        result_.clear();
+        setWindowTitle(caption_);
+        spPList->setMaxRows(0);
+        spCList->setMaxRows(0);
+        for (QLabel* l : imgPic) l->clear();
+        chkSetOnly->hide();
+        chkAllSel->setChecked(false);
+        chkAllSel->show();
+        for (controls::YQCombo* c : yqClass) {
+            c->setEnabled(true);
+            c->show();
+        }
+        txtinput->setText(QString());
+        {
+            // The layouts of "모든분류" and "이미지숨김" as designed; the per-user setting below
+            // hides the pictures again when it says so.
+            const QSignalBlocker b1(chkAllPList), b2(chkHideImage), b3(chkSetOnly);
+            chkAllPList->setChecked(false);
+            chkHideImage->setChecked(false);
+            chkSetOnly->setChecked(false);
+        }
+        spCList->show();
+        spPList->setGeometry(DesignedListPlace());
+        pnlPicture->setGeometry(DesignedPicturePlace());
+        pnlPicture->show();
+        for (int c = 1; c <= kProdListCols; ++c) grid::SetColHidden(spPList, c, false);
+        // The record-limit box reads its stored state when it is first asked, as a new one does.
+        delete yqlimit;
+        NewLimitBox();
+        yqlimit->show();
+    }
+    loaded_ = true;
+    DesignProdList(spPList, db::giQtyDec, db::giPriceDec);
     list_.settings = ProdSelSettings();
     if (db::gbSetManage)
         chkSetOnly->setChecked(Setting(kConfig, QStringLiteral("세트만검색"), QStringLiteral("0")) == QLatin1String("1"));
@@ -326,17 +409,26 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
     }
     chkLastTradeProd->setChecked(Setting(kConfig, QStringLiteral("온라인주문서_최근거래상품표시"), QStringLiteral("0")) ==
                                  QLatin1String("1"));
-    showCurStock_ = platform::Val(db::GetOption(db::opt::ShowCurrentStock)) == 1;
-    storeType_ = int(platform::Val(db::GetOption(db::opt::StorehouseType)));
-    timeLimitBasis_ = int(platform::Val(db::GetOption(db::opt::OrderTimeLimitBase)));
+    // The options answer the same for the whole session's work: read once, not at every load.
+    showCurStock_ = platform::Val(db::SessionOption(db::opt::ShowCurrentStock)) == 1;
+    storeType_ = int(platform::Val(db::SessionOption(db::opt::StorehouseType)));
+    timeLimitBasis_ = int(platform::Val(db::SessionOption(db::opt::OrderTimeLimitBase)));
     list_.orderTimeLimited = [this](const QString& code, bool showMsg) {
         return CheckOrderTimeLimit(code, showMsg, timeLimitBasis_, list_.settings.bNoTimeCheck);
     };
 
     InitProdSpreads();
-    controls::YQComboTarget big(yqClass[0]), middle(yqClass[1]);
-    db::FillPClassCombos(big, middle, nullptr, true, 0);
+    controls::FillPClassCombosKept(*yqClass[0], *yqClass[1], true, 0);
     InitFindFields();
+}
+
+// Released by the find-and-pick routine: off the screen, the lists and pictures let go.
+void FrmProd_sel::Unload() {
+    if (isVisible()) hide();
+    if (spPList->IsEditing()) spPList->EndEdit();
+    spPList->setMaxRows(0);
+    spCList->setMaxRows(0);
+    for (QLabel* l : imgPic) l->clear();
 }
 
 FrmProd_sel::~FrmProd_sel() = default;
@@ -366,9 +458,9 @@ void FrmProd_sel::InitProdSpreads() {
         grid::SetColHidden(spPList, kColPrice, true);
     } else {
         grid::SetColHidden(spPList, kColSalePrice, true);
-        grid::SetColHidden(spPList, kColPrice, platform::Val(db::GetOption(db::opt::SalePriceHide)) == 1);
+        grid::SetColHidden(spPList, kColPrice, platform::Val(db::SessionOption(db::opt::SalePriceHide)) == 1);
     }
-    if (platform::Val(db::GetOption(db::opt::ProdRemarkHide)) == 1) grid::SetColHidden(spPList, kColMemo, true);
+    if (platform::Val(db::SessionOption(db::opt::ProdRemarkHide)) == 1) grid::SetColHidden(spPList, kColMemo, true);
     if (!showCurStock_) grid::SetColHidden(spPList, kColStock, true);
     if (db::gbStaffLoginAllowed && !db::gbStaffLogin)
         for (int c : {kColStock, kColStockBox, kColStockPiece}) grid::SetColHidden(spPList, c, true);
@@ -385,16 +477,19 @@ void FrmProd_sel::InitProdSpreads() {
 void FrmProd_sel::InitFindFields() {
     for (controls::YQText* t : htField) t->setText(QString());
     txtinput->setToolTip(QStringLiteral("F3"));
-    findFld = new grid::FrmFindFldList(this);
-    findFld->setParentName(kFormName);
-    findFld->AddFItem(QStringLiteral("코드"), QStringLiteral("p.code"), QStringLiteral("s*"));
-    findFld->AddFItem(QStringLiteral("상품명"), QStringLiteral("p.name"), QStringLiteral("*s*"));
-    findFld->AddFItem(QStringLiteral("규격"), QStringLiteral("norm"), QStringLiteral("*s*"));
-    findFld->AddFItem(QStringLiteral("관리코드"), QStringLiteral("p.code2"), QStringLiteral("s*"));
-    findFld->AddFItem(QStringLiteral("바코드"), QStringLiteral("bcode"), QStringLiteral("="));
-    for (int i = 2; i <= 6; ++i)
-        findFld->AddFItem(QStringLiteral("바코드%1").arg(i), QStringLiteral("bcode%1").arg(i), QStringLiteral("="));
-    findFld->AddFItem(QStringLiteral("메모"), QStringLiteral("bigo"), QStringLiteral("*s*"));
+    if (!findFld) {
+        findFld = new grid::FrmFindFldList(this);
+        findFld->setParentName(kFormName);
+        for (const FindField& f : kFindFields)
+            findFld->AddFItem(QString::fromUtf16(f.caption), QLatin1String(f.column), QLatin1String(f.op));
+    } else {
+        // The chooser of a window used before: no field chosen and every operator at its default,
+        // as the chooser of a new window starts.
+        for (int i = 0; i < int(std::size(kFindFields)); ++i) {
+            findFld->lstFindFld(0)->item(i)->setCheckState(Qt::Unchecked);
+            findFld->lstFindFld(2)->item(i)->setText(QLatin1String(kFindFields[i].op));
+        }
+    }
     for (short i = 0; i <= 9; ++i) findFld->SelDefFItem(i);
     findFld->ReadSetting();
 }
@@ -415,8 +510,8 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
     if (s.showSetOnly) chkSetOnly->show();
     ApplyCustomerFilters(s,
                          Setting(kConfig, QStringLiteral("주매입처상품만검색"), QStringLiteral("0")) == QLatin1String("1"),
-                         platform::Val(db::GetOption(db::opt::OnAssignedProd)) == 1,
-                         platform::Val(db::GetOption(db::opt::OnAssignedProdClass)) == 1);
+                         platform::Val(db::SessionOption(db::opt::OnAssignedProd)) == 1,
+                         platform::Val(db::SessionOption(db::opt::OnAssignedProdClass)) == 1);
     if (s.bCustClassOnly) {
         for (controls::YQCombo* c : yqClass) {
             if (c->ListCount() > 0) c->setListIndex(0);
@@ -471,11 +566,9 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
     for (int i = 0; i < 2; ++i) {
         const int idx = kept().iClassIndex[i];
         if (idx > 0 && idx < yqClass[i]->ListCount() && yqClass[i]->ListCount() > 2) yqClass[i]->setListIndex(idx);
-        if (i == 0) {
-            controls::YQComboTarget middle(yqClass[1]);
-            db::FillPClassCombo(middle, true, 0, 1,
-                                yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
-        }
+        if (i == 0)
+            controls::FillPClassComboKept(*yqClass[1], true, 0, 1,
+                                          yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
     }
     LoadClassList();
 
@@ -600,18 +693,41 @@ void FrmProd_sel::LoadClassList() {
     else if (yqClass[0]->ListIndex() > 0)
         prefix = yqClass[0]->Text().left(2);
     const bool byName = platform::Val(Setting(QStringLiteral("정렬기준"), QStringLiteral("대분류"), QStringLiteral("0"))) != 0;
-    db::RecordsetPtr rs;
-    db::OpenRS(rs, ClassListSql(list_.settings.bCustClassOnly, list_.settings.sCustCode, list_.settings.lOrdType,
-                                prefix, byName));
-    if (!rs) return;
-    spCList->setMaxRows(rs->RecordCount());
-    int row = 1;
-    for (; !rs->EOF_(); rs->MoveNext(), ++row) {
-        spCList->Model()->SetText(1, row, rs->Fields(QStringLiteral("fullpath")).Value());
-        spCList->Model()->SetText(2, row, rs->Fields(QStringLiteral("name")).Value());
-        spCList->Model()->SetText(3, row, rs->Fields(QStringLiteral("code")).Value());
+    const QString sql =
+        ClassListSql(list_.settings.bCustClassOnly, list_.settings.sCustCode, list_.settings.lOrdType, prefix, byName);
+    KeptClassLists& kept = keptClasses();
+    const QString session = db::SessionValuesKey();
+    if (session != kept.key) {
+        kept.lists.clear();
+        kept.key = session;
     }
-    db::CloseRS(rs);
+    auto it = kept.lists.constFind(sql);
+    if (it == kept.lists.constEnd()) {
+        db::RecordsetPtr rs;
+        db::OpenRS(rs, sql);
+        if (!rs) return;
+        ClassRows rows;
+        for (; !rs->EOF_(); rs->MoveNext())
+            rows.push_back({rs->Fields(QStringLiteral("fullpath")).Value(), rs->Fields(QStringLiteral("name")).Value(),
+                            rs->Fields(QStringLiteral("code")).Value()});
+        db::CloseRS(rs);
+        // Not kept without a connection, or when the read connected anew meanwhile.
+        if (session.isEmpty() || db::SessionValuesKey() != session) {
+            FillClassList(rows);
+            return;
+        }
+        it = kept.lists.insert(sql, rows);
+    }
+    FillClassList(*it);
+}
+
+void FrmProd_sel::FillClassList(const std::vector<std::array<QString, 3>>& rows) {
+    spCList->setMaxRows(int(rows.size()));
+    int row = 1;
+    for (const auto& r : rows) {
+        for (int c = 0; c < 3; ++c) spCList->Model()->SetText(c + 1, row, r[size_t(c)]);
+        ++row;
+    }
     // The first class is active on its code column, so that the list shows from its left edge
     // (the code whole) when it scrolls to the active cell; the name may run past the right edge.
     if (spCList->MaxRows() > 0) spCList->SetActiveCell(1, 1);
@@ -646,8 +762,8 @@ void FrmProd_sel::yqClass_Click(int index) {
     if (!Visible()) return;
     kept().iClassIndex[index] = yqClass[index]->ListIndex();
     if (index == 0) {
-        controls::YQComboTarget middle(yqClass[1]);
-        db::FillPClassCombo(middle, true, 0, 1, yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
+        controls::FillPClassComboKept(*yqClass[1], true, 0, 1,
+                                      yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
     } else {
         LoadClassList();
         Refresh_SheetP(GetClassCode(-2));
@@ -861,8 +977,57 @@ void FrmProd_sel::ForgetLastChoice() {
     kept() = Kept();
 }
 
+namespace {
+
+// The one product window the find-and-pick routine loads: built at the first search and used for
+// every search after it, since building it for every order line costs more than the line's own
+// work. A second load while it is in use gets a window of its own.
+struct SharedWindow {
+    QPointer<FrmProd_sel> window;
+    bool inUse = false;
+};
+SharedWindow& shared() {
+    static SharedWindow s;
+    return s;
+}
+
+// What the routine holds while it uses the shared window; releasing it unloads the window.
+class SharedProdSel : public SelectionWindow {
+  public:
+    explicit SharedProdSel(FrmProd_sel* w) : w_(w) { shared().inUse = true; }
+    ~SharedProdSel() override {
+        if (w_) w_->Unload();
+        shared().inUse = false;
+    }
+    QWidget* Form() override { return w_.data(); }
+    long FindRecords(const QString& sFWord, const QString& param, bool bJumunConst) override {
+        return w_->FindRecords(sFWord, param, bJumunConst);
+    }
+    QString result() const override { return w_ ? w_->result() : QString(); }
+
+  private:
+    QPointer<FrmProd_sel> w_;
+};
+
+}  // namespace
+
 void RegisterFrmProdSel() {
-    RegisterSelectionWindow(kFrmProdSel, [] { return std::make_unique<FrmProd_sel>(); });
+    RegisterSelectionWindow(kFrmProdSel, []() -> std::unique_ptr<SelectionWindow> {
+        SharedWindow& s = shared();
+        if (s.inUse) return std::make_unique<FrmProd_sel>();
+        if (s.window) {
+            s.window->Load();
+        } else {
+            s.window = new FrmProd_sel;
+            // A window never shown has no owner to go with; it goes when the program ends.
+            static const bool once = [] {
+                QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete shared().window.data(); });
+                return true;
+            }();
+            Q_UNUSED(once);
+        }
+        return std::make_unique<SharedProdSel>(s.window);
+    });
 }
 
 }  // namespace selection

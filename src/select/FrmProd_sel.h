@@ -6,11 +6,15 @@
 // search word over the chosen search fields, by name, specification and memo, and picks one
 // product or, in multi-pick mode, several with quantities (boxes and pieces in box mode).
 //
-// One instance is loaded per search; the last chosen row, class row and class combo entries are
-// kept for the next one. The window's layout is kept per pick mode (layout file suffix "0" or
+// The find-and-pick routine builds one window and loads it again for every search (Load), with the
+// state of a new window; releasing it unloads it (Unload). The last chosen row, class row and class
+// combo entries are kept for the next search. The options and class lists the window reads at
+// load are read once for the session's work (db::SessionOption). The window's layout is kept per pick mode (layout file suffix "0" or
 // "1"), its check boxes and sort order in the per-user settings.
 #include <QDialog>
 #include <QPointer>
+#include <array>
+#include <vector>
 
 #include "select/ProdPickList.h"
 #include "select/SelectionWindow.h"
@@ -42,6 +46,11 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     QWidget* Form() override { return this; }
     long FindRecords(const QString& sFWord, const QString& param = QString(), bool bJumunConst = false) override;
     QString result() const override { return result_; }
+
+    // Makes the window ready for a search as a newly loaded one (a new window has run it).
+    void Load();
+    // Takes the window off the screen and lets its lists go; Load makes it ready again.
+    void Unload();
 
     // ---- public members ----
     // Lists the products of a class ("" or any class while "모든분류" is ticked: all classes).
@@ -77,7 +86,7 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     QWidget* pnlList;
     QWidget* pnlPicture;
     QLabel* imgPic[6];
-    grid::FrmFindFldList* findFld;
+    grid::FrmFindFldList* findFld = nullptr;
 
     // The settings of the current search and the list's rules.
     const ProdSelSettings& Settings() const { return list_.settings; }
@@ -102,6 +111,8 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
 
   private:
     void InitProdSpreads();
+    void NewLimitBox();
+    void FillClassList(const std::vector<std::array<QString, 3>>& rows);
     void InitFindFields();
     void SetListWidths(bool multiPick);
     QString Suffix() const;
@@ -130,6 +141,8 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     int timeLimitBasis_ = 0;
     int lastStatements_ = 0;
     QString caption_;
+    QWidget* pnlTop1_ = nullptr;
+    bool loaded_ = false;
 };
 
 // Registers the product search window under its name with the selection-window registry.
