@@ -28,6 +28,7 @@ constexpr double kLineFactor = 1.25;  // line height of header and footer lines,
 constexpr double kGap = 4;            // points between the header, the grid and the footer
 constexpr double kPad = 2;            // points of padding left and right in a cell
 constexpr double kPlaceGap = 6;       // points at least between two places of a header or footer line
+constexpr double kNarrowMin = 36;     // points a column that gives way to the page keeps at least
 
 QColor Gray(const QColor& c) {
     const int g = qGray(c.rgb());
@@ -132,13 +133,14 @@ void GridPrinter::Layout() {
         rows_.push_back(r);
         rowH_.push_back(anyHeight ? model_->RowHeight(r) : defH);
     }
-    // Rows at the end that show nothing in any printed column (the empty entry row under a list)
-    // are not printed; a chosen cell block prints as chosen.
+    // Rows at the end that hold no value in any printed column (the empty entry row under a list)
+    // are not printed; a chosen cell block prints as chosen. What a column formula makes of an
+    // empty row (an amount of 0) and a button's caption are no values.
     if (s_.printType != kPrintCellRange) {
         auto blank = [&](int row) {
             for (int col : cols_) {
-                const CellLook look = model_->Look(col, row);
-                if (!look.display.isEmpty() || look.cellType == kCellTypeCheckBox) return false;
+                if (model_->IsEmpty(col, row) || model_->HasFormula(col, row)) continue;
+                if (model_->Look(col, row).cellType != kCellTypeButton) return false;
             }
             return true;
         };
@@ -170,11 +172,10 @@ void GridPrinter::Layout() {
     mRight_ = s_.marginRight / 20.0;
     mTop_ = s_.marginTop / 20.0;
     mBottom_ = s_.marginBottom / 20.0;
-    double total = rowHdrW_;
-    for (double w : colW_) total += w;
     orientation_ = s_.orientation == kPrintLandscape ? kPrintLandscape : kPrintPortrait;
     scale_ = 1;
     auto widthOf = [&](int o) { return (o == kPrintLandscape ? a4.height() : a4.width()) - mLeft_ - mRight_; };
+    const double total = NarrowToPage(widthOf(orientation_));
     if (s_.scalingMethod == 1 && total > 0) {
         auto scaleOf = [&](int o) { return std::clamp(widthOf(o) / total, 0.01, 1.0); };
         const int other = orientation_ == kPrintLandscape ? kPrintPortrait : kPrintLandscape;
@@ -241,6 +242,29 @@ void GridPrinter::JobPages(int* first, int* last) const {
         *last = n;
         break;
     }
+}
+
+double GridPrinter::NarrowToPage(double pageW) {
+    double total = rowHdrW_;
+    for (double w : colW_) total += w;
+    if (total <= pageW || s_.narrowCols.empty()) return total;
+    // The share of each column that gives way: its width above the least it keeps.
+    std::vector<size_t> give;
+    double room = 0;
+    for (size_t i = 0; i < cols_.size(); ++i) {
+        if (std::find(s_.narrowCols.begin(), s_.narrowCols.end(), cols_[i]) == s_.narrowCols.end()) continue;
+        if (colW_[i] <= kNarrowMin) continue;
+        give.push_back(i);
+        room += colW_[i] - kNarrowMin;
+    }
+    if (room <= 0) return total;
+    const double k = std::min(1.0, (total - pageW) / room);
+    for (size_t i : give) {
+        const double less = (colW_[i] - kNarrowMin) * k;
+        colW_[i] -= less;
+        total -= less;
+    }
+    return total;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -429,7 +453,8 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
         }
         return;
     }
-    if (text.isEmpty()) return;
+    // A button is a control of the screen: its caption is not printed.
+    if (text.isEmpty() || (look.cellType == kCellTypeButton && !heading)) return;
 
     // The font: looked up among the fonts this page has used, by the look's font fields (the
     // grid's font stands behind an empty name and a size of 0).
@@ -453,19 +478,35 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
         p->setFont(fe->font);
         c.current = fe;
     }
-    QColor fg = ToQColor(look.cellType == kCellTypeButton ? look.buttonTextColor : look.foreColor);
+    QColor fg = ToQColor(look.foreColor);
     if (!s_.colour) fg = Qt::black;
     c.SetPen(fg);
 
     const double pad = kPad * c.k * scale_;
     const QRectF inner = r.adjusted(pad, 0, -pad, 0);
-    int h = look.hAlign;
-    if (look.cellType == kCellTypeButton) h = kHAlignCenter;
+    const int h = look.hAlign;
     // Left-aligned text needs its width only to know whether it fits; no character is wider
     // than the font's widest, so a short text is known to fit without measuring it.
-    const double w = h == kHAlignLeft && text.size() * fe->maxAdvance <= inner.width()
-                         ? 0
-                         : fe->metrics.horizontalAdvance(text);
+    double w = h == kHAlignLeft && text.size() * fe->maxAdvance <= inner.width()
+                   ? 0
+                   : fe->metrics.horizontalAdvance(text);
+    if (w > inner.width()) {
+        // Text wider than its cell prints as the grid shows it: a text ends in an ellipsis after
+        // the whole characters that fit, a number that does not fit whole prints as # marks.
+        // A number may use half the padding on its left, so that the small differences between
+        // the screen's text widths and the printer's never turn a number the grid shows into marks.
+        if (look.cellType == kCellTypeNumber) {
+            if (w > inner.width() + pad) {
+                const double hash = std::max(1.0, fe->metrics.horizontalAdvance(QLatin1Char('#')));
+                text = QString(std::max(1, int(inner.width() / hash)), QLatin1Char('#'));
+                w = fe->metrics.horizontalAdvance(text);
+            }
+        } else {
+            text = fe->metrics.elidedText(text, Qt::ElideRight, inner.width());
+            if (text.isEmpty()) return;
+            w = fe->metrics.horizontalAdvance(text);
+        }
+    }
     double x = h == kHAlignRight ? inner.right() - w : h == kHAlignCenter ? inner.center().x() - w / 2 : inner.left();
     const double asc = fe->metrics.ascent(), desc = fe->metrics.descent();
     double y;
@@ -476,19 +517,7 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
     } else {
         y = r.top() + (r.height() - asc - desc) / 2 + asc;
     }
-    if (w > inner.width()) {
-        // Text wider than its cell is cut at the cell's edges.
-        if (h == kHAlignLeft || h == kHAlignCenter) x = inner.left();
-        p->save();
-        p->setClipRect(r);
-        p->drawText(QPointF(x, y), text);
-        p->restore();
-        c.current = nullptr;
-        c.penSet = false;
-        c.SetPen(fg);
-    } else {
-        p->drawText(QPointF(x, y), text);
-    }
+    p->drawText(QPointF(x, y), text);
 }
 
 // x positions of the row header and the band's columns, and the band's right edge, at scale k.

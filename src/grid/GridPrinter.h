@@ -9,13 +9,17 @@
 // (every heading row, with their spans) when they are printed, and as many rows as fit. Columns
 // that do not fit across one page go to further pages; pages run down the rows first, then
 // across. Every print covers the grid's whole row and column range (hidden rows and columns are
-// left out, and so are rows at the end that show nothing), or the cell block of the settings for
+// left out, and so are rows at the end that hold no value: the entry row under a list, even where
+// a column formula or a button shows something in it), or the cell block of the settings for
 // print type 1. Cells that merge with their
 // neighbours print their text once per run and page, so a run that crosses a page break starts
 // again on the new page. With fitting to the page (scaling method 1) the columns are shrunk to
 // the page width, in the orientation that needs less shrinking; rows still run on over pages.
 //
-// Sizes follow the screen: column widths as the grid shows them, row heights in points.
+// Sizes follow the screen: column widths as the grid shows them (the columns the settings let
+// give way narrowed to the page first), row heights in points. A cell prints its text as the
+// grid shows it: a text wider than its cell ends in an ellipsis, a number that does not fit
+// prints as # marks; a button cell prints no caption.
 //
 // The three places of a header or footer line never leave the paper or cover one another: the
 // centre text moves aside for the left and right texts, and a text longer than its room is cut
@@ -56,6 +60,10 @@ struct GridPrintSettings {
     bool colHeaders = true, rowHeaders = true, gridLines = true, border = true, colour = true, shadows = true;
     bool useDataMax = false;  // kept off: prints cover the whole range
     int scalingMethod = 0;    // 0 none, 1 fit to the page
+    // Columns that give way when the printed columns are wider than the page: narrowed together,
+    // each in proportion to its width (half an inch at least), until the columns fit across one
+    // page; their texts then end in an ellipsis. Other columns keep their widths.
+    std::vector<int> narrowCols;
     int gridColour = 192 + 256 * 192 + 65536 * 192;
 };
 
@@ -112,6 +120,9 @@ class GridPrinter {
     // A cell's font at the print's scale.
     QFont CellFont(const CellLook& look) const;
     double ColWidthPt(int col) const;
+    // Narrows the columns of the settings' narrowCols so that the printed columns fit in pageW
+    // points where they can; returns the printed width then.
+    double NarrowToPage(double pageW);
 
     SpreadGrid* grid_;
     const SheetModel* model_;

@@ -31,6 +31,7 @@
 #include "db/SessionState.h"
 #include "db/modMenuPriv.h"
 #include "db/modMySQL_Func.h"
+#include "grid/GridPrinter.h"
 #include "grid/GridSettingsMenu.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
@@ -290,8 +291,10 @@ bool FrmMain::DeleteShownOrder(db::Action& action) {
 }
 
 // Prints the line grid as an order form through the preview, with the order's dates, memo and
-// (where amounts may be shown) total in the page header.
+// (where amounts may be shown) total in the page header. The text columns give way where the
+// shown columns are wider than the page, so the lines print across one page.
 void FrmMain::btnPrint_Click() {
+    grid::PrintSettings(spDetail_).narrowCols = OrderPrintNarrowColumns();
     const bool showAmount =
         OrderPrintShowsAmount(db::gbStaffLoginAllowed, db::gbStaffLogin, db::giOnAmtHide);
     const QString head = OrderPrintHeader(hdField(0)->Text(), hdField(1)->Text(),

@@ -6,6 +6,7 @@
 #include "grid/GridPrinter.h"
 #include "grid/PrintCodes.h"
 #include "grid/modSpreadPrint.h"
+#include "order/OrderGrids.h"
 
 namespace order {
 
@@ -67,6 +68,8 @@ QString OrderPrintHeader(const QString& orderDate, const QString& deliveryDate, 
     if (lo > 0 && memo.at(lo - 1).isHighSurrogate()) --lo;
     return lo > 0 ? with(memo.left(lo).trimmed() + QChar(0x2026)) : with(QString());
 }
+
+std::vector<int> OrderPrintNarrowColumns() { return {dc::Name, dc::Norm, dc::Nursery, dc::Remark}; }
 
 double OrderHeaderRoom(const QString& officeName) {
     const grid::PrintLine line = HeaderLine(officeName);

@@ -3,6 +3,7 @@
 // of the page header with the order's dates, memo and total.
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace order {
 
@@ -23,6 +24,11 @@ QString OrderPrintHeader(const QString& orderDate, const QString& deliveryDate, 
 QString OrderPrintHeader(const QString& orderDate, const QString& deliveryDate, const QString& memo,
                          const QString& totalCaption, bool showAmount, double room,
                          const std::function<double(const QString&)>& width);
+
+// The columns of the line grid that give way when the printout is wider than its page: the texts
+// that may be cut short (product name, specification, daycare centre, remark). Codes, quantities
+// and amounts keep their widths and print whole.
+std::vector<int> OrderPrintNarrowColumns();
 
 // The room (points) of the centre text on the order printout's header line, next to the office
 // name on its left: the page of the order window's stored print set-up (else portrait with

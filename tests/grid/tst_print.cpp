@@ -78,6 +78,9 @@ class TestPrint : public QObject {
     void headerPlacesShareTheLine_data();
     void headerPlacesShareTheLine();
     void trailingBlankRowsNotPrinted();
+    void cellTextsAsTheGridShows();
+    void narrowColumnsGiveWay_data();
+    void narrowColumnsGiveWay();
 };
 
 void TestPrint::codes_data() {
@@ -274,6 +277,7 @@ void TestPrint::pdfOrientationAndKorean() {
     SpreadGrid sp;
     FillList(sp, 20);
     sp.SetText(2, 5, QStringLiteral("갂뷁 똠방각하"));  // syllables outside the common set too
+    sp.SetColWidth(2, 16);
     for (int o : {kPrintPortrait, kPrintLandscape}) {
         PrintSettings(&sp).orientation = o;
         const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("o%1.pdf").arg(o)));
@@ -438,4 +442,96 @@ void TestPrint::trailingBlankRowsNotPrinted() {
     for (const printkit::PdfWord& w : printkit::PdfBoxes(PrintToPdf(sp, dir.filePath(QStringLiteral("block.pdf")))).words)
         if (w.text.size() == 1 && w.text[0].isDigit()) numbers << w.text;
     QCOMPARE(numbers.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4 5 6"));
+}
+
+// Cells print what the grid shows: a text wider than its cell ends in an ellipsis after whole
+// characters, a number that does not fit whole prints as # marks, one that fits prints whole; a
+// button prints no caption. The entry row under the list, whose only content is what a column
+// formula makes of nothing (0) and a button's caption, is not printed.
+void TestPrint::cellTextsAsTheGridShows() {
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    sp.setMaxCols(4);
+    sp.setMaxRows(3);
+    const QStringList heads{QStringLiteral("품명"), QStringLiteral("수량"), QStringLiteral("금액"), QStringLiteral("주문")};
+    for (int c = 1; c <= 4; ++c) sp.SetText(c, 0, heads[c - 1]);
+    sp.SetColWidth(1, 12);
+    sp.SetColWidth(2, 6);
+    sp.SetColWidth(3, 12);
+    SetNumberCell(&sp, 2, 0);
+    SetNumberCell(&sp, 3, 0);
+    sp.SetRefStyle(kRefStyleR1C1);
+    sp.setCol(3);
+    sp.setRow(-1);
+    sp.setFormula(QStringLiteral("RC2*1000"));
+    sp.setCol(4);
+    sp.setRow(-1);
+    sp.setCellType(kCellTypeButton);
+    sp.setTypeButtonText(QStringLiteral("눌러보기"));
+    sp.SetText(1, 1, QStringLiteral("사무용품 '추가' 세트 대용량 묶음"));
+    sp.SetText(2, 1, 12);
+    sp.SetText(1, 2, QStringLiteral("욕실 매트"));
+    sp.SetText(2, 2, 123456789);
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("cells.pdf")));
+    QVERIFY(!pdf.isEmpty());
+    const QString words = printkit::PdfWords(pdf);
+    QVERIFY2(words.contains(QStringLiteral("사무용품'추")) && words.contains(QStringLiteral("…")), qPrintable(words));
+    QVERIFY2(!words.contains(QStringLiteral("대용량")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("욕실매트")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("12,000")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("###")), qPrintable(words));
+    QVERIFY2(!words.contains(QStringLiteral("456")), qPrintable(words));
+    QVERIFY2(!words.contains(QStringLiteral("눌러")), qPrintable(words));
+    // Each printed text stays left of the next column's heading.
+    const printkit::PdfDoc doc = printkit::PdfBoxes(pdf);
+    const QList<printkit::PdfWord> qtyHead = doc.Find(QStringLiteral("수량"));
+    QCOMPARE(qtyHead.size(), 1);
+    for (const printkit::PdfWord& w : doc.Find(QStringLiteral("…")))
+        QVERIFY2(w.box.right() <= qtyHead[0].box.left(), qPrintable(w.text));
+    QStringList numbers;
+    for (const printkit::PdfWord& w : doc.words)
+        if (w.text.size() == 1 && w.text[0].isDigit()) numbers << w.text;
+    QCOMPARE(numbers.join(QLatin1Char(' ')), QStringLiteral("1 2"));
+}
+
+// A list wider than its page: the columns the settings let give way narrow so that every column
+// prints on one page (codes and numbers whole, the narrowed texts cut with an ellipsis); without
+// them, or where they cannot give enough, the columns run on to further pages.
+void TestPrint::narrowColumnsGiveWay_data() {
+    QTest::addColumn<QList<int>>("narrow");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("none give way") << QList<int>() << 2;
+    QTest::newRow("the texts give way") << QList<int>{2, 5} << 1;
+    QTest::newRow("too little to give") << QList<int>{6} << 2;
+}
+
+void TestPrint::narrowColumnsGiveWay() {
+    QFETCH(QList<int>, narrow);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    FillList(sp, 5);
+    sp.setMaxCols(6);
+    sp.SetText(5, 0, QStringLiteral("비고"));
+    sp.SetText(6, 0, QStringLiteral("코드"));
+    sp.SetColWidth(2, 40);
+    sp.SetColWidth(5, 40);
+    sp.SetColWidth(6, 8);
+    for (int r = 1; r <= 5; ++r) {
+        sp.SetText(2, r, QStringLiteral("아주 긴 상품 이름 %1 ").arg(r).repeated(3));
+        sp.SetText(5, r, QStringLiteral("오전 중 정문 경비실에 맡겨 주세요 %1").arg(r));
+        sp.SetText(6, r, QStringLiteral("A0000%1").arg(r));
+    }
+    PrintSettings(&sp).narrowCols = std::vector<int>(narrow.begin(), narrow.end());
+    int printed = 0;
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("narrow.pdf")), &printed);
+    QCOMPARE(printed, pages);
+    const printkit::PdfDoc doc = printkit::PdfBoxes(pdf);
+    for (const printkit::PdfWord& w : doc.words) QVERIFY2(doc.InsideMargins(w, 0, 0), qPrintable(w.text));
+    const QString first = printkit::PdfWords(pdf, 1);
+    if (pages == 1) {
+        for (const QString& whole : {QStringLiteral("A00005"), QStringLiteral("5,000"), QStringLiteral("비고")})
+            QVERIFY2(first.contains(whole), qPrintable(first));
+        QVERIFY2(first.contains(QStringLiteral("…")), qPrintable(first));
+    }
 }
