@@ -69,6 +69,29 @@ int PX(double tw) { return tw >= 0 ? platform::TwipsToPixelsX(tw) : -platform::T
 int PY(double tw) { return tw >= 0 ? platform::TwipsToPixelsY(tw) : -platform::TwipsToPixelsY(-tw); }
 QRect Tw(double l, double t, double w, double h) { return QRect(PX(l), PY(t), PX(w), PY(h)); }
 
+void FitOrderListWidth(FrmMain& w) {
+    // The order list shows its columns up to the amount whole, with its scroll bar (a staff
+    // user's list has the customer's name besides). The right-hand panel takes the width the list
+    // lacks from what the window has beyond its design width: a window at its design width first
+    // grows by as much as the screen leaves room for, and stays centred. A size the user gave the
+    // window is kept.
+    const int designW = PX(15270);
+    const int lack = ListWidthThrough(w.spMaster(), 6) + PX(100) - w.pnlRight()->width();
+    if (lack <= 0) return;
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (s && w.width() == designW) {
+        const QRect a = s->availableGeometry();
+        const int grow = std::min(lack, a.width() - w.frameGeometry().width());
+        if (grow > 0) {
+            const bool centred = w.x() == a.left() + (a.width() - w.frameGeometry().width()) / 2;
+            w.resize(w.width() + grow, w.height());
+            if (centred) w.move(a.left() + (a.width() - w.frameGeometry().width()) / 2, w.y());
+        }
+    }
+    const int take = std::min(lack, w.width() - designW);
+    if (take > 0) w.pnlRight()->resize(w.pnlRight()->width() + take, w.pnlRight()->height());
+}
+
 // Per-user settings of the window, section Config of the program's title.
 const QString kSection = QStringLiteral("Config");
 const QString kSortKey = QStringLiteral("온라인주문서_상품정렬");
@@ -594,10 +617,6 @@ void FrmMain::Load() {
     InitOrderGrids();
     grid::LoadFormIni(this);
     AlignTotalGrid();
-    m_startLeft = x();
-    m_startTop = y();
-    m_startWidth = width();
-    m_startHeight = height();
 
     if (PricesHidden(gbStaffLoginAllowed, gbStaffLogin, giOnAmtHide)) {
         for (QWidget* w : {static_cast<QWidget*>(pnlLabel(6)), static_cast<QWidget*>(pnlTot_[0]),
@@ -605,6 +624,11 @@ void FrmMain::Load() {
             w->setVisible(false);
         HidePriceColumns(spDetail_, spMaster_, spTotal_);
     }
+    FitOrderListWidth(*this);
+    m_startLeft = x();
+    m_startTop = y();
+    m_startWidth = width();
+    m_startHeight = height();
     if (gbSubscriberFlagB) {
         pnlLabel(20)->setGeometry(Tw(3420, 1350, 1110, 330));
         pnlLabel(14)->setGeometry(Tw(6300, 1350, 1110, 330));

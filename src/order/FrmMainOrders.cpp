@@ -410,15 +410,22 @@ void FrmMain::AddListTotalRow() {
 void FrmMain::spMaster_LeaveCell(int, int Row, int, int NewRow, bool&) {
     if (NewRow == Row || NewRow <= 0 || m_followingList) return;
     const long ordNo = WholeVal(grid::GetCellText(spMaster_, 2, NewRow));
+    // A subtotal or the total row has no order number: it shows no order.
+    const auto show = [this, ordNo] {
+        if (ordNo == 0)
+            ShowNoListedOrder();
+        else
+            ShowOrder(ordNo);
+    };
     if (!db::gbStaffLogin) {
-        ShowOrder(ordNo);
+        show();
         return;
     }
     m_settingCustFromList = true;
     fbCust_->setCode(grid::GetCellText(spMaster_, 8, NewRow));
     fbCust_->setText(grid::GetCellText(spMaster_, 7, NewRow));
     LoadOrderCustomer(grid::GetCellText(spMaster_, 8, NewRow));
-    ShowOrder(ordNo);
+    show();
     m_settingCustFromList = false;
 }
 
@@ -609,6 +616,8 @@ void FrmMain::DispMaster(long ordNo) {
         for (int i = 0; i < 8; ++i)
             if (columns[i]) htField_[size_t(i)]->setText(m[QString::fromLatin1(columns[i])]);
     }
+    // A memo or an address longer than its box shows its start, not its end.
+    for (controls::YQText* t : htField_) t->setSelStart(0);
     const int state = int(WholeVal(m[QStringLiteral("ordstate")]));
     if (state >= 0 && state <= 4) {
         m_settingState = true;
@@ -653,6 +662,36 @@ void FrmMain::ShowNoOrder() {
     FollowShownOrder(spMaster_, 0);
 }
 
+void FrmMain::ShowNoListedOrder() {
+    // The header is cleared and the credit shown without an order, as for order 0; then nothing
+    // of a new order stays: no dates, no totals of the order shown before, and no header box, date
+    // or state button that takes input (there is no order to write it to). Showing an order or
+    // starting a new one sets each of them again.
+    ShowOrder(0);
+    if (ShownOrdNo() != 0) return;
+    m_loadingHeader = true;
+    for (controls::DateBoxBase* d : hdField_) {
+        d->setText(QString());
+        d->SetEnabled(false);
+    }
+    m_loadingHeader = false;
+    m_oldDelDate.clear();
+    htField_[5]->setEnabled(false);
+    // The delivery boxes of the supplier view stay read-only as that view keeps them.
+    if (m_ordPart == kPartPurchase) {
+        for (int i : {7, 0, 4, 1, 2, 3}) htField_[size_t(i)]->setEnabled(false);
+        btnZipcode_->setEnabled(false);
+    }
+    if (db::gbSubscriberFlagB) {
+        cmbAckDelType_->setEnabled(false);
+        cmbAckShipType_->setEnabled(false);
+    }
+    for (QPushButton* b : optState_) b->setEnabled(false);
+    pnlTot_[0]->setCaption(QString());
+    if (db::gbSubscriberFlagA) pnlTot_[3]->setCaption(QString());
+    ClearTotalGrid(spTotal_);
+}
+
 void FrmMain::btnNew_Click() {
     CloseLineEditor();
     // The lines go first: a header that cannot be set up (the server's date unread) leaves an
@@ -692,7 +731,10 @@ void FrmMain::input_htField(const QString& ordNo) {
         if (sql.isEmpty() || OpenRS(rs, sql) <= 0 || !rs || rs->EOF_()) {
             if (isVisible()) platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
         } else {
-            for (int i : kReceiverFields) htField_[size_t(i)]->setText((*rs)[HeaderFieldColumn(i)]);
+            for (int i : kReceiverFields) {
+                htField_[size_t(i)]->setText((*rs)[HeaderFieldColumn(i)]);
+                htField_[size_t(i)]->setSelStart(0);
+            }
         }
         CloseRS(rs);
     }
@@ -948,8 +990,11 @@ void FrmMain::ShowStoredHeaderField(const QString& column) {
         combo->setCurrentIndex(int(WholeVal(value)));
         (delivery ? m_oldDelCompany : m_oldShipKind) = combo->currentText();
     } else {
-        for (int i = 0; i < 8; ++i)
-            if (HeaderFieldColumn(i) == column) htField_[size_t(i)]->setText(value);
+        for (int i = 0; i < 8; ++i) {
+            if (HeaderFieldColumn(i) != column) continue;
+            htField_[size_t(i)]->setText(value);
+            htField_[size_t(i)]->setSelStart(0);
+        }
     }
 }
 

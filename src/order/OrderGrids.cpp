@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QStyle>
+
+#include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 
@@ -165,6 +168,20 @@ void DesignTotalGrid(grid::SpreadGrid* spTotal, grid::SpreadGrid* spDetail, int 
     grid::InitTotalSpread(spTotal, spDetail, 1);
     Hide(spTotal, dc::State, true);
     for (int c : {dc::Box, dc::Piece, dc::Qty, dc::Amount}) grid::SetNumberCell(spTotal, c, amtDec);
+}
+
+void ClearTotalGrid(grid::SpreadGrid* spTotal) {
+    // Column 1 holds the label.
+    for (int c = 2; c <= spTotal->MaxCols(); ++c)
+        if (!grid::GetCellText(spTotal, c, 1).isEmpty()) spTotal->SetText(c, 1, QString());
+}
+
+int ListWidthThrough(grid::SpreadGrid* sp, int lastCol) {
+    int w = 2 * sp->frameWidth() + sp->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sp);
+    if (sp->RowHeadersShow()) w += sp->ColWidthToPixels(sp->Model()->ColWidth(0));
+    for (int c = 1; c <= std::min(lastCol, sp->MaxCols()); ++c)
+        if (!sp->Model()->ColHidden(c)) w += sp->ColWidthToPixels(sp->Model()->ColWidth(c));
+    return w;
 }
 
 void HidePriceColumns(grid::SpreadGrid* detail, grid::SpreadGrid* master, grid::SpreadGrid* total) {

@@ -69,6 +69,11 @@ void DesignDetailGrid(grid::SpreadGrid* sp, const GridDesignInputs& in);
 void DesignMasterGrid(grid::SpreadGrid* sp, bool staffLogin, int amtDec);
 void DesignNoticeGrid(grid::SpreadGrid* sp);
 void DesignTotalGrid(grid::SpreadGrid* spTotal, grid::SpreadGrid* spDetail, int amtDec);
+// The totals grid with no order's totals: every cell of its row empty but the label.
+void ClearTotalGrid(grid::SpreadGrid* spTotal);
+// The width in pixels a list grid needs to show its row numbers and its columns up to lastCol
+// whole (hidden columns take none), with its frame and a vertical scroll bar.
+int ListWidthThrough(grid::SpreadGrid* sp, int lastCol);
 
 // Prices and amounts hidden: unit price and amount of the lines, the list's amount, the totals
 // grid's amount.

@@ -54,7 +54,10 @@ void FrmRPT_ord_date::Refresh_Sheet() {
     platform::WaitCursor wait;
     OrdDateFilter f;
     FillFilter(f);
-    AfterRefresh(report_.Refresh(spList, f));
+    const long rows = report_.Refresh(spList, f);
+    // The list opens at its first rows, not scrolled down to the total row at its end.
+    if (spList->MaxRows() > 0) spList->SetActiveCell(odc::Cust, 1);
+    AfterRefresh(rows);
 }
 
 void FrmRPT_ord_date::PrintReport() {

@@ -3,11 +3,14 @@
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 #include "db/Recordset.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/GridSettingsMenu.h"
+#include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
 #include "grid/modSpread60.h"
@@ -137,6 +140,22 @@ FrmRECV_list::FrmRECV_list(QWidget* parent) : QDialog(parent) {
     result_.clear();
     grid::CommonSpreadDesign(spList, true, true, true, true, true);
     grid::LoadFormIni(this);
+    // The window opens wide enough for the list's shown columns, up to the last (the order date
+    // that tells receivers apart), as far as the screen allows.
+    int need = 2 * spList->frameWidth() + spList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, spList);
+    if (spList->RowHeadersShow()) need += spList->ColWidthToPixels(spList->Model()->ColWidth(0));
+    for (int c = 1; c <= spList->MaxCols(); ++c)
+        if (!spList->Model()->ColHidden(c)) need += spList->ColWidthToPixels(spList->Model()->ColWidth(c));
+    if (QScreen* s = screen(); s && need > spList->width()) {
+        const int grow = std::min(need - spList->width(), s->availableGeometry().width() - frameGeometry().width());
+        if (grow > 0) {
+            setFixedSize(width() + grow, height());
+            for (QWidget* w : {static_cast<QWidget*>(pnlTop), static_cast<QWidget*>(pnlList),
+                               static_cast<QWidget*>(spList)})
+                w->resize(w->width() + grow, w->height());
+            for (QPushButton* b : {btnSel, btnClose}) b->move(b->x() + grow, b->y());
+        }
+    }
     Refresh_Sheet();
 }
 

@@ -520,6 +520,43 @@ class TestOrderHeader : public QObject {
                  QStringLiteral("원래 비고"));
     }
 
+    // A memo or an address longer than its box shows its start (the caret before its first
+    // character): when the order is shown, when the receiver list copies an address, and when a
+    // change that was not stored puts the stored memo back.
+    void longTextShowsStart_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("box");
+        QTest::newRow("memo of the order shown") << "show" << 5;
+        QTest::newRow("address of the order shown") << "show" << 2;
+        QTest::newRow("address copied from the receiver list") << "receiver list" << 2;
+        QTest::newRow("memo put back after a refused change") << "refused" << 5;
+    }
+    void longTextShowsStart() {
+        QFETCH(QString, how);
+        QFETCH(int, box);
+        const QString memo = QStringLiteral("시작 ") + QString(60, QChar(u'메')) + QStringLiteral(" 끝");
+        const QString address = QStringLiteral("서울 ") + QString(60, QChar(u'길')) + QStringLiteral(" 끝");
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '%1', shop_receiver_uname = "
+                                                "'받는 분', shop_receiver_address = '%2' WHERE ordno = 9421")
+                                     .arg(memo, address)));
+        SetRecvListOpener([](QWidget*, std::function<void(const QString&)> onPick) { onPick(QStringLiteral("9421")); });
+        FrmMain* m = Open();
+        QVERIFY(m);
+        controls::YQText* t = m->htField(box);
+        if (how == QLatin1String("receiver list")) {
+            m->btnNew_Click();
+            int key = 13;
+            m->htField_KeyPress(7, key);
+        } else {
+            m->ShowOrder(9421);
+            if (how == QLatin1String("refused")) TypeInto(m, box, QStringLiteral("눈사람 ☃ 조심"), 3);
+        }
+        QCOMPARE(t->Text(), box == 5 ? memo : address);
+        // The text is wider than its box, and its start is in view.
+        QVERIFY(t->txtBox()->fontMetrics().horizontalAdvance(t->Text()) > t->txtBox()->width());
+        QCOMPARE(t->txtBox()->cursorPosition(), 0);
+    }
+
     // The header boxes take as many characters as the subscriber database's columns hold, read
     // when the window starts: a shorter column is not cut silently, a longer one is not refused.
     void limitsFromSubscriberColumns_data() {

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "controls/DateBox.h"
+#include "controls/DateMaskEdit.h"
 #include "controls/YQTerm.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/YQText.h"
@@ -92,8 +94,9 @@ class TestOrderList : public QObject {
 
     // Three 작성 orders of the customer KANA: 9430 of yesterday kept without a delivery date, and
     // today's run 9431 (one line) and 9432 (two lines); the window lists today's 작성 orders: the
-    // three, today's subtotal and the total.
-    FrmMain* ShowRunOfToday() {
+    // three, today's subtotal and the total. A staff user in charge of KANA lists them too (with
+    // the orders of its other customers).
+    FrmMain* ShowRunOfToday(bool staff = false) {
         if (!testing::AddTestOrder(9430, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}) ||
             !TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET orddate = DATE_SUB(CURDATE(), "
                                              "INTERVAL 1 DAY), deldate = '' WHERE ordno = 9430")) ||
@@ -102,10 +105,21 @@ class TestOrderList : public QObject {
                                    {QStringLiteral("A00001:3"), QStringLiteral("A00002:1")}))
             return nullptr;
         const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = staff ? Staff() : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         if (!m) return nullptr;
         Query(m, 0, today, today, 1);
-        return ListRows(m) == QStringList{"9430", "9431", "9432", "S", "T"} ? m : nullptr;
+        const QStringList rows = ListRows(m);
+        if (staff) return rows.contains(QStringLiteral("9432")) && rows.contains(QStringLiteral("S")) ? m : nullptr;
+        return rows == QStringList{"9430", "9431", "9432", "S", "T"} ? m : nullptr;
+    }
+
+    // The user clicks a row of the order list.
+    static void ClickListRow(FrmMain* m, int row) {
+        grid::SpreadGrid* l = m->spMaster();
+        const QModelIndex cell = l->model()->index(row - 1, 1);
+        l->scrollTo(cell);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(cell).center());
+        QApplication::processEvents();
     }
 
   private slots:
@@ -260,6 +274,76 @@ class TestOrderList : public QObject {
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, cell.center());
         QApplication::processEvents();
         QCOMPARE(m->ShownOrdNo(), 9432L);
+    }
+
+    // A subtotal or the total row clicked in the list shows no order: no lines and none of the
+    // totals of the order shown before, an empty header, and no header box or state button that
+    // takes input (a date typed into the delivery box is neither checked nor written). An order
+    // row clicked next shows its order open to edits, and 새 주문서 starts a new order.
+    void summaryRowShowsNoOrder_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("customer, subtotal") << false << "S";
+        QTest::newRow("customer, total") << false << "T";
+        QTest::newRow("staff, subtotal") << true << "S";
+        QTest::newRow("staff, total") << true << "T";
+    }
+    void summaryRowShowsNoOrder() {
+        QFETCH(bool, staff);
+        QFETCH(QString, row);
+        FrmMain* m = ShowRunOfToday(staff);
+        QVERIFY(m);
+        grid::SpreadGrid* l = m->spMaster();
+        const int target = int(ListRows(m).indexOf(row)) + 1;
+        const int order9431 = int(ListRows(m).indexOf(QStringLiteral("9431"))) + 1;
+        QVERIFY(target > 0 && order9431 > 0);
+        ClickListRow(m, int(ListRows(m).indexOf(QStringLiteral("9432"))) + 1);
+        QCOMPARE(m->ShownOrdNo(), 9432L);
+        QCOMPARE(Cell(m->spTotal(), dc::Qty, 1).toDouble(), 4.0);
+        QVERIFY(m->htField(5)->isEnabled());
+        Env().messages->boxes.clear();
+
+        ClickListRow(m, target);
+        QCOMPARE(l->ActiveRow(), target);
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->spDetail()->MaxRows(), 0);
+        for (int c : {dc::Box, dc::Piece, dc::Qty, dc::Amount}) QCOMPARE(Cell(m->spTotal(), c, 1), QString());
+        QCOMPARE(Cell(m->spTotal(), 1, 1), QStringLiteral("[합 계]"));
+        QCOMPARE(m->pnlTot(0)->Caption(), QString());
+        for (int i : {0, 1}) {
+            QCOMPARE(m->hdField(i)->Text(), QString());
+            QVERIFY(!m->hdField(i)->Enabled());
+        }
+        // Disabled, or read-only where the supplier view (the kind of a staff user without a
+        // customer) keeps them so.
+        for (int i : {5, 7, 0, 4, 1, 2, 3})
+            QVERIFY2(!m->htField(i)->isEnabled() || m->htField(i)->Locked(), qPrintable(QString::number(i)));
+        for (int i = 0; i < 5; ++i) QVERIFY(!m->optState(i)->isEnabled());
+        QTest::keyClicks(m->hdField(1)->meDate(), QStringLiteral("20200101"));
+        QTest::keyClick(m->hdField(1)->meDate(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(m->hdField(1)->Text(), QString());
+        QCOMPARE(Env().messages->boxes.size(), 0);
+
+        // An order row again: its order, open to edits.
+        ClickListRow(m, order9431);
+        QCOMPARE(m->ShownOrdNo(), 9431L);
+        QCOMPARE(Cell(m->spTotal(), dc::Qty, 1).toDouble(), 2.0);
+        QVERIFY(!m->hdField(0)->Text().isEmpty());
+        QVERIFY(m->htField(5)->isEnabled() && m->htField(7)->isEnabled());
+        QVERIFY(m->optState(0)->isEnabled() && m->optState(1)->isEnabled());
+        if (!staff) QVERIFY(m->hdField(1)->Enabled());  // closed to ordinary staff
+
+        // A new order after the row: the input row, open boxes and zero totals.
+        ClickListRow(m, target);
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        if (staff) return;  // a staff user has no customer to write for now
+        m->btnNew_Click();
+        QCOMPARE(m->spDetail()->MaxRows(), 1);
+        QCOMPARE(m->hdField(0)->Text(), TestServer::Scalar(QStringLiteral("SELECT CURDATE()")));
+        QVERIFY(m->hdField(1)->Enabled() && m->htField(5)->isEnabled() && m->optState(0)->isEnabled());
+        QCOMPARE(Cell(m->spTotal(), dc::Qty, 1).toDouble(), 0.0);
+        QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
     // A staff user with an edit open in the line grid chooses another customer: the edit is

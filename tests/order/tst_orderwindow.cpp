@@ -551,7 +551,11 @@ class TestOrderWindow : public QObject {
         QCOMPARE(m->spDetail()->ColWidth(dc::Norm), width);
         QVERIFY(m->m_gridExpanded);
         QCOMPARE(m->scrSizeControl()->value(), 3000);
-        QCOMPARE(m->pnlRight()->width(), designRight + d);
+        // The window opens wider than its design: the list's panel takes from it what the list
+        // lacks to show its amounts whole (the window at its design width on this narrow screen
+        // had no room for it), and the splitter's move besides.
+        const int fit = std::max(0, ListWidthThrough(m->spMaster(), 6) + platform::TwipsToPixelsX(100) - designRight);
+        QCOMPARE(m->pnlRight()->width(), designRight + fit + d);
         QCOMPARE(m->spDetail()->width(), m->pnlList()->width() - 2 * m->spDetail()->x());
     }
 

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "controls/YQCombo.h"
@@ -245,6 +247,41 @@ class TestOrdReportWin : public QObject {
         Click(&w, "btnQuery");
         QCOMPARE(w.List()->MaxRows(), 0);
         QCOMPARE(Env().messages->floats, QStringList{QStringLiteral("검색된 결과가 없습니다.")});
+    }
+
+    // After a query the list shows its first rows, with the first row active, not the total row
+    // at its end: here a list of 42 rows, longer than the window's view at its default size.
+    void queryShowsTop() {
+        REQUIRE_SERVER();
+        QVERIFY(reportfixture::Connect());
+        QStringList lines;
+        for (int seq = 1; seq <= 30; ++seq)
+            lines << QStringLiteral("(190, %1, %1, 'RP01', '가나 볼펜', '0.5mm', %1, 1000, '', 0, 0, 0)").arg(seq);
+        const auto drop = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DELETE FROM qreport.ordbook_d WHERE ordno = 190"));
+            TestServer::Exec(QStringLiteral("DELETE FROM qreport.ordbook_m WHERE ordno = 190"));
+        });
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO qreport.ordbook_m (ordno, part, route, orddate, deldate, ordtime, ocode, ccode, ucode, bigo, "
+            "shop_receiver_uname, regucode) VALUES (190, 1, 1, '2026-12-20', '2026-12-21', '2612200900', 1, 'QC2', "
+            "'U1', '', '', '')")));
+        QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO qreport.ordbook_d (ordno, seq, parentseq, pcode, pname, "
+                                                "pnorm, ordqnt, price, bigo, delqnt, deltype, confirm) VALUES ") +
+                                 lines.join(QStringLiteral(", "))));
+        FrmRPT_ord_date w;
+        w.InitForm(1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.hmDate->setText2(QStringLiteral("2026-12-31"));
+        Click(&w, "btnQuery");
+        QApplication::processEvents();
+        grid::SpreadGrid* l = w.List();
+        QCOMPARE(l->MaxRows(), 42);  // 11 as before, 30 lines and their subtotal
+        QVERIFY(l->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(l->verticalScrollBar()->value(), 0);
+        QCOMPARE(l->TopRow(), 1);
+        QCOMPARE(l->ActiveRow(), 1);
+        QCOMPARE(Cell(l, odc::OrdDate, l->MaxRows()), QStringLiteral("[합 계]"));
     }
 
     // Unticking the box shows the delivery columns and is remembered; the load writes nothing.

@@ -1,0 +1,138 @@
+// Windows at their default size on a 1600 x 900 screen, as a user meets them: each opens within
+// the screen with what tells its rows apart in view. The order window's list shows its amounts
+// whole (a staff user's list carries the customer's name besides) without cutting the header; the
+// recent receivers show every shown column up to the last order's date.
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
+
+#include "controls/YQText.h"
+#include "grid/SpreadGrid.h"
+#include "order/OrderWindows.h"
+#include "platform/Config.h"
+#include "platform/Twips.h"
+#include "select/FrmRECV_list.h"
+#include "OrderWindowKit.h"
+
+using testing::TestServer;
+
+namespace {
+
+// Whether the whole of a column (0-based view column) lies inside the grid's view, with the room
+// the vertical scroll bar takes whether it is shown now or once the list grows.
+bool ColumnInView(grid::SpreadGrid* sp, int viewCol) {
+    const int right = sp->columnViewportPosition(viewCol) + sp->columnWidth(viewCol);
+    const int bar = sp->verticalScrollBar()->isVisible()
+                        ? 0
+                        : sp->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sp);
+    return sp->columnViewportPosition(viewCol) >= 0 && right <= sp->viewport()->width() - bar;
+}
+
+bool OnScreen(QWidget* w) {
+    return w->screen()->availableGeometry().contains(w->frameGeometry());
+}
+
+}  // namespace
+
+class TestWindowSizes : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        shell::SetMainWindowFactory([] { return new order::FrmMain; });
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1600, 900));
+    }
+    void init() {
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+    }
+    void cleanup() {
+        testing::CloseAllWindows();
+        order::SetRecvListOpener(nullptr);
+        db::gbStaffLogin = false;
+    }
+
+    // The order list's amount column whole at the window's default size, the window within the
+    // screen and the header panel at least as wide as its design.
+    void orderListShowsAmount_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("customer") << "KANA" << "1234" << false;
+        QTest::newRow("staff") << "STAFF1" << "staff1234" << true;
+    }
+    void orderListShowsAmount() {
+        QFETCH(QString, user);
+        QFETCH(QString, pwd);
+        QFETCH(bool, staff);
+        if (staff)
+            platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
+                                     QStringLiteral("hanbit"));
+        order::FrmMain* m = testing::SignInToOrderWindow(user, pwd, staff);
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QApplication::processEvents();
+        grid::SpreadGrid* l = m->spMaster();
+        QCOMPARE(l->isColumnHidden(6), !staff);  // the customer's name, staff only
+        QVERIFY(l->MaxRows() > 0);
+        QVERIFY2(ColumnInView(l, 5), qPrintable(QStringLiteral("금액 ends at %1 of %2")
+                                                    .arg(l->columnViewportPosition(5) + l->columnWidth(5))
+                                                    .arg(l->viewport()->width())));
+        QVERIFY(OnScreen(m));
+        QVERIFY(m->pnlTop()->width() >= platform::TwipsToPixelsX(9150));
+    }
+
+    // Enter in the receiver box opens the recent receivers with every shown column in view, the
+    // last one (the order date) too, within the screen.
+    void receiverListColumnsFit() {
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')")));
+        order::SetRecvListOpener(&selection::OpenRecvListWindow);
+        order::FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        int key = 13;
+        m->htField_KeyPress(7, key);
+        selection::FrmRECV_list* w = selection::LoadedRecvList();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        grid::SpreadGrid* l = w->spList;
+        QVERIFY(l->MaxRows() > 0);
+        for (int c : {selection::COL_RECV_NAME, selection::COL_RECV_PHONE1, selection::COL_RECV_ADDRESS,
+                      selection::COL_ORDDATE})
+            QVERIFY2(ColumnInView(l, c - 1), qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                                             .arg(c)
+                                                             .arg(l->columnViewportPosition(c - 1) + l->columnWidth(c - 1))
+                                                             .arg(l->viewport()->width())));
+        QVERIFY(!l->horizontalScrollBar()->isVisible());
+        QVERIFY(OnScreen(w));
+        // The buttons keep to the window's right edge.
+        QVERIFY(w->btnClose->mapTo(w, QPoint(w->btnClose->width(), 0)).x() <= w->width());
+        QVERIFY(w->btnClose->mapTo(w, QPoint(w->btnClose->width(), 0)).x() > w->width() - 20);
+    }
+};
+
+// The tests run on the offscreen platform; it is given one 1600 x 900 screen.
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    if (qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")) == QLatin1String("offscreen")) {
+        const QString path = dir.filePath(QStringLiteral("screen.json"));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 900,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    testing::Setup();
+    TestWindowSizes tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_windowsizes.moc"
