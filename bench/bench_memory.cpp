@@ -1,9 +1,13 @@
-// The client's memory after every window has been opened once, against the bare window of
-// bench_startup (a Qt window with one label). The client side runs in a process of its own (this
-// program, started again with --windows): it signs in as the demo's customer through the sign-in
-// window, opens the order window and then every other window once (shown, painted, closed
-// again), and reports its resident and peak resident memory. The bare window runs until it has
-// painted. The two take turns for the rounds, and the closing lines give the medians.
+// The client program's memory after every window has been opened once, against a bare Qt window
+// with one label (bare_window, the yardstick of bench_startup). The client side is the program
+// itself, bin/ordavo, started as a user starts it on the demo's data; the driver loaded into it
+// (libordavo_memory_drive.so, see memory_drive.cpp) signs in as the demo's customer on the sign-in
+// window, waits for the order window and opens every other window once (shown, painted, closed
+// again), then reports the process's memory. The bare window reports its own once it has painted.
+// Figures per process: VmRSS, Pss and private (clean + dirty) memory from /proc, and the peak
+// resident memory the kernel gives at its end. The yardstick is the resident memory (VmRSS). The two take turns for the rounds, after one run
+// of the client that is not counted (it makes the data folder's layout files); each round
+// prints the load average beside it, and the closing lines give the medians.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*); the platform is offscreen unless the
 // caller sets one. Run (a Release build):
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_memory [rounds]    (default 5)
@@ -13,8 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPointer>
-#include <QTest>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,91 +30,42 @@
 
 namespace {
 
-// VmRSS and VmHWM of this process, in MiB.
-std::pair<double, double> Resident() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    double rss = 0, hwm = 0;
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.simplified().split(' ');
-            if (parts.size() < 2) continue;
-            if (parts[0] == "VmRSS:") rss = parts[1].toDouble() / 1024;
-            if (parts[0] == "VmHWM:") hwm = parts[1].toDouble() / 1024;
-        }
-    return {rss, hwm};
-}
+struct Figures {
+    double rss = 0, pss = 0, priv = 0;
+};
 
-void Settle(QWidget* w) {
-    w->show();
-    (void)QTest::qWaitForWindowExposed(w);
-    QTest::qWait(20);
-}
-
-// The client side: prints "signed-in RSS, after every window RSS, peak" on one line.
-int RunWindows(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (!bench::ServerReady()) return 1;
-    testing::RegisterWindows();
-    testing::PrepareOrderWindowRun();
-    if (!testing::LoadDemoData()) return 1;
-    order::FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-    if (!m) return 1;
-    Settle(m);
-    const double signedIn = Resident().first;
-    // The sign-in window last: closing it ends the session the other windows read through.
-    QStringList names = testing::WindowNames();
-    names.move(names.indexOf(QStringLiteral("sign-in")), names.size() - 1);
-    for (const QString& name : names) {
-        QPointer<QWidget> w;
-        try {
-            w = testing::OpenWindow(m, name);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(name), e.what());
-            for (const auto& b : testing::Env().messages->boxes) std::fprintf(stderr, "  box: %s\n", qPrintable(b.text));
-        }
-        if (!w) {
-            std::fprintf(stderr, "%s did not open\n", qPrintable(name));
-            return 1;
-        }
-        Settle(w);
-        if (w != m) {
-            w->close();
-            if (w) w->deleteLater();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    const auto [rss, hwm] = Resident();
-    std::printf("%.1f %.1f %.1f\n", signedIn, rss, hwm);
-    std::fflush(stdout);
-    testing::CloseAllWindows();
-    return 0;
-}
-
-// Runs program with args; its standard output, and its peak resident memory in MiB.
-std::string Run(const std::string& program, std::vector<std::string> args, double* peakMib) {
-    int out[2];
-    if (pipe(out) != 0) return {};
+// Runs program with the extra environment; its exit status and its peak resident memory in MiB.
+int Run(const std::string& program, const std::vector<std::pair<std::string, std::string>>& env, double* peakMib) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        execl(program.c_str(), program.c_str(), nullptr);
         _exit(127);
     }
-    close(out[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-    close(out[0]);
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
     *peakMib = ru.ru_maxrss / 1024.0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The numbers a run wrote into its report file.
+std::vector<double> ReadReport(const QString& path) {
+    QFile f(path);
+    std::vector<double> v;
+    if (!f.open(QIODevice::ReadOnly)) return v;
+    for (const QByteArray& n : f.readAll().simplified().split(' ')) {
+        bool ok = false;
+        const double d = n.toDouble(&ok);
+        if (ok) v.push_back(d);
+    }
+    return v;
+}
+
+std::string LoadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toStdString() : std::string();
 }
 
 }  // namespace
@@ -119,38 +73,76 @@ std::string Run(const std::string& program, std::vector<std::string> args, doubl
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc > 1 && std::string(argv[1]) == "--windows") return RunWindows(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QApplication app(argc, argv);
+    // A data folder of the bench's own (ORDAVO_DATA_DIR, which the client inherits) pointed at
+    // the test server, with the demo's orders dated from today and no options.
+    if (!bench::ServerReady()) return 1;
+    testing::PrepareOrderWindowRun();
+    // As installed and as the demo runs: no address service to ask at start.
+    platform::SetConfigValue(QStringLiteral("addressservice"), QStringLiteral("host"), QString());
+    if (!testing::LoadDemoData()) return 1;
+
     const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
-    const std::string self = (bin / "bench_memory").string(), bare = (bin / "bare_window").string();
-    setenv("ORDAVO_QUIT_WHEN_SHOWN", "1", 1);
-    std::vector<double> bareMib, signedIn, after, peak;
-    for (int r = 0; r < rounds; ++r) {
+    const std::string client = (bin / "ordavo").string(), bare = (bin / "bare_window").string(),
+                      drive = (bin / "libordavo_memory_drive.so").string();
+    QTemporaryDir reports;
+    const std::string report = (reports.path() + QStringLiteral("/figures")).toStdString();
+
+    std::vector<double> bareRss, barePss, barePriv, bareHwm, firstRss, signedRss, afterRss, afterPss, afterPriv,
+        peak;
+    for (int r = 0; r <= rounds; ++r) {
         double mib = 0;
-        Run(bare, {}, &mib);
-        bareMib.push_back(mib);
-        unsetenv("ORDAVO_QUIT_WHEN_SHOWN");
-        const std::string line = Run(self, {"--windows"}, &mib);
-        setenv("ORDAVO_QUIT_WHEN_SHOWN", "1", 1);
-        double s = 0, a = 0, h = 0;
-        if (std::sscanf(line.c_str(), "%lf %lf %lf", &s, &a, &h) != 3) {
-            std::fprintf(stderr, "the client run failed\n");
+        std::remove(report.c_str());
+        const int rc = Run(client, {{"LD_PRELOAD", drive}, {"ORDAVO_DRIVE_REPORT", report}}, &mib);
+        // first shown: rss pss private; signed in: the same; after every window: the same; boxes
+        const std::vector<double> c = ReadReport(QString::fromStdString(report));
+        if (rc != 0 || c.size() != 10) {
+            std::fprintf(stderr, "the client run failed (exit %d)\n", rc);
             return 1;
         }
-        signedIn.push_back(s);
-        after.push_back(a);
-        peak.push_back(h);
-        std::printf("round %d: bare window %.1f MiB peak; client signed in %.1f, after every window %.1f, peak %.1f MiB\n",
-                    r + 1, bareMib.back(), s, a, h);
+        // The demo's notices open on their own after the sign-in; the driver closes them.
+        if (r == 0 && c[9] > 0) std::fprintf(stderr, "the client opened %.0f modal window(s) on its own\n", c[9]);
+        if (r == 0) continue;  // the run that made the data folder's files
+        firstRss.push_back(c[0]);
+        signedRss.push_back(c[3]);
+        afterRss.push_back(c[6]);
+        afterPss.push_back(c[7]);
+        afterPriv.push_back(c[8]);
+        peak.push_back(mib);
+
+        std::remove(report.c_str());
+        Run(bare, {{"ORDAVO_QUIT_WHEN_SHOWN", "1"}, {"ORDAVO_MEMORY_REPORT", report}}, &mib);
+        const std::vector<double> b = ReadReport(QString::fromStdString(report));
+        if (b.size() != 3) {
+            std::fprintf(stderr, "the bare window run failed\n");
+            return 1;
+        }
+        bareRss.push_back(b[0]);
+        barePss.push_back(b[1]);
+        barePriv.push_back(b[2]);
+        bareHwm.push_back(mib);
+        std::printf("round %d: bare window rss %.1f pss %.1f private %.1f peak %.1f | client sign-in window rss %.1f, "
+                    "signed in %.1f, after every window rss %.1f pss %.1f private %.1f, peak %.1f MiB | load %s\n",
+                    r, b[0], b[1], b[2], mib, c[0], c[3], c[6], c[7], c[8], peak.back(), LoadAverage().c_str());
     }
-    const double b = bench::Median(bareMib);
-    std::printf("\nMedians over %d rounds (MiB):\n", rounds);
-    std::printf("  bare window, peak resident:                  %7.1f\n", b);
-    std::printf("  client signed in, order window shown:        %7.1f  (%.2fx)\n", bench::Median(signedIn),
-                bench::Median(signedIn) / b);
-    std::printf("  client after every window opened once:       %7.1f  (%.2fx)\n", bench::Median(after),
-                bench::Median(after) / b);
-    std::printf("  client peak resident:                        %7.1f  (%.2fx)\n", bench::Median(peak),
-                bench::Median(peak) / b);
+    using bench::Median;
+    const auto line = [](const char* what, double v, double base) {
+        std::printf("  %-46s %7.1f  (%.2fx)\n", what, v, v / base);
+    };
+    const double b = Median(bareRss);
+    std::printf("\nMedians over %d rounds (MiB); load %s\n", rounds, LoadAverage().c_str());
+    std::printf("  %-46s %7.1f\n", "bare window, resident (VmRSS):", b);
+    std::printf("  %-46s %7.1f\n", "bare window, proportional (Pss):", Median(barePss));
+    std::printf("  %-46s %7.1f\n", "bare window, private:", Median(barePriv));
+    std::printf("  %-46s %7.1f\n", "bare window, peak resident:", Median(bareHwm));
+    line("client, sign-in window shown (VmRSS):", Median(firstRss), b);
+    line("client signed in, order window shown (VmRSS):", Median(signedRss), b);
+    line("client after every window opened once (VmRSS):", Median(afterRss), b);
+    // Pss and private memory count what the process shares with the others that map the same
+    // files (this bench is a Qt program too): shown, but no yardstick.
+    std::printf("  %-46s %7.1f\n", "client after every window, proportional (Pss):", Median(afterPss));
+    std::printf("  %-46s %7.1f\n", "client after every window, private:", Median(afterPriv));
+    line("client peak resident (vs bare peak):", Median(peak), Median(bareHwm));
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Messages.h"
+#include "platform/MemoryTrim.h"
 
 namespace platform {
 
@@ -54,7 +55,9 @@ bool RunGuarded(const std::function<void()>& fn) {
     return Guarded(fn);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    installEventFilter(new ClosedWindowTrim(this));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;

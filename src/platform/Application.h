@@ -1,6 +1,7 @@
 #pragma once
-// The program's application object: the event loop's safety net for raised errors, and Qt's own
-// texts (the OK, Yes, No and Cancel buttons, the standard dialogs) in Korean.
+// The program's application object: the event loop's safety net for raised errors, Qt's own
+// texts (the OK, Yes, No and Cancel buttons, the standard dialogs) in Korean, and the memory of
+// closed windows handed back to the system (MemoryTrim.h).
 #include <QApplication>
 #include <functional>
 

@@ -1,0 +1,38 @@
+#include "platform/MemoryTrim.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace platform {
+
+void ReleaseFreeHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+ClosedWindowTrim::ClosedWindowTrim(QObject* parent, std::function<void()> release)
+    : QObject(parent), release_(release ? std::move(release) : std::function<void()>(&ReleaseFreeHeap)) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(kDelayMs);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        ++releases_;
+        release_();
+    });
+}
+
+bool ClosedWindowTrim::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Hide && o->isWidgetType()) {
+        const auto* w = static_cast<const QWidget*>(o);
+        // Windows only: a pop-up list, a tool tip or a control going out of view frees nothing.
+        const Qt::WindowType t = w->windowType();
+        if (w->isWindow() && t != Qt::Popup && t != Qt::ToolTip && t != Qt::SplashScreen) timer_.start();
+    }
+    return false;
+}
+
+}  // namespace platform

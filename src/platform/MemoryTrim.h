@@ -1,0 +1,37 @@
+#pragma once
+// Hands the memory of closed windows back to the system. A window's controls, grids and pages
+// are many small blocks on the heap; when the window is deleted the allocator keeps the freed
+// blocks for later use, and the pages they lie on stay resident, so a run that has opened the
+// report windows and the print preview once kept their memory for the rest of the day. Once a
+// window has been hidden (closed; its owner deletes it right after) and the program is idle
+// again, the free pages of the heap are given back (malloc_trim); a burst of closing windows gives
+// them back once.
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace platform {
+
+class ClosedWindowTrim : public QObject {
+    Q_OBJECT
+  public:
+    // Watches the application's windows (install it with installEventFilter on the application).
+    // release gives the free memory back; by default the allocator's trim.
+    explicit ClosedWindowTrim(QObject* parent = nullptr, std::function<void()> release = {});
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // How often the memory has been given back.
+    int Releases() const { return releases_; }
+
+    // How long after the last window closed the memory is given back, in milliseconds.
+    static constexpr int kDelayMs = 250;
+
+  private:
+    QTimer timer_;
+    std::function<void()> release_;
+    int releases_ = 0;
+};
+
+// Gives the heap's free pages back to the system (glibc's malloc_trim; nothing elsewhere).
+void ReleaseFreeHeap();
+
+}  // namespace platform

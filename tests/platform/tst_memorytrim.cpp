@@ -1,0 +1,100 @@
+// The memory of closed windows goes back to the system: once a window has closed and the event
+// loop runs again, the heap's free pages are released, once for a burst of closing windows; pop-up
+// lists, tool tips and controls that go out of view release nothing.
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/MemoryTrim.h"
+#include "support/TestSupport.h"
+
+using platform::ClosedWindowTrim;
+
+class TestMemoryTrim : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void release_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("releases");
+        QTest::newRow("window closed") << "window" << 1;
+        QTest::newRow("dialog closed and deleted by its owner") << "dialog" << 1;
+        QTest::newRow("three windows closed together") << "three windows" << 1;
+        QTest::newRow("window shown, still open") << "open window" << 0;
+        QTest::newRow("pop-up menu closed") << "popup" << 0;
+        QTest::newRow("control hidden in an open window") << "control" << 0;
+    }
+
+    void release() {
+        QFETCH(QString, what);
+        QFETCH(int, releases);
+        int released = 0;
+        ClosedWindowTrim trim(nullptr, [&] { ++released; });
+        qApp->installEventFilter(&trim);
+
+        QWidget owner;
+        owner.resize(200, 100);
+        auto* label = new QLabel(QStringLiteral("거래처"), &owner);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QTest::qWait(ClosedWindowTrim::kDelayMs * 2);
+        released = 0;  // what the set-up did is no part of the case
+
+        std::vector<std::unique_ptr<QWidget>> windows;
+        if (what == QLatin1String("window") || what == QLatin1String("three windows") ||
+            what == QLatin1String("open window")) {
+            for (int i = what == QLatin1String("three windows") ? 3 : 1; i > 0; --i) {
+                windows.push_back(std::make_unique<QWidget>());
+                windows.back()->show();
+            }
+            for (auto& w : windows) QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            if (what != QLatin1String("open window")) {
+                for (auto& w : windows) w->close();
+                windows.clear();
+            }
+        } else if (what == QLatin1String("dialog")) {
+            auto* d = new QWidget(&owner, Qt::Dialog);
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            d->close();
+            delete d;
+        } else if (what == QLatin1String("popup")) {
+            QMenu menu(&owner);
+            menu.addAction(QStringLiteral("인쇄"));
+            menu.popup(owner.mapToGlobal(QPoint(10, 10)));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            menu.close();
+        } else if (what == QLatin1String("control")) {
+            label->hide();
+        }
+        // Nothing is released inside the close itself: the owner deletes the window first.
+        QCOMPARE(released, 0);
+        QTest::qWait(ClosedWindowTrim::kDelayMs * 3);
+        QCOMPARE(released, releases);
+        qApp->removeEventFilter(&trim);
+    }
+
+    // The program's application object watches its windows from the start.
+    void programApplication() {
+        auto* trim = qApp->findChild<ClosedWindowTrim*>();
+        QVERIFY(trim);
+        const int before = trim->Releases();
+        auto w = std::make_unique<QWidget>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->close();
+        w.reset();
+        QTRY_COMPARE(trim->Releases(), before + 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv);
+    testing::Setup();
+    TestMemoryTrim tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_memorytrim.moc"
