@@ -5,6 +5,12 @@
 // moving the focus like Tab, a changed-since-focus flag, a remembered Hangul/English input mode,
 // focus colours with optional edge lines and a vertical text inset.
 //
+// A number box takes an entry only as typed or pasted: a character it does not take (a point where
+// it has no decimals, a separator, a letter; with separators, a decimal beyond DecPlace) or a
+// paste that is no number as written refuses the whole entry. The box shows its text from before the entry again,
+// all selected, and NotNumberNotice says so; keys typed until the message shows are swallowed.
+// Dropping the character alone and going on would leave another number than the one typed.
+//
 // Windows create it, then set its properties in code (AcceptType first, then ShowSeparate and
 // DecPlace, as a saved design is read). The key and focus events are those of ControlBase:
 // KeyPress comes first for every character, before the box checks it; KeyDown comes last in

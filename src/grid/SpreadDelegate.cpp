@@ -23,7 +23,10 @@ QString ShownCellText(const QString& display, bool number, const QFontMetrics& f
     if (display.isEmpty() || fm.horizontalAdvance(display) <= width) return display;
     if (!number) return fm.elidedText(display, Qt::ElideRight, width);
     const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
-    return QString(std::max(1, width / hash), QLatin1Char('#'));
+    QString marks(std::max(1, width / hash), QLatin1Char('#'));
+    // A run of marks can be a little wider than its marks one by one.
+    while (marks.size() > 1 && fm.horizontalAdvance(marks) > width) marks.chop(1);
+    return marks;
 }
 
 SpreadDelegate::SpreadDelegate(SpreadGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}

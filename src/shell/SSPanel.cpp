@@ -65,7 +65,10 @@ QString SSPanel::ShownText() const {
     const QString bare = caption.trimmed();
     if (fm.horizontalAdvance(bare) <= room) return bare;
     const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
-    return QString(std::max(1, room / hash), QLatin1Char('#'));
+    QString marks(std::max(1, room / hash), QLatin1Char('#'));
+    // A run of marks can be a little wider than its marks one by one.
+    while (marks.size() > 1 && fm.horizontalAdvance(marks) > room) marks.chop(1);
+    return marks;
 }
 
 void SSPanel::paintEvent(QPaintEvent* e) {

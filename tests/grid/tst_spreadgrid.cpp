@@ -34,6 +34,7 @@ class TestSpreadGrid : public QObject {
     void headingClickSortsAroundEvents();
     void numberNeverLosesDigits_data();
     void numberNeverLosesDigits();
+    void marksNeverRunOver();
     void numberEntryNeverBecomesAnotherNumber_data();
     void numberEntryNeverBecomesAnotherNumber();
 };
@@ -271,6 +272,24 @@ void TestSpreadGrid::numberNeverLosesDigits() {
 }
 
 #include "tst_spreadgrid.moc"
+
+// The # marks of a number too wide for its cell stay within the cell at every width, also in a font
+// whose run of marks is wider than its marks one by one.
+void TestSpreadGrid::marksNeverRunOver() {
+    for (const QString& family : {QStringLiteral("굴림체"), QStringLiteral("굴림"), QStringLiteral("NanumGothic")}) {
+        for (qreal size : {8.0, 9.0, 9.75, 11.0}) {
+            QFont font(family);
+            font.setPointSizeF(size);
+            const QFontMetrics fm(font);
+            for (int width = fm.horizontalAdvance(QLatin1Char('#')); width < 200; ++width) {
+                const QString shown = grid::ShownCellText(QStringLiteral("1,099,999,999,998,900"), true, fm, width);
+                if (shown.startsWith(QLatin1Char('1'))) continue;
+                QVERIFY2(fm.horizontalAdvance(shown) <= width,
+                         qPrintable(QStringLiteral("%1 %2pt, %3 px: %4").arg(family).arg(size).arg(width).arg(shown)));
+            }
+        }
+    }
+}
 
 // A number cell refuses an entry it cannot take as typed, with the message, and keeps its number:
 // a character it does not take is never dropped while the rest of the typing goes on.

@@ -150,7 +150,7 @@ class TestFormHelpers : public QObject {
             QCOMPARE(shown, caption);
         } else {
             QVERIFY2(!shown.isEmpty() && shown.count(QLatin1Char('#')) == shown.size(), qPrintable(shown));
-            QVERIFY(p->fontMetrics().horizontalAdvance(shown) <= width);
+            QVERIFY(p->fontMetrics().horizontalAdvance(shown) <= p->contentsRect().width());
         }
         // What is painted is the shown text: the same as a panel whose caption is that text.
         auto* same = new SSPanel(shown, &form);
