@@ -280,16 +280,9 @@ struct GridPrinter::Ctx {
     QList<QLineF> lines;
     qsizetype lastH = -1;
     std::vector<qsizetype> lastV;  // by x index of the band
-    // The cell fonts the page has used, by the look's font fields.
-    struct FontEntry {
-        QString name;
-        double size;
-        bool bold, italic, underline, strike;
-        QFont font;
-        QFontMetricsF metrics;
-        double maxAdvance;
-    };
-    std::vector<FontEntry> fonts;
+    // The cell fonts the print has used (GridPrinter::fonts_), by the look's font fields.
+    using FontEntry = GridPrinter::FontEntry;
+    std::vector<FontEntry>& fonts;
     const FontEntry* current = nullptr;
     QColor pen;
     bool penSet = false;
@@ -324,6 +317,37 @@ struct GridPrinter::Ctx {
         lines << QLineF(a, b);
     }
 };
+
+// The width of a text in the font. Texts of digits, separators and signs (numbers, row numbers)
+// are measured from the widths of their characters where the font sets no two of them closer or
+// wider than their own widths, which it tells once: then the sum is what shaping the text gives.
+double GridPrinter::FontEntry::Width(const QString& text) const {
+    static constexpr char16_t kChars[] = u"0123456789,.-";
+    constexpr int kCount = int(std::size(kChars)) - 1;
+    static_assert(kCount == int(sizeof(charW) / sizeof(double)));
+    auto index = [](char16_t ch) -> int {
+        if (ch >= u'0' && ch <= u'9') return ch - u'0';
+        return ch == u',' ? 10 : ch == u'.' ? 11 : ch == u'-' ? 12 : -1;
+    };
+    if (!charsChecked) {
+        charsChecked = true;
+        for (int i = 0; i < kCount; ++i) charW[i] = metrics.horizontalAdvance(QString(QChar(kChars[i])));
+        charsPlain = true;
+        for (int i = 0; i < kCount && charsPlain; ++i)
+            for (int j = 0; j < kCount && charsPlain; ++j) {
+                const QChar pair[2] = {QChar(kChars[i]), QChar(kChars[j])};
+                charsPlain = metrics.horizontalAdvance(QString(pair, 2)) == charW[i] + charW[j];
+            }
+    }
+    if (!charsPlain) return metrics.horizontalAdvance(text);
+    double w = 0;
+    for (const QChar ch : text) {
+        const int i = index(ch.unicode());
+        if (i < 0) return metrics.horizontalAdvance(text);
+        w += charW[i];
+    }
+    return w;
+}
 
 QFont GridPrinter::CellFont(const CellLook& look) const {
     const QFont base = grid_->CellFont(look);
@@ -487,9 +511,7 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
     const int h = look.hAlign;
     // Left-aligned text needs its width only to know whether it fits; no character is wider
     // than the font's widest, so a short text is known to fit without measuring it.
-    double w = h == kHAlignLeft && text.size() * fe->maxAdvance <= inner.width()
-                   ? 0
-                   : fe->metrics.horizontalAdvance(text);
+    double w = h == kHAlignLeft && text.size() * fe->maxAdvance <= inner.width() ? 0 : fe->Width(text);
     if (w > inner.width()) {
         // Text wider than its cell prints as the grid shows it: a text ends in an ellipsis after
         // the whole characters that fit, a number that does not fit whole prints as # marks.
@@ -704,8 +726,15 @@ void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
 void GridPrinter::PaintPage(QPainter* p, int page) const {
     const int pages = PageCount();
     if (page < 1 || page > pages) return;
-    Ctx c{p, p->device()->logicalDpiY() / 72.0, page, pages, {}, -1, {}, {}, nullptr, QColor(), false};
-    c.fonts.reserve(16);  // entries are pointed to while the page paints
+    // The fonts measured for one device serve every page painted on it.
+    const int dpi = p->device()->logicalDpiY();
+    if (fontsDevice_ != p->device() || fontsDpi_ != dpi) {
+        fonts_.clear();
+        fonts_.reserve(16);  // entries are pointed to while a page paints
+        fontsDevice_ = p->device();
+        fontsDpi_ = dpi;
+    }
+    Ctx c{p, dpi / 72.0, page, pages, {}, -1, {}, fonts_, nullptr, QColor(), false};
     const int band = (page - 1) / int(rowPages_.size());
     const int rowPage = (page - 1) % int(rowPages_.size());
     const double printableH = (paperH_ - mTop_ - mBottom_) * c.k;

@@ -24,6 +24,8 @@
 // The three places of a header or footer line never leave the paper or cover one another: the
 // centre text moves aside for the left and right texts, and a text longer than its room is cut
 // short with an ellipsis at its end.
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QString>
 #include <vector>
@@ -32,7 +34,6 @@
 
 class QPainter;
 class QPagedPaintDevice;
-class QFont;
 
 namespace grid {
 
@@ -110,6 +111,20 @@ class GridPrinter {
 
   private:
     struct Ctx;
+    // A cell font as the print uses it, by the look's font fields, measured on the device.
+    struct FontEntry {
+        QString name;
+        double size;
+        bool bold, italic, underline, strike;
+        QFont font;
+        QFontMetricsF metrics;
+        double maxAdvance;
+        // The widths of digits, separators and signs, and whether a text of them measures as
+        // their sum; worked out when the font first measures a text.
+        mutable bool charsChecked = false, charsPlain = false;
+        mutable double charW[13] = {};
+        double Width(const QString& text) const;
+    };
     void Layout();
     void PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double top, int page) const;
     std::vector<double> BandXs(int band, double k) const;
@@ -143,6 +158,10 @@ class GridPrinter {
     std::vector<double> rowH_;
     std::vector<std::pair<int, int>> bands_;     // column index ranges of cols_, inclusive
     std::vector<std::pair<int, int>> rowPages_;  // row index ranges of rows_, inclusive (may be empty)
+    // The cell fonts measured for the device last painted on (fontsDevice_ at fontsDpi_).
+    mutable std::vector<FontEntry> fonts_;
+    mutable const void* fontsDevice_ = nullptr;
+    mutable int fontsDpi_ = 0;
 };
 
 }  // namespace grid
