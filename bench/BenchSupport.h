@@ -45,6 +45,14 @@ class Failures {
             Note(std::to_string(n) + " statement(s) of the session failed (last error " +
                  std::to_string(db::gConn[0]->last_error()) + ")");
             sessionSeen_ = n;
+            // The boxes the program showed tell what failed (a failed statement shows one unless
+            // it is read quietly).
+            if (testing::Env().messages) {
+                const QList<testing::Box>& boxes = testing::Env().messages->boxes;
+                for (qsizetype i = boxesSeen_; i < boxes.size(); ++i)
+                    Note("box shown: " + boxes[i].text.left(300).simplified().toStdString());
+                boxesSeen_ = boxes.size();
+            }
         }
     }
     bool Any() const { return count_ > 0; }
@@ -59,6 +67,7 @@ class Failures {
     std::vector<std::string> what_;
     long count_ = 0;
     long sessionSeen_ = 0;
+    qsizetype boxesSeen_ = 0;
 };
 
 // The program's failures.

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
         }
         const double growth = (Median(recalcSamples[large]) / large) / (Median(recalcSamples[small]) / small);
         std::printf("  time per row at %d rows / at %d rows: %.2fx (aim <= %.1fx): %s\n", large, small, growth,
-                    kAimGrowth, growth <= kAimGrowth ? "met" : "not met");
+                    kAimGrowth, bench::Verdict(growth <= kAimGrowth));
     }
     return 0;
 }

@@ -1,16 +1,21 @@
-// Printing a list to PDF and exporting it to .xlsx: a 12-column list (Hangul texts, numbers with
-// separators, striped rows, the service's header and footer) of 1,000, 10,000 and 100,000 rows
-// printed through the grid print engine into a PDF file, and the same pages drawn by a plain
-// QPainter loop (the list's texts taken out of the grid beforehand; the same page layout, fonts,
-// header and footer, headings, row numbers, grid lines, border and striping); the 10,000 rows
-// exported through libxlsxwriter, and libxlsxwriter writing the same cells on its own. Reports
-// pages per second, rows per second and the peak resident memory a run adds (the kernel's
-// high-water mark is reset first; times and memory come from separate runs of the same job), then
-// the medians: the engine against the plain loop at each size (aim: at most 1.2 times; by
-// processor time, which other work on a shared machine disturbs less than the wall clock), and
-// the growth of the engine's time per row from one size to the next (aim: at most 1.2 times, a
-// cost that grows no faster than the rows). "not met" marks a figure beyond its aim. The runs take
-// turns in every round; the 100,000 rows run in fewer rounds.
+// Printing lists to PDF and exporting one to .xlsx. Three lists of 12 columns: the sales list
+// (Hangul texts, five number columns with group separators, striped rows) of 1,000, 10,000 and
+// 100,000 rows; a number-heavy list of 10,000 rows (nine number columns of up to hundreds of
+// millions, negative amounts in red, one with decimals, on wide columns); and the sales list of
+// 10,000 rows with a bold subtotal row after each day's run and a total row. Each is printed
+// through the grid print engine into a PDF file (the service's header and footer), and the same
+// pages are drawn by a plain QPainter loop (the list's texts, alignments, fonts and colours taken
+// out of the grid beforehand; the same page layout, fonts, header and footer, headings, row
+// numbers, grid lines, border and row backgrounds); the 10,000-row sales list is also exported
+// through libxlsxwriter, against libxlsxwriter writing the same cells on its own. Reports pages
+// per second, rows per second and, for the sales list, the peak resident memory a run adds (the
+// kernel's high-water mark is reset first; times and memory come from separate runs of the same
+// job), then the medians: the engine against the plain loop for each list (aim: at most 1.2
+// times; by processor time, which other work on a shared machine disturbs less than the wall
+// clock), and the growth of the engine's time per row from one size of the sales list to the next
+// (aim: at most 1.2 times, a cost that grows no faster than the rows). "not met" marks a figure
+// beyond its aim, and a run where a print or export failed gets no verdict. The runs take turns
+// in every round; the 100,000 rows run in fewer rounds.
 // Run: build/bin/bench_gridprint (a Release build).
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -18,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -40,17 +46,30 @@
 #include "grid/modExcel_sp.h"
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
+#include "grid/modSubTotal.h"
 
 namespace {
 
 constexpr int kCols = 12;
 constexpr int kRounds = 5;
 constexpr int kBigRounds = 3;  // of the 100,000 rows
-constexpr int kSizes[] = {1000, 10000, 100000};
+constexpr int kSizes[] = {1000, 10000, 100000};  // of the sales list
+constexpr int kOtherRows = 10000;                  // of the other lists
 constexpr double kAimRatio = 1.2;   // the engine against the plain loop
 constexpr double kAimGrowth = 1.2;  // time per row at one size against the size before
 
-std::unique_ptr<grid::SpreadGrid> MakeList(int rows) {
+enum ListKind : int { kSales, kNumbers, kSubtotals };
+const char* const kKindNames[] = {"sales list", "number list", "subtotal list"};
+
+void PrintSettingsOf(grid::SpreadGrid* sp) {
+    grid::gsPrintAppName = QStringLiteral("bench");
+    grid::gsPrintSection = QStringLiteral("bench");
+    grid::giPrintScaling = 1;
+    grid::ApplyPrintSettings(sp, QStringLiteral("매출 목록"), QStringLiteral("기간: 2026-12"), QString(), 2, 0.25,
+                             0.25, 0.5, 0.5, true, QString(), 16, true, true);
+}
+
+std::unique_ptr<grid::SpreadGrid> MakeSales(int rows, bool subtotals) {
     auto sp = std::make_unique<grid::SpreadGrid>();
     grid::CommonSpreadDesign(sp.get(), true, true, true, true, true);
     sp->setReDraw(false);
@@ -63,7 +82,9 @@ std::unique_ptr<grid::SpreadGrid> MakeList(int rows) {
     sp->SetColWidth(3, 16);
     const QStringList names{"한빛상사", "대한유통", "서울식품", "부산물산", "광주상회"};
     for (int r = 1; r <= rows; ++r) {
-        sp->SetText(1, r, QStringLiteral("2026-12-%1").arg(r % 28 + 1, 2, 10, QLatin1Char('0')));
+        // With subtotals the days run in order, 25 rows a day.
+        const int day = subtotals ? (r - 1) / 25 % 28 + 1 : r % 28 + 1;
+        sp->SetText(1, r, QStringLiteral("2026-12-%1").arg(day, 2, 10, QLatin1Char('0')));
         sp->SetText(2, r, names[r % names.size()]);
         sp->SetText(3, r, QStringLiteral("상품 %1 묶음").arg(r % 997));
         sp->SetText(4, r, QStringLiteral("%1kg").arg(r % 20 + 1));
@@ -77,22 +98,63 @@ std::unique_ptr<grid::SpreadGrid> MakeList(int rows) {
         sp->SetText(11, r, r % 3 ? QString() : QStringLiteral("확인"));
         sp->SetText(12, r, QStringLiteral("김담당"));
     }
+    if (subtotals) {
+        grid::InsertSubTotal(sp.get(), 1, {6, 8, 9, 10}, 3, 2);
+        grid::InsertTotalRow(sp.get(), 2, true, QStringLiteral("[합 계]"), grid::RGB(224, 240, 224));
+        for (int c : {6, 8, 9, 10}) grid::SetColSumFormula(sp.get(), c);
+    }
     sp->setReDraw(true);
-    grid::gsPrintAppName = QStringLiteral("bench");
-    grid::gsPrintSection = QStringLiteral("bench");
-    grid::giPrintScaling = 1;
-    grid::ApplyPrintSettings(sp.get(), QStringLiteral("매출 목록"), QStringLiteral("기간: 2026-12"), QString(), 2, 0.25,
-                             0.25, 0.5, 0.5, true, QString(), 16, true, true);
+    PrintSettingsOf(sp.get());
     return sp;
 }
 
-std::map<int, std::unique_ptr<grid::SpreadGrid>> lists;
+// Nine number columns, six of them wide (the list fills the page's width): quantities, prices with decimals, amounts up to hundreds
+// of millions, every seventh amount negative (shown in red).
+std::unique_ptr<grid::SpreadGrid> MakeNumbers(int rows) {
+    auto sp = std::make_unique<grid::SpreadGrid>();
+    grid::CommonSpreadDesign(sp.get(), true, true, true, true, true);
+    sp->setReDraw(false);
+    sp->setMaxCols(kCols);
+    sp->setMaxRows(rows);
+    const char* const heads[kCols] = {"일자", "거래처", "상품", "수량", "단가", "공급가액",
+                                      "부가세", "합계", "입금", "잔액", "누계", "비율"};
+    for (int c = 1; c <= kCols; ++c) sp->SetText(c, 0, QString::fromUtf8(heads[c - 1]));
+    for (int c = 4; c <= 12; ++c) grid::SetNumberCell(sp.get(), c, c == 5 || c == 12 ? 2 : 0);
+    for (int c = 6; c <= 11; ++c) sp->SetColWidth(c, 11);
+    const QStringList names{"한빛상사", "대한유통", "서울식품", "부산물산", "광주상회"};
+    double balance = 0, running = 0;
+    for (int r = 1; r <= rows; ++r) {
+        sp->SetText(1, r, QStringLiteral("2026-12-%1").arg(r % 28 + 1, 2, 10, QLatin1Char('0')));
+        sp->SetText(2, r, names[r % names.size()]);
+        sp->SetText(3, r, QStringLiteral("P%1").arg(r % 9973, 5, 10, QLatin1Char('0')));
+        const double qty = r % 900 + 1, price = ((r * 7919) % 2000000) / 100.0 + 10;
+        const double amount = std::round(qty * price) * (r % 7 ? 1 : -1), tax = std::round(amount / 10);
+        const double paid = r % 3 ? 0 : std::round(amount * 0.9);
+        balance += amount + tax - paid;
+        running += amount + tax;
+        sp->SetText(4, r, qty);
+        sp->SetText(5, r, price);
+        sp->SetText(6, r, amount);
+        sp->SetText(7, r, tax);
+        sp->SetText(8, r, amount + tax);
+        sp->SetText(9, r, paid);
+        sp->SetText(10, r, balance);
+        sp->SetText(11, r, running);
+        sp->SetText(12, r, running != 0 ? 100.0 * (amount + tax) / running : 0.0);
+    }
+    sp->setReDraw(true);
+    PrintSettingsOf(sp.get());
+    return sp;
+}
 
-grid::SpreadGrid* List(int rows) {
-    auto& l = lists[rows];
-    if (!l) l = MakeList(rows);
+std::map<std::pair<int, int>, std::unique_ptr<grid::SpreadGrid>> lists;
+
+grid::SpreadGrid* List(int kind, int rows) {
+    auto& l = lists[{kind, rows}];
+    if (!l) l = kind == kNumbers ? MakeNumbers(rows) : MakeSales(rows, kind == kSubtotals);
     return l.get();
 }
+grid::SpreadGrid* List(int rows) { return List(kSales, rows); }
 
 QTemporaryDir& Dir() {
     static QTemporaryDir dir;
@@ -120,11 +182,11 @@ struct Sample {
     double cpuMs = 0;  // the processor time of the run: on a shared machine the steadier figure
 };
 std::map<std::string, std::vector<Sample>> samples;
-std::map<int, std::vector<double>> printMs, plainMs, printCpu, plainCpu;  // by rows
+using ListKey = std::pair<int, int>;  // kind and rows
+std::map<ListKey, std::vector<double>> printMs, plainMs, printCpu, plainCpu;
+std::map<ListKey, int> printPages, plainPages;
 
-std::string PrintName(int rows, int pages) {
-    return "print " + std::to_string(rows) + " rows (" + std::to_string(pages) + " pages), pages/s";
-}
+std::string ListName(int kind, int rows) { return std::string(kKindNames[kind]) + " " + std::to_string(rows) + " rows"; }
 
 // Runs job once for its time, then once more for its memory: freed memory is handed back and the
 // kernel's high-water mark reset first, so the second run's own use shows in the resident memory
@@ -146,8 +208,8 @@ Sample Measure(F job, bool memory = true) {
 
 // One timed print of pages (counted by the job itself where it paginates), as the benchmark's
 // iteration time and counters.
-Sample MeasurePages(benchmark::State& state, const std::function<void()>& job, int rows, const int& pages) {
-    Sample s = Measure(job, rows <= 10000);
+Sample MeasurePages(benchmark::State& state, const std::function<void()>& job, bool memory, const int& pages) {
+    Sample s = Measure(job, memory);
     s.perSecond = pages / (s.ms / 1000.0);
     state.SetIterationTime(s.ms / 1000.0);
     state.counters["pages"] = pages;
@@ -156,38 +218,56 @@ Sample MeasurePages(benchmark::State& state, const std::function<void()>& job, i
     return s;
 }
 
+// Memory is measured on the sales list only, up to 10,000 rows.
+bool WithMemory(int kind, int rows) { return kind == kSales && rows <= 10000; }
+
 void BM_PrintPdf(benchmark::State& state) {
-    const int rows = int(state.range(0));
-    grid::SpreadGrid* sp = List(rows);
-    const QString path = Dir().filePath(QStringLiteral("list%1.pdf").arg(rows));
+    const int kind = int(state.range(0)), rows = int(state.range(1));
+    grid::SpreadGrid* sp = List(kind, rows);
+    const QString path = Dir().filePath(QStringLiteral("list%1-%2.pdf").arg(kind).arg(rows));
     int pages = 0;
+    bool printed = true;
     auto job = [&] {
         QFile::remove(path);
         const grid::GridPrinter gp(sp);
         pages = gp.PageCount();
         QPdfWriter w(path);
         w.setResolution(600);
-        gp.Print(&w, 1, pages);
+        printed = gp.Print(&w, 1, pages) && printed;
     };
     for (auto _ : state) {
-        const Sample s = MeasurePages(state, job, rows, pages);
-        samples[PrintName(rows, pages)].push_back(s);
-        printMs[rows].push_back(s.ms);
-        printCpu[rows].push_back(s.cpuMs);
+        const Sample s = MeasurePages(state, job, WithMemory(kind, rows), pages);
+        if (!printed || pages < 1 || QFileInfo(path).size() == 0) {
+            state.SkipWithError("the print failed");
+            break;
+        }
+        samples["print " + ListName(kind, rows) + " (" + std::to_string(pages) + " pages), pages/s"].push_back(s);
+        printMs[{kind, rows}].push_back(s.ms);
+        printCpu[{kind, rows}].push_back(s.cpuMs);
+        printPages[{kind, rows}] = pages;
     }
 }
 
 // The same list drawn by a plain QPainter loop: what the engine draws, from the list's texts,
-// widths and colours taken out of the grid beforehand, with the engine's page breaks.
+// alignments, fonts, colours and widths taken out of the grid beforehand, with the engine's page
+// breaks, as directly as a hand-written loop draws it (a line down each column of a page, one
+// across each row).
 struct PlainList {
-    int rows = 0;
-    std::vector<QString> cells;  // display texts, row by row
+    int rows = 0, cols = 0;
+    struct Cell {
+        QString text;
+        bool right = false, bold = false;
+        QColor pen;
+    };
+    std::vector<Cell> cells;        // row by row
+    std::vector<QString> rowNames;  // the row headings
+    std::vector<QColor> rowBack;    // a row's background
     QStringList headings;
     std::vector<double> colW;    // points
     double rowHdrW = 0, headH = 0, rowH = 0;
     std::vector<int> firstRow;   // the first row (0-based) of each page, and the end
-    QColor odd, even, shadow, grid;
-    QFont cellFont, titleFont, subFont, pageFont, dateFont;
+    QColor shadow, grid;
+    QFont cellFont, boldFont, titleFont, subFont, pageFont, dateFont;
     QString title, sub, date;
     QPageLayout layout;
 };
@@ -195,30 +275,39 @@ struct PlainList {
 PlainList TakeOut(grid::SpreadGrid* sp) {
     PlainList l;
     const grid::SheetModel* m = sp->Model();
+    const grid::GridPrinter gp(sp);
+    l.layout = gp.PageLayout();
+    l.firstRow.push_back(0);
+    for (int b : gp.PageBreakRows()) l.firstRow.push_back(b - 1);
     l.rows = sp->MaxRows();
-    l.cells.reserve(size_t(l.rows) * kCols);
-    for (int r = 1; r <= l.rows; ++r)
-        for (int c = 1; c <= kCols; ++c) l.cells.push_back(m->DisplayText(c, r));
-    for (int c = 1; c <= kCols; ++c) {
+    // The engine leaves out the empty rows at the end.
+    while (l.rows > 0 && m->DisplayText(1, l.rows).isEmpty() && m->DisplayText(2, l.rows).isEmpty()) --l.rows;
+    l.firstRow.push_back(l.rows);
+    l.cols = sp->MaxCols();
+    l.cells.reserve(size_t(l.rows) * size_t(l.cols));
+    for (int r = 1; r <= l.rows; ++r) {
+        const QString name = m->DisplayText(0, r);
+        l.rowNames.push_back(name.isEmpty() ? QString::number(r) : name);
+        const grid::CellLook first = m->Look(1, r);
+        l.rowBack.push_back(first.hasBackColor ? grid::ToQColor(first.backColor) : QColor(Qt::white));
+        for (int c = 1; c <= l.cols; ++c) {
+            const grid::CellLook look = m->Look(c, r);
+            l.cells.push_back({look.display, look.hAlign == grid::kHAlignRight, look.bold, grid::ToQColor(look.foreColor)});
+        }
+    }
+    for (int c = 1; c <= l.cols; ++c) {
         l.headings << m->Text(c, 0);
         l.colW.push_back(grid::PrintedWidth(sp, m->ColWidth(c)));
     }
     l.rowHdrW = grid::PrintedWidth(sp, m->ColWidth(0));
     l.headH = m->RowHeight(0);
     l.rowH = m->DefaultRowHeight();
-    const grid::GridPrinter gp(sp);
-    l.layout = gp.PageLayout();
-    l.firstRow.push_back(0);
-    for (int b : gp.PageBreakRows()) l.firstRow.push_back(b - 1);
-    l.firstRow.push_back(l.rows);
-    int ob, of, eb, ef;
-    m->GetOddEvenRowColor(&ob, &of, &eb, &ef);
-    l.odd = grid::ToQColor(ob);
-    l.even = grid::ToQColor(eb);
     l.shadow = grid::ToQColor(sp->ShadowColor());
     l.grid = grid::ToQColor(grid::PrintSettings(sp).gridColour);
     grid::CellLook look = m->Look(1, 1);
     l.cellFont = sp->CellFont(look);
+    l.boldFont = l.cellFont;
+    l.boldFont.setBold(true);
     l.titleFont = QFont(QStringLiteral("NanumGothic"));
     l.titleFont.setPointSizeF(16);
     l.titleFont.setBold(true);
@@ -242,7 +331,7 @@ void PaintPlain(const PlainList& l, QPagedPaintDevice* device) {
     const double width = area.width() * k, height = area.height() * k;
     const int pages = int(l.firstRow.size()) - 1;
     const double pad = 2 * k;
-    const QFontMetricsF cellFm(l.cellFont, device), titleFm(l.titleFont, device);
+    const QFontMetricsF cellFm(l.cellFont, device), boldFm(l.boldFont, device), titleFm(l.titleFont, device);
     const double asc = cellFm.ascent(), desc = cellFm.descent();
     std::vector<double> xs{0, l.rowHdrW * k};
     for (double w : l.colW) xs.push_back(xs.back() + w * k);
@@ -250,6 +339,7 @@ void PaintPlain(const PlainList& l, QPagedPaintDevice* device) {
     linePen.setWidthF(0.5 * k);
     QPen borderPen(Qt::black);
     borderPen.setWidthF(1.0 * k);
+    const size_t cols = size_t(l.cols);
     for (int page = 0; page < pages; ++page) {
         if (page > 0) device->newPage();
         // Header: the title centred, an empty line, the subtitle; footer: page and date.
@@ -265,31 +355,40 @@ void PaintPlain(const PlainList& l, QPagedPaintDevice* device) {
         p.setFont(l.cellFont);
         const double headBottom = gridTop + l.headH * k;
         p.fillRect(QRectF(0, gridTop, xs.back(), headBottom - gridTop), l.shadow);
-        for (int c = 0; c < kCols; ++c) {
-            const QString& h = l.headings[c];
-            const double cx = (xs[size_t(c) + 1] + xs[size_t(c) + 2]) / 2;
+        for (size_t c = 0; c < cols; ++c) {
+            const QString& h = l.headings[qsizetype(c)];
+            const double cx = (xs[c + 1] + xs[c + 2]) / 2;
             p.drawText(QPointF(cx - cellFm.horizontalAdvance(h) / 2, gridTop + (l.headH * k - asc - desc) / 2 + asc), h);
         }
-        for (size_t i = 1; i < xs.size(); ++i) lines << QLineF(xs[i], gridTop, xs[i], headBottom);
         lines << QLineF(0, headBottom, xs.back(), headBottom);
-        // Rows: the row number on the shadow, the striped cells, numbers to the right.
+        // Rows: the row heading on the shadow, the row's background, the texts in their fonts and
+        // colours, numbers to the right.
         double y = headBottom;
+        bool bold = false;
+        QColor pen = Qt::black;
         for (int r = l.firstRow[size_t(page)]; r < l.firstRow[size_t(page) + 1]; ++r) {
             const double h = l.rowH * k, base = y + (h - asc - desc) / 2 + asc;
             p.fillRect(QRectF(0, y, xs[1], h), l.shadow);
-            const QString no = QString::number(r + 1);
+            if (bold) p.setFont(l.cellFont);
+            bold = false;
+            if (pen != Qt::black) p.setPen(pen = Qt::black);
+            const QString& no = l.rowNames[size_t(r)];
             p.drawText(QPointF(xs[1] / 2 - cellFm.horizontalAdvance(no) / 2, base), no);
-            p.fillRect(QRectF(xs[1], y, xs.back() - xs[1], h), r % 2 ? l.even : l.odd);
-            for (int c = 0; c < kCols; ++c) {
-                const QString& t = l.cells[size_t(r) * kCols + size_t(c)];
-                if (t.isEmpty()) continue;
-                const double x = c >= 5 && c <= 9 ? xs[size_t(c) + 2] - pad - cellFm.horizontalAdvance(t) : xs[size_t(c) + 1] + pad;
-                p.drawText(QPointF(x, base), t);
+            if (l.rowBack[size_t(r)] != Qt::white) p.fillRect(QRectF(xs[1], y, xs.back() - xs[1], h), l.rowBack[size_t(r)]);
+            for (size_t c = 0; c < cols; ++c) {
+                const PlainList::Cell& cell = l.cells[size_t(r) * cols + c];
+                if (cell.text.isEmpty()) continue;
+                if (cell.bold != bold) p.setFont((bold = cell.bold) ? l.boldFont : l.cellFont);
+                if (cell.pen != pen) p.setPen(pen = cell.pen);
+                const double x = cell.right ? xs[c + 2] - pad - (bold ? boldFm : cellFm).horizontalAdvance(cell.text)
+                                            : xs[c + 1] + pad;
+                p.drawText(QPointF(x, base), cell.text);
             }
             y += h;
-            for (size_t i = 1; i < xs.size(); ++i) lines << QLineF(xs[i], y - h, xs[i], y);
             lines << QLineF(0, y, xs.back(), y);
         }
+        // The column lines run down the page in one stroke each.
+        for (size_t i = 1; i < xs.size(); ++i) lines << QLineF(xs[i], gridTop, xs[i], y);
         p.setPen(linePen);
         p.drawLines(lines);
         p.setPen(borderPen);
@@ -305,13 +404,13 @@ void PaintPlain(const PlainList& l, QPagedPaintDevice* device) {
     }
 }
 
-std::map<int, PlainList> plainLists;
+std::map<ListKey, PlainList> plainLists;
 
 void BM_PlainPainter(benchmark::State& state) {
-    const int rows = int(state.range(0));
-    auto& l = plainLists[rows];
-    if (l.rows == 0) l = TakeOut(List(rows));
-    const QString path = Dir().filePath(QStringLiteral("plain%1.pdf").arg(rows));
+    const int kind = int(state.range(0)), rows = int(state.range(1));
+    auto& l = plainLists[{kind, rows}];
+    if (l.rows == 0) l = TakeOut(List(kind, rows));
+    const QString path = Dir().filePath(QStringLiteral("plain%1-%2.pdf").arg(kind).arg(rows));
     const int pages = int(l.firstRow.size()) - 1;
     auto job = [&] {
         QFile::remove(path);
@@ -320,10 +419,11 @@ void BM_PlainPainter(benchmark::State& state) {
         PaintPlain(l, &w);
     };
     for (auto _ : state) {
-        const Sample s = MeasurePages(state, job, rows, pages);
-        samples["plain painter " + std::to_string(rows) + " rows, pages/s"].push_back(s);
-        plainMs[rows].push_back(s.ms);
-        plainCpu[rows].push_back(s.cpuMs);
+        const Sample s = MeasurePages(state, job, WithMemory(kind, rows), pages);
+        samples["plain painter " + ListName(kind, rows) + ", pages/s"].push_back(s);
+        plainMs[{kind, rows}].push_back(s.ms);
+        plainCpu[{kind, rows}].push_back(s.cpuMs);
+        plainPages[{kind, rows}] = pages;
     }
 }
 
@@ -338,7 +438,10 @@ void BM_ExportXlsx(benchmark::State& state) {
     };
     for (auto _ : state) {
         Sample s = Measure(job);
-        if (!ok) state.SkipWithError("export failed");
+        if (!ok || QFileInfo(path).size() == 0) {
+            state.SkipWithError("export failed");
+            break;
+        }
         s.perSecond = rows / (s.ms / 1000.0);
         state.SetIterationTime(s.ms / 1000.0);
         state.counters["rows_per_s"] = s.perSecond;
@@ -406,13 +509,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     grid::SetupPrintFonts();
-    for (int rows : kSizes) List(rows);
+    std::vector<ListKey> runs;
+    for (int rows : kSizes) runs.push_back({kSales, rows});
+    runs.push_back({kNumbers, kOtherRows});
+    runs.push_back({kSubtotals, kOtherRows});
+    for (auto [kind, rows] : runs) List(kind, rows);
     for (int round = 0; round < kRounds; ++round) {
-        for (int rows : kSizes) {
+        for (auto [kind, rows] : runs) {
             if (rows > 10000 && round >= kBigRounds) continue;
             for (auto* bm : {&BM_PrintPdf, &BM_PlainPainter})
                 benchmark::RegisterBenchmark(bm == &BM_PrintPdf ? "BM_PrintPdf" : "BM_PlainPainter", bm)
-                    ->Arg(rows)
+                    ->Args({kind, rows})
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(1)
                     ->UseManualTime();
@@ -428,9 +535,14 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->UseManualTime();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RoundReporter reporter;
+    bench::RunBenchmarks(argc, argv, reporter);
+    // The plain loop draws the pages the engine laid out: the same number of them.
+    for (const auto& [key, pages] : printPages)
+        bench::RunFailures().Check(plainPages[key] == pages, ListName(key.first, key.second) + ": the engine printed " +
+                                                                 std::to_string(pages) + " pages, the plain loop " +
+                                                                 std::to_string(plainPages[key]));
+    bench::CloseRun();
     lists.clear();
     std::printf("\nMedians of %d rounds (%d for 100,000 rows):\n", kRounds, kBigRounds);
     for (const auto& [name, s] : samples) {
@@ -445,25 +557,28 @@ int main(int argc, char** argv) {
                     bench::Median(peak));
     }
     std::printf("\nThe print engine against the plain QPainter loop, processor time (aim: at most %.1f times; the\n"
-                "wall-clock ratio in brackets):\n",
-                kAimRatio);
+                "wall-clock ratio in brackets); cat /proc/loadavg at the end: %s\n",
+                kAimRatio, bench::LoadAverage().c_str());
     double lastPerRow = 0;
     int lastRows = 0;
-    for (int rows : kSizes) {
-        if (printCpu[rows].empty() || plainCpu[rows].empty()) continue;
-        const double engine = bench::Median(printCpu[rows]), plain = bench::Median(plainCpu[rows]);
+    for (auto [kind, rows] : runs) {
+        const ListKey key{kind, rows};
+        if (printCpu[key].empty() || plainCpu[key].empty()) continue;
+        const double engine = bench::Median(printCpu[key]), plain = bench::Median(plainCpu[key]);
         const double ratio = engine / plain, perRow = engine * 1000.0 / rows;
-        const double wall = bench::Median(printMs[rows]) / bench::Median(plainMs[rows]);
-        std::printf("  %6d rows  %8.1f ms against %8.1f ms: %.2fx (%s) (%.2fx); %.2f us a row", rows, engine, plain, ratio,
-                    ratio <= kAimRatio ? "met" : "not met", wall, perRow);
-        if (lastRows > 0) {
+        const double wall = bench::Median(printMs[key]) / bench::Median(plainMs[key]);
+        std::printf("  %-26s %8.1f ms against %8.1f ms: %.2fx (%s) (%.2fx); %.2f us a row", ListName(kind, rows).c_str(),
+                    engine, plain, ratio, bench::Verdict(ratio <= kAimRatio), wall, perRow);
+        if (kind == kSales && lastRows > 0) {
             const double growth = perRow / lastPerRow;
             std::printf(", %.2fx the time a row of %d rows (aim: at most %.1f, %s)", growth, lastRows, kAimGrowth,
-                        growth <= kAimGrowth ? "met" : "not met");
+                        bench::Verdict(growth <= kAimGrowth));
         }
         std::printf("\n");
-        lastPerRow = perRow;
-        lastRows = rows;
+        if (kind == kSales) {
+            lastPerRow = perRow;
+            lastRows = rows;
+        }
     }
     return 0;
 }

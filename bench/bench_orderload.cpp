@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
         const long q1 = ServerQuestions();
         std::printf("  %-20s %zu sent, %ld counted by the server, %d grid rows\n", views[part], sent.size(),
                     q1 - q0 - 1, g_window->spDetail()->MaxRows());
+        bench::RunFailures().Check(g_window->spDetail()->MaxRows() >= kLines,
+                                   std::string(views[part]) + ": the order's lines were not all listed");
         for (const QString& s : sent) {
             std::printf("    %s\n", qPrintable(s.left(110)));
             g_statements[part].push_back(platform::ToAnsi(s));
@@ -167,14 +169,17 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nMedians over %d rounds, ms per load (wall):\n", kRounds);
+    bench::CloseRun();
+    std::printf("\nMedians over %d rounds, ms per load (wall); cat /proc/loadavg at the end: %s\n", kRounds,
+                bench::LoadAverage().c_str());
     for (int part : {1, 0}) {
         const double load = bench::Median(reporter.byName["BM_WindowLoad/" + std::to_string(part) + "/min_time:1.000/real_time"]);
         const double bare =
             bench::Median(reporter.byName["BM_BareStatements/" + std::to_string(part) + "/min_time:1.000/real_time"]);
         if (load <= 0) continue;
-        std::printf("  %-20s load %8.2f   statements alone %8.2f   client's share %4.0f%% (aim: at most 50%%)\n",
-                    views[part], load, bare, 100.0 * (load - bare) / load);
+        const double share = 100.0 * (load - bare) / load;
+        std::printf("  %-20s load %8.2f   statements alone %8.2f   client's share %4.0f%% (aim: at most 50%%: %s)\n",
+                    views[part], load, bare, share, bench::Verdict(share <= 50));
     }
     delete g_window;
     mysql_close(g_bare);

@@ -141,11 +141,15 @@ int main(int argc, char** argv) {
     const double marksShort = bench::Median(reporter.byName["BM_Marks/4500/iterations:3/real_time"]);
     const double marksLong = bench::Median(reporter.byName["BM_Marks/45000/iterations:3/real_time"]);
     const double alone = bench::Median(reporter.byName["BM_StatementsAlone/iterations:3/real_time"]);
-    std::printf("\nMedians over %d rounds (ms per refresh):\n", kRounds);
+    // A refresh that marks nothing has read nothing: its time says nothing of the marking.
+    bench::RunFailures().Check(gMarked[0] > 0 && gMarked[1] > 0, "a refresh marked no row");
+    bench::CloseRun();
+    std::printf("\nMedians over %d rounds (ms per refresh); cat /proc/loadavg at the end: %s\n", kRounds,
+                bench::LoadAverage().c_str());
     std::printf("  marks, %6d rows:           %8.1f  (%d marked, %d statements, %ld sent)\n", kShort, marksShort,
                 gMarked[0], gStatements[0], gQuestions[0]);
-    std::printf("  marks, %6d rows:           %8.1f  (%d marked, %d statements, %ld sent; aim: at most 2)\n", kLong,
-                marksLong, gMarked[1], gStatements[1], gQuestions[1]);
+    std::printf("  marks, %6d rows:           %8.1f  (%d marked, %d statements, %ld sent; aim: at most 2: %s)\n",
+                kLong, marksLong, gMarked[1], gStatements[1], gQuestions[1], bench::Verdict(gQuestions[1] <= 2));
     std::printf("  the two statements alone:     %8.1f  (45,000 codes)\n", alone);
     std::printf("  marking per row beyond them:   %8.2f us at 45,000 rows\n",
                 marksLong > alone ? (marksLong - alone) * 1000.0 / kLong : 0.0);

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "db/cMySQL.h"
 #include "platform/Cp949.h"
 #include "support/TestSupport.h"
+
+#include "BenchSupport.h"
 
 using testing::TestServer;
 
@@ -94,12 +97,18 @@ void BM_Recordset(benchmark::State& state) {
     }
     for (auto _ : state) {
         db::RecordsetPtr rs = c.query(QString::fromLatin1(kSelect));
+        if (!rs) {
+            state.SkipWithError("the connection class could not read the rows");
+            break;
+        }
         const int n = rs->FieldCount();
         size_t chars = 0;
-        for (; !rs->EOF_(); rs->MoveNext())
+        long rows = 0;
+        for (; !rs->EOF_(); rs->MoveNext(), ++rows)
             for (int i = 0; i < n; ++i) chars += size_t(rs->Fields(i).Value().size());
         benchmark::DoNotOptimize(chars);
         rs->Close();
+        bench::RunFailures().Check(rows == kRows, "the Recordset held " + std::to_string(rows) + " rows");
     }
 }
 
@@ -113,8 +122,14 @@ void BM_BareClientLoop(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        mysql_query(m, kSelect);
-        MYSQL_RES* res = mysql_store_result(m);
+        MYSQL_RES* res = mysql_query(m, kSelect) == 0 ? mysql_store_result(m) : nullptr;
+        if (!res) {
+            bench::NoteBareFailure(m, kSelect);
+            state.SkipWithError("the bare loop could not read the rows");
+            break;
+        }
+        bench::RunFailures().Check(mysql_num_rows(res) == kRows, "the bare loop read " +
+                                                                   std::to_string(mysql_num_rows(res)) + " rows");
         const unsigned n = mysql_num_fields(res);
         size_t chars = 0;
         while (MYSQL_ROW row = mysql_fetch_row(res)) {
@@ -147,11 +162,16 @@ void BM_QtMySqlDriver(benchmark::State& state) {
     for (auto _ : state) {
         QSqlQuery q(d);
         q.setForwardOnly(false);
-        q.exec(QString::fromLatin1(kSelect));
+        if (!q.exec(QString::fromLatin1(kSelect))) {
+            state.SkipWithError(qPrintable(q.lastError().text()));
+            break;
+        }
         size_t chars = 0;
-        while (q.next())
+        long rows = 0;
+        for (; q.next(); ++rows)
             for (int i = 0; i < 10; ++i) chars += size_t(q.value(i).toString().size());
         benchmark::DoNotOptimize(chars);
+        bench::RunFailures().Check(rows == kRows, "Qt's driver read " + std::to_string(rows) + " rows");
     }
     d.close();
 }
@@ -161,7 +181,10 @@ class RoundReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.error_occurred) continue;
+            if (r.error_occurred) {
+                bench::RunFailures().Note(r.benchmark_name() + ": " + r.error_message);
+                continue;
+            }
             auto& s = byName[r.run_name.function_name];
             s.wall.push_back(r.GetAdjustedRealTime());
             s.cpu.push_back(r.GetAdjustedCPUTime());
@@ -182,6 +205,7 @@ double median(std::vector<double> v) {
 }
 
 constexpr int kRounds = 5;
+constexpr double kAimRatio = 1.05;  // the Recordset against the bare loop
 
 }  // namespace
 
@@ -214,6 +238,7 @@ int main(int argc, char** argv) {
     };
     const auto rs = series("BM_Recordset"), bare = series("BM_BareClientLoop"),
                qt = series("BM_QtMySqlDriver");
+    bench::CloseRun();
     std::printf("\nMedians over %d rounds, ms per result of %d rows (wall / processor):\n",
                 kRounds, kRows);
     for (auto [name, s] : {std::pair{"bare client loop", bare}, std::pair{"Recordset", rs},
@@ -222,11 +247,13 @@ int main(int argc, char** argv) {
             std::printf("  %-17s %8.2f / %8.2f\n", name, median(s.wall), median(s.cpu));
     if (!rs.wall.empty() && !bare.wall.empty()) {
         const double ratio = median(rs.wall) / median(bare.wall);
-        std::printf("Recordset / bare loop:  wall %.2f (aim: at most 1.1: %s), processor %.2f\n", ratio,
-                    ratio <= 1.1 ? "met" : "not met", median(rs.cpu) / median(bare.cpu));
+        std::printf("Recordset / bare loop:  wall %.2f (aim: at most %.2f: %s), processor %.2f\n", ratio, kAimRatio,
+                    bench::Verdict(ratio <= kAimRatio), median(rs.cpu) / median(bare.cpu));
     }
-    if (!rs.wall.empty() && !qt.wall.empty())
-        std::printf("Recordset / Qt driver:  wall %.2f, processor %.2f (aim: at most 1)\n",
-                    median(rs.wall) / median(qt.wall), median(rs.cpu) / median(qt.cpu));
+    if (!rs.wall.empty() && !qt.wall.empty()) {
+        const double ratio = median(rs.wall) / median(qt.wall);
+        std::printf("Recordset / Qt driver:  wall %.2f (aim: at most 1: %s), processor %.2f\n", ratio,
+                    bench::Verdict(ratio <= 1), median(rs.cpu) / median(qt.cpu));
+    }
     return 0;
 }

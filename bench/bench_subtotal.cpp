@@ -64,8 +64,11 @@ void BM_InsertSubTotal(benchmark::State& state) {
         grid::InsertSubTotal(sp.get(), 1, {5, 6}, 1, 2);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
-        if (sp->MaxRows() != rows + rows / kRunLength + 1) state.SkipWithError("wrong number of subtotal rows");
-        samples[rows].push_back(ms);
+        if (sp->MaxRows() != rows + rows / kRunLength + 1) {
+            bench::RunFailures().Note("wrong number of subtotal rows at " + std::to_string(rows) + " rows");
+        } else {
+            samples[rows].push_back(ms);
+        }
         sp.reset();
         state.ResumeTiming();
     }
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (samples.count(10000) && samples.count(100000)) {
+    bench::CloseRun();
+    if (!bench::RunFailures().Any() && samples.count(10000) && samples.count(100000)) {
         const double small = Median(samples[10000]), large = Median(samples[100000]);
         std::printf("\nInsertSubTotal, runs of %d rows, medians of %zu rounds:\n", kRunLength, samples[100000].size());
         std::printf("   10,000 rows  %8.1f ms  %6.3f us/row\n", small, small * 1000 / 10000);

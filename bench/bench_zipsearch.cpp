@@ -76,12 +76,13 @@ void Fill(sqlite3* db, int records) {
         sqlite3_bind_int(st, 14, i % 3);
         sqlite3_bind_null(st, 15);
         sqlite3_bind_null(st, 16);
-        sqlite3_step(st);
+        if (sqlite3_step(st) != SQLITE_DONE) bench::RunFailures().Note(std::string("a record was not stored: ") + sqlite3_errmsg(db));
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     CreatePostIndexes(db);
-    sqlite3_exec(db, "INSERT INTO PostVer VALUES ('2024-01-01'); COMMIT", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "INSERT INTO PostVer VALUES ('2024-01-01'); COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        bench::RunFailures().Note(std::string("the copy was not committed: ") + sqlite3_errmsg(db));
 }
 
 PostSearch RoadSearch(bool number) {
@@ -101,7 +102,10 @@ PostSearch ParcelSearch(bool number) {
 void RunSearch(benchmark::State& state, const PostSearch& s, int slot) {
     for (auto _ : state) {
         std::vector<PostRecord> recs;
-        RunPostQuery(gDb.get(), BuildPostQuery(s), &recs, nullptr);
+        if (!RunPostQuery(gDb.get(), BuildPostQuery(s), &recs, nullptr)) {
+            state.SkipWithError("the search failed");
+            break;
+        }
         size_t chars = 0;
         for (const PostRecord& r : recs) chars += RoadAddress(r).size() + ParcelAddress(r).size();
         benchmark::DoNotOptimize(chars);
@@ -181,11 +185,18 @@ int main(int argc, char** argv) {
             if (key == name || key.rfind(name + "/", 0) == 0) return bench::Median(times);
         return 0.0;
     };
-    std::printf("\nMedians over %d rounds, %d records in the copy (ms per search, aim under 50):\n", kRounds, kRecords);
-    std::printf("  road name:                   %8.2f  (%d records)\n", Median("BM_Road"), gRows[0]);
-    std::printf("  road name, building number:  %8.2f  (%d records)\n", Median("BM_RoadNumber"), gRows[1]);
-    std::printf("  dong name:                   %8.2f  (%d records)\n", Median("BM_Parcel"), gRows[2]);
-    std::printf("  dong name, parcel number:    %8.2f  (%d records)\n", Median("BM_ParcelNumber"), gRows[3]);
+    // A search that finds nothing has searched nothing worth timing.
+    for (int slot = 0; slot < 4; ++slot) bench::RunFailures().Check(gRows[slot] > 0, "a search found no record");
+    bench::CloseRun();
+    std::printf("\nMedians over %d rounds, %d records in the copy (ms per search, aim under 50); cat /proc/loadavg at "
+                "the end: %s\n", kRounds, kRecords, bench::LoadAverage().c_str());
+    const char* titles[4] = {"road name:                 ", "road name, building number:", "dong name:                 ",
+                             "dong name, parcel number:  "};
+    const char* names[4] = {"BM_Road", "BM_RoadNumber", "BM_Parcel", "BM_ParcelNumber"};
+    for (int slot = 0; slot < 4; ++slot) {
+        const double ms = Median(names[slot]);
+        std::printf("  %s %8.2f  (%d records; %s)\n", titles[slot], ms, gRows[slot], bench::Verdict(ms < 50));
+    }
     std::printf("Copy, SQLite side (ms; linear when the time per record stays level):\n");
     for (int n : {125000, 250000, 500000}) {
         const double ms = Median("BM_CopyLoad/" + std::to_string(n));
