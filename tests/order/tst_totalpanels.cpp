@@ -68,11 +68,13 @@ class TestTotalPanels : public QObject {
                 seen << p->Caption() + QStringLiteral(" -> ") + p->ShownText() + (fits ? QString() : QStringLiteral(" (cut)"));
             }
         });
+        Env().messages->boxes.clear();
         look.start();
         testing::TypeQty(m, 1, quantity);
         look.stop();
 
-        QVERIFY(!Env().messages->boxes.isEmpty());
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(Env().messages->boxes.first().text.startsWith(QStringLiteral("입력한 수량이 너무 큽니다.")));
         QVERIFY(!seen.isEmpty());
         bool anyMarks = false;
         for (const QString& s : seen) {
