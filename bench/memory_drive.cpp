@@ -118,6 +118,9 @@ void Drive() {
             },
             20000))
         Finish(QStringLiteral("failed: no sign-in window"));
+    // The member id is looked up when the focus leaves its box, which needs the window active.
+    login->activateWindow();
+    WaitFor([&] { return login->isActiveWindow(); }, 5000);
     Wait(100);
     const QString firstShown = MemoryNow();
     login->txtMembID()->setFocus(Qt::TabFocusReason);
