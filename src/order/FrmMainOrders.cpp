@@ -687,6 +687,8 @@ void FrmMain::ShowNoListedOrder() {
         cmbAckShipType_->setEnabled(false);
     }
     for (QPushButton* b : optState_) b->setEnabled(false);
+    // A new order can be started from here where the view takes orders.
+    if (m_ordPart == kPartPurchase) btnNew_->setEnabled(true);
     pnlTot_[0]->setCaption(QString());
     if (db::gbSubscriberFlagA) pnlTot_[3]->setCaption(QString());
     ClearTotalGrid(spTotal_);

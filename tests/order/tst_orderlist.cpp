@@ -338,7 +338,8 @@ class TestOrderList : public QObject {
         ClickListRow(m, target);
         QCOMPARE(m->ShownOrdNo(), 0L);
         if (staff) return;  // a staff user has no customer to write for now
-        m->btnNew_Click();
+        QVERIFY(m->btnNew()->isEnabled());
+        m->btnNew()->click();
         QCOMPARE(m->spDetail()->MaxRows(), 1);
         QCOMPARE(m->hdField(0)->Text(), TestServer::Scalar(QStringLiteral("SELECT CURDATE()")));
         QVERIFY(m->hdField(1)->Enabled() && m->htField(5)->isEnabled() && m->optState(0)->isEnabled());
