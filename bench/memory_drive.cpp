@@ -3,7 +3,8 @@
 // every other window once (shown, painted, closed again as the user closes it) and writes the
 // process's memory to the file ORDAVO_DRIVE_REPORT names (and, where ORDAVO_DRIVE_SMAPS names a
 // file, a copy of its /proc/self/smaps there; with ORDAVO_DRIVE_TRACE set, the memory after each
-// step on stderr). Without ORDAVO_DRIVE_REPORT it does nothing.
+// step and the windows still loaded at the end on stderr; with ORDAVO_DRIVE_EXIT set, a normal
+// exit for a heap profiler wrapping the run). Without ORDAVO_DRIVE_REPORT it does nothing.
 // The program exports its symbols (it is linked with ENABLE_EXPORTS), so the calls below reach
 // the program's own code and state; this library links none of it.
 #include <QApplication>
@@ -161,6 +162,10 @@ void Drive() {
         if (gTrace) std::fprintf(stderr, "after %s: %s\n", qPrintable(name), qPrintable(MemoryNow()));
     }
     Wait(300);
+    if (gTrace)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            std::fprintf(stderr, "window left: %s %s%s\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                         w->isVisible() ? " (shown)" : "");
     Finish(firstShown + QLatin1Char(' ') + signedIn + QLatin1Char(' ') + MemoryNow() +
            QStringLiteral(" %1").arg(gBoxes.size()));
 }
