@@ -37,12 +37,12 @@ QString ReadOption(const QString& optName, const QString& defaultValue, bool* re
             return value;
         }
         // A failed insert is reported by the query layer; the next read tries again.
-        ExecSQL(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES (") +
-                    SQLQuote(optName) + QLatin1Char(',') + SQLQuote(defaultValue) +
-                    QLatin1Char(')'),
-                false, false);
+        const long inserted = ExecSQL(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES (") +
+                                          SQLQuote(optName) + QLatin1Char(',') + SQLQuote(defaultValue) +
+                                          QLatin1Char(')'),
+                                      false, false);
         CloseRS(rs);
-        *read = true;
+        *read = inserted > 0;  // one row when it was inserted
         return defaultValue;
     } catch (const AppError& e) {
         CloseRS(rs);

@@ -192,6 +192,51 @@ class TestOptions : public QObject {
         QCOMPARE(RowsNamed(QStringLiteral("PDFTP_PORT")), 1);
     }
 
+    // An option kept for the session's work: read once (a missing one inserted once), the same
+    // value while the session lasts, read again after RereadSessionValues and on a new
+    // connection. A failed read, or a failed insert of a missing one, is not kept.
+    void sessionOption() {
+        REQUIRE_SERVER();
+        QStringList sent;
+        const auto count = [&sent](const QString& sql) {
+            sent << sql;
+            return 0u;
+        };
+        const auto store = [](const char* v) {
+            QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.options SET optvalue = '%1' WHERE optname = "
+                                                    "'온주창고TYPE'").arg(QLatin1String(v))));
+        };
+        gConn[0]->SetFaultHook(count);
+        QCOMPARE(SessionOption(opt::StorehouseType), QStringLiteral("1"));
+        QCOMPARE(sent.size(), 2);  // read, and inserted with the default
+        store("0");
+        QCOMPARE(SessionOption(opt::StorehouseType), QStringLiteral("1"));
+        QCOMPARE(sent.size(), 2);
+        RereadSessionValues();
+        QCOMPARE(SessionOption(opt::StorehouseType), QStringLiteral("0"));
+        QCOMPARE(sent.size(), 3);
+
+        store("2");
+        gConn[0]->SetFaultHook(nullptr);
+        DBClose();
+        QVERIFY(TestServer::ConnectSession());
+        QCOMPARE(SessionOption(opt::StorehouseType), QStringLiteral("2"));
+
+        RereadSessionValues();
+        gConn[0]->SetFaultHook([](const QString& sql) { return sql.startsWith(QLatin1String("SELECT")) ? 1146u : 0u; });
+        QCOMPARE(SessionOption(opt::StorehouseType), QStringLiteral("1"));  // the default stands in
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(SessionOption(opt::StorehouseType), QStringLiteral("2"));
+
+        gConn[0]->SetFaultHook([](const QString& sql) { return sql.startsWith(QLatin1String("INSERT")) ? 1205u : 0u; });
+        QCOMPARE(SessionOption(opt::PdFtpPort), QStringLiteral("21"));
+        QCOMPARE(RowsNamed(QStringLiteral("PDFTP_PORT")), 0);
+        gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(SessionOption(opt::PdFtpPort), QStringLiteral("21"));
+        QCOMPARE(RowsNamed(QStringLiteral("PDFTP_PORT")), 1);
+    }
+
     // Without a connection the error box names the error and the default is used.
     void noConnection() {
         DBClose();

@@ -8,7 +8,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -78,6 +80,64 @@ class TestLineEntry : public QObject {
         if (!TestServer::Promised()) return;
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno > %1").arg(maxOrdNo_));
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_));
+    }
+
+    // The statements of a later line. The product window's set-up reads (its options and class
+    // lists) come once in a session: a later line sends none of them, and 조회 (F5) has them read
+    // again. The edit's checks are read once; only a window the user had in front of him (the
+    // product window shown) has them read again before the line is written.
+    void lineStatements_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("checkReads");
+        QTest::newRow("one product found") << "무농" << false << 1;
+        QTest::newRow("product window shown") << "가나" << true << 2;
+    }
+    void lineStatements() {
+        QFETCH(QString, word);
+        QFETCH(bool, shown);
+        QFETCH(int, checkReads);
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->btnNew_Click();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QVERIFY(m->ShownOrdNo() > maxOrdNo_);
+
+        QStringList sent;
+        db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
+            sent << sql;
+            return 0u;
+        });
+        const auto unhook = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        });
+        const auto setUpReads = [&sent] {
+            // The options one by one and the class lists (not the option or class a statement
+            // of the line's own joins in).
+            return sent.filter(QRegularExpression(QStringLiteral("^SELECT optvalue FROM options "))).size() +
+                   sent.filter(QRegularExpression(QStringLiteral("^SELECT (pc\\.)?code, (pc\\.)?name, (pc\\.)?fullpath FROM pclass")))
+                       .size();
+        };
+        if (shown)
+            testing::WhenModalShown<selection::FrmProd_sel>([](selection::FrmProd_sel* w) {
+                testing::PickQty(w, QStringLiteral("A00001"), QStringLiteral("2"));
+                QTest::mouseClick(w->btnSel, Qt::LeftButton);
+            });
+        testing::TypeProduct(m, word);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(StoredLines(m->ShownOrdNo()).size(), 2);
+        QVERIFY2(setUpReads() == 0, qPrintable(sent.join(QLatin1Char('\n'))));
+        QCOMPARE(sent.filter(QStringLiteral("DATE_FORMAT(NOW(), '%H:%i')")).size(), checkReads);
+        // Nothing is read twice in the line's one action when no window came between.
+        if (!shown) QCOMPARE(QSet<QString>(sent.begin(), sent.end()).size(), sent.size());
+
+        if (shown) return;
+        m->btnQuery_Click();
+        sent.clear();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QVERIFY2(setUpReads() >= 7, qPrintable(sent.join(QLatin1Char('\n'))));
     }
 
     // The main road: part of a product name typed into a new order finds one product, which is

@@ -10,13 +10,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 
 #include "controls/FindBoxFinders.h"
 #include "controls/YQCombo.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
+#include "controls/yqlimit.h"
+#include "grid/FrmFindFldList.h"
+#include "db/Options.h"
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
@@ -27,6 +32,7 @@
 #include "select/FrmProd_sel.h"
 #include "select/ProdFixture.h"
 #include "order/OrderWindows.h"
+#include "select/SelectionWindow.h"
 #include "select/modFindPick.h"
 #include "support/TestSupport.h"
 
@@ -122,6 +128,47 @@ void MultiPick(FrmProd_sel* w) {
     QCOMPARE(m->Text(kColMark, r7), QStringLiteral("1"));
     QCOMPARE(m->Text(kColQty, RowOf(w, QStringLiteral("QP01"))), QStringLiteral("12"));
     QTest::mouseClick(w->btnSel, Qt::LeftButton);
+}
+
+// What a window shows and holds before a search: its controls, the lists' columns and places.
+QStringList Snapshot(FrmProd_sel* w) {
+    QStringList s;
+    const auto add = [&s](const QString& what, const QVariant& v) { s << what + QLatin1Char('=') + v.toString(); };
+    const auto place = [](const QWidget* x) {
+        const QRect r = x->geometry();
+        return QStringLiteral("%1,%2 %3x%4 %5").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(x->isHidden());
+    };
+    add("title", w->windowTitle());
+    add("result", w->result());
+    for (QCheckBox* c : {w->chkHideImage, w->chkSetOnly, w->chkLastTradeProd, w->chkAllPList, w->chkAllSel,
+                         w->chkOneRowView})
+        add(c->objectName(), QStringLiteral("%1 %2").arg(c->isChecked()).arg(c->isHidden()));
+    add("cmbOrderBy", w->cmbOrderBy->currentIndex());
+    add("cmbCodeType", w->cmbCodeType->currentIndex());
+    for (int i = 0; i < 2; ++i)
+        add(QStringLiteral("yqClass%1").arg(i), QStringLiteral("%1 %2 %3/%4")
+                                                    .arg(w->yqClass[i]->isEnabled())
+                                                    .arg(w->yqClass[i]->isHidden())
+                                                    .arg(w->yqClass[i]->ListIndex())
+                                                    .arg(w->yqClass[i]->ListCount()));
+    add("txtinput", w->txtinput->Text());
+    for (int i = 0; i < 3; ++i) add(QStringLiteral("htField%1").arg(i), w->htField[i]->Text());
+    add("limit", w->yqlimit->GetSQL());
+    add("fields", w->findFld->GetSQL(QStringLiteral("x")));
+    add("spCList", QStringLiteral("%1 rows, %2").arg(w->spCList->MaxRows()).arg(place(w->spCList)));
+    add("spPList", QStringLiteral("%1 rows, %2").arg(w->spPList->MaxRows()).arg(place(w->spPList)));
+    add("pnlPicture", place(w->pnlPicture));
+    add("block", w->spPList->SelectBlockOptions());
+    add("mode", w->spPList->OperationMode());
+    grid::SheetModel* m = w->spPList->Model();
+    for (int c = 1; c <= kProdListCols; ++c)
+        add(QStringLiteral("col%1").arg(c), QStringLiteral("%1 %2 %3 %4 %5")
+                                                 .arg(m->Text(c, 0))
+                                                 .arg(m->ColHidden(c))
+                                                 .arg(m->ColWidth(c))
+                                                 .arg(m->GetAttr(c, -1, grid::Attr::Lock).toBool())
+                                                 .arg(m->GetAttr(c, -1, grid::Attr::CellType).toInt()));
+    return s;
 }
 
 }  // namespace
@@ -467,6 +514,127 @@ class TestFrmProdSel : public QObject {
             QVERIFY(!w.yqClass[0]->isEnabled());
             QCOMPARE(w.spCList->MaxRows(), 1);
         }
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // The find-and-pick routine builds the window once: a later search loads the same window,
+    // which starts as a new window does, whatever the search before it set up (pick mode, box
+    // and stock columns, designated classes, the main supplier's caption) or its user changed.
+    void sharedWindowStartsAsNew_data() {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("setup");  // classonly, mainsupplier, user
+        QTest::newRow("multi-pick with sets")
+            << OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), true) << "";
+        QTest::newRow("stock shown, the main supplier's products")
+            << QStringList{"1", "QV1", "0", "0"}.join(NUL) << "mainsupplier";
+        QTest::newRow("designated classes") << QStringList{"", "QC1", "1", "0"}.join(NUL) << "classonly";
+        QTest::newRow("the user's changes") << QString() << "user";
+    }
+    void sharedWindowStartsAsNew() {
+        REQUIRE_SERVER();
+        QFETCH(QString, param);
+        QFETCH(QString, setup);
+        QVERIFY(prodfixture::Connect());
+        const auto option = [](const char* name, bool on) {
+            QVERIFY(TestServer::Exec(QStringLiteral("UPDATE qpick.options SET optvalue = '%1' WHERE optname = '%2'")
+                                         .arg(on ? 1 : 0)
+                                         .arg(QString::fromUtf8(name))));
+            db::RereadSessionValues();
+        };
+        const auto setting = [](const char* key, bool on) {
+            platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"), QString::fromUtf8(key),
+                                  on ? QStringLiteral("1") : QStringLiteral("0"));
+        };
+        option("ON지정상품분류", setup == QLatin1String("classonly"));
+        setting("주매입처상품만검색", setup == QLatin1String("mainsupplier"));
+        const auto plain = qScopeGuard([&] { option("ON지정상품분류", false); });
+        QWidget* first = nullptr;
+        {
+            const std::unique_ptr<SelectionWindow> w = LoadSelectionWindow(kFrmProdSel);
+            first = w->Form();
+            w->FindRecords(setup == QLatin1String("user") ? QString() : QStringLiteral("K-"), param);
+            if (setup == QLatin1String("user")) {
+                auto* f = static_cast<FrmProd_sel*>(first);
+                f->show();
+                QVERIFY(QTest::qWaitForWindowExposed(f));
+                f->chkAllPList->click();
+                f->chkHideImage->click();
+                f->txtinput->setText(QStringLiteral("볼펜"));
+                f->htField[1]->setText(QStringLiteral("볼펜"));
+                f->yqClass[0]->setListIndex(2);
+                f->hide();
+            }
+        }
+        setting("주매입처상품만검색", false);
+        option("ON지정상품분류", false);
+        const std::unique_ptr<SelectionWindow> again = LoadSelectionWindow(kFrmProdSel);
+        QCOMPARE(again->Form(), first);
+        auto* shared = static_cast<FrmProd_sel*>(again->Form());
+        FrmProd_sel fresh;
+        QCOMPARE(Snapshot(shared), Snapshot(&fresh));
+        // The same search then gives the same window.
+        const QString single = QStringList{"", "QC1", "1", "0"}.join(NUL);
+        QCOMPARE(again->FindRecords(QStringLiteral("K-"), single), fresh.FindRecords(QStringLiteral("K-"), single));
+        QCOMPARE(Snapshot(shared), Snapshot(&fresh));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // A search while the shared window is in use gets a window of its own.
+    void secondLoadWhileInUse() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        const std::unique_ptr<SelectionWindow> a = LoadSelectionWindow(kFrmProdSel);
+        const std::unique_ptr<SelectionWindow> b = LoadSelectionWindow(kFrmProdSel);
+        QVERIFY(a->Form() != b->Form());
+        QCOMPARE(b->FindRecords(QStringLiteral("볼펜")), 1L);
+        QCOMPARE(b->result().section(NUL, 0, 0), QStringLiteral("QP01"));
+    }
+
+    // The options and class lists the window reads when it loads answer the same for the whole
+    // session: a later search reads only its products, nothing is read twice in a search, and
+    // the order window's 조회 (RereadSessionValues) has them read again.
+    void setUpReadOncePerSession() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        QStringList sent;
+        db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
+            sent << sql;
+            return 0u;
+        });
+        const auto setUpReads = [&sent] {
+            // The options one by one and the class lists (not the option or class a statement
+            // of the line's own joins in).
+            return sent.filter(QRegularExpression(QStringLiteral("^SELECT optvalue FROM options "))).size() +
+                   sent.filter(QRegularExpression(QStringLiteral("^SELECT (pc\\.)?code, (pc\\.)?name, (pc\\.)?fullpath FROM pclass")))
+                       .size();
+        };
+        const QString param = OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false);
+        const auto search = [&] {
+            sent.clear();
+            QString code;
+            FindProduct(QStringLiteral("볼펜"), code, nullptr, 0, false, true, param, nullptr);
+            QCOMPARE(code, QStringLiteral("QP01"));
+            QCOMPARE(QSet<QString>(sent.begin(), sent.end()).size(), sent.size());
+        };
+        search();
+        QVERIFY2(setUpReads() >= 9, qPrintable(sent.join(QLatin1Char('\n'))));  // five options, two more, the classes
+        search();
+        QCOMPARE(setUpReads(), 0);
+        QCOMPARE(sent.size(), 1);  // the products
+        db::RereadSessionValues();
+        search();
+        QVERIFY2(setUpReads() >= 9, qPrintable(sent.join(QLatin1Char('\n'))));
+        // A new sign-in reads them too.
+        db::gConn[0]->SetFaultHook(nullptr);
+        db::DBClose();
+        QVERIFY(prodfixture::Connect());
+        db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
+            sent << sql;
+            return 0u;
+        });
+        search();
+        QVERIFY(setUpReads() >= 9);
+        db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
