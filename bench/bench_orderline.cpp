@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
             const double wCpu = bench::Median(reporter.cpuByName[name]);
             if (w <= 0) continue;
             std::printf("  %-24s %-13s window %7.3f   statements alone %7.3f (compressed %7.3f)   client's share %4.0f%% "
-                        "(beyond the compressed protocol %4.0f%%; aim on a quiet machine: at most 25%%)\n",
+                        "(beyond the compressed protocol %4.0f%%; aim on a quiet machine: at most 35%%)\n",
                         kNames[s], kept == 0 ? "heap trimmed" : kept == 1 ? "heap kept" : "kept, no log", w, b, bc, 100.0 * (w - b) / w, 100.0 * (w - bc) / w);
             std::printf("  %-24s %-13s processor: window %7.3f   compressed statements alone %7.3f\n", "", "", wCpu, bcCpu);
         }

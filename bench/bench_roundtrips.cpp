@@ -2,7 +2,9 @@
 // the test server through a proxy on 127.0.0.1 that holds every packet 10 ms in each direction
 // (a round trip of 20 ms, the near end of what the client meets across the internet). Each action
 // is timed whole, its statements counted; the actions are interleaved over rounds and medians
-// reported beside the aims (a line at most 0.2 s, a five-product pick at most 0.6 s).
+// reported beside the aims (a line at most 8 statements and 0.2 s, a five-product pick at most
+// 0.5 s). The product window and what it reads for the session's work are made and read in the
+// first round too: the medians are those of the session's later lines.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_roundtrips
 #include <arpa/inet.h>
@@ -172,7 +174,9 @@ class DelayProxy {
     std::vector<Conn> conns_;
 };
 
-const double kAim[kScenarios] = {200, 200, 200, 600};
+const double kAim[kScenarios] = {200, 200, 200, 500};
+// Statements of a line (header and line, or a line); the pick and the quantity have none.
+const long kStatementAim[kScenarios] = {8, 8, 0, 0};
 
 order::FrmMain* g_window = nullptr;
 MYSQL* g_bare = nullptr;  // straight to the server, for the untimed clean-up
@@ -266,8 +270,9 @@ int main(int argc, char** argv) {
                 (long long)kDelay.count(), kRounds);
     for (int s = 0; s < kScenarios; ++s) {
         const double m = bench::Median(ms[s]);
-        std::printf("  %-24s %3ld statements  %7.1f ms  (aim: at most %.0f ms, %s)\n", kNames[s], statements[s], m, kAim[s],
-                    m <= kAim[s] ? "met" : "not met");
+        const bool statementsMet = kStatementAim[s] == 0 || statements[s] <= kStatementAim[s];
+        std::printf("  %-24s %3ld statements  %7.1f ms  (aim: at most %.0f ms%s, %s)\n", kNames[s], statements[s], m,
+                    kAim[s], kStatementAim[s] ? " and 8 statements" : "", m <= kAim[s] && statementsMet ? "met" : "not met");
     }
     delete g_window;
     db::DBClose();
