@@ -1,11 +1,15 @@
-// The orders-by-date report over 5,000, 20,000 and 100,000 order lines (each size measured right
-// after a list of its own size; aim: at most 1.5 times its statements alone, and the time per
-// line beyond the server as flat as the work, at most 1.5 times the smallest size's, "not met"
-// where missed) and the remaining-orders report over 2,000 listed rows (with its confirmation marks, stock and previous purchase prices read in batches,
-// and row by row as before), each filled into its list grid with subtotals and total, against
-// the same statements run alone through the bare client library: the statements of one query are
+// The orders-by-date report over 5,000, 20,000 and 100,000 order lines and the remaining-orders
+// report over 1,000, 10,000 and 100,000 listed rows (with its confirmation marks, stock and
+// previous purchase prices read in batches; at 1,000 rows also row by row as before, which costs
+// two statements a row), each filled into its list grid with subtotals and total, against the
+// same statements run alone through the bare client library: the statements of one query are
 // caught as the report sends them, counted, and replayed on a connection of their own that only
-// fetches the rows. The difference is the client's share of the query.
+// fetches the rows. The difference is the client's share of the query. Each size has a database
+// of its own (the server reads about what the list shows) and is measured right after a list of
+// its own size; the sizes and kinds take turns in each round. Aims, per report: at most 1.5 times
+// its statements alone at every size, and the client's processor time per row as flat as the
+// work, at most 1.5 times the smallest size's; "not met" where missed, and no verdict at all when
+// a statement or a check of the run failed.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ordreports
 #include <benchmark/benchmark.h>
@@ -34,19 +38,24 @@ namespace {
 const QString kDb = QStringLiteral("qbench_reports");
 // Order lines listed by the orders-by-date report, one supplier each (D<lines>), ten lines an order.
 constexpr int kDateSizes[] = {5000, 20000, 100000};
-constexpr int kRemainProducts = 200;
-constexpr int kRemainDates = 10;    // 2,000 listed product and date rows
+// Listed rows of the remaining-orders report: a tenth of them products (supplier BV2), each
+// ordered on ten dates.
+constexpr int kRemainSizes[] = {1000, 10000, 100000};
+constexpr int kRemainDates = 10;
 constexpr int kRounds = 5;
+constexpr double kAimRatio = 1.5, kAimGrowth = 1.5;
 
 bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
 QString DateDb(int lines) { return kDb + QStringLiteral("_d%1").arg(lines); }
+QString RemainDb(int rows) { return kDb + QStringLiteral("_r%1").arg(rows); }
 
 // Orders by date, one database per size (so that the server reads about what the list shows, as
 // for a subscriber of that size): supplier D<lines> with 500 products, orders of ten lines each in
 // December 2026 (a tenth of the size in orders), every tenth line processed through two component
-// lines. Supplier BV2: 200 products, each ordered by three
-// customers on ten dates, partly delivered, confirmed or not, with purchases before today.
+// lines. Remaining orders, one database per size too: supplier BV2 with a tenth of the rows in
+// products, each ordered by three customers on ten dates, partly delivered, confirmed or not, with
+// purchases before today.
 bool Prepare() {
     const std::initializer_list<const char*> tables = {"ordbook_m", "ordbook_d", "customer", "product_m", "product_d",
                                                        "pclass", "local_user", "invn_real", "buy", "options"};
@@ -58,27 +67,41 @@ bool Prepare() {
         "INSERT INTO " + d + "local_user (code, name, shippingclerk) VALUES ('U1', '담당 하나', 1), ('U2', '담당 둘', 0)",
         "INSERT INTO " + d + "customer (code, compalias, ocode) SELECT CONCAT('C', LPAD(seq, 3, '0')), "
         "CONCAT('고객 ', seq), 1 FROM tallyn_hanbit.seq_1_to_100",
-        "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode, packqnt, classcode, ccode) "
-        "SELECT CONCAT('Q', LPAD(seq, 4, '0')), CONCAT('Q-', seq), CONCAT('잔량상품 ', seq), '', '', seq MOD 13, "
-        "IF(seq MOD 2, 'BS1', 'BS2'), 'BV2' FROM tallyn_hanbit.seq_1_to_200",
-        "INSERT INTO " + d + "product_d (pcode, ocode, buyprice, saleprice, loadplace) SELECT code, 1, 800, 1000, "
-        "CONCAT('L-', RIGHT(code, 3)) FROM " + d + "product_m",
-        "INSERT INTO " + d + "invn_real (pcode, ocode, scode, qnt) SELECT code, 1, 1, 50 FROM " + d +
-            "product_m WHERE RIGHT(code, 1) <> '7'",
-        "INSERT INTO " + d + "buy (ccode, dealdate, pcode, price) SELECT 'BV2', CONCAT('2026-11-', LPAD(1 + seq MOD 28, "
-        "2, '0')), CONCAT('Q', LPAD(1 + seq MOD 200, 4, '0')), 700 + seq MOD 50 FROM tallyn_hanbit.seq_1_to_1500",
-        // Remaining orders: orders 10001 to 10030, three customers' orders on each of ten dates.
-        "INSERT INTO " + d + "ordbook_m (ordno, part, route, orddate, deldate, ocode, ccode, ucode) "
-        "SELECT 10000 + seq, 1, 1, CONCAT('2026-12-', LPAD(1 + (seq - 1) DIV 3, 2, '0')), '', 1, "
-        "CONCAT('C', LPAD(seq, 3, '0')), 'U1' "
-        "FROM tallyn_hanbit.seq_1_to_30",
-        "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, price, delqnt, deltype, confirm) "
-        "SELECT 10000 + 3 * (dt.seq - 1) + k.seq, p.seq, p.seq, CONCAT('Q', LPAD(p.seq, 4, '0')), "
-        "CONCAT('잔량상품 ', p.seq), 10 + k.seq, 500 + k.seq * 10, k.seq, 0, IF((p.seq + dt.seq) MOD 4 = 0, 0, 1) "
-        "FROM tallyn_hanbit.seq_1_to_200 AS p JOIN tallyn_hanbit.seq_1_to_10 AS dt JOIN tallyn_hanbit.seq_1_to_3 AS k",
     };
     for (const QString& r : rows)
         if (!Exec(r)) return false;
+    for (int size : kRemainSizes) {
+        const QString d = RemainDb(size) + QLatin1Char('.'), products = QString::number(size / kRemainDates);
+        if (!bench::CreateScratchDb(RemainDb(size), tables)) return false;
+        const QStringList steps = {
+            "INSERT INTO " + d + "pclass SELECT * FROM " + kDb + ".pclass",
+            "INSERT INTO " + d + "local_user SELECT * FROM " + kDb + ".local_user",
+            "INSERT INTO " + d + "customer SELECT * FROM " + kDb + ".customer",
+            "INSERT INTO " + d + "product_m (code, code2, name, norm, bcode, packqnt, classcode, ccode) "
+            "SELECT CONCAT('Q', LPAD(seq, 5, '0')), CONCAT('Q-', seq), CONCAT('잔량상품 ', seq), '', '', seq MOD 13, "
+            "IF(seq MOD 2, 'BS1', 'BS2'), 'BV2' FROM " + d + "seq_1_to_" + products,
+            "INSERT INTO " + d + "product_d (pcode, ocode, buyprice, saleprice, loadplace) SELECT code, 1, 800, 1000, "
+            "CONCAT('L-', RIGHT(code, 3)) FROM " + d + "product_m",
+            "INSERT INTO " + d + "invn_real (pcode, ocode, scode, qnt) SELECT code, 1, 1, 50 FROM " + d +
+                "product_m WHERE RIGHT(code, 1) <> '7'",
+            // Seven or eight purchases a product in November.
+            "INSERT INTO " + d + "buy (ccode, dealdate, pcode, price) SELECT 'BV2', CONCAT('2026-11-', LPAD(1 + seq MOD "
+            "28, 2, '0')), CONCAT('Q', LPAD(1 + seq MOD " + products + ", 5, '0')), 700 + seq MOD 50 FROM " + d +
+                "seq_1_to_" + QString::number(size / kRemainDates * 15 / 2),
+            // Orders 10001 to 10030, three customers' orders on each of ten dates.
+            "INSERT INTO " + d + "ordbook_m (ordno, part, route, orddate, deldate, ocode, ccode, ucode) "
+            "SELECT 10000 + seq, 1, 1, CONCAT('2026-12-', LPAD(1 + (seq - 1) DIV 3, 2, '0')), '', 1, "
+            "CONCAT('C', LPAD(seq, 3, '0')), 'U1' FROM " + d + "seq_1_to_30",
+            "INSERT INTO " + d + "ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, price, delqnt, deltype, "
+            "confirm) SELECT 10000 + 3 * (dt.seq - 1) + k.seq, p.seq, p.seq, CONCAT('Q', LPAD(p.seq, 5, '0')), "
+            "CONCAT('잔량상품 ', p.seq), 10 + k.seq, 500 + k.seq * 10, k.seq, 0, IF((p.seq + dt.seq) MOD 4 = 0, 0, 1) "
+            "FROM " + d + "seq_1_to_" + products + " AS p JOIN " + d + "seq_1_to_10 AS dt JOIN " + d +
+                "seq_1_to_3 AS k",
+            "ANALYZE TABLE " + d + "product_m, " + d + "ordbook_m, " + d + "ordbook_d, " + d + "buy",
+        };
+        for (const QString& st : steps)
+            if (!Exec(st)) return false;
+    }
     for (int lines : kDateSizes) {
         const QString sup = QStringLiteral("D%1").arg(lines), orders = QString::number(lines / 10),
                       base = QStringLiteral("0"), pre = QStringLiteral("P");
@@ -150,50 +173,58 @@ MYSQL* g_bare = nullptr;
 std::map<std::string, std::vector<QByteArray>> g_statements;  // by query, in CP949 as sent
 std::map<std::string, long> g_rows;
 
-std::string DateKey(int lines) { return "date " + std::to_string(lines); }
+// One measured query: a report at one size, and how it reads.
+struct Query {
+    enum Kind { Date, RemainBatched, RemainPerRow } kind;
+    int size;
+    std::string Key() const {
+        return std::string(kind == Date ? "orders by date" : kind == RemainBatched ? "remaining, batched" :
+                           "remaining, per row") + " " + std::to_string(size);
+    }
+    // The row-by-row reading of remaining orders is measured at the smallest size only (two
+    // statements a row).
+    int Iterations() const { return kind == Date ? 1 : size <= 1000 ? 2 : 1; }
+};
+std::vector<Query> g_queries;
 
-// The session and the bare connection on the database of a size (or the common one: 0).
-void UseDb(int lines) {
-    const QString name = lines ? DateDb(lines) : kDb;
+// The session and the bare connection on the database of the query.
+void UseDb(const Query& q) {
+    const QString name = q.kind == Query::Date ? DateDb(q.size) : RemainDb(q.size);
     db::gsDBName = name;
     db::gConn[0]->select_db(name);
     if (g_bare) mysql_select_db(g_bare, name.toUtf8().constData());
 }
 
-void RunDate(int lines) { g_rows[DateKey(lines)] = g_date.Refresh(g_dateGrid, DateFilter(lines)); }
-void RunRemain(bool batched) {
+void Run(const Query& q) {
+    if (q.kind == Query::Date) {
+        g_rows[q.Key()] = g_date.Refresh(g_dateGrid, DateFilter(q.size));
+        return;
+    }
     // Each run reads the class names anew, as the first query of a window does.
     g_remain.CloseClassCache();
-    g_rows[batched ? "remain batched" : "remain per row"] = g_remain.Refresh(
-        g_remainGrid, RemainFilter(), batched ? reports::RemainLookup::Batched : reports::RemainLookup::PerRow);
+    g_rows[q.Key()] = g_remain.Refresh(g_remainGrid, RemainFilter(), q.kind == Query::RemainBatched
+                                                                         ? reports::RemainLookup::Batched
+                                                                         : reports::RemainLookup::PerRow);
 }
 
-// Argument: the lines of an orders-by-date size, or 1 (remaining, batched) or 2 (per row).
-std::string QueryKey(int64_t which) {
-    return which > 2 ? DateKey(int(which)) : which == 1 ? "remain batched" : "remain per row";
-}
-
+// Argument: the index of the query in g_queries.
 void BM_Report(benchmark::State& state) {
-    const int which = int(state.range(0));
-    UseDb(which > 2 ? which : 0);
+    const Query& q = g_queries[size_t(state.range(0))];
+    UseDb(q);
     for (auto _ : state) {
-        if (which > 2) {
-            // Untimed first: the list the timed run clears is one of the same size.
-            state.PauseTiming();
-            RunDate(which);
-            state.ResumeTiming();
-            RunDate(which);
-        } else {
-            RunRemain(which == 1);
-        }
+        // Untimed first: the list the timed run clears is one of the same size.
+        state.PauseTiming();
+        Run(q);
+        state.ResumeTiming();
+        Run(q);
     }
 }
 
 void BM_Bare(benchmark::State& state) {
-    UseDb(state.range(0) > 2 ? int(state.range(0)) : 0);
-    const auto& stmts = g_statements[QueryKey(state.range(0))];
-    size_t rows = 0;
-    if (state.range(0) > 2) rows += bench::RunBare(g_bare, stmts);  // after a run of the same size, as the report
+    const Query& q = g_queries[size_t(state.range(0))];
+    UseDb(q);
+    const auto& stmts = g_statements[q.Key()];
+    size_t rows = bench::RunBare(g_bare, stmts);  // after a run of the same size, as the report
     for (auto _ : state) rows += bench::RunBare(g_bare, stmts);
     benchmark::DoNotOptimize(rows);
 }
@@ -213,86 +244,88 @@ int main(int argc, char** argv) {
     g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
     if (!g_bare) return 1;
 
-    struct Query {
-        const char* name;
-        std::function<void()> run;
-        int gridRows;
-    };
-    std::vector<Query> queries = {{"remain batched", [] { RunRemain(true); }, 0},
-                                  {"remain per row", [] { RunRemain(false); }, 0}};
-    for (int lines : kDateSizes)
-        queries.insert(queries.begin(), {nullptr, [lines] { RunDate(lines); }, lines});
+    for (int lines : kDateSizes) g_queries.push_back({Query::Date, lines});
+    for (int rows : kRemainSizes) g_queries.push_back({Query::RemainBatched, rows});
+    g_queries.push_back({Query::RemainPerRow, kRemainSizes[0]});
+    bench::Failures& failed = bench::RunFailures();
     std::printf("Statements of one query:\n");
-    for (Query& q : queries) {
-        const std::string name = q.name ? q.name : DateKey(q.gridRows);
-        UseDb(q.name ? 0 : q.gridRows);
+    for (const Query& q : g_queries) {
+        UseDb(q);
         const long q0 = bench::ServerQuestions();
-        const std::vector<QString> sent = bench::SentStatements(q.run);
+        const std::vector<QString> sent = bench::SentStatements([&q] { Run(q); });
         const long q1 = bench::ServerQuestions();
-        grid::SpreadGrid* g = name.starts_with("date") ? g_dateGrid : g_remainGrid;
-        std::printf("  %-15s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n", name.c_str(),
-                    sent.size(), q1 - q0 - 1, g_rows[name], g->MaxRows());
+        grid::SpreadGrid* g = q.kind == Query::Date ? g_dateGrid : g_remainGrid;
+        const long listed = g_rows[q.Key()];
+        std::printf("  %-28s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n",
+                    q.Key().c_str(), sent.size(), q1 - q0 - 1, listed, g->MaxRows());
+        failed.Check(listed > 0, q.Key() + ": the report listed no rows (" + std::to_string(listed) + ")");
+        if (q.kind != Query::Date)
+            failed.Check(listed == q.size, q.Key() + ": " + std::to_string(listed) + " rows listed, " +
+                                               std::to_string(q.size) + " made");
         int shown = 0;
         for (const QString& s : sent) {
             if (shown++ < 8) std::printf("    %s\n", qPrintable(s.left(110)));
-            g_statements[name].push_back(platform::ToAnsi(s));
+            g_statements[q.Key()].push_back(platform::ToAnsi(s));
         }
         if (sent.size() > 8) std::printf("    ... and %zu more\n", sent.size() - 8);
     }
+    failed.NoteSession();
 
     // The report and its bare statements take turns within each round.
     for (int round = 0; round < kRounds; ++round) {
-        for (int which : {kDateSizes[0], kDateSizes[1], kDateSizes[2], 1, 2}) {
-            const int iterations = which > 2 ? 1 : 2;
-            benchmark::RegisterBenchmark("BM_Bare", BM_Bare)
-                ->Arg(which)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(iterations);
-            benchmark::RegisterBenchmark("BM_Report", BM_Report)
-                ->Arg(which)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(iterations);
+        for (size_t i = 0; i < g_queries.size(); ++i) {
+            for (auto [name, fn] : {std::pair{"BM_Bare", &BM_Bare}, std::pair{"BM_Report", &BM_Report}})
+                benchmark::RegisterBenchmark(name, fn)
+                    ->Arg(int64_t(i))
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(g_queries[i].Iterations());
         }
     }
     bench::RoundReporter reporter;
     bench::RunBenchmarks(argc, argv, reporter);
+    bench::CloseRun(failed);
 
-    std::printf("\nMedians over %d rounds, ms per query (wall):\n", kRounds);
-    // The growth is judged on the client's processor time per line (the process's time beyond that
+    std::printf("\nMedians over %d rounds, ms per query (wall); cat /proc/loadavg at the end: %s\n", kRounds,
+                bench::LoadAverage().c_str());
+    // The growth is judged on the client's processor time per row (the process's time beyond that
     // of fetching the rows bare), which the machine's other work disturbs least.
-    double firstCpuPerRow = 0;
-    bool dateMet = true;
-    for (int which : {kDateSizes[0], kDateSizes[1], kDateSizes[2], 1, 2}) {
+    std::map<Query::Kind, double> firstCpuPerRow;
+    std::map<Query::Kind, bool> met;
+    for (size_t i = 0; i < g_queries.size(); ++i) {
+        const Query& q = g_queries[i];
         const std::string suffix =
-            "/" + std::to_string(which) + "/iterations:" + (which > 2 ? "1" : "2") + "/real_time";
+            "/" + std::to_string(i) + "/iterations:" + std::to_string(q.Iterations()) + "/real_time";
         const double report = bench::Median(reporter.byName["BM_Report" + suffix]);
         const double bare = bench::Median(reporter.byName["BM_Bare" + suffix]);
         const double cpu = bench::Median(reporter.cpuByName["BM_Report" + suffix]) -
                            bench::Median(reporter.cpuByName["BM_Bare" + suffix]);
-        const long rows = g_rows[QueryKey(which)];
+        const long rows = g_rows[q.Key()];
         const double cpuPerRow = rows > 0 ? 1000.0 * cpu / rows : 0.0, ratio = bare > 0 ? report / bare : 0.0;
-        char verdict[96] = "";
-        if (which > 2) {
-            if (firstCpuPerRow == 0) firstCpuPerRow = cpuPerRow;
-            const double growth = firstCpuPerRow > 0 ? cpuPerRow / firstCpuPerRow : 0.0;
-            const bool met = ratio <= 1.5 && growth <= 1.5;
-            dateMet = dateMet && met;
-            std::snprintf(verdict, sizeof verdict, ", %.2fx the smallest's per line: %s", growth, met ? "met" : "not met");
+        char verdict[128] = "";
+        if (q.kind != Query::RemainPerRow) {
+            double& first = firstCpuPerRow[q.kind];
+            if (first == 0) first = cpuPerRow;
+            const double growth = first > 0 ? cpuPerRow / first : 0.0;
+            const bool ok = ratio <= kAimRatio && growth <= kAimGrowth;
+            met.try_emplace(q.kind, true);
+            met[q.kind] = met[q.kind] && ok;
+            std::snprintf(verdict, sizeof verdict, ", %.2fx the smallest's per row: %s", growth, bench::Verdict(ok));
         }
-        const std::string title = which > 2 ? "orders by date" : which == 1 ? "remaining, batched" : "remaining, per row";
-        std::printf("  %-20s %6ld rows: report %9.2f   statements alone %9.2f   (%.2fx)   client processor time "
+        std::printf("  %-28s %6ld rows: report %9.2f   statements alone %9.2f   (%.2fx)   client processor time "
                     "beyond the bare fetch %8.2f (%.2f us a row%s)\n",
-                    title.c_str(), rows, report, bare, ratio, cpu, cpuPerRow, verdict);
+                    q.Key().c_str(), rows, report, bare, ratio, cpu, cpuPerRow, verdict);
     }
-    std::printf("  orders by date, aims: at most 1.5x its statements, time per line at most 1.5x the smallest's: %s\n",
-                dateMet ? "met" : "not met");
+    for (auto [kind, title] : {std::pair{Query::Date, "orders by date"}, std::pair{Query::RemainBatched,
+                                                                                     "remaining orders, batched"}})
+        std::printf("  %s, aims: at most %.1fx its statements, time per row at most %.1fx the smallest's: %s\n", title,
+                    kAimRatio, kAimGrowth, bench::Verdict(met[kind]));
     delete g_dateGrid;
     delete g_remainGrid;
     mysql_close(g_bare);
     db::DBClose();
     Exec("DROP DATABASE IF EXISTS " + kDb);
     for (int lines : kDateSizes) Exec("DROP DATABASE IF EXISTS " + DateDb(lines));
+    for (int rows : kRemainSizes) Exec("DROP DATABASE IF EXISTS " + RemainDb(rows));
     return 0;
 }
