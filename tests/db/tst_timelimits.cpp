@@ -81,7 +81,7 @@ class TestTimeLimits : public QObject {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         db::DBClose();
         TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_tl"));
-        QTest::qWait(200);  // the input of a test is dropped or delivered before the next
+        QTest::qWait(100);  // the input of a test is dropped or delivered before the next
     }
 
     // Each kind of statement ends within its limit while the server does not answer: a read and
@@ -199,7 +199,9 @@ class TestTimeLimits : public QObject {
     void inputWhileUnanswered() {
         QFETCH(QString, input);
         QFETCH(bool, frozen);
-        SetLimits(kConnectLimit, 3);
+        // The slow answer takes longer than the user waits (platform::kUnresponsiveMs) and ends
+        // well within its limit; the stopped server's statement ends at the short limit.
+        SetLimits(kConnectLimit, frozen ? kReadLimit : 3);
         QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
         QPushButton button(QStringLiteral("신청"));
         button.show();
@@ -238,7 +240,7 @@ class TestTimeLimits : public QObject {
         }
         user.join();
         QVERIFY(TestServer::Thaw());
-        QTest::qWait(300);
+        QTest::qWait(100);
         QCOMPARE(clicks, 0);
         QVERIFY(timers > 0);
         QVERIFY(!platform::DiscardingInput());

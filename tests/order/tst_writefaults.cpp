@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -81,8 +82,9 @@ const char* const kFaultNames[] = {"connection lost",        "session killed", "
                                    "deadlock at each statement", "line deleted elsewhere", "lock wait", "server killed",
                                    "server frozen"};
 // How long a box stays open (the event loop running) before it is answered, and the order list's
-// follow pause, shortened so that every box is read past it.
-const int kBoxReadMs = 80, kListFollowMs = 20;
+// follow pause, shortened so that every box is read past it (three pauses a box). The boxes' time
+// is most of what a case costs.
+const int kBoxReadMs = 15, kListFollowMs = 5;
 // What a frozen server may cost beyond the read limit: the boxes read and the window's own work.
 const int kWaitSlackMs = 700;
 const char* const kRoleNames[] = {"customer", "staff"};
@@ -98,32 +100,36 @@ struct ActionDef {
     bool forCustomer, forStaff;
     bool slowFaults;
     int lineRow;  // for a change of a line: the grid row (the line number) it changes
+    // What the action's rows cost for one role, roughly (its statements, the slow faults): the
+    // table runs in parts side by side (tests/CMakeLists.txt), each action of a role in one part,
+    // spread by this.
+    int cost;
 };
 const ActionDef kActions[] = {
-    {"new order with its first line", kPlain, true, true, true, true, 0},
-    {"later line", kPlain, false, true, true, false, 0},
-    {"multi-pick, new order", kPlain, true, true, true, false, 0},
-    {"multi-pick, later lines", kPlain, false, true, true, false, 0},
-    {"product change", kPlain, false, true, true, false, 1},
-    {"quantity", kPlain, false, true, true, true, 1},
-    {"boxes", kPlain, false, true, true, false, 1},
-    {"pieces", kPlain, false, true, true, false, 1},
-    {"unit price", kPlain, false, false, true, false, 1},  // the customer's price cell is locked
-    {"remark", kPlain, false, true, true, false, 2},
-    {"delete line", kPlain, false, true, true, false, 0},
-    {"delete order", kPlain, false, true, true, true, 0},
-    {"copy order", kPlain, false, true, true, true, 0},
-    {"memo", kPlain, false, true, true, false, 0},
-    {"state", kPlain, false, true, true, false, 0},
-    {"delivery date", kPlain, false, true, true, false, 0},
-    {"receiver name", kPlain, false, true, true, false, 0},
-    {"receiver from the list", kPlain, false, true, true, false, 0},
-    {"post code", kPlain, false, true, true, false, 0},
-    {"courier", kPlain, false, true, true, false, 0},
-    {"shipping method", kPlain, false, true, true, false, 0},
-    {"shipping kind", kDaycare, false, true, true, false, 1},
-    {"daycare centre", kDaycare, false, true, true, false, 1},
-    {"lens data", kLens, false, true, true, false, 1},
+    {"new order with its first line", kPlain, true, true, true, true, 0, 11},
+    {"later line", kPlain, false, true, true, false, 0, 4},
+    {"multi-pick, new order", kPlain, true, true, true, false, 0, 8},
+    {"multi-pick, later lines", kPlain, false, true, true, false, 0, 7},
+    {"product change", kPlain, false, true, true, false, 1, 3},
+    {"quantity", kPlain, false, true, true, true, 1, 8},
+    {"boxes", kPlain, false, true, true, false, 1, 2},
+    {"pieces", kPlain, false, true, true, false, 1, 2},
+    {"unit price", kPlain, false, false, true, false, 1, 5},  // the customer's price cell is locked
+    {"remark", kPlain, false, true, true, false, 2, 2},
+    {"delete line", kPlain, false, true, true, false, 0, 3},
+    {"delete order", kPlain, false, true, true, true, 0, 17},
+    {"copy order", kPlain, false, true, true, true, 0, 19},
+    {"memo", kPlain, false, true, true, false, 0, 1},
+    {"state", kPlain, false, true, true, false, 0, 2},
+    {"delivery date", kPlain, false, true, true, false, 0, 2},
+    {"receiver name", kPlain, false, true, true, false, 0, 2},
+    {"receiver from the list", kPlain, false, true, true, false, 0, 2},
+    {"post code", kPlain, false, true, true, false, 0, 1},
+    {"courier", kPlain, false, true, true, false, 0, 1},
+    {"shipping method", kPlain, false, true, true, false, 0, 2},
+    {"shipping kind", kDaycare, false, true, true, false, 1, 3},
+    {"daycare centre", kDaycare, false, true, true, false, 1, 3},
+    {"lens data", kLens, false, true, true, false, 1, 3},
 };
 
 const ActionDef* FindAction(const QString& name) {
@@ -208,24 +214,32 @@ bool IsWrite(const QString& sql) {
 
 long gMaxOrdNo = 0;
 
-// The orders the tests write, whole (every column but the line's modification time), with their
-// lines; numbers of new orders are named by their place.
+// The orders the tests write, whole (every column but the line's modification time), each with
+// its lines in order; numbers of new orders are named by their place. The rows are read plainly,
+// the headers and the lines as of one moment, and the text is made here.
 QStringList StoredOrders(bool again = false) {
-    const QString rows = TestServer::Scalar(
-        QStringLiteral(
-            "SELECT GROUP_CONCAT(o ORDER BY n SEPARATOR '\\n') FROM (SELECT m.ordno AS n, CONCAT_WS('#', "
-            "CASE m.ordno WHEN %1 THEN 'kOrd' WHEN %3 THEN 'recv' ELSE 'new' END, m.part, m.route, m.ordstate, "
-            "m.orddate, m.deldate, m.ordtime, m.ocode, m.ccode, m.bigo, m.ucode, m.regucode, m.shop_receiver_uname, "
-            "m.shop_receiver_phone01, m.shop_receiver_phone02, m.shop_receiver_zipcode, m.shop_receiver_address, "
-            "m.shop_memo, m.shop_phone02, m.ask_delivery_type, m.ask_shipping_type, IFNULL((SELECT "
-            "GROUP_CONCAT(CONCAT_WS('|', d.seq, d.parentseq, d.pcode, d.pname, d.pnorm, d.ordqnt * 1e0, d.price * 1e0, "
-            "d.bigo, d.unit, d.dovratype, d.shipping_gubun, d.nursery_code) ORDER BY d.seq SEPARATOR ';') FROM "
-            "tallyn_hanbit.ordbook_d d WHERE d.ordno = m.ordno), '')) AS o FROM tallyn_hanbit.ordbook_m m WHERE "
-            "m.ordno IN (%1, %3) OR m.ordno > %2) AS t")
-            .arg(kOrd)
-            .arg(gMaxOrdNo)
-            .arg(kRecvOrd));
-    if (!rows.isEmpty()) return rows.split(QLatin1Char('\n'));
+    const QString which = QStringLiteral("ordno IN (%1, %2) OR ordno > %3").arg(kOrd).arg(kRecvOrd).arg(gMaxOrdNo);
+    const QList<QList<QStringList>> read = testing::PlainReads::Snapshot(
+        {QStringLiteral("SELECT ordno, CASE ordno WHEN %1 THEN 'kOrd' WHEN %2 THEN 'recv' ELSE 'new' END, part, route, "
+                        "ordstate, orddate, deldate, ordtime, ocode, ccode, bigo, ucode, regucode, shop_receiver_uname, "
+                        "shop_receiver_phone01, shop_receiver_phone02, shop_receiver_zipcode, shop_receiver_address, "
+                        "shop_memo, shop_phone02, ask_delivery_type, ask_shipping_type FROM tallyn_hanbit.ordbook_m "
+                        "WHERE %3 ORDER BY ordno")
+             .arg(kOrd)
+             .arg(kRecvOrd)
+             .arg(which),
+         QStringLiteral("SELECT ordno, seq, parentseq, pcode, pname, pnorm, ordqnt * 1e0, price * 1e0, bigo, unit, "
+                        "dovratype, shipping_gubun, nursery_code FROM tallyn_hanbit.ordbook_d WHERE %1 ORDER BY ordno, seq")
+             .arg(which)});
+    if (read.size() == 2 && !read[0].isEmpty()) {
+        QHash<QString, QStringList> lines;  // by order number
+        for (const QStringList& d : read[1]) lines[d.value(0)] << testing::PlainReads::Joined(d.mid(1), QLatin1Char('|'));
+        QStringList orders;
+        for (const QStringList& m : read[0])
+            orders << testing::PlainReads::Joined(m.mid(1), QLatin1Char('#')) + QLatin1Char('#') +
+                          lines.value(m.value(0)).join(QLatin1Char(';'));
+        return orders;
+    }
     // The tests' own order is always there: a read of none is read once more, and said.
     qWarning("the stored orders read as none (%s orders of the tests); read again",
              qPrintable(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1")
@@ -265,12 +279,17 @@ const char* const kEvents[] = {"INSERT", "UPDATE", "DELETE"};
 // Triggers that make the server answer every write to the tables with an error: a refusal
 // (SQLSTATE 45000) or a deadlock (1213); off removes them.
 enum class Answer { None, Refusal, Deadlock };
+// The first call drops every trigger a run before may have left; later calls drop only those made
+// since (each costs the server a change of the table's definition).
 void SetTriggers(Answer answer, bool orderTablesOnly = false) {
+    static bool known = false;
+    static QSet<QString> made;
     for (const char* t : kTables)
         for (const char* e : kEvents) {
             const QString name = QStringLiteral("tallyn_hanbit.refuse_%1_%2").arg(QLatin1String(t), QLatin1String(e));
-            TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+            if (!known || made.remove(name)) TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
             if (answer == Answer::None || (orderTablesOnly && !QByteArray(t).startsWith("ordbook"))) continue;
+            made.insert(name);
             const QString signal =
                 answer == Answer::Refusal
                     ? QStringLiteral("SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by a test trigger'")
@@ -279,6 +298,7 @@ void SetTriggers(Answer answer, bool orderTablesOnly = false) {
             TestServer::Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON tallyn_hanbit.%3 FOR EACH ROW SIGNAL %4")
                                  .arg(name, QLatin1String(e), QLatin1String(t), signal));
         }
+    known = true;
 }
 void SetRefusal(bool on) { SetTriggers(on ? Answer::Refusal : Answer::None); }
 
@@ -877,9 +897,15 @@ class TestWriteFaults : public QObject {
                     exec(QStringLiteral("UPDATE tallyn_hanbit.product_d SET saleprice = %1 WHERE pcode = 'A00001' AND ocode = 1").arg(price));
                     exec(QStringLiteral("UPDATE tallyn_hanbit.product_m SET lastmodify = %1 WHERE code = 'A00001'").arg(stamp));
                 },
-                [&] { return scalar(QStringLiteral("SELECT CONCAT_WS('/', (SELECT GROUP_CONCAT(saleprice) FROM tallyn_hanbit.product_d "
-                                                   "WHERE pcode = 'A00001'), (SELECT IFNULL(lastmodify, '-') FROM "
-                                                   "tallyn_hanbit.product_m WHERE code = 'A00001'))")); },
+                [&] {
+                    // The sale prices in every office and the product's stamp, read plainly.
+                    const QList<QList<QStringList>> read = testing::PlainReads::Snapshot(
+                        {QStringLiteral("SELECT ocode, saleprice FROM tallyn_hanbit.product_d WHERE pcode = 'A00001' ORDER BY ocode"),
+                         QStringLiteral("SELECT IFNULL(lastmodify, '-') FROM tallyn_hanbit.product_m WHERE code = 'A00001'")});
+                    QStringList prices;
+                    for (const QStringList& r : read.value(0)) prices << testing::PlainReads::Joined(r, QLatin1Char(':'));
+                    return prices.join(QLatin1Char(',')) + QLatin1Char('/') + read.value(1).value(0).value(0);
+                },
                 [&] {
                     double p = 1777;
                     QString code = QStringLiteral("A00001");
@@ -907,17 +933,29 @@ class TestWriteFaults : public QObject {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("role");
         QTest::addColumn<int>("fault");
+        // The actions of each role, in the order they run (one sign-in for each role and layout);
+        // a run that is one part of the table takes the actions of its part.
+        QList<QPair<int, const ActionDef*>> groups;
+        QList<double> costs;
         for (const int role : {kCustomer, kStaff})
             for (const int layout : {kPlain, kDaycare, kLens})
-                for (const ActionDef& a : kActions) {
-                    if (a.layout != layout || !(role == kStaff ? a.forStaff : a.forCustomer)) continue;
-                    for (int fault = kDropped; fault <= kFrozen; ++fault) {
-                        if (fault >= kLockWait && !a.slowFaults) continue;
-                        if (fault == kLineDeleted && a.lineRow == 0) continue;
-                        QTest::addRow("%s, %s, %s", a.name, kRoleNames[role], kFaultNames[fault])
-                            << QString::fromLatin1(a.name) << role << fault;
+                for (const ActionDef& a : kActions)
+                    if (a.layout == layout && (role == kStaff ? a.forStaff : a.forCustomer)) {
+                        groups << qMakePair(role, &a);
+                        costs << a.cost;
                     }
+        const QList<bool> mine = testing::TablePart::OfThisRun().Takes(costs);
+        for (int g = 0; g < groups.size(); ++g)
+            if (mine[g]) {
+                const int role = groups[g].first;
+                const ActionDef& a = *groups[g].second;
+                for (int fault = kDropped; fault <= kFrozen; ++fault) {
+                    if (fault >= kLockWait && !a.slowFaults) continue;
+                    if (fault == kLineDeleted && a.lineRow == 0) continue;
+                    QTest::addRow("%s, %s, %s", a.name, kRoleNames[role], kFaultNames[fault])
+                        << QString::fromLatin1(a.name) << role << fault;
                 }
+            }
     }
     void writes() {
         QFETCH(QString, action);
@@ -980,11 +1018,6 @@ class TestWriteFaults : public QObject {
 };
 
 // The program's own application object, which turns an error that escapes an event handler into
-// its error box, as it does for the user.
-int main(int argc, char** argv) {
-    platform::Application app(argc, argv);
-    testing::Setup();
-    TestWriteFaults tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+// its error box, as it does for the user; the server the table froze or killed is left running.
+ORDAVO_FAULT_TABLE_MAIN(TestWriteFaults)
 #include "tst_writefaults.moc"

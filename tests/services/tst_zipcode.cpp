@@ -209,7 +209,7 @@ class TstZipcode : public QObject {
             QCOMPARE(Env().messages->boxes[0].text, box);
             QCOMPARE(Env().messages->boxes[0].style, int(platform::vbOKOnly));
         }
-        QTest::qWait(500);
+        QTest::qWait(300);
         QStringList asked;
         for (const auto& r : stub_.Requests()) asked << r["method"].toString() + " " + r["path"].toString();
         QCOMPARE(asked, (QStringList{"GET /api/PostCodeSearchVB.php", (post ? "POST " : "GET ") + result}));
@@ -224,7 +224,7 @@ class TstZipcode : public QObject {
     }
     void serverNeverAnswers() {
         QFETCH(bool, searchPage);
-        QVERIFY(platform::SetConfigValue("postcode", "page_wait_seconds", "2"));
+        QVERIFY(platform::SetConfigValue("postcode", "page_wait_seconds", "1"));
         stub_.RemovePage("PostCodeResult.php");
         if (searchPage)
             stub_.RemovePage("api/PostCodeSearchVB.php");
@@ -353,14 +353,14 @@ class TstZipcode : public QObject {
         QTest::newRow("answers, then stops")
             << QByteArray("echo $$ > \"$PIDFILE\"; echo '{\"running\":true}'; exec sleep 30") << true;
         QTest::newRow("keeps answering")
-            << QByteArray("echo $$ > \"$PIDFILE\"; for i in 1 2 3 4 5 6 7 8; do echo '{\"running\":true}'; sleep 0.5; done;"
+            << QByteArray("echo $$ > \"$PIDFILE\"; for i in 1 2 3 4 5 6; do echo '{\"running\":true}'; sleep 0.3; done;"
                           " echo '{\"zipCode\":\"04524\",\"address\":\"서울 중구\"}'")
             << false;
     }
     void runThatStopsAnsweringIsEnded() {
         QFETCH(QByteArray, helper);
         QFETCH(bool, ended);
-        QVERIFY(platform::SetConfigValue("postcode", "window_wait_seconds", "2"));
+        QVERIFY(platform::SetConfigValue("postcode", "window_wait_seconds", "1"));
         QTemporaryDir helperDir;
         const QString path = helperDir.path() + "/helper.sh";
         const QString pidFile = helperDir.path() + "/pid";
@@ -374,7 +374,7 @@ class TstZipcode : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         next->setFocus();
         bool typedWhileOpen = false;
-        QTimer::singleShot(1000, &owner, [&] {
+        QTimer::singleShot(500, &owner, [&] {
             typedWhileOpen = true;
             QTest::keyClicks(next, "typed");
         });
@@ -386,7 +386,7 @@ class TstZipcode : public QObject {
         QVERIFY(typedWhileOpen);
         QCOMPARE(next->text(), QString());
         if (ended) {
-            QVERIFY2(took >= 1900 && took < 10000, qPrintable(QString::number(took)));
+            QVERIFY2(took >= 950 && took < 10000, qPrintable(QString::number(took)));
             QCOMPARE(zipBox->text(), QString("old"));
             QCOMPARE(addressBox->text(), QString("old address"));
             QCOMPARE(Env().messages->boxes.size(), 1);
@@ -397,7 +397,8 @@ class TstZipcode : public QObject {
             QVERIFY(pid > 0);
             QTRY_VERIFY(!QFile::exists("/proc/" + QString::number(pid)));
         } else {
-            QVERIFY2(took > 3500, qPrintable(QString::number(took)));
+            // Past the limit: each answer starts the limit anew.
+            QVERIFY2(took > 1500, qPrintable(QString::number(took)));
             QCOMPARE(zipBox->text(), QString("04524"));
             QCOMPARE(addressBox->text(), QString("서울 중구"));
             QVERIFY(Env().messages->boxes.isEmpty());
@@ -439,7 +440,7 @@ class TstZipcode : public QObject {
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(Requested("/PostCodeResult.php"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(form.Web1()->url().host() == "localhost", 10000);
-        QTest::qWait(1500);
+        QTest::qWait(1000);
         QVERIFY(form.isVisible());
         QCOMPARE(form.ResultZipCode(), QString());
         QCOMPARE(form.ResultAddress(), QString());

@@ -2,6 +2,9 @@
 // What the fault tables of the dialogs and the report windows share: the short time limits they
 // run with, the faults and their names, and the loops that make one fault at each statement of a
 // clean run in turn. Each program brings its own fixture, action and checks as call-backs.
+#include <mysql.h>
+
+#include <QList>
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
@@ -10,6 +13,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -20,16 +25,134 @@
 #include "support/TestSupport.h"
 
 // The main of a fault table: the program's own application object, which turns an error that
-// escapes an event handler into its error box, as it does for the user.
-#define ORDAVO_FAULT_TABLE_MAIN(TestClass)     \
-    int main(int argc, char** argv) {          \
-        platform::Application app(argc, argv); \
-        testing::Setup();                      \
-        TestClass tc;                          \
-        return QTest::qExec(&tc, argc, argv);  \
+// escapes an event handler into its error box, as it does for the user. The server the table
+// froze or killed is left running for the programs that get it next.
+#define ORDAVO_FAULT_TABLE_MAIN(TestClass)                \
+    int main(int argc, char** argv) {                     \
+        platform::Application app(argc, argv);            \
+        testing::Setup();                                 \
+        int status;                                       \
+        {                                                 \
+            TestClass tc;                                 \
+            status = QTest::qExec(&tc, argc, argv);       \
+        }                                                 \
+        return testing::LeaveServerRunning() ? status : 1; \
     }
 
 namespace testing {
+
+// At the end of a program that freezes, kills or restarts its server: the server thawed and, when
+// it does not answer, started again, so that the next program handed the same server finds it
+// running. False when it could not be started.
+inline bool LeaveServerRunning() {
+    if (!TestServer::Promised()) return true;
+    TestServer::Thaw();
+    if (TestServer::Exec(QStringLiteral("SELECT 1"))) return true;
+    qWarning("test server: down at the end of the program; started again");
+    return TestServer::Start();
+}
+
+// The rows a plain SELECT gives, each field as text (a NULL as a null QString), read on an admin
+// connection of its own. Statements that assemble the text on the server (GROUP_CONCAT in a
+// derived table with a correlated GROUP_CONCAT ... ORDER BY inside) have crashed the test server:
+// the tables read back their rows this way and build the text themselves. A read that fails
+// fails the test (an empty list, and the server's words in the log).
+class PlainReads {
+  public:
+    // Every statement of reads runs in one transaction with a consistent snapshot, so that rows
+    // of several tables are read as of one moment.
+    static QList<QList<QStringList>> Snapshot(const QStringList& reads) {
+        QList<QList<QStringList>> all;
+        MYSQL* m = Connection();
+        if (!m) return all;
+        if (reads.size() > 1 && !Run(m, QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT"), nullptr))
+            return all;
+        for (const QString& sql : reads) {
+            QList<QStringList> rows;
+            if (!Run(m, sql, &rows)) {
+                all.clear();
+                break;
+            }
+            all << rows;
+        }
+        if (reads.size() > 1) Run(m, QStringLiteral("COMMIT"), nullptr);
+        return all;
+    }
+    static QList<QStringList> Rows(const QString& sql) { return Snapshot({sql}).value(0); }
+    // A row's fields joined by separator, a NULL written as \N.
+    static QString Joined(const QStringList& row, QChar separator) {
+        QStringList fields;
+        for (const QString& f : row) fields << (f.isNull() ? QStringLiteral("\\N") : f);
+        return fields.join(separator);
+    }
+
+  private:
+    static MYSQL*& Held() {
+        static MYSQL* m = nullptr;
+        return m;
+    }
+    // The connection, made again when the server has gone away (a killed and restarted server).
+    static MYSQL* Connection() {
+        MYSQL*& m = Held();
+        if (m && mysql_ping(m) != 0) {
+            mysql_close(m);
+            m = nullptr;
+        }
+        if (!m) m = TestServer::Connect();
+        return m;
+    }
+    static bool Run(MYSQL* m, const QString& sql, QList<QStringList>* rows) {
+        const QByteArray q = sql.toUtf8();
+        if (mysql_real_query(m, q.constData(), static_cast<unsigned long>(q.size())) != 0) {
+            qWarning("test server: %s in %s", mysql_error(m), q.constData());
+            return false;
+        }
+        MYSQL_RES* r = mysql_store_result(m);
+        if (!r) return mysql_field_count(m) == 0;
+        const unsigned n = mysql_num_fields(r);
+        while (MYSQL_ROW row = mysql_fetch_row(r)) {
+            const unsigned long* lengths = mysql_fetch_lengths(r);
+            QStringList fields;
+            for (unsigned i = 0; i < n; ++i)
+                fields << (row[i] ? QString::fromUtf8(row[i], int(lengths[i])) : QString());
+            if (rows) *rows << fields;
+        }
+        mysql_free_result(r);
+        return true;
+    }
+};
+
+// A long table runs as several ctest tests side by side, each on a server of its own
+// (tests/CMakeLists.txt): ORDAVO_TEST_PART "k/n" names the part this run takes, k from 0; unset,
+// the run takes every row.
+struct TablePart {
+    int index = 0, count = 1;
+    static TablePart OfThisRun() {
+        TablePart p;
+        const QStringList kn = qEnvironmentVariable("ORDAVO_TEST_PART").split(QLatin1Char('/'));
+        if (kn.size() == 2 && kn[1].toInt() > 0) {
+            p.count = kn[1].toInt();
+            p.index = qBound(0, kn[0].toInt(), p.count - 1);
+        }
+        return p;
+    }
+    // Which of the groups (each of the weight given: what it costs to run, roughly) this part
+    // takes: each group in turn, the heaviest first, goes to the part that holds the least so far.
+    // Every part of a run computes the same spread, so each group runs in exactly one.
+    QList<bool> Takes(const QList<double>& weights) const {
+        QList<int> order(weights.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return weights[a] > weights[b]; });
+        QList<double> load(count, 0.0);
+        QList<bool> mine(weights.size(), false);
+        for (const int g : order) {
+            const int least = int(std::min_element(load.begin(), load.end()) - load.begin());
+            load[least] += weights[g];
+            mine[g] = least == index;
+        }
+        return mine;
+    }
+};
 
 // Thaws a frozen server after a limit, from a thread of its own: the window's thread may be the
 // one waiting on the server. Fired() tells whether the limit was reached before Stop().
@@ -69,8 +192,10 @@ namespace faults {
 constexpr int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
 // Past the limits above: a client that waits this long for a frozen server waits without end.
 constexpr int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
-// How long each box stays open with the event loop running, as while a person reads it.
-constexpr int kBoxReadMs = 80;
+// How long each box stays open with the event loop running, as while a person reads it: the
+// dialogs' and windows' own timers that fire meanwhile are due at once (zero delays), and the
+// box's time is most of what a case costs.
+constexpr int kBoxReadMs = 15;
 
 enum Fault {
     kRefused,
@@ -102,14 +227,29 @@ inline void UseShortLimits() {
 
 // The rows of a table: each of the count names (the dialogs or the actions, the column column)
 // under each fault that skip does not leave out.
+// A table run in parts (TablePart) adds the rows of its own part only, spread by what each fault
+// costs: a frozen server, a restart or a lock wait a second or more, one case a statement for
+// most others.
 inline void AddFaultRows(const char* column, const char* const* names, int count,
                          const std::function<bool(int, int)>& skip = {}) {
     QTest::addColumn<int>(column);
     QTest::addColumn<int>("fault");
+    QList<QPair<int, int>> rows;
+    QList<double> weights;
     for (int row = 0; row < count; ++row)
         for (int fault = kRefused; fault <= kFrozenAt; ++fault)
-            if (!skip || !skip(row, fault))
-                QTest::addRow("%s, %s", names[row], kFaultNames[fault]) << row << fault;
+            if (!skip || !skip(row, fault)) {
+                rows << qMakePair(row, fault);
+                weights << (fault == kFrozenAt                             ? 6.0
+                            : fault == kServerKilled || fault == kRowsHeld ? 4.0
+                            : fault == kRefused                            ? 1.0
+                                                                           : 2.0);
+            }
+    const QList<bool> mine = TablePart::OfThisRun().Takes(weights);
+    for (int i = 0; i < rows.size(); ++i)
+        if (mine[i])
+            QTest::addRow("%s, %s", names[rows[i].first], kFaultNames[rows[i].second])
+                << rows[i].first << rows[i].second;
 }
 
 // No box recorded yet; each box shown stays open a while with the event loop running.
