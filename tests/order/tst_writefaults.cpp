@@ -795,6 +795,8 @@ class TestWriteFaults : public QObject {
         SetRecvListOpener([](QWidget*, std::function<void(const QString&)> onPick) { onPick(QString::number(kRecvOrd)); });
         shell::SetZipCodeFormFactory([] { return new FakeZip; });
         if (!TestServer::Promised()) return;
+        // A server found down (left so by an earlier program, or gone by itself) is started again.
+        QVERIFY2(TestServer::Answers(), "the test server was promised but does not answer");
         SetRefusal(false);
         QVERIFY(TestServer::ProcessId() > 0);
         gMaxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m "

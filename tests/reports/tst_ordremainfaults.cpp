@@ -270,6 +270,8 @@ class TestOrdRemainFaults : public QObject {
   private slots:
     void initTestCase() {
         if (!TestServer::Promised()) return;
+        // A server found down (left so by an earlier program, or gone by itself) is started again.
+        QVERIFY2(TestServer::Answers(), "the test server was promised but does not answer");
         QVERIFY(reportfixture::Create());
         // Every line unconfirmed: 전체확인 then writes every row of the list.
         QVERIFY(Exec(QStringLiteral("CREATE TABLE {db}.h7_kept_d AS SELECT ordno, seq, 0 AS confirm FROM {db}.ordbook_d")));

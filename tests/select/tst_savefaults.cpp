@@ -204,6 +204,8 @@ class TestSaveFaults : public QObject {
   private slots:
     void initTestCase() {
         if (!TestServer::Promised()) return;
+        // A server found down (left so by an earlier program, or gone by itself) is started again.
+        QVERIFY2(TestServer::Answers(), "the test server was promised but does not answer");
         QVERIFY(custfixture::Create());
         QVERIFY(custfixture::Exec(QStringLiteral("CREATE TABLE {db}.product_d LIKE tallyn_hanbit.product_d")));
     }
