@@ -55,6 +55,9 @@ class yqlimit : public QWidget {
 
     // Reads the remembered state of the hosting window (once).
     void LoadRecent();
+    // Reads the remembered state again when next shown or asked, as a new box does: for a window
+    // loaded anew in place, whose box keeps its place among the window's controls.
+    void ReadAgain() { loaded_ = false; }
     // The key of the hosting window in LimitRec.INI.
     QString FormName() const;
 

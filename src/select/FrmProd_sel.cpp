@@ -156,8 +156,9 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
     auto* pnlTop1 = new shell::SSPanel(this);
     pnlTop1->setObjectName(QStringLiteral("pnlTop1"));
     pnlTop1->setGeometry(Twips(0, 0, 14805, 480));
-    pnlTop1_ = pnlTop1;
-    NewLimitBox();
+    yqlimit = new controls::yqlimit(pnlTop1);
+    yqlimit->setObjectName(QStringLiteral("yqlimit"));
+    yqlimit->setGeometry(Twips(45, 45, 2600, 390));
     const QString fieldLabels[3] = {QStringLiteral("규격:"), QStringLiteral("상품명:"), QStringLiteral("비고:")};
     const QRect fieldPlaces[3] = {Twips(5595, 75, 1005, 315), Twips(3780, 75, 915, 315), Twips(7245, 75, 1005, 315)};
     const QRect labelPlaces[3] = {Twips(4760, 75, 800, 315), Twips(2900, 75, 850, 315), Twips(6640, 75, 580, 315)};
@@ -348,12 +349,6 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
     Load();
 }
 
-void FrmProd_sel::NewLimitBox() {
-    yqlimit = new controls::yqlimit(pnlTop1_);
-    yqlimit->setObjectName(QStringLiteral("yqlimit"));
-    yqlimit->setGeometry(Twips(45, 45, 2600, 390));
-}
-
 // The window's load: the settings of a search at their defaults, the per-user settings and the
 // options into the controls, the lists set up and the class combos filled. A window used before
 // (the shared one of the find-and-pick routine) first gets back what its searches and its user
@@ -387,9 +382,7 @@ void FrmProd_sel::Load() {
         pnlPicture->show();
         for (int c = 1; c <= kProdListCols; ++c) grid::SetColHidden(spPList, c, false);
         // The record-limit box reads its stored state when it is first asked, as a new one does.
-        delete yqlimit;
-        NewLimitBox();
-        yqlimit->show();
+        yqlimit->ReadAgain();
     }
     loaded_ = true;
     DesignProdList(spPList, db::giQtyDec, db::giPriceDec);

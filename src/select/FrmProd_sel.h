@@ -111,7 +111,6 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
 
   private:
     void InitProdSpreads();
-    void NewLimitBox();
     void FillClassList(const std::vector<std::array<QString, 3>>& rows);
     void InitFindFields();
     void SetListWidths(bool multiPick);
@@ -141,7 +140,6 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     int timeLimitBasis_ = 0;
     int lastStatements_ = 0;
     QString caption_;
-    QWidget* pnlTop1_ = nullptr;
     bool loaded_ = false;
 };
 

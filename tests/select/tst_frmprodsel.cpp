@@ -154,6 +154,10 @@ QStringList Snapshot(FrmProd_sel* w) {
     add("txtinput", w->txtinput->Text());
     for (int i = 0; i < 3; ++i) add(QStringLiteral("htField%1").arg(i), w->htField[i]->Text());
     add("limit", w->yqlimit->GetSQL());
+    QStringList tabs;  // the order Tab goes through the window's boxes
+    for (QWidget* x = w->nextInFocusChain(); x && x != w; x = x->nextInFocusChain())
+        if (x->focusPolicy() & Qt::TabFocus) tabs << x->objectName() + x->property("Index").toString();
+    add("tab", tabs.join(QLatin1Char(' ')));
     add("fields", w->findFld->GetSQL(QStringLiteral("x")));
     add("spCList", QStringLiteral("%1 rows, %2").arg(w->spCList->MaxRows()).arg(place(w->spCList)));
     add("spPList", QStringLiteral("%1 rows, %2").arg(w->spPList->MaxRows()).arg(place(w->spPList)));
