@@ -251,6 +251,9 @@ int main(int argc, char** argv) {
     std::printf("Statements of one query:\n");
     for (const Query& q : g_queries) {
         UseDb(q);
+        // Once first: a report's first query in a database stores its default options, which the
+        // replay would store a second time.
+        Run(q);
         const long q0 = bench::ServerQuestions();
         const std::vector<QString> sent = bench::SentStatements([&q] { Run(q); });
         const long q1 = bench::ServerQuestions();
