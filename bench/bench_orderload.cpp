@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
     const char* views[2] = {"supplier view", "purchase-order view"};
     std::printf("Statements of one load of an order of %d lines:\n", kLines);
     for (int part : {1, 0}) {
+        // Once first: the window's first load stores its default options, which the replay would
+        // store a second time.
+        Load(part);
         const long q0 = ServerQuestions();
         const std::vector<QString> sent = CatchStatements(part);
         const long q1 = ServerQuestions();
