@@ -29,6 +29,9 @@ db_start() {
     DB_SOCKET=$DB_DIR/mysqld.sock
     DB_PIDFILE=$DB_DIR/mysqld.pid
     DB_PORT=${DB_PORT:-$(free_port)}
+    # Temporary tables live in the server's own folder: files of the shared /tmp may be cleared
+    # by others while the server uses them.
+    mkdir -p "$DB_DIR/tmp"
     # eatmydata turns the server's syncs to disk into no-ops: the triggers and tables tests create
     # and drop cost a sync each, which on a busy disk takes longer than all the rest of a test.
     local nosync=()
@@ -41,7 +44,7 @@ db_start() {
     # A session of its own: the server outlives the program that started it (a test that
     # restarts it) and is not hit by signals meant for that program's group.
     setsid "${nosync[@]}" mariadbd --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
-        --socket="$DB_SOCKET" --pid-file="$DB_PIDFILE" --skip-name-resolve \
+        --socket="$DB_SOCKET" --pid-file="$DB_PIDFILE" --tmpdir="$DB_DIR/tmp" --skip-name-resolve \
         --sql-mode=NO_ENGINE_SUBSTITUTION --character-set-server=euckr --collation-server=euckr_korean_ci \
         "${DB_INNODB_OPTS[@]}" --innodb-lock-wait-timeout=2 --max-connections=200 \
         --log-error="$DB_DIR/error.log" </dev/null >/dev/null 2>&1 &

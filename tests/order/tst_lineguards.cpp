@@ -49,7 +49,7 @@ const QString kQuestion = QStringLiteral(
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
 
 // The product search counts its calls and answers with the scripted records (none: nothing
-// picked); during runs while its window would be open.
+// picked); during runs while its window is open.
 struct Finders : controls::FindBoxFinders {
     int productSearches = 0;
     QList<QStringList> products;
@@ -60,7 +60,14 @@ struct Finders : controls::FindBoxFinders {
     }
     QString FindProduct(const QString&, QString& code, QWidget*, int, bool, bool, const QString&, QWidget*) override {
         ++productSearches;
-        if (during) during();
+        if (during) {
+            // The product window the user picks in: a modal window in front while time passes.
+            QDialog window;
+            window.setWindowModality(Qt::ApplicationModal);
+            window.show();
+            during();
+            window.hide();
+        }
         QStringList recs;
         for (const QStringList& r : products) recs << order::MakeProdPickRec(r);
         const QString all = recs.join(QString(QChar(u'\0')) + order::ProdPickSeparator());

@@ -139,25 +139,30 @@ namespace {
 // socket and restart command as ORDAVO_TEST_DB_PORT_s3 and so on. The chosen server's set
 // replaces ORDAVO_TEST_DB_PORT, _SOCKET and _RESTART, which a program run by hand (or with a
 // server id that has no set of its own) takes as they are.
-void PickServer() {
+// True when ctest handed the program a server of its own.
+bool PickServer() {
     const QString group = qEnvironmentVariable("CTEST_RESOURCE_GROUP_0_MARIADB");
     QString id;
     for (const QString& part : group.split(QLatin1Char(','))) {
         if (part.startsWith(QLatin1String("id:"))) id = part.mid(3).trimmed();
     }
-    if (id.isEmpty()) return;
+    if (id.isEmpty()) return false;
     for (const char* name : {"PORT", "SOCKET", "RESTART"}) {
         const QByteArray own = QByteArray("ORDAVO_TEST_DB_") + name + '_' + id.toUtf8();
         if (qEnvironmentVariableIsSet(own.constData()))
             qputenv((QByteArray("ORDAVO_TEST_DB_") + name).constData(), qgetenv(own.constData()));
     }
+    return true;
 }
 
 }  // namespace
 
 void Setup() {
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
-    PickServer();
+    // A server of the program's own that an earlier program left down is started again before
+    // the program's fixtures are made. A server shared with other programs (none handed by ctest)
+    // is left as it is: another program may have stopped it on purpose.
+    if (PickServer() && TestServer::Promised()) TestServer::Answers();
     ResetEnvironment();
 }
 
@@ -180,6 +185,12 @@ QString TestServer::AdminPassword() {
 MYSQL* TestServer::Connect(const QString& database) {
     MYSQL* m = mysql_init(nullptr);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // A server left stopped (SIGSTOP) by a program that ended mid-test is met with a time limit,
+    // not waited on until ctest ends the program; the limit is far above any statement of a test.
+    const unsigned connectLimit = 10, readLimit = 120;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectLimit);
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readLimit);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &readLimit);
     const QByteArray host = Host().toUtf8(), user = AdminUser().toUtf8(),
                      pass = AdminPassword().toUtf8(), db = database.toUtf8();
     if (!mysql_real_connect(m, host.constData(), user.constData(), pass.constData(),
