@@ -53,48 +53,31 @@ class RecordedList : public db::CodeListTarget {
     long width = -1, height = -1;
 };
 
-struct KeptLists {
-    QString key;
-    QHash<QString, RecordedList> lists;
-};
-KeptLists& Kept() {
-    static KeptLists k;
-    return k;
-}
 
 }  // namespace
 
 void FillPClassComboKept(YQCombo& combo, bool withFirstItem, int selIndex, int level, const QString& prefix) {
-    KeptLists& k = Kept();
-    const QString session = db::SessionValuesKey();
-    if (session != k.key) {
-        k.lists.clear();
-        k.key = session;
-    }
+    static db::SessionKept<RecordedList> kept;
     // The per-user sort order of the classes is part of what was read.
     const QString byName = platform::GetSetting(db::gsAppTitle, QStringLiteral("정렬기준"), QStringLiteral("대분류"),
                                                 QStringLiteral("0"));
     const QString key = QStringList{QString::number(level), prefix, withFirstItem ? QStringLiteral("1") : QString(),
                                     byName}
                             .join(QChar(u'\0'));
-    auto it = k.lists.constFind(key);
-    if (it == k.lists.constEnd()) {
-        RecordedList read;
-        try {
-            // Read with the first entry selected; the caller's entry is chosen below.
-            db::FillPClassCombo(read, withFirstItem, 0, level, prefix);
-        } catch (...) {
-            read.PutPartInto(combo);
-            throw;
-        }
-        // Without a connection, or read on a connection made again meanwhile, it is not kept.
-        if (session.isEmpty() || db::SessionValuesKey() != session) {
-            read.PutInto(combo, selIndex);
-            return;
-        }
-        it = k.lists.insert(key, read);
+    if (const RecordedList* list = kept.Find(key)) {
+        list->PutInto(combo, selIndex);
+        return;
     }
-    it->PutInto(combo, selIndex);
+    RecordedList read;
+    try {
+        // Read with the first entry selected; the caller's entry is chosen below.
+        db::FillPClassCombo(read, withFirstItem, 0, level, prefix);
+    } catch (...) {
+        read.PutPartInto(combo);
+        throw;
+    }
+    kept.Keep(key, read);
+    read.PutInto(combo, selIndex);
 }
 
 void FillPClassCombosKept(YQCombo& big, YQCombo& middle, bool withFirstItem, int selIndex) {

@@ -58,15 +58,6 @@ long& Generation() {
     return g;
 }
 
-struct KeptOptions {
-    QString key;
-    QHash<QString, QString> values;
-};
-KeptOptions& Kept() {
-    static KeptOptions k;
-    return k;
-}
-
 }  // namespace
 
 QString GetOption(const QString& optName, const QString& defaultValue) {
@@ -88,20 +79,12 @@ void RereadSessionValues() {
 }
 
 QString SessionOption(const OptionDef& o) {
-    KeptOptions& k = Kept();
-    const QString key = SessionValuesKey();
-    if (key != k.key) {
-        k.values.clear();
-        k.key = key;
-    }
+    static SessionKept<QString> kept;
     const QString name = o.Name();
-    const auto it = k.values.constFind(name);
-    if (it != k.values.constEnd()) return *it;
+    if (const QString* value = kept.Find(name)) return *value;
     bool read = false;
     const QString value = ReadOption(name, o.Default(), &read);
-    // The key is taken again: the read may have connected anew (a kept value then belongs to
-    // the new connection).
-    if (read && !key.isEmpty() && SessionValuesKey() == k.key) k.values.insert(name, value);
+    if (read) kept.Keep(name, value);
     return value;
 }
 

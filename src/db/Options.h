@@ -2,6 +2,7 @@
 // The subscriber's business switches, kept in the table options (one row per name with a text
 // value). GetOption is the one way they are read; a missing option is created with the default
 // its reader passes, so the table fills itself with every option the client knows of.
+#include <QHash>
 #include <QString>
 
 namespace db {
@@ -34,6 +35,32 @@ inline QString GetOption(const OptionDef& o) {
 QString SessionValuesKey();
 // Starts a new generation: every kept value is read again when it is next asked for.
 void RereadSessionValues();
+
+// Values kept for the session's work by name (an option's name, a list's statement).
+template <class T>
+class SessionKept {
+  public:
+    // The value kept under `name` for the session as it is now, or nullptr. Starts the reader's
+    // session: what was kept for another session is dropped.
+    const T* Find(const QString& name) {
+        const QString now = SessionValuesKey();
+        if (now != key_) {
+            values_.clear();
+            key_ = now;
+        }
+        const auto it = values_.constFind(name);
+        return it == values_.constEnd() ? nullptr : &*it;
+    }
+    // Keeps what was read after Find, unless there is no connection or the read connected anew
+    // meanwhile (the value then belongs to no session kept here).
+    void Keep(const QString& name, const T& value) {
+        if (!key_.isEmpty() && SessionValuesKey() == key_) values_.insert(name, value);
+    }
+
+  private:
+    QString key_;
+    QHash<QString, T> values_;
+};
 
 // The option as GetOption reads it, kept for the session (see above). A read that failed is not
 // kept: the default it gave stands in this time, and the next reader asks the server again.

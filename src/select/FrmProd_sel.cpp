@@ -115,16 +115,8 @@ const FindField kFindFields[] = {
 };
 
 // The small classes of the class list as read (fullpath, name, code per row), kept for the
-// session's work by statement (db::SessionOption says when they are read again).
+// session's work by statement (db::SessionKept says when they are read again).
 using ClassRows = std::vector<std::array<QString, 3>>;
-struct KeptClassLists {
-    QString key;
-    QHash<QString, ClassRows> lists;
-};
-KeptClassLists& keptClasses() {
-    static KeptClassLists k;
-    return k;
-}
 
 constexpr int kFocusSelColour = 0xBAFEFE;  // RGB(254, 254, 186)
 constexpr int kSelColour = 0xE0FFE0;       // RGB(224, 255, 224)
@@ -688,30 +680,21 @@ void FrmProd_sel::LoadClassList() {
     const bool byName = platform::Val(Setting(QStringLiteral("정렬기준"), QStringLiteral("대분류"), QStringLiteral("0"))) != 0;
     const QString sql =
         ClassListSql(list_.settings.bCustClassOnly, list_.settings.sCustCode, list_.settings.lOrdType, prefix, byName);
-    KeptClassLists& kept = keptClasses();
-    const QString session = db::SessionValuesKey();
-    if (session != kept.key) {
-        kept.lists.clear();
-        kept.key = session;
+    static db::SessionKept<ClassRows> kept;
+    if (const ClassRows* rows = kept.Find(sql)) {
+        FillClassList(*rows);
+        return;
     }
-    auto it = kept.lists.constFind(sql);
-    if (it == kept.lists.constEnd()) {
-        db::RecordsetPtr rs;
-        db::OpenRS(rs, sql);
-        if (!rs) return;
-        ClassRows rows;
-        for (; !rs->EOF_(); rs->MoveNext())
-            rows.push_back({rs->Fields(QStringLiteral("fullpath")).Value(), rs->Fields(QStringLiteral("name")).Value(),
-                            rs->Fields(QStringLiteral("code")).Value()});
-        db::CloseRS(rs);
-        // Not kept without a connection, or when the read connected anew meanwhile.
-        if (session.isEmpty() || db::SessionValuesKey() != session) {
-            FillClassList(rows);
-            return;
-        }
-        it = kept.lists.insert(sql, rows);
-    }
-    FillClassList(*it);
+    db::RecordsetPtr rs;
+    db::OpenRS(rs, sql);
+    if (!rs) return;
+    ClassRows rows;
+    for (; !rs->EOF_(); rs->MoveNext())
+        rows.push_back({rs->Fields(QStringLiteral("fullpath")).Value(), rs->Fields(QStringLiteral("name")).Value(),
+                        rs->Fields(QStringLiteral("code")).Value()});
+    db::CloseRS(rs);
+    kept.Keep(sql, rows);
+    FillClassList(rows);
 }
 
 void FrmProd_sel::FillClassList(const std::vector<std::array<QString, 3>>& rows) {
