@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include "controls/ucFindBox.h"
+#include "grid/SpreadGrid.h"
 #include "order/FrmMain.h"
 #include "shell/FrmLogin.h"
 #include "shell/modFrmCtrl.h"
@@ -67,6 +69,29 @@ inline void CloseAllWindows() {
     DeleteAllWindows();
     db::DBClose();
     shell::ReleaseInstanceLock();
+}
+
+// Makes the draft order `ordNo` of customer 000001 with the lines `lineRows` (ordbook_d rows for
+// the columns `lineColumns`, %1 standing for the order number), signs in (the customer's own, or a
+// staff user who chooses the customer) and shows it; nullptr unless the grid then has `gridRows`.
+inline order::FrmMain* ShowMadeOrder(long ordNo, bool staff, const QString& lineColumns, const QString& lineRows,
+                                     int gridRows) {
+    TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, "
+                                    "ocode, ccode) VALUES (%1, 1, 1, 0, CURDATE(), 1, '000001')")
+                         .arg(ordNo));
+    TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (%1) VALUES ").arg(lineColumns) +
+                     QString(lineRows).replace(QStringLiteral("%1"), QString::number(ordNo)));
+    order::FrmMain* m = staff ? SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+                              : SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+    if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+    if (staff) {
+        m->fbCust()->setCode(QStringLiteral("000001"));
+        bool found = true;
+        m->fbCust_AfterFind(found);
+    }
+    m->ShowOrder(ordNo);
+    Env().messages->boxes.clear();
+    return m->ShownOrdNo() == ordNo && m->spDetail()->MaxRows() == gridRows ? m : nullptr;
 }
 
 }  // namespace testing

@@ -71,26 +71,12 @@ class TestLineGrid : public QObject {
     // The order kOrd of customer 000001 with three lines; then the sign-in (the customer's own, or
     // a staff user's who chooses the customer) and the order shown.
     FrmMain* ShowTestOrder(bool staff = false) {
-        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, "
-                                        "ocode, ccode) VALUES (%1, 1, 1, 0, CURDATE(), 1, '000001')")
-                             .arg(kOrd));
-        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, "
-                                        "ordqnt, price) VALUES "
-                                        "(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), "
-                                        "(%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000), "
-                                        "(%1, 3, 3, 'A00002', 'O''Neil 노트', 'A4 ''줄''', 5, 800)")
-                             .arg(kOrd));
-        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
-                           : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-        if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
-        if (staff) {
-            m->fbCust()->setCode(QStringLiteral("000001"));
-            bool found = true;
-            m->fbCust_AfterFind(found);
-        }
-        m->ShowOrder(kOrd);
-        Env().messages->boxes.clear();
-        return m->ShownOrdNo() == kOrd && m->spDetail()->MaxRows() == 4 ? m : nullptr;
+        return testing::ShowMadeOrder(kOrd, staff,
+                                      QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price"),
+                                      QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), "
+                                                     "(%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000), "
+                                                     "(%1, 3, 3, 'A00002', 'O''Neil 노트', 'A4 ''줄''', 5, 800)"),
+                                      4);
     }
 
     void Drop() {

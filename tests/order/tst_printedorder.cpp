@@ -47,27 +47,13 @@ class TestPrintedOrder : public QObject {
     // The order kOrd of customer 000001 with two lines, the second with a long name and remark
     // (lens data when lens ordering is on); then the sign-in and the order shown.
     FrmMain* ShowTestOrder(bool staff) {
-        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, "
-                                        "ocode, ccode) VALUES (%1, 1, 1, 0, CURDATE(), 1, '000001')")
-                             .arg(kOrd));
-        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, "
-                                        "ordqnt, price, bigo) VALUES "
-                                        "(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250, ''), "
-                                        "(%1, 2, 2, 'A00003', '사무용품 ''추가'' 세트 대용량 묶음 포장 상품', "
-                                        "'욕실 매트 ''사각'' 대형 미끄럼 방지', 2, 32000, "
-                                        "'오전 중 정문 경비실에 맡겨 주시고 파손에 주의하여 주세요')")
-                             .arg(kOrd));
-        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
-                           : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-        if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
-        if (staff) {
-            m->fbCust()->setCode(QStringLiteral("000001"));
-            bool found = true;
-            m->fbCust_AfterFind(found);
-        }
-        m->ShowOrder(kOrd);
-        Env().messages->boxes.clear();
-        return m->ShownOrdNo() == kOrd && m->spDetail()->MaxRows() == 3 ? m : nullptr;
+        return testing::ShowMadeOrder(
+            kOrd, staff, QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price, bigo"),
+            QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250, ''), "
+                           "(%1, 2, 2, 'A00003', '사무용품 ''추가'' 세트 대용량 묶음 포장 상품', "
+                           "'욕실 매트 ''사각'' 대형 미끄럼 방지', 2, 32000, "
+                           "'오전 중 정문 경비실에 맡겨 주시고 파손에 주의하여 주세요')"),
+            3);
     }
 
     void Drop() {
