@@ -59,20 +59,26 @@ void Edit(int col, int row, const QString& text) {
 
 long g_ordNo = 0;
 
+// A statement of the bare connection that sets the stage; a refused one is a failure of the run.
+void Bare(const QString& sql) {
+    const QByteArray q = sql.toLatin1();
+    if (mysql_query(g_bare, q.constData()) != 0) bench::NoteBareFailure(g_bare, q);
+}
+
 // Untimed: the window back at the same start for every action, a new order or the order of the
 // first action with its first line only, so that the grid does not grow from one run to the next.
 void Reset(int s) {
     // The orders earlier runs wrote after the benchmark's order go, so that the customer's open
     // orders (and so the credit check) stay the same from run to run.
     if (g_ordNo > 0) {
-        mysql_query(g_bare, QStringLiteral("DELETE FROM ordbook_d WHERE ordno > %1").arg(g_ordNo).toLatin1().constData());
-        mysql_query(g_bare, QStringLiteral("DELETE FROM ordbook_m WHERE ordno > %1").arg(g_ordNo).toLatin1().constData());
+        Bare(QStringLiteral("DELETE FROM ordbook_d WHERE ordno > %1").arg(g_ordNo));
+        Bare(QStringLiteral("DELETE FROM ordbook_m WHERE ordno > %1").arg(g_ordNo));
     }
     if (s == kFirstLine) {
         g_window->btnNew_Click();
         return;
     }
-    mysql_query(g_bare, QStringLiteral("DELETE FROM ordbook_d WHERE ordno = %1 AND seq > 1").arg(g_ordNo).toLatin1().constData());
+    Bare(QStringLiteral("DELETE FROM ordbook_d WHERE ordno = %1 AND seq > 1").arg(g_ordNo));
     g_window->ShowOrder(g_ordNo);
 }
 
@@ -150,10 +156,13 @@ void BM_BareStatements(benchmark::State& state) {
             .toLatin1();
     for (auto _ : state) {
         state.PauseTiming();
-        mysql_query(bare, undo.constData());
+        if (mysql_query(bare, undo.constData()) != 0) bench::NoteBareFailure(bare, undo);
         state.ResumeTiming();
         for (const QByteArray& sql : stmts) {
-            mysql_real_query(bare, sql.constData(), (unsigned long)sql.size());
+            if (mysql_real_query(bare, sql.constData(), (unsigned long)sql.size()) != 0) {
+                bench::NoteBareFailure(bare, sql);
+                continue;
+            }
             if (MYSQL_RES* res = mysql_store_result(bare)) {
                 while (mysql_fetch_row(res)) {
                 }
@@ -235,10 +244,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     // A refused action (a message box) would be timed as a short one.
-    if (!testing::Env().messages->boxes.isEmpty())
-        std::printf("\nWARNING: %lld message boxes were shown, the first: %s\n",
-                    (long long)testing::Env().messages->boxes.size(),
-                    qPrintable(testing::Env().messages->boxes.first().text));
+    for (const auto& box : testing::Env().messages->boxes)
+        bench::RunFailures().Note("box shown: " + box.text.left(300).simplified().toStdString());
+    bench::CloseRun();
     std::printf("\nMedians over %d rounds, ms per action (wall):\n", kRounds);
     for (int s = 0; s < kScenarios; ++s) {
         const std::string bareName = "BM_BareStatements/" + std::to_string(s);
@@ -251,8 +259,9 @@ int main(int argc, char** argv) {
             const double wCpu = bench::Median(reporter.cpuByName[name]);
             if (w <= 0) continue;
             std::printf("  %-24s %-13s window %7.3f   statements alone %7.3f (compressed %7.3f)   client's share %4.0f%% "
-                        "(beyond the compressed protocol %4.0f%%; aim on a quiet machine: at most 35%%)\n",
-                        kNames[s], kept == 0 ? "heap trimmed" : kept == 1 ? "heap kept" : "kept, no log", w, b, bc, 100.0 * (w - b) / w, 100.0 * (w - bc) / w);
+                        "(beyond the compressed protocol %4.0f%%; aim on a quiet machine: at most 35%%, %s)\n",
+                        kNames[s], kept == 0 ? "heap trimmed" : kept == 1 ? "heap kept" : "kept, no log", w, b, bc, 100.0 * (w - b) / w, 100.0 * (w - bc) / w,
+                        bench::Verdict(100.0 * (w - b) / w <= 35));
             std::printf("  %-24s %-13s processor: window %7.3f   compressed statements alone %7.3f\n", "", "", wCpu, bcCpu);
         }
     }

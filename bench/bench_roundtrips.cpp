@@ -182,7 +182,10 @@ order::FrmMain* g_window = nullptr;
 MYSQL* g_bare = nullptr;  // straight to the server, for the untimed clean-up
 long g_ordNo = 0;
 
-void Bare(const QString& sql) { mysql_query(g_bare, sql.toLatin1().constData()); }
+void Bare(const QString& sql) {
+    const QByteArray q = sql.toLatin1();
+    if (mysql_query(g_bare, q.constData()) != 0) bench::NoteBareFailure(g_bare, q);
+}
 
 void Edit(int col, int row, const QString& text) {
     g_window->spDetail_EditMode(col, row, 1, false);
@@ -262,17 +265,17 @@ int main(int argc, char** argv) {
             db::gConn[0]->SetFaultHook(nullptr);
             statements[s] = n;
         }
-    if (!testing::Env().messages->boxes.isEmpty())
-        std::printf("WARNING: %lld message boxes were shown, the first: %s\n",
-                    (long long)testing::Env().messages->boxes.size(),
-                    qPrintable(testing::Env().messages->boxes.first().text));
+    // A refused action (a message box) would be timed as a short one.
+    for (const auto& box : testing::Env().messages->boxes)
+        bench::RunFailures().Note("box shown: " + box.text.left(300).simplified().toStdString());
+    bench::CloseRun();
     std::printf("Through a proxy holding each packet %lld ms each way; medians of %d interleaved rounds:\n",
                 (long long)kDelay.count(), kRounds);
     for (int s = 0; s < kScenarios; ++s) {
         const double m = bench::Median(ms[s]);
         const bool statementsMet = kStatementAim[s] == 0 || statements[s] <= kStatementAim[s];
         std::printf("  %-24s %3ld statements  %7.1f ms  (aim: at most %.0f ms%s, %s)\n", kNames[s], statements[s], m,
-                    kAim[s], kStatementAim[s] ? " and 8 statements" : "", m <= kAim[s] && statementsMet ? "met" : "not met");
+                    kAim[s], kStatementAim[s] ? " and 8 statements" : "", bench::Verdict(m <= kAim[s] && statementsMet));
     }
     delete g_window;
     db::DBClose();
