@@ -26,7 +26,7 @@ QString OrderPrintHeader(const QString& orderDate, const QString& deliveryDate, 
                          const std::function<double(const QString&)>& width);
 
 // The columns of the line grid that give way when the printout is wider than its page: the texts
-// that may be cut short (product name, specification, daycare centre, remark). Codes, quantities
+// that may be cut short (product name, size, daycare centre, remark). Codes, quantities
 // and amounts keep their widths and print whole.
 std::vector<int> OrderPrintNarrowColumns();
 
