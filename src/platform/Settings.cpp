@@ -1,6 +1,12 @@
 #include "platform/Settings.h"
 
+#include <QFile>
 #include <QSettings>
+
+#include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
 
 #include "platform/Paths.h"
 
@@ -23,12 +29,58 @@ QString path(const QString& appName, const QString& section, const QString& key)
     return p;
 }
 
+// The file as one stat sees it: a new settings object reads it only when this changed.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const QString& file) {
+    FileStamp f;
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
+        f.exists = true;
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.size = st.st_size;
+        f.mtime = st.st_mtim;
+    }
+    return f;
+}
+
+// Reads go through one settings object, made again when the store is another file or the file
+// changed on disk (a write of this process or another ends with the file rewritten). A window that
+// reads a dozen settings as it opens then costs one look at the file, not a settings object each:
+// every new object reads the file's state and converts its time stamp. Writes of this process
+// through other objects are seen at once all the same (the objects of one file share their
+// contents within a process).
+QSettings& Reader() {
+    static std::unique_ptr<QSettings> reader;
+    static FileStamp seen;
+    const QString file = storePath();
+    const FileStamp now = StampOf(file);
+    if (!reader || reader->fileName() != file || !(now == seen)) {
+        reader.reset();  // the old object lets go of its file first
+        reader = std::make_unique<QSettings>(file, QSettings::IniFormat);
+        seen = now;
+    }
+    return *reader;
+}
+
 }  // namespace
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& defaultValue) {
-    QSettings s(storePath(), QSettings::IniFormat);
-    const QVariant v = s.value(path(appName, section, key));
+    static std::mutex readerMutex;  // one reader for every thread
+    const std::lock_guard<std::mutex> lock(readerMutex);
+    const QVariant v = Reader().value(path(appName, section, key));
     return v.isValid() ? v.toString() : defaultValue;
 }
 
