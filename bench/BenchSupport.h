@@ -150,6 +150,17 @@ inline std::string LoadAverage() {
 
 // Prepares the benchmark program like a test program, with its clock on the server's time; false,
 // after saying how to start one, when no test server was started.
+// The session globals as the sign-in of customer 000001 of the hanbit subscriber leaves them (the
+// session connection is made by the caller).
+inline void HanbitCustomerSession() {
+    db::gsMembID = QStringLiteral("hanbit");
+    db::gsDBUser = QStringLiteral("hanbit_ord");
+    db::gsDBName = QStringLiteral("tallyn_hanbit");
+    db::gsCustCode = QStringLiteral("000001");
+    db::giCustPart = 1;
+    db::giOCode = 1;
+}
+
 inline bool ServerReady() {
     testing::Setup();
     if (testing::TestServer::Promised()) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "BenchSupport.h"
 #include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
 #include "order/FrmMain.h"
@@ -42,12 +43,7 @@ class FixedPick : public controls::FindBoxFinders {
 // window answering FixedPick, and the order window the actions run in (purchase orders, VAT
 // added).
 inline order::FrmMain* OpenOrderLineWindow() {
-    db::gsMembID = QStringLiteral("hanbit");
-    db::gsDBUser = QStringLiteral("hanbit_ord");
-    db::gsDBName = QStringLiteral("tallyn_hanbit");
-    db::gsCustCode = QStringLiteral("000001");
-    db::giCustPart = 1;
-    db::giOCode = 1;
+    bench::HanbitCustomerSession();
     selection::RegisterFrmProdSel();
     controls::SetFindBoxFinders(std::make_unique<FixedPick>());
     auto* w = new order::FrmMain;

@@ -113,13 +113,8 @@ int main(int argc, char** argv) {
     }
     // A customer session of hanbit, as the sign-in leaves it.
     if (!TestServer::ConnectSession()) return 1;
-    db::gsMembID = QStringLiteral("hanbit");
-    db::gsDBUser = QStringLiteral("hanbit_ord");
-    db::gsDBName = QStringLiteral("tallyn_hanbit");
-    db::gsCustCode = QStringLiteral("000001");
+    bench::HanbitCustomerSession();
     db::gsCustName = QStringLiteral("(주)가나다상사");
-    db::giCustPart = 1;
-    db::giOCode = 1;
     db::gbBoxOnlyOrdCol = true;
     g_window = new order::FrmMain;
     g_window->lblCode()->setCaption(QString::number(kOrdNo));

@@ -106,12 +106,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!TestServer::ConnectSession()) return 1;
-    db::gsMembID = QStringLiteral("hanbit");
-    db::gsDBUser = QStringLiteral("hanbit_ord");
-    db::gsDBName = QStringLiteral("tallyn_hanbit");
-    db::gsCustCode = QStringLiteral("000001");
-    db::giCustPart = 1;
-    db::giOCode = 1;
+    bench::HanbitCustomerSession();
     selection::RegisterFrmProdSel();
 
     const QString words[2] = {QStringLiteral("무농약"), QStringLiteral("벤치 창")};
