@@ -10,6 +10,7 @@
 #include "controls/TextFormat.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Messages.h"
+#include "platform/NumberFormat.h"
 
 namespace grid {
 
@@ -22,11 +23,7 @@ const char* const kRefusedEntry = "refusedEntry";
 QString ShownCellText(const QString& display, bool number, const QFontMetrics& fm, int width) {
     if (display.isEmpty() || fm.horizontalAdvance(display) <= width) return display;
     if (!number) return fm.elidedText(display, Qt::ElideRight, width);
-    const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
-    QString marks(std::max(1, width / hash), QLatin1Char('#'));
-    // A run of marks can be a little wider than its marks one by one.
-    while (marks.size() > 1 && fm.horizontalAdvance(marks) > width) marks.chop(1);
-    return marks;
+    return platform::NumberMarks(fm, width);
 }
 
 SpreadDelegate::SpreadDelegate(SpreadGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}

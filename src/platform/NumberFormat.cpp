@@ -1,5 +1,7 @@
 #include "platform/NumberFormat.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -332,6 +334,14 @@ double RoundUp(double value, double digits) {
 }
 double RoundDown(double value, double digits) {
     return Round(value, digits, 0, 0);
+}
+
+QString NumberMarks(const QFontMetrics& fm, int width) {
+    const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
+    QString marks(std::max(1, width / hash), QLatin1Char('#'));
+    // A run of marks can be a little wider than its marks one by one.
+    while (marks.size() > 1 && fm.horizontalAdvance(marks) > width) marks.chop(1);
+    return marks;
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // decimal roundings used by pricing, order lines and reports.
 #include <QString>
 
+class QFontMetrics;
+
 namespace platform {
 
 // The leading number of a text: blanks are skipped, then an optional sign, digits with at most
@@ -44,5 +46,9 @@ double RoundOff(double value, double digits);
 double RoundUp(double value, double digits);
 // Toward zero.
 double RoundDown(double value, double digits);
+
+// What shows in place of a number that does not fit `width` pixels: a run of # marks as wide as
+// fits (at least one), never a part of the number.
+QString NumberMarks(const QFontMetrics& fm, int width);
 
 }  // namespace platform

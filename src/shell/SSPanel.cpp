@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 
+#include "platform/NumberFormat.h"
+
 namespace shell {
 
 QColor VbToColor(long vb) {
@@ -64,11 +66,7 @@ QString SSPanel::ShownText() const {
     if (fm.horizontalAdvance(caption) <= room) return caption;
     const QString bare = caption.trimmed();
     if (fm.horizontalAdvance(bare) <= room) return bare;
-    const int hash = std::max(1, fm.horizontalAdvance(QLatin1Char('#')));
-    QString marks(std::max(1, room / hash), QLatin1Char('#'));
-    // A run of marks can be a little wider than its marks one by one.
-    while (marks.size() > 1 && fm.horizontalAdvance(marks) > room) marks.chop(1);
-    return marks;
+    return platform::NumberMarks(fm, room);
 }
 
 void SSPanel::paintEvent(QPaintEvent* e) {
