@@ -32,8 +32,8 @@ namespace {
 // The limits the tests run with, in seconds, and how long the server stops answering the list's
 // statement: longer than the read limit, well within the long one.
 constexpr int kReadLimit = 1;
-constexpr int kLongReadLimit = 6;
-constexpr int kFrozenMs = 2500;
+constexpr int kLongReadLimit = 4;
+constexpr int kFrozenMs = 1500;
 
 // The orders of the order reports with the balance table the ledger reads too, in a scratch
 // database of this program's own.
