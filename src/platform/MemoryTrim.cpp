@@ -15,10 +15,10 @@ void ReleaseFreeHeap() {
 #endif
 }
 
-ClosedWindowTrim::ClosedWindowTrim(QObject* parent, std::function<void()> release)
+ClosedWindowTrim::ClosedWindowTrim(QObject* parent, std::function<void()> release, int delayMs)
     : QObject(parent), release_(release ? std::move(release) : std::function<void()>(&ReleaseFreeHeap)) {
     timer_.setSingleShot(true);
-    timer_.setInterval(kDelayMs);
+    timer_.setInterval(delayMs);
     connect(&timer_, &QTimer::timeout, this, [this] {
         ++releases_;
         release_();

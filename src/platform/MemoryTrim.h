@@ -16,13 +16,15 @@ class ClosedWindowTrim : public QObject {
     Q_OBJECT
   public:
     // Watches the application's windows (install it with installEventFilter on the application).
-    // release gives the free memory back; by default the allocator's trim.
-    explicit ClosedWindowTrim(QObject* parent = nullptr, std::function<void()> release = {});
+    // release gives the free memory back; by default the allocator's trim. delayMs: how long after
+    // the last window closed it does so.
+    explicit ClosedWindowTrim(QObject* parent = nullptr, std::function<void()> release = {}, int delayMs = kDelayMs);
     bool eventFilter(QObject* o, QEvent* e) override;
     // How often the memory has been given back.
     int Releases() const { return releases_; }
 
-    // How long after the last window closed the memory is given back, in milliseconds.
+    // How long after the last window closed the memory is given back, in milliseconds: long enough
+    // that a window closed and another opened in the same moment cost one release.
     static constexpr int kDelayMs = 250;
 
   private:

@@ -13,6 +13,9 @@
 
 using platform::ClosedWindowTrim;
 
+// The cases run with a short delay; the program's own watcher keeps its default.
+constexpr int kDelayMs = 40;
+
 class TestMemoryTrim : public QObject {
     Q_OBJECT
 
@@ -32,7 +35,7 @@ class TestMemoryTrim : public QObject {
         QFETCH(QString, what);
         QFETCH(int, releases);
         int released = 0;
-        ClosedWindowTrim trim(nullptr, [&] { ++released; });
+        ClosedWindowTrim trim(nullptr, [&] { ++released; }, kDelayMs);
         qApp->installEventFilter(&trim);
 
         QWidget owner;
@@ -40,7 +43,7 @@ class TestMemoryTrim : public QObject {
         auto* label = new QLabel(QStringLiteral("거래처"), &owner);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        QTest::qWait(ClosedWindowTrim::kDelayMs * 2);
+        QTest::qWait(kDelayMs * 2);
         released = 0;  // what the set-up did is no part of the case
 
         std::vector<std::unique_ptr<QWidget>> windows;
@@ -72,7 +75,7 @@ class TestMemoryTrim : public QObject {
         }
         // Nothing is released inside the close itself: the owner deletes the window first.
         QCOMPARE(released, 0);
-        QTest::qWait(ClosedWindowTrim::kDelayMs * 3);
+        QTest::qWait(kDelayMs * 3);
         QCOMPARE(released, releases);
         qApp->removeEventFilter(&trim);
     }
