@@ -1,8 +1,11 @@
 #include "reports/SafeInvnQuery.h"
 
 #include <QDate>
+#include <QHashFunctions>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "db/Recordset.h"
 #include "db/SessionState.h"
@@ -32,7 +35,7 @@ const Heading kHeadings[sic::Count] = {
 
 const int kEditColour = grid::RGB(224, 255, 224);
 
-// Keys of the aggregate maps: the server compares codes without regard to letter case or
+// Keys of the aggregate table: the server compares codes without regard to letter case or
 // trailing blanks, and so do the look-ups of the rows.
 QString Key(const QString& s) {
     qsizetype n = s.size();
@@ -40,17 +43,98 @@ QString Key(const QString& s) {
     return s.left(n).toCaseFolded();
 }
 
-// Reads an aggregate (code, sum) into a map; a failed statement or no rows gives an empty map.
-QHash<QString, double> ReadSums(const QString& sql) {
-    QHash<QString, double> out;
+// The five aggregates of one product code.
+struct CodeSums {
+    double buy = 0, sale = 0, make = 0, useupSale = 0, useupMake = 0;
+};
+
+// The aggregates of every code read, in one table: a row of the list finds all five with one
+// look-up. Open addressing over slots that hold each key's hash beside its entry, so a probe
+// reads the key's text only when the hashes agree; at a hundred thousand codes a look-up then
+// touches about three places in memory instead of a chain of keys for each of five maps.
+class SumTable {
+  public:
+    // The sums of a key, made (all 0) when the key is new.
+    CodeSums& Get(const QString& key) {
+        if (2 * (entries_.size() + 1) > slots_.size()) Rehash(std::max<size_t>(64, 2 * slots_.size()));
+        const size_t h = qHash(key);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.entry == 0) {
+                entries_.push_back({key, {}});
+                s = {h, uint32_t(entries_.size())};
+                return entries_.back().sums;
+            }
+            if (s.hash == h && entries_[s.entry - 1].key == key) return entries_[s.entry - 1].sums;
+        }
+    }
+    // The sums of a key; nullptr when no aggregate had it.
+    const CodeSums* Find(const QString& key) const {
+        if (entries_.empty()) return nullptr;
+        const size_t h = qHash(key);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.entry == 0) return nullptr;
+            if (s.hash == h && entries_[s.entry - 1].key == key) return &entries_[s.entry - 1].sums;
+        }
+    }
+    void Reserve(size_t n) {
+        entries_.reserve(n);
+        size_t want = 64;
+        while (want < 2 * n) want *= 2;
+        if (want > slots_.size()) Rehash(want);
+    }
+
+  private:
+    struct Slot {
+        size_t hash = 0;
+        uint32_t entry = 0;  // 1-based position in entries_; 0 for an empty slot
+    };
+    struct Entry {
+        QString key;
+        CodeSums sums;
+    };
+    void Rehash(size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        mask_ = size - 1;
+        for (const Slot& s : old) {
+            if (s.entry == 0) continue;
+            size_t i = s.hash & mask_;
+            while (slots_[i].entry != 0) i = (i + 1) & mask_;
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::vector<Entry> entries_;
+    size_t mask_ = 0;
+};
+
+// Reads an aggregate (code, sum) into one of the sums of the table; a failed statement or no rows
+// adds nothing. A code that comes twice keeps its last sum.
+void ReadSums(const QString& sql, SumTable& table, double CodeSums::*field) {
     db::RecordsetPtr rs;
     if (db::OpenRS(rs, sql) > 0) {
-        out.reserve(rs->RecordCount());
-        for (; !rs->EOF_(); rs->MoveNext()) out.insert(Key((*rs)[0]), platform::Val((*rs)[1]));
+        table.Reserve(size_t(rs->RecordCount()));
+        for (; !rs->EOF_(); rs->MoveNext()) table.Get(Key((*rs)[0])).*field = rs->Number(1);
     }
     db::CloseRS(rs);
-    return out;
 }
+
+// Automatic recalculation off for a fill: the formulas are worked out once when it is switched
+// back on (at Now(), or when leaving the scope, also by an error).
+class CalcAfter {
+  public:
+    explicit CalcAfter(grid::SpreadGrid* sp) : sp_(sp), was_(sp->AutoCalc()) { sp_->setAutoCalc(false); }
+    ~CalcAfter() { Now(); }
+    CalcAfter(const CalcAfter&) = delete;
+    CalcAfter& operator=(const CalcAfter&) = delete;
+    void Now() const { sp_->setAutoCalc(was_); }
+
+  private:
+    grid::SpreadGrid* sp_;
+    bool was_;
+};
 
 double Num(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellVal(sp, col, row); }
 
@@ -240,11 +324,12 @@ void SafeInvnReport::SetFormulas(grid::SpreadGrid* sp, int days) {
 
 long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
     using namespace sic;
-    const QHash<QString, double> buys = ReadSums(PeriodBuySql(f));
-    const QHash<QString, double> sales = ReadSums(PeriodSaleSql(f));
-    const QHash<QString, double> makes = f.setConsumption ? ReadSums(PeriodMakeSql(f)) : QHash<QString, double>();
-    const QHash<QString, double> useupSales = ReadSums(UseupSaleSql(f));
-    const QHash<QString, double> useupMakes = f.setConsumption ? ReadSums(UseupMakeSql(f)) : QHash<QString, double>();
+    SumTable sums;
+    ReadSums(PeriodBuySql(f), sums, &CodeSums::buy);
+    ReadSums(PeriodSaleSql(f), sums, &CodeSums::sale);
+    if (f.setConsumption) ReadSums(PeriodMakeSql(f), sums, &CodeSums::make);
+    ReadSums(UseupSaleSql(f), sums, &CodeSums::useupSale);
+    if (f.setConsumption) ReadSums(UseupMakeSql(f), sums, &CodeSums::useupMake);
 
     const bool redraw = sp->ReDraw();
     sp->setReDraw(false);
@@ -257,6 +342,9 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
     const long n = std::max(0L, db::OpenRS(rs, SafeStockSql(f)));
     const bool noPrice = f.hidePrices || (f.hideOtherOfficePrices && f.officeCode > 0 && f.officeCode != f.sessionOffice);
     if (n > 0) {
+        // The day, amount and stock-plus-order formulas of the new rows are worked out once after
+        // the fill rather than with every write; the order quantities read no formula cell.
+        const CalcAfter calcAfter(sp);
         sp->setMaxRows(int(n));
         const db::Recordset& r = *rs;
         const int iP = r.FieldIndex(QStringLiteral("pcode")), iC2 = r.FieldIndex(QStringLiteral("code2")),
@@ -270,16 +358,17 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
         for (; !rs->EOF_(); rs->MoveNext()) {
             ++row;
             const QString pcode = r[iP];
-            const QString key = Key(pcode);
+            const CodeSums* found = sums.Find(Key(pcode));
+            const CodeSums sum = found ? *found : CodeSums();
             sp->SetText(PCode, row, pcode);
             sp->SetText(PCode2, row, r[iC2]);
             sp->SetText(Barcode, row, r[iB]);
             sp->SetText(ClassName, row, r[iCls]);
             sp->SetText(Name, row, r[iN]);
             sp->SetText(Norm, row, r[iNorm]);
-            sp->SetText(PeriodBuy, row, buys.value(key, 0.0));
-            sp->SetText(PeriodSale, row, sales.value(key, 0.0) + makes.value(key, 0.0));
-            sp->SetText(Expected, row, useupSales.value(key, 0.0) + useupMakes.value(key, 0.0));
+            sp->SetText(PeriodBuy, row, sum.buy);
+            sp->SetText(PeriodSale, row, sum.sale + sum.make);
+            sp->SetText(Expected, row, sum.useupSale + sum.useupMake);
             const QString qnt = r[iQnt], pack = r[iPack];
             sp->SetText(LoadPlace, row, r[iLoad]);
             sp->SetText(Pack, row, pack);
@@ -299,6 +388,7 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
             sp->SetText(Remark, row, r[iBigo]);
             CalcOrderQty(sp, row, f.basis, f.boxOption);
         }
+        calcAfter.Now();
         sp->SetActiveCell(OrdQty, activeRow >= 1 && activeRow <= int(n) ? activeRow : 1);
         grid::InsertTotalRow(sp, PCode, true, QStringLiteral("[합 계]"), grid::RGB(224, 240, 224));
         for (int c : {int(OrdQty), int(Amount), int(SafeMin), int(SafeMax), int(Expected), int(Stock)})

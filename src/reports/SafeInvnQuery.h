@@ -6,8 +6,8 @@
 // and feed the purchase order. The report only reads.
 //
 // Five aggregate statements (period purchases, period sales, period set-production consumption,
-// and the all-time sales and consumption of expected-exhaustion products) are read once into maps
-// keyed by product code, so filling the list is linear in its rows.
+// and the all-time sales and consumption of expected-exhaustion products) are read once into one
+// table keyed by product code, so filling the list is linear in its rows.
 #include <QHash>
 #include <QString>
 

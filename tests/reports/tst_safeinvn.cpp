@@ -293,6 +293,23 @@ class TestSafeInvn : public QObject {
         QCOMPARE(sp->MaxRows(), 0);
     }
 
+    // The list's code comes from the stock, the sums' code from the product: the server takes
+    // them for one code whatever their letter case, and so does the list.
+    void sumsFoundWhateverTheCase() {
+        REQUIRE_SERVER();
+        QVERIFY(TestServer::Exec("UPDATE qsafe.invn_real SET pcode = 'sp01' WHERE pcode = 'SP01'"));
+        QVERIFY(safefixture::Connect());
+        std::unique_ptr<grid::SpreadGrid> sp(NewList());
+        SafeInvnFilter f = December(0);
+        f.setConsumption = true;
+        const long n = SafeInvnReport().Refresh(sp.get(), f);
+        QVERIFY(TestServer::Exec("UPDATE qsafe.invn_real SET pcode = 'SP01' WHERE pcode = 'sp01'"));
+        QCOMPARE(n, 5L);
+        QCOMPARE(Cell(sp.get(), sic::PCode, 1), QStringLiteral("sp01"));
+        QCOMPARE(Cell(sp.get(), sic::PeriodBuy, 1), QStringLiteral("12"));
+        QCOMPARE(Cell(sp.get(), sic::PeriodSale, 1), QStringLiteral("30"));
+    }
+
     // A database without the expected-exhaustion column: both statements that need it fail with
     // their boxes, the list is filled without expected quantities.
     void failingAggregate() {
