@@ -181,6 +181,8 @@ class FrmMain : public QMainWindow {
     void FlushListFollow();
     bool ListFollowPending() const;
     void FollowStoredListRow();
+    // A follow read that failed is made again after the pause, a few times at most.
+    void RetryListFollow();
     // The order list's row of an order (subtotal rows left out); 0 when it is not listed.
     int ListRowOf(long ordNo) const;
     OrderListParams ListParams() const;

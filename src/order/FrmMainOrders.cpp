@@ -314,21 +314,30 @@ void FrmMain::FollowStoredListRow() {
     // pause, a few times at most; until then the list stays as shown.
     RecordsetPtr rs = c->query(OrderListQuery(p), true);
     if (!rs) {
-        if (++m_listFollowRetries <= kListFollowRetries && !detail::LastFailureLostConnection()) FollowListRowLater();
+        RetryListFollow();
         return;
     }
-    m_listFollowRetries = 0;
     const bool listed = !rs->EOF_();
     if (listed && r > 0) {
         const double oldCount = grid::GetCellVal(sp, 5, r), oldSum = grid::GetCellVal(sp, 6, r);
         RecordsetPtr sites;
         if (giSpecialIndustry == 29 && m_ordPart != kPartSupplier) {
             const QString centre = (*rs)[QStringLiteral("nursery_code")];
-            if (!centre.isEmpty())
+            if (!centre.isEmpty()) {
+                // A centre read that failed would show the row without the centre's name: the row
+                // stays as shown and is read again after the pause, as when the row's read fails.
                 sites = c->query(DaycareSitesQuery(gsCustCode, giOCode) + QStringLiteral(" AND code = ") +
                                      QString::number(WholeVal(centre)),
                                  true);
+                if (!sites) {
+                    rs->Close();
+                    c->free_result();
+                    RetryListFollow();
+                    return;
+                }
+            }
         }
+        m_listFollowRetries = 0;
         SetListRow(r, *rs, sites);
         rs->Close();
         c->free_result();
@@ -350,19 +359,27 @@ void FrmMain::FollowStoredListRow() {
     }
     rs->Close();
     c->free_result();
-    if (!listed && r == 0) return;
+    if (!listed && r == 0) {
+        m_listFollowRetries = 0;
+        return;
+    }
     // The order enters the list (a new order of the period) or leaves it (no line left): the list
     // is read again, under the order shown. An order that left it has no row: none is selected,
     // so that a click on any row shows that order. A read the server refused is made again after
     // the pause, as the row's own.
     m_followingList = true;
     if (FillOrderList()) {
+        m_listFollowRetries = 0;
         sp->SetActiveCell(std::max(1, sp->ActiveCol()), ListRowOf(ordNo));
         sp->setReDraw(true);
     } else if (++m_listFollowRetries <= kListFollowRetries) {
         FollowListRowLater();
     }
     m_followingList = false;
+}
+
+void FrmMain::RetryListFollow() {
+    if (++m_listFollowRetries <= kListFollowRetries && !detail::LastFailureLostConnection()) FollowListRowLater();
 }
 
 int FrmMain::ListRowOf(long ordNo) const {

@@ -421,9 +421,12 @@ class TestWriteFaults : public QObject {
 
     // The user's action, guarded as the program guards every event: an error that escapes the
     // window's handlers shows the program's error box.
+    // The user then pauses: the list row follows what was stored now, so that its reads are
+    // among the action's statements in every run, the clean one included.
     void Act(const QString& action) {
         platform::RunGuarded([&] { DoAct(action); });
         QApplication::processEvents();
+        m_->FlushListFollow();
     }
     void Safely(const QString& what, const std::function<void()>& f) {
         try {
