@@ -8,6 +8,7 @@
 #include "db/Recordset.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSubTotal.h"
@@ -166,8 +167,16 @@ OrdDateQty OrdDateQuantities(const QString& ordered, const QString& processed, i
 
 QString OrdTimeText(const QString& t) {
     if (t.size() != 10) return QString();
-    return t.mid(0, 2) + QLatin1Char('-') + t.mid(2, 2) + QLatin1Char('-') + t.mid(4, 2) + QLatin1Char(' ') +
-           t.mid(6, 2) + QLatin1Char(':') + t.mid(8, 2);
+    // One text made at once: a list writes it on every line.
+    QString out(14, Qt::Uninitialized);
+    QChar* o = out.data();
+    const QChar* i = t.constData();
+    for (int k = 0; k < 5; ++k) {
+        *o++ = i[2 * k];
+        *o++ = i[2 * k + 1];
+        if (k < 4) *o++ = QLatin1Char(k < 2 ? '-' : k == 2 ? ' ' : ':');
+    }
+    return out;
 }
 
 void OrdDateReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion) {
@@ -258,35 +267,42 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
                   iPCode2 = Idx(r, "pcode2"), iBCode = Idx(r, "bcode"), iCCode = Idx(r, "ccode"),
                   iTime = Idx(r, "ordtime"), iRegU = Idx(r, "regucode"), iLast = Idx(r, "lastmodify"),
                   iType = Idx(r, "deltype"), iDel = Idx(r, "delqnt");
-        QSet<QString> custs;
+        // The rows are new and empty: texts go straight to the sheet, and an empty text, which
+        // would leave its cell as it is, is not written at all.
+        grid::SheetModel* const sheet = sp->Model();
         int row = 0;
+        const auto put = [sheet, &row](int col, const QString& text) {
+            if (!text.isEmpty()) sheet->SetText(col, row, text);
+        };
+        const QString kept = QStringLiteral("보관중"), blank = QStringLiteral(" ");
+        QSet<QString> custs;
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
             ++row;
             const QString ccode = r[iCCode];
             if (!ccode.isEmpty()) custs.insert(ccode);
             const QString ordNo = r[iOrdNo], remark = r[iRemark], deldate = r[iDelDate], extra = r[iExtra];
-            sp->SetText(OrdNo, row, ordNo);
-            sp->SetText(OrdDate, row, r[iOrdDate]);
-            sp->SetText(DelDate, row, deldate.isEmpty() ? QStringLiteral("보관중") : deldate);
-            sp->SetText(ShipDate, row, extra.isEmpty() ? QStringLiteral(" ") : extra);
-            sp->SetText(Cust, row, r[iAlias]);
-            sp->SetText(Site, row, QStringLiteral(" "));
-            sp->SetText(OrdMemo, row, r[iMemo]);
-            sp->SetText(Charge, row, r[iUName]);
-            sp->SetText(Name, row, r[iPName]);
-            sp->SetText(Norm, row, r[iPNorm]);
-            sp->SetText(Remark, row, remark);
-            sp->SetText(Route, row, r[iRoute]);
-            sp->SetText(RecvName, row, r[iRecv]);
-            sp->SetText(RecvTel, row, r[iTel]);
-            sp->SetText(RecvHp, row, r[iHp]);
-            sp->SetText(RecvAddr, row, r[iAddr]);
-            sp->SetText(RecvMemo, row, r[iShopMemo]);
-            sp->SetText(Invoice, row, r[iInvoice]);
-            sp->SetText(LoadPlace, row, r[iLoad]);
-            sp->SetText(PCode, row, r[iPCode]);
-            sp->SetText(PCode2, row, r[iPCode2]);
-            sp->SetText(Barcode, row, r[iBCode]);
+            put(OrdNo, ordNo);
+            put(OrdDate, r[iOrdDate]);
+            put(DelDate, deldate.isEmpty() ? kept : deldate);
+            put(ShipDate, extra.isEmpty() ? blank : extra);
+            put(Cust, r[iAlias]);
+            put(Site, blank);
+            put(OrdMemo, r[iMemo]);
+            put(Charge, r[iUName]);
+            put(Name, r[iPName]);
+            put(Norm, r[iPNorm]);
+            put(Remark, remark);
+            put(Route, r[iRoute]);
+            put(RecvName, r[iRecv]);
+            put(RecvTel, r[iTel]);
+            put(RecvHp, r[iHp]);
+            put(RecvAddr, r[iAddr]);
+            put(RecvMemo, r[iShopMemo]);
+            put(Invoice, r[iInvoice]);
+            put(LoadPlace, r[iLoad]);
+            put(PCode, r[iPCode]);
+            put(PCode2, r[iPCode2]);
+            put(Barcode, r[iBCode]);
 
             ComponentSums cs;
             quint64 key;
@@ -295,9 +311,9 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
                 if (found != sums.constEnd()) cs = *found;
             }
 
-            sp->SetText(OrdTime, row, OrdTimeText(r[iTime]));
-            sp->SetText(RegUser, row, r[iRegU]);
-            sp->SetText(LastModify, row, r[iLast]);
+            put(OrdTime, OrdTimeText(r[iTime]));
+            put(RegUser, r[iRegU]);
+            put(LastModify, r[iLast]);
 
             const OrdDateQty q = OrdDateQuantities(r[iQnt], r[iDel], int(platform::Val(r[iType])), cs.s1, cs.s2,
                                                    cs.s3, cs.s4, remark);
