@@ -354,38 +354,44 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
                   iBuy = r.FieldIndex(QStringLiteral("buyprice")), iMin = r.FieldIndex(QStringLiteral("sumsafeqnt")),
                   iMax = r.FieldIndex(QStringLiteral("sumsafeqntmax")), iQnt = r.FieldIndex(QStringLiteral("sumqnt")),
                   iSup = r.FieldIndex(QStringLiteral("compalias")), iBigo = r.FieldIndex(QStringLiteral("bigo"));
+        // The rows are new and empty: values go straight to the sheet, and an empty text, which
+        // would leave its cell as it is, is not written at all.
+        grid::SheetModel* const sheet = sp->Model();
         int row = 0;
+        const auto put = [sheet, &row](int col, const QString& text) {
+            if (!text.isEmpty()) sheet->SetText(col, row, text);
+        };
         for (; !rs->EOF_(); rs->MoveNext()) {
             ++row;
             const QString pcode = r[iP];
             const CodeSums* found = sums.Find(Key(pcode));
             const CodeSums sum = found ? *found : CodeSums();
-            sp->SetText(PCode, row, pcode);
-            sp->SetText(PCode2, row, r[iC2]);
-            sp->SetText(Barcode, row, r[iB]);
-            sp->SetText(ClassName, row, r[iCls]);
-            sp->SetText(Name, row, r[iN]);
-            sp->SetText(Norm, row, r[iNorm]);
-            sp->SetText(PeriodBuy, row, sum.buy);
-            sp->SetText(PeriodSale, row, sum.sale + sum.make);
-            sp->SetText(Expected, row, sum.useupSale + sum.useupMake);
+            put(PCode, pcode);
+            put(PCode2, r[iC2]);
+            put(Barcode, r[iB]);
+            put(ClassName, r[iCls]);
+            put(Name, r[iN]);
+            put(Norm, r[iNorm]);
+            sheet->SetNumber(PeriodBuy, row, sum.buy);
+            sheet->SetNumber(PeriodSale, row, sum.sale + sum.make);
+            sheet->SetNumber(Expected, row, sum.useupSale + sum.useupMake);
             const QString qnt = r[iQnt], pack = r[iPack];
-            sp->SetText(LoadPlace, row, r[iLoad]);
-            sp->SetText(Pack, row, pack);
-            sp->SetText(SafeMin, row, r[iMin]);
-            sp->SetText(SafeMax, row, r[iMax]);
-            sp->SetText(Stock, row, qnt);
+            put(LoadPlace, r[iLoad]);
+            put(Pack, pack);
+            put(SafeMin, r[iMin]);
+            put(SafeMax, r[iMax]);
+            put(Stock, qnt);
             if (f.boxOption == 1) {
-                sp->SetText(StockBoxMode, row, qnt);
+                put(StockBoxMode, qnt);
                 if (platform::Val(pack) >= 1) {
                     const BoxPieces b = DivideBoxes(platform::Val(qnt), platform::Val(pack));
-                    sp->SetText(StockBox, row, double(b.boxes));
-                    sp->SetText(StockPiece, row, double(b.pieces));
+                    sheet->SetNumber(StockBox, row, double(b.boxes));
+                    sheet->SetNumber(StockPiece, row, double(b.pieces));
                 }
             }
-            if (!noPrice) sp->SetText(Price, row, r[iBuy]);
-            sp->SetText(Supplier, row, r[iSup]);
-            sp->SetText(Remark, row, r[iBigo]);
+            if (!noPrice) put(Price, r[iBuy]);
+            put(Supplier, r[iSup]);
+            put(Remark, r[iBigo]);
             CalcOrderQty(sp, row, f.basis, f.boxOption);
         }
         calcAfter.Now();
