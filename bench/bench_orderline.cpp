@@ -219,6 +219,11 @@ int main(int argc, char** argv) {
 
     std::printf("Statements of each action (sent by the window / counted by the server):\n");
     for (int s = 0; s < kScenarios; ++s) {
+        // Once before its statements are caught: what a session writes once (the option rows
+        // missing from a database that has none yet) is no part of the action, and replayed it
+        // would be refused.
+        Reset(s);
+        Run(s);
         Reset(s);
         const long q0 = ServerQuestions();
         const std::vector<QString> sent = CatchStatements(s);
