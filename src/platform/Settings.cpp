@@ -61,16 +61,22 @@ FileStamp StampOf(const QString& file) {
 // every new object reads the file's state and converts its time stamp. Writes of this process
 // through other objects are seen at once all the same (the objects of one file share their
 // contents within a process).
+// The batches open on this thread, and whether the file has been looked at since the first began.
+thread_local int tBatches = 0;
+thread_local bool tLookedAt = false;
+
 QSettings& Reader() {
     static std::unique_ptr<QSettings> reader;
     static FileStamp seen;
     const QString file = storePath();
+    if (tBatches > 0 && tLookedAt && reader && reader->fileName() == file) return *reader;
     const FileStamp now = StampOf(file);
     if (!reader || reader->fileName() != file || !(now == seen)) {
         reader.reset();  // the old object lets go of its file first
         reader = std::make_unique<QSettings>(file, QSettings::IniFormat);
         seen = now;
     }
+    tLookedAt = tBatches > 0;
     return *reader;
 }
 
@@ -85,13 +91,24 @@ QString GetSetting(const QString& appName, const QString& section, const QString
 }
 
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {
-    QSettings s(privateStorePath(), QSettings::IniFormat);
-    s.setValue(path(appName, section, key), value);
+    {
+        QSettings s(privateStorePath(), QSettings::IniFormat);
+        s.setValue(path(appName, section, key), value);
+    }
+    tLookedAt = false;  // the file was written: the next read looks again
 }
 
 void DeleteSetting(const QString& appName, const QString& section, const QString& key) {
-    QSettings s(privateStorePath(), QSettings::IniFormat);
-    s.remove(path(appName, section, key));
+    {
+        QSettings s(privateStorePath(), QSettings::IniFormat);
+        s.remove(path(appName, section, key));
+    }
+    tLookedAt = false;
+}
+
+SettingsReadBatch::SettingsReadBatch() { ++tBatches; }
+SettingsReadBatch::~SettingsReadBatch() {
+    if (--tBatches == 0) tLookedAt = false;
 }
 
 }  // namespace platform

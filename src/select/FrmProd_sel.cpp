@@ -346,6 +346,8 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
 // (the shared one of the find-and-pick routine) first gets back what its searches and its user
 // changed, so that it starts as a new one does.
 void FrmProd_sel::Load() {
+    // The layout, the columns, the find fields and the check boxes read some dozens of settings.
+    const platform::SettingsReadBatch settingsRead;
     if (loaded_) {
         result_.clear();
         setWindowTitle(caption_);
@@ -490,6 +492,7 @@ QString FrmProd_sel::GetPTypeName(int code) const {
 // ---- the entry ----
 
 long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool) {
+    const platform::SettingsReadBatch settingsRead;
     ProdSelSettings& s = list_.settings;
     ApplyFindParams(s, param, db::gbSetManage);
     if (s.showSetOnly) chkSetOnly->show();

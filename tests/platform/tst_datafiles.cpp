@@ -107,6 +107,32 @@ class TestDataFiles : public QObject {
         QCOMPARE_MODE(DataPath(QStringLiteral("FormIni")), 0700);
     }
 
+    // Reads see the program's own writes at once, and a change another program made to the file
+    // at the next read; within a batch of reads, that change waits for the batch's end.
+    void readsSeeChanges() {
+        const auto read = [] { return GetSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("k")); };
+        // Another program rewrites the whole file (a new file, as QSettings writes it).
+        const auto elsewhere = [this](const char* value) {
+            const QString file = data_ + QStringLiteral("/settings.ini"), next = file + QStringLiteral(".new");
+            Write(next, QByteArray("[Ordavo]\nConfig\\k=") + value + "\n", 0600);
+            QVERIFY(::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()) == 0);
+        };
+        SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("k"), QStringLiteral("1"));
+        QCOMPARE(read(), QStringLiteral("1"));
+        elsewhere("2");
+        QCOMPARE(read(), QStringLiteral("2"));
+        {
+            const SettingsReadBatch batch;
+            QCOMPARE(read(), QStringLiteral("2"));
+            elsewhere("3");
+            QCOMPARE(read(), QStringLiteral("2"));
+            SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("k"), QStringLiteral("4"));
+            QCOMPARE(read(), QStringLiteral("4"));
+        }
+        elsewhere("5");
+        QCOMPARE(read(), QStringLiteral("5"));
+    }
+
     // What an older run left readable by others: narrowed at start, and by each write.
     void existingWiderModesAreNarrowed() {
         MakeDir(data_, 0755);
