@@ -33,13 +33,24 @@ class RecordedList : public db::CodeListTarget {
     // there is no such entry).
     void PutInto(YQCombo& combo, int selIndex) const {
         YQComboTarget t(&combo);
-        t.Clear();
-        for (const auto& [item, code] : items) t.AddItem(item, code);
+        // A combo that holds these entries already (the list put into it before) keeps them:
+        // emptying and filling it again costs more than the comparison. The entry is selected
+        // all the same, as after a fill.
+        if (!Holds(combo)) {
+            t.Clear();
+            for (const auto& [item, code] : items) t.AddItem(item, code);
+        }
         if (selIndex < ListCount())
             t.SetListIndex(selIndex);
         else if (ListCount() > 0)
             t.SetListIndex(0);
         if (width >= 0) t.SetListSize(width, height);
+    }
+    bool Holds(const YQCombo& combo) const {
+        if (combo.ListCount() != ListCount()) return false;
+        for (int i = 0; i < ListCount(); ++i)
+            if (combo.List(i) != items[size_t(i)].first || combo.List2(i) != items[size_t(i)].second) return false;
+        return true;
     }
     // Fills the combo as far as a failed filler got (it selects nothing then).
     void PutPartInto(YQCombo& combo) const {
