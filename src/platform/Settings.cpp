@@ -55,16 +55,16 @@ FileStamp StampOf(const QString& file) {
     return f;
 }
 
+// The batches open on this thread, and whether the file has been looked at since the first began.
+thread_local int tBatches = 0;
+thread_local bool tLookedAt = false;
+
 // Reads go through one settings object, made again when the store is another file or the file
 // changed on disk (a write of this process or another ends with the file rewritten). A window that
 // reads a dozen settings as it opens then costs one look at the file, not a settings object each:
 // every new object reads the file's state and converts its time stamp. Writes of this process
 // through other objects are seen at once all the same (the objects of one file share their
-// contents within a process).
-// The batches open on this thread, and whether the file has been looked at since the first began.
-thread_local int tBatches = 0;
-thread_local bool tLookedAt = false;
-
+// contents within a process). Within a batch of reads the file is looked at once.
 QSettings& Reader() {
     static std::unique_ptr<QSettings> reader;
     static FileStamp seen;
