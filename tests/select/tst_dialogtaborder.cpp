@@ -230,6 +230,9 @@ class TestDialogTabOrder : public QObject {
 
   private slots:
     void initTestCase() { testing::RegisterWindows(); }
+    void cleanupTestCase() {
+        if (testing::TestServer::Promised()) testing::DropDemoData();
+    }
     void cleanup() {
         owned_.reset();
         dialog_ = nullptr;

@@ -52,6 +52,14 @@ inline bool LoadDemoData() {
     return true;
 }
 
+// The fixtures again, as a program that loaded the demo's data leaves its server: no demo orders,
+// no options. Later programs on the server count the customer's open orders.
+inline void DropDemoData() {
+    testing::TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno BETWEEN 101 AND 199"));
+    testing::TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno BETWEEN 101 AND 199"));
+    testing::TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+}
+
 struct SignIn {
     QString user, pwd;
     bool staff;

@@ -127,10 +127,7 @@ class TestWindowCheck : public QObject {
     }
 
     void cleanupTestCase() {
-        // The fixtures again: no demo orders, no options.
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno BETWEEN 101 AND 199"));
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno BETWEEN 101 AND 199"));
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        if (TestServer::Promised()) testing::DropDemoData();
     }
 };
 
