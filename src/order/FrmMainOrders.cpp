@@ -372,8 +372,8 @@ void FrmMain::FollowStoredListRow() {
         m_listFollowRetries = 0;
         sp->SetActiveCell(std::max(1, sp->ActiveCol()), ListRowOf(ordNo));
         sp->setReDraw(true);
-    } else if (++m_listFollowRetries <= kListFollowRetries) {
-        FollowListRowLater();
+    } else {
+        RetryListFollow();
     }
     m_followingList = false;
 }
