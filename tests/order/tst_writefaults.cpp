@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 #include "controls/FindBoxFinders.h"
 #include "controls/YQText.h"
@@ -82,9 +83,10 @@ const char* const kFaultNames[] = {"connection lost",        "session killed", "
                                    "deadlock at each statement", "line deleted elsewhere", "lock wait", "server killed",
                                    "server frozen"};
 // How long a box stays open (the event loop running) before it is answered, and the order list's
-// follow pause, shortened so that every box is read past it (three pauses a box). The boxes' time
-// is most of what a case costs.
-const int kBoxReadMs = 15, kListFollowMs = 5;
+// follow pause, shortened. A box then stays open while the list's follow is still to come (its
+// pause, and the pauses before each read made again), so that every box is read past it however
+// late its timer fires, and no longer.
+const int kBoxReadMs = 1, kListFollowMs = 2;
 // What a frozen server may cost beyond the read limit: the boxes read and the window's own work.
 const int kWaitSlackMs = 700;
 const char* const kRoleNames[] = {"customer", "staff"};
@@ -326,6 +328,15 @@ class TestWriteFaults : public QObject {
         QStringList cleanDiffs;  // "window part\n shown\n stored" after the clean run
     };
     QHash<QString, Clean> clean_;
+    // The case just checked left the database holding the starting orders unchanged (every
+    // column the stored orders compare, which is every column the window and the list show), and
+    // the check has read the order list afresh from it: the next start shows the order without
+    // putting the orders back and reading the list again, which would give the same. Only after
+    // the quick faults, whose statements have all ended when the check reads: a frozen server
+    // may still store a write it took in, a killed one comes back from its log, held rows are
+    // another client's.
+    bool startKept_ = false;
+    bool keepable_ = false;  // the fault being run is one of the quick ones
 
     // Signs in as role with the subscriber switches of layout, unless that window is open:
     // the delivery panel, box handling and the courier combos always; the daycare layout or the
@@ -355,6 +366,7 @@ class TestWriteFaults : public QObject {
         layout_ = layout;
         Env().messages->yesToQuestions = true;
         Env().messages->readMs = kBoxReadMs;
+        Env().messages->openWhile = [this] { return m_ && m_->ListFollowPending(); };
         FrmMain::gListFollowMs = kListFollowMs;
         // A daycare centre of the window's customer.
         siteCode_ = TestServer::Scalar(QStringLiteral("SELECT MIN(code) FROM tallyn_hanbit.constrt WHERE ccode = '%1'")
@@ -404,16 +416,23 @@ class TestWriteFaults : public QObject {
     }
 
     // Puts the orders back and shows the starting point of an action, the order list read afresh.
+    // The window paints what the action and the fault make of it, from the starting point on;
+    // the starting point itself, the same in every case, is not painted each time again (the
+    // painting is most of the program's own time in a case). Check turns it off again after the
+    // case's last paint.
     void Start(bool newOrder) {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        m_->setUpdatesEnabled(false);
         QApplication::processEvents();
-        ResetOrders(db::gsCustCode, m_->m_ordPart);
-        Safely(QStringLiteral("the order shown again"), [this, newOrder] {
-            m_->btnQuery_Click();
+        const bool kept = std::exchange(startKept_, false);
+        if (!kept) ResetOrders(db::gsCustCode, m_->m_ordPart);
+        Safely(QStringLiteral("the order shown again"), [this, newOrder, kept] {
+            if (!kept) m_->btnQuery_Click();
             m_->ShowOrder(kOrd);
             if (newOrder) m_->btnNew_Click();
         });
         QApplication::processEvents();
+        m_->setUpdatesEnabled(true);
         Env().messages->boxes.clear();
         Env().messages->floats.clear();
         Env().messages->answers.clear();
@@ -546,6 +565,8 @@ class TestWriteFaults : public QObject {
         m_->FlushListFollow();  // the list row follows after a pause: no wait for it here
         const QString listSeen = testing::ShownOrderList(m_);
         Env().messages->boxes.clear();
+        // What the case left has been painted; the reads afresh below are not.
+        m_->setUpdatesEnabled(false);
         if (shown == 0) {
             if (d->MaxRows() != 1) Diff(QStringLiteral("window lines"), what + QStringLiteral(": lines of no stored order"));
         } else {
@@ -562,6 +583,8 @@ class TestWriteFaults : public QObject {
             Diff(QStringLiteral("order list"),
                  what + QStringLiteral("\n   shown:  ") + listSeen + QStringLiteral("\n   stored: ") + listAfresh);
         if (DiffCount() == kindsBefore) ++held_;
+        // A case that held and stored nothing leaves the starting orders for the next (startKept_).
+        startKept_ = keepable_ && !otherUser && unchanged && DiffCount() == kindsBefore;
     }
     int DiffCount() const {
         int n = 0;
@@ -573,6 +596,7 @@ class TestWriteFaults : public QObject {
     const Clean* CleanRun(const QString& action, int role, bool newOrder) {
         const QString key = action + QLatin1Char('|') + QString::number(role);
         if (clean_.contains(key)) return &clean_[key];
+        startKept_ = false;
         Start(newOrder);
         Clean c;
         c.before = StoredOrders();
@@ -628,6 +652,12 @@ class TestWriteFaults : public QObject {
     }
 
     void RunFault(const QString& action, bool newOrder, int fault, const Clean& c) {
+        keepable_ = fault == kDropped || fault == kSessionKilled || fault == kDeadlockAt || fault == kRefused ||
+                    fault == kDeadlock;
+        const auto notKept = qScopeGuard([this] {
+            keepable_ = false;
+            startKept_ = false;
+        });
         switch (fault) {
         case kDropped:
             for (int i = 0; i < c.statements.size(); ++i)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFont>
 #include <QFile>
@@ -23,18 +24,28 @@
 namespace testing {
 
 namespace {
-// The event loop runs while a box is open, as it does under a real box.
-void KeepOpen(int ms) {
-    if (ms <= 0) return;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+// The event loop runs while a box is open, as it does under a real box: ms, then while
+// openWhile says a timer of the program's is still to fire.
+void KeepOpen(int ms, const std::function<bool()>& openWhile) {
+    if (ms > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!openWhile) return;
+    QElapsedTimer held;
+    held.start();
+    while (openWhile() && held.elapsed() < 2000) {
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 }  // namespace
 
 int ScriptedMessages::Show(const QString& text, const QString& title, int style) {
     boxes.append(Box{text, title, style});
-    KeepOpen(readMs);
+    KeepOpen(readMs, openWhile);
     if (answers.empty()) {
         if (yesToQuestions && (style & 7) == platform::vbYesNo) return platform::vbYes;
         return platform::DefaultAnswer(style);
@@ -47,7 +58,7 @@ int ScriptedMessages::Show(const QString& text, const QString& title, int style)
 QString ScriptedMessages::InputBox(const QString& prompt, const QString& title,
                                    const QString& defaultText) {
     prompts.append(Prompt{prompt, title, defaultText});
-    KeepOpen(readMs);
+    KeepOpen(readMs, openWhile);
     if (inputs.empty()) return QString();
     const QString a = inputs.front();
     inputs.pop_front();

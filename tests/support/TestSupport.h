@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "platform/Services.h"
@@ -49,6 +50,10 @@ class ScriptedMessages : public platform::MessageService {
     // How long each box and input box stays open, with the event loop running, before it is
     // answered: as while a person reads it, the program's own timers fire meanwhile.
     int readMs = 0;
+    // Past readMs the box stays open while this says a timer of the program's is still to fire
+    // (up to two seconds more): a box is read past the program's own pauses however late they
+    // come, without a fixed wait that covers the latest of them.
+    std::function<bool()> openWhile;
 };
 
 class FakeClock : public platform::Clock {
