@@ -31,6 +31,33 @@ QString PlainNumber(double v) {
     return QString::number(v, 'g', 15);
 }
 
+// The remembered state of a window's box: the check box value and the count.
+struct Remembered {
+    int check = 0;
+    double count = 50;
+};
+Remembered ReadRemembered(const QString& key) {
+    Remembered r;
+    const QString check =
+        platform::GetIniString(IniPath(), kSectionCheck, key, QStringLiteral("0")).trimmed();
+    r.check = ValueAtStart(check) == 1.0 ? 1 : 0;
+
+    const QString limit =
+        platform::GetIniString(IniPath(), kSectionLimit, key, QStringLiteral("50")).trimmed();
+    double n = ValueAtStart(limit);
+    if (!(n >= 10)) n = 10;
+    // A number too large to be written back as a plain count (beyond 15 digits, or beyond the
+    // range of a number) would come out as "1e+20" or "inf", which the statement reads as 1 or 0:
+    // such a file value counts as no value.
+    if (!(n < kLargestStoredCount)) n = 50;
+    r.count = n;
+    return r;
+}
+
+QString LimitClause(const QString& countText) {
+    return QStringLiteral(" LIMIT 0, ") + LimitCount(countText);
+}
+
 }  // namespace
 
 QString LimitCount(const QString& text) {
@@ -108,7 +135,7 @@ QString yqlimit::GetSQL() const {
     // window has to be in effect by then, not only once the box is shown.
     const_cast<yqlimit*>(this)->LoadRecent();
     if (CheckLimit() != 1) return QString();
-    return QStringLiteral(" LIMIT 0, ") + LimitCount(count_->text());
+    return LimitClause(count_->text());
 }
 
 QString yqlimit::FormName() const {
@@ -122,22 +149,14 @@ QString yqlimit::FormName() const {
 void yqlimit::LoadRecent() {
     if (loaded_) return;
     loaded_ = true;
-    const QString key = FormName();
+    const Remembered r = ReadRemembered(FormName());
+    if (r.check != CheckLimit()) setCheckLimit(r.check);
+    if (r.count != ValueAtStart(count_->text())) count_->setText(PlainNumber(r.count));
+}
 
-    const QString check =
-        platform::GetIniString(IniPath(), kSectionCheck, key, QStringLiteral("0")).trimmed();
-    const int value = ValueAtStart(check) == 1.0 ? 1 : 0;
-    if (value != CheckLimit()) setCheckLimit(value);
-
-    const QString limit =
-        platform::GetIniString(IniPath(), kSectionLimit, key, QStringLiteral("50")).trimmed();
-    double n = ValueAtStart(limit);
-    if (!(n >= 10)) n = 10;
-    // A number too large to be written back as a plain count (beyond 15 digits, or beyond the
-    // range of a number) would come out as "1e+20" or "inf", which the statement reads as 1 or 0:
-    // such a file value counts as no value.
-    if (!(n < kLargestStoredCount)) n = 50;
-    if (n != ValueAtStart(count_->text())) count_->setText(PlainNumber(n));
+QString yqlimit::StoredSQL(const QString& formName) {
+    const Remembered r = ReadRemembered(formName);
+    return r.check == 1 ? LimitClause(PlainNumber(r.count)) : QString();
 }
 
 void yqlimit::showEvent(QShowEvent* e) {

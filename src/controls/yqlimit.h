@@ -60,6 +60,9 @@ class yqlimit : public QWidget {
     void ReadAgain() { loaded_ = false; }
     // The key of the hosting window in LimitRec.INI.
     QString FormName() const;
+    // What GetSQL gives in a box of the window formName that has just read the remembered state,
+    // read from the file without a box.
+    static QString StoredSQL(const QString& formName);
 
   signals:
     void CheckClick();

@@ -19,6 +19,21 @@ const QString kSection = QStringLiteral("Config");
 
 QString Setting(const QString& key) { return platform::GetSetting(platform::gsAppTitle, kSection, key); }
 
+QString KeyOf(const QString& parent, int i) { return parent + QLatin1Char('_') + QString::number(i); }
+
+// The condition of one ticked field. A word of five or more characters for a telephone column (a
+// field naming "hpno" or "telno") is hyphenated first, when the hyphenated form still has five or
+// more characters.
+QString FieldCondition(const QString& field, const QString& op, const QString& sFindWd, bool bSpacing) {
+    QString word = sFindWd;
+    const QString lower = field.toLower();
+    if ((lower.contains(QLatin1String("hpno")) || lower.contains(QLatin1String("telno"))) && sFindWd.size() >= 5) {
+        const QString hyphenated = HyphenTelNoHook(sFindWd);
+        if (hyphenated.size() >= 5) word = hyphenated;
+    }
+    return GetFindCondSQL(field, word, op, bSpacing);
+}
+
 }  // namespace
 
 FrmFindFldList::FrmFindFldList(QWidget* parent)
@@ -71,7 +86,7 @@ FrmFindFldList::FrmFindFldList(QWidget* parent)
     connect(close_, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-QString FrmFindFldList::Key(int i) const { return parent_ + QLatin1Char('_') + QString::number(i); }
+QString FrmFindFldList::Key(int i) const { return KeyOf(parent_, i); }
 
 bool FrmFindFldList::Ticked(int i) const {
     const QListWidgetItem* item = lists_[0]->item(i);
@@ -121,14 +136,22 @@ QString FrmFindFldList::GetSQL(const QString& sFindWd, bool bSpacing) const {
     for (int i = 0; i < lists_[0]->count(); ++i) {
         if (!Ticked(i)) continue;
         if (!result.isEmpty()) result += QStringLiteral(" OR ");
-        const QString field = lists_[1]->item(i)->text();
-        QString word = sFindWd;
-        const QString lower = field.toLower();
-        if ((lower.contains(QLatin1String("hpno")) || lower.contains(QLatin1String("telno"))) && sFindWd.size() >= 5) {
-            const QString hyphenated = HyphenTelNoHook(sFindWd);
-            if (hyphenated.size() >= 5) word = hyphenated;
-        }
-        result += GetFindCondSQL(field, word, OpCode(i), bSpacing);
+        result += FieldCondition(lists_[1]->item(i)->text(), OpCode(i), sFindWd, bSpacing);
+    }
+    return result;
+}
+
+QString FrmFindFldList::StoredSQL(const QString& parentName, const std::vector<FieldDef>& fields, int defaultTicked,
+                                  const QString& sFindWd, bool bSpacing) {
+    QString result;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const QString key = KeyOf(parentName, i);
+        const QString tick = Setting(key);
+        if (!(tick == QLatin1String("1") || (i < defaultTicked && tick.isEmpty()))) continue;
+        QString op = Setting(key + QStringLiteral("_OP"));
+        if (op.isEmpty()) op = fields[size_t(i)].op;
+        if (!result.isEmpty()) result += QStringLiteral(" OR ");
+        result += FieldCondition(fields[size_t(i)].column, op, sFindWd, bSpacing);
     }
     return result;
 }

@@ -13,6 +13,7 @@
 // append " AND (" + GetSQL(word) + ")" to the conditions.
 #include <QDialog>
 #include <QStringList>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -42,6 +43,17 @@ class FrmFindFldList : public QDialog {
     // naming "hpno" or "telno") is hyphenated first, when the hyphenated form still has five or
     // more characters.
     QString GetSQL(const QString& sFindWd, bool bSpacing = false) const;
+
+    // A field as its owner adds it: the SQL column(s) and the default operator code.
+    struct FieldDef {
+        QString column;
+        QString op;
+    };
+    // What GetSQL gives for the word from a chooser its owner has just set up (AddFItem for each
+    // field, SelDefFItem for the first defaultTicked fields, ReadSetting), read from the stored
+    // ticks and operators without building the chooser.
+    static QString StoredSQL(const QString& parentName, const std::vector<FieldDef>& fields, int defaultTicked,
+                             const QString& sFindWd, bool bSpacing = false);
 
     // lstFindFld(0) the visible tick list of captions; (1) and (2) hidden, the field names and
     // operator codes at the same positions.

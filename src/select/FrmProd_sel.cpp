@@ -114,6 +114,42 @@ const FindField kFindFields[] = {
     {u"바코드6", "bcode6", "="},    {u"메모", "bigo", "*s*"},
 };
 
+// The search fields as the search-field chooser takes them.
+std::vector<grid::FrmFindFldList::FieldDef> FindFieldDefs() {
+    std::vector<grid::FrmFindFldList::FieldDef> defs;
+    for (const FindField& f : kFindFields) defs.push_back({QLatin1String(f.column), QLatin1String(f.op)});
+    return defs;
+}
+// The fields ticked by default (the first ten; the memo is not).
+constexpr int kDefaultFindFields = 10;
+
+// The sort order kept per user: 0 code, 1 name, 2 management code.
+int StoredOrderBy() {
+    const int order = int(platform::Val(Setting(QStringLiteral("정렬기준"), QStringLiteral("상품"), QStringLiteral("1"))));
+    return order >= 0 && order <= 2 ? order : 1;
+}
+
+// The parts of the product statement that come from the search's settings, the options and the
+// session; the window's controls give the rest.
+ProdSearchParams SearchParams(const ProdSelSettings& s, bool showCurStock, int storeType) {
+    ProdSearchParams p;
+    p.custCode = s.sCustCode;
+    p.ordType = s.lOrdType;
+    p.pTypeFilter = s.iPTypeFilter;
+    p.setSearch = s.iSetSearch;
+    p.mainSupplierOnly = s.bMainSupplierOnly;
+    p.custProdOnly = s.bCustProdOnly;
+    p.custClassOnly = s.bCustClassOnly;
+    p.showCurStock = showCurStock;
+    p.storeType = storeType;
+    p.officeCode = db::giOCode;
+    p.custPriceNo = db::giCustPriceNo;
+    p.setManage = db::gbSetManage;
+    p.hideRawMat = db::giHideRawMat;
+    p.dbName = db::gsDBName;
+    return p;
+}
+
 // The small classes of the class list as read (fullpath, name, code per row), kept for the
 // session's work by statement (db::SessionKept says when they are read again).
 using ClassRows = std::vector<std::array<QString, 3>>;
@@ -383,10 +419,7 @@ void FrmProd_sel::Load() {
     list_.settings = ProdSelSettings();
     if (db::gbSetManage)
         chkSetOnly->setChecked(Setting(kConfig, QStringLiteral("세트만검색"), QStringLiteral("0")) == QLatin1String("1"));
-    {
-        const int order = int(platform::Val(Setting(QStringLiteral("정렬기준"), QStringLiteral("상품"), QStringLiteral("1"))));
-        cmbOrderBy->setCurrentIndex(order >= 0 && order < cmbOrderBy->count() ? order : 1);
-    }
+    cmbOrderBy->setCurrentIndex(StoredOrderBy());
     chkHideImage->setChecked(Setting(kConfig, QStringLiteral("HideProdImg"), QStringLiteral("0")) == QLatin1String("1"));
     chkOneRowView->setChecked(Setting(kConfig, QStringLiteral("상품검색시1건활성화"), QStringLiteral("0")) == QLatin1String("1"));
     {
@@ -411,6 +444,7 @@ void FrmProd_sel::Load() {
 
 // Released by the find-and-pick routine: off the screen, the lists and pictures let go.
 void FrmProd_sel::Unload() {
+    firstRead_.reset();
     if (isVisible()) hide();
     if (spPList->IsEditing()) spPList->EndEdit();
     spPList->setMaxRows(0);
@@ -477,7 +511,7 @@ void FrmProd_sel::InitFindFields() {
             findFld->lstFindFld(2)->item(i)->setText(QLatin1String(kFindFields[i].op));
         }
     }
-    for (short i = 0; i <= 9; ++i) findFld->SelDefFItem(i);
+    for (short i = 0; i < kDefaultFindFields; ++i) findFld->SelDefFItem(i);
     findFld->ReadSetting();
 }
 
@@ -588,6 +622,7 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
         }
         kept().lLastRow = 1;
     }
+    firstRead_.reset();
     return count;
 }
 
@@ -595,16 +630,7 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
 
 void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
     const ProdSelSettings& s = list_.settings;
-    ProdSearchParams p;
-    p.custCode = s.sCustCode;
-    p.ordType = s.lOrdType;
-    p.pTypeFilter = s.iPTypeFilter;
-    p.setSearch = s.iSetSearch;
-    p.mainSupplierOnly = s.bMainSupplierOnly;
-    p.custProdOnly = s.bCustProdOnly;
-    p.custClassOnly = s.bCustClassOnly;
-    p.showCurStock = showCurStock_;
-    p.storeType = storeType_;
+    ProdSearchParams p = SearchParams(s, showCurStock_, storeType_);
     p.classCode = classcode;
     p.allClasses = chkAllPList->isChecked();
     p.setOnly = chkSetOnly->isChecked();
@@ -615,11 +641,6 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
     p.memoText = htField[2]->Text();
     p.orderBy = cmbOrderBy->currentIndex();
     p.limitClause = yqlimit->GetSQL();
-    p.officeCode = db::giOCode;
-    p.custPriceNo = db::giCustPriceNo;
-    p.setManage = db::gbSetManage;
-    p.hideRawMat = db::giHideRawMat;
-    p.dbName = db::gsDBName;
 
     platform::WaitCursor wait;
     struct Redraw {
@@ -628,14 +649,19 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
     } redraw{spPList};
     lastStatements_ = 0;
     ProdSearchQuery q(p);
-    q.Prepare();
-    lastStatements_ += (p.custProdOnly ? 1 : 0) + (p.showCurStock && p.storeType != 0 ? 1 : 0);
+    db::RecordsetPtr rs = UseFirstRead(q);
+    const bool read = rs != nullptr;
+    if (!read) {
+        q.Prepare();
+        lastStatements_ += (p.custProdOnly ? 1 : 0) + (p.showCurStock && p.storeType != 0 ? 1 : 0);
+    }
     spPList->setReDraw(false);
     spPList->setMaxRows(0);
 
-    db::RecordsetPtr rs;
-    ++lastStatements_;
-    db::OpenRS(rs, q.Sql());
+    if (!read) {
+        ++lastStatements_;
+        db::OpenRS(rs, q.Sql());
+    }
     if (rs) {
         ProdFillOptions o;
         o.tallyn = IsTallynDb(db::gsDBName);
@@ -664,6 +690,16 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
         if (spPList->ActiveRow() > 0 && db::gbProdPhotoShare) LoadProdImg(spPList->ActiveRow());
     }
     spPList->Model()->SetText(kColMark, 0, QStringLiteral("0"));
+}
+
+db::RecordsetPtr FrmProd_sel::UseFirstRead(ProdSearchQuery& q) {
+    if (!firstRead_ || !ProdSearchQuery::SameLookUps(firstRead_->params, q.Params())) return nullptr;
+    q.custHasProducts = firstRead_->custHasProducts;
+    q.firstStorehouse = firstRead_->firstStorehouse;
+    if (q.Sql() != firstRead_->sql) return nullptr;
+    db::RecordsetPtr rs = std::move(firstRead_->rs);
+    firstRead_.reset();
+    return rs;
 }
 
 QString FrmProd_sel::GetClassCode(int row) const {
@@ -958,9 +994,73 @@ void FrmProd_sel::ForgetLastChoice() {
 
 namespace {
 
-// The one product window the find-and-pick routine loads: built at the first search and used for
-// every search after it, since building it for every order line costs more than the line's own
-// work. A second load while it is in use gets a window of its own.
+// The find-and-pick routine's search before any window is built. Most searches of an order line
+// find one product, and then no window is shown: the statement the first search of a newly loaded
+// window would send is built from the stored settings and the session, read, and the record of the
+// single product made from its row. The window's other work at such a search (the shown price,
+// the last trades, the pictures) is for a list nobody sees. A search the window has to show hands
+// its rows to the window in read.
+// Returns the number of products found, or -1 when only the window can search: browsing without a
+// word, the main supplier's products (which fall back to the window's class list when there are
+// none), and a single product that is shown all the same ("상품검색시1건활성화").
+long SearchWithoutWindow(const QString& word, const QString& param, QString& result,
+                         std::optional<ProdFirstRead>& read) {
+    if (word.isEmpty()) return -1;
+    const platform::SettingsReadBatch settingsRead;
+    if (Setting(kConfig, QStringLiteral("상품검색시1건활성화"), QStringLiteral("0")) == QLatin1String("1")) return -1;
+    ProdSelSettings s;
+    ApplyFindParams(s, param, db::gbSetManage);
+    ApplyCustomerFilters(s,
+                         Setting(kConfig, QStringLiteral("주매입처상품만검색"), QStringLiteral("0")) == QLatin1String("1"),
+                         platform::Val(db::SessionOption(db::opt::OnAssignedProd)) == 1,
+                         platform::Val(db::SessionOption(db::opt::OnAssignedProdClass)) == 1);
+    if (s.bMainSupplierOnly) return -1;
+
+    // As the window's controls stand at its first search for a word: every class, the stored
+    // check box, search fields, sort order and record limit, the other boxes empty.
+    ProdSearchParams p = SearchParams(s, platform::Val(db::SessionOption(db::opt::ShowCurrentStock)) == 1,
+                                      int(platform::Val(db::SessionOption(db::opt::StorehouseType))));
+    p.allClasses = true;
+    p.setOnly = db::gbSetManage &&
+                Setting(kConfig, QStringLiteral("세트만검색"), QStringLiteral("0")) == QLatin1String("1");
+    p.findCondition = grid::FrmFindFldList::StoredSQL(kFormName, FindFieldDefs(), kDefaultFindFields, word, false);
+    p.orderBy = StoredOrderBy();
+    p.limitClause = controls::yqlimit::StoredSQL(kFormName);
+
+    platform::WaitCursor wait;
+    ProdSearchQuery q(p);
+    q.Prepare();
+    db::RecordsetPtr rs;
+    db::OpenRS(rs, q.Sql());
+    if (!rs) return 0;  // the query layer has shown the failure; the window would list nothing
+    const long count = rs->RecordCount();
+    if (count == 1) {
+        kept().lLastRow = 1;
+        rs->MoveFirst();
+        const auto field = [&rs](const char* name) { return rs->Fields(QLatin1String(name)).Value(); };
+        const QString code = field("code");
+        const bool limited =
+            db::gbStaffLoginAllowed && !s.bNoTimeCheck &&
+            CheckOrderTimeLimit(code, true, int(platform::Val(db::SessionOption(db::opt::OrderTimeLimitBase))),
+                                s.bNoTimeCheck);
+        if (!limited) {
+            ProdPickList list(nullptr);
+            list.settings = s;
+            list.setProdMode = db::giSetProdMode;
+            list.officeCode = db::giOCode;
+            result = list.RecordOf({code, field("pname"), field("norm"), field("bcode"),
+                                    ProdPickList::NumberCellText(field("saleprice")),
+                                    field("unit"), QString(), field("code2"), field("bmanage")});
+        }
+    } else if (count > 1) {
+        read = ProdFirstRead{std::move(p), q.Sql(), q.custHasProducts, q.firstStorehouse, std::move(rs)};
+    }
+    return count;
+}
+
+// The one product window the find-and-pick routine shows: built at the first search that shows it
+// and used for every such search after it, since building it for every order line costs more than
+// the line's own work. A second load while it is in use gets a window of its own.
 struct SharedWindow {
     QPointer<FrmProd_sel> window;
     bool inUse = false;
@@ -970,42 +1070,61 @@ SharedWindow& shared() {
     return s;
 }
 
-// What the routine holds while it uses the shared window; releasing it unloads the window.
+// The shared window, built or loaded again.
+FrmProd_sel* LoadSharedWindow() {
+    SharedWindow& s = shared();
+    if (s.window) {
+        s.window->Load();
+    } else {
+        s.window = new FrmProd_sel;
+        // A window never shown has no owner to go with; it goes when the program ends.
+        static const bool once = [] {
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete shared().window.data(); });
+            return true;
+        }();
+        Q_UNUSED(once);
+    }
+    return s.window;
+}
+
+// What the routine holds for a search: it searches without the window first and loads the shared
+// window only when the window is asked for; releasing it unloads the window.
 class SharedProdSel : public SelectionWindow {
   public:
-    explicit SharedProdSel(FrmProd_sel* w) : w_(w) { shared().inUse = true; }
+    SharedProdSel() { shared().inUse = true; }
     ~SharedProdSel() override {
         if (w_) w_->Unload();
         shared().inUse = false;
     }
-    QWidget* Form() override { return w_.data(); }
+    QWidget* Form() override { return Window(); }
     long FindRecords(const QString& sFWord, const QString& param, bool bJumunConst) override {
-        return w_->FindRecords(sFWord, param, bJumunConst);
+        std::optional<ProdFirstRead> read;
+        result_.clear();
+        const long count = SearchWithoutWindow(sFWord, param, result_, read);
+        searchedAlone_ = count >= 0 && !read;
+        if (searchedAlone_) return count;
+        FrmProd_sel* w = Window();
+        if (read) w->TakeFirstRead(std::move(*read));
+        return w->FindRecords(sFWord, param, bJumunConst);
     }
-    QString result() const override { return w_ ? w_->result() : QString(); }
+    QString result() const override { return searchedAlone_ ? result_ : w_ ? w_->result() : QString(); }
 
   private:
+    FrmProd_sel* Window() {
+        if (!w_) w_ = LoadSharedWindow();
+        return w_;
+    }
     QPointer<FrmProd_sel> w_;
+    QString result_;
+    bool searchedAlone_ = false;
 };
 
 }  // namespace
 
 void RegisterFrmProdSel() {
     RegisterSelectionWindow(kFrmProdSel, []() -> std::unique_ptr<SelectionWindow> {
-        SharedWindow& s = shared();
-        if (s.inUse) return std::make_unique<FrmProd_sel>();
-        if (s.window) {
-            s.window->Load();
-        } else {
-            s.window = new FrmProd_sel;
-            // A window never shown has no owner to go with; it goes when the program ends.
-            static const bool once = [] {
-                QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete shared().window.data(); });
-                return true;
-            }();
-            Q_UNUSED(once);
-        }
-        return std::make_unique<SharedProdSel>(s.window);
+        if (shared().inUse) return std::make_unique<FrmProd_sel>();
+        return std::make_unique<SharedProdSel>();
     });
 }
 

@@ -6,17 +6,24 @@
 // search word over the chosen search fields, by name, specification and memo, and picks one
 // product or, in multi-pick mode, several with quantities (boxes and pieces in box mode).
 //
-// The find-and-pick routine builds one window and loads it again for every search (Load), with the
-// state of a new window; releasing it unloads it (Unload). The last chosen row, class row and class
+// The find-and-pick routine first searches without the window: a search word that finds one
+// product or none shows no window, and none is built. Only a search the window has to show loads
+// it: one window, built at the first such search and loaded again for every later one (Load), with
+// the state of a new window; it takes the rows the routine has read (ProdFirstRead) instead of
+// reading them again. Releasing it unloads it (Unload). The last chosen row, class row and class
 // combo entries are kept for the next search. The options and class lists the window reads at
-// load are read once for the session's work (db::SessionOption). The window's layout is kept per pick mode (layout file suffix "0" or
-// "1"), its check boxes and sort order in the per-user settings.
+// load are read once for the session's work (db::SessionOption). The window's layout is kept per
+// pick mode (layout file suffix "0" or "1"), its check boxes and sort order in the per-user
+// settings.
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "db/Recordset.h"
 #include "select/ProdPickList.h"
+#include "select/ProdSearchQuery.h"
 #include "select/SelectionWindow.h"
 
 class QCheckBox;
@@ -36,6 +43,15 @@ class SpreadGrid;
 
 namespace selection {
 
+// A product statement read before the window was built, with what its look-ups found.
+struct ProdFirstRead {
+    ProdSearchParams params;
+    QString sql;
+    bool custHasProducts = false;
+    QString firstStorehouse;
+    db::RecordsetPtr rs;
+};
+
 class FrmProd_sel : public QDialog, public SelectionWindow {
     Q_OBJECT
   public:
@@ -51,6 +67,9 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     void Load();
     // Takes the window off the screen and lets its lists go; Load makes it ready again.
     void Unload();
+    // Rows for the next FindRecords: its refresh that would send the same statement after the
+    // same look-ups lists these rows instead.
+    void TakeFirstRead(ProdFirstRead read) { firstRead_ = std::move(read); }
 
     // ---- public members ----
     // Lists the products of a class ("" or any class while "모든분류" is ticked: all classes).
@@ -130,6 +149,8 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     void spCList_KeyDown(int& keyCode, int shift);
     void SearchBoxKeyPress(int& keyAscii);
     void ShowFindFields();
+    // The rows handed over by TakeFirstRead when q is their statement (q then has their look-ups).
+    db::RecordsetPtr UseFirstRead(ProdSearchQuery& q);
     void FocusOnActivation();
     bool Visible() const { return isVisible(); }
 
@@ -141,6 +162,7 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     int lastStatements_ = 0;
     QString caption_;
     bool loaded_ = false;
+    std::optional<ProdFirstRead> firstRead_;
 };
 
 // Registers the product search window under its name with the selection-window registry.

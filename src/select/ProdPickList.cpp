@@ -287,25 +287,32 @@ int ProdPickList::ApplyShownPrices(const ProdPriceRules& r) {
 
 // ---- records ----
 
-QString ProdPickList::plainRecord(int row) const {
-    return MakeProdPickRec({text(kColCode, row), text(kColName, row), text(kColNorm, row), text(kColBarcode, row),
-                            text(kColSalePrice, row), text(kColUnit, row), text(kColQty, row), text(kColCode2, row)});
+ProdPickList::RowFields ProdPickList::rowFields(int row) const {
+    return {text(kColCode, row),      text(kColName, row), text(kColNorm, row), text(kColBarcode, row),
+            text(kColSalePrice, row), text(kColUnit, row), text(kColQty, row),  text(kColCode2, row),
+            text(kColSetFlag, row)};
 }
 
-QString ProdPickList::GetSelRecord(int row) {
-    const bool set = toInt(text(kColSetFlag, row)) == 2;
+QString ProdPickList::NumberCellText(const QString& value) {
+    double v;
+    return !value.isEmpty() && grid::ParseNumber(value, &v) ? PlainNumber(v) : value;
+}
+
+QString ProdPickList::RecordOf(const RowFields& f) const {
+    const bool set = toInt(f.setFlag) == 2;
     if (set && settings.iSetRefuse == 1) {
         platform::MsgInfo(kSetRefused());
         return QString();
     }
     const bool expand = set && (settings.iSetExpand != 0 || (settings.iMultiPick != 0 && setProdMode != 1));
-    if (!expand) return plainRecord(row);
+    if (!expand)
+        return MakeProdPickRec({f.code, f.name, f.norm, f.barcode, f.salePrice, f.unit, f.qty, f.code2});
 
-    double q = num(kColQty, row);
+    double q = Val(f.qty);
     if (q == 0) q = 1;
     QString out;
     db::RecordsetPtr rs;
-    db::OpenRS(rs, SetComponentsSql(officeCode, text(kColCode, row)));
+    db::OpenRS(rs, SetComponentsSql(officeCode, f.code));
     if (!rs) return QString();
     const QString sep = ProdPickSeparator();
     for (; !rs->EOF_(); rs->MoveNext()) {

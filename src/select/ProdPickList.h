@@ -135,7 +135,19 @@ class ProdPickList {
     int ApplyShownPrices(const ProdPriceRules& r);
 
     // ---- a row's record ----
-    QString GetSelRecord(int row);
+    // The fields of a product row its record is made of.
+    struct RowFields {
+        QString code, name, norm, barcode, salePrice, unit, qty, code2;
+        QString setFlag;  // 2: a set product
+    };
+    // The record of a product: a set refused by the settings shows why and gives ""; a set to be
+    // expanded gives the records of its components (read with their office prices), else the
+    // product's own record.
+    QString RecordOf(const RowFields& f) const;
+    // The text a number column of the list gives back for a value read from a statement: a
+    // number in its plain form, anything else as it is.
+    static QString NumberCellText(const QString& value);
+    QString GetSelRecord(int row) { return RecordOf(rowFields(row)); }
     void SplitQtyToBoxes(int row);
 
     // ---- multi-pick editing ----
@@ -170,8 +182,7 @@ class ProdPickList {
     void paintRow(int row, int colour);
     void relockRow(int row);
     void markFollowsQty(int row);
-    // The record of a row that is not expanded.
-    QString plainRecord(int row) const;
+    RowFields rowFields(int row) const;
 
     grid::SpreadGrid* sp_;
     int writingMarks_ = 0;

@@ -70,6 +70,11 @@ void ProdSearchQuery::Prepare() {
     }
 }
 
+bool ProdSearchQuery::SameLookUps(const ProdSearchParams& a, const ProdSearchParams& b) {
+    return a.custProdOnly == b.custProdOnly && (!a.custProdOnly || a.custCode == b.custCode) &&
+           a.showCurStock == b.showCurStock && a.storeType == b.storeType && a.officeCode == b.officeCode;
+}
+
 QString ProdSearchQuery::Sql() const {
     const bool tallyn = IsTallynDb(p_.dbName);
     const bool priceList = p_.custPriceNo != 0;

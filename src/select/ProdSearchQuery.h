@@ -67,6 +67,8 @@ class ProdSearchQuery {
     QString Sql() const;
 
     const ProdSearchParams& Params() const { return p_; }
+    // Whether Prepare finds the same for both searches (it depends on a part of the parameters).
+    static bool SameLookUps(const ProdSearchParams& a, const ProdSearchParams& b);
 
   private:
     ProdSearchParams p_;

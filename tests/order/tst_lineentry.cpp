@@ -82,10 +82,11 @@ class TestLineEntry : public QObject {
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_));
     }
 
-    // The statements of a later line. The product window's set-up reads (its options and class
-    // lists) come once in a session: a later line sends none of them, and 조회 (F5) has them read
-    // again. The edit's checks are read once; only a window the user had in front of him (the
-    // product window shown) has them read again before the line is written.
+    // The statements of a later line. The product search's set-up reads (its options, and the
+    // product window's class lists once it is first shown) come once in a session: a later line
+    // sends none of them, and 조회 (F5) has them read again. The edit's checks are read once; only
+    // a window the user had in front of him (the product window shown) has them read again before
+    // the line is written.
     void lineStatements_data() {
         QTest::addColumn<QString>("word");
         QTest::addColumn<bool>("shown");
@@ -119,14 +120,24 @@ class TestLineEntry : public QObject {
                    sent.filter(QRegularExpression(QStringLiteral("^SELECT (pc\\.)?code, (pc\\.)?name, (pc\\.)?fullpath FROM pclass")))
                        .size();
         };
-        if (shown)
+        const auto pickInWindow = [] {
             testing::WhenModalShown<selection::FrmProd_sel>([](selection::FrmProd_sel* w) {
                 testing::PickQty(w, QStringLiteral("A00001"), QStringLiteral("2"));
                 QTest::mouseClick(w->btnSel, Qt::LeftButton);
             });
+        };
+        if (shown) {
+            // The first product window of the session reads its own set-up.
+            pickInWindow();
+            testing::TypeProduct(m, word);
+            m->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m));
+            sent.clear();
+            pickInWindow();
+        }
         testing::TypeProduct(m, word);
         QCOMPARE(Env().messages->boxes.size(), 0);
-        QCOMPARE(StoredLines(m->ShownOrdNo()).size(), 2);
+        QCOMPARE(StoredLines(m->ShownOrdNo()).size(), shown ? 3 : 2);
         QVERIFY2(setUpReads() == 0, qPrintable(sent.join(QLatin1Char('\n'))));
         QCOMPARE(sent.filter(QStringLiteral("DATE_FORMAT(NOW(), '%H:%i')")).size(), checkReads);
         // Nothing is read twice in the line's one action when no window came between.
@@ -137,7 +148,8 @@ class TestLineEntry : public QObject {
         sent.clear();
         testing::TypeProduct(m, QStringLiteral("무농"));
         QCOMPARE(Env().messages->boxes.size(), 0);
-        QVERIFY2(setUpReads() >= 7, qPrintable(sent.join(QLatin1Char('\n'))));
+        // The designated products and classes, the stock shown and the storehouse type.
+        QVERIFY2(setUpReads() >= 4, qPrintable(sent.join(QLatin1Char('\n'))));
     }
 
     // The main road: part of a product name typed into a new order finds one product, which is

@@ -27,6 +27,7 @@
 #include "grid/modFormIni.h"
 #include "platform/Config.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
@@ -583,6 +584,110 @@ class TestFrmProdSel : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
+    // A search the window need not show is made without it: it sends the statement a newly loaded
+    // window's first search sends, whatever the stored settings and options say, and answers with
+    // the window's count and record. A search the window shows builds the window, which lists the
+    // rows already read without reading them again.
+    void searchWithoutWindow_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QStringList>("setup");  // section/key=value settings, option:name=value, limit=n
+        QTest::addColumn<long>("count");
+        const auto p = [](std::initializer_list<const char*> f) {
+            QStringList l;
+            for (const char* x : f) l << QString::fromUtf8(x);
+            return l.join(NUL);
+        };
+        QTest::newRow("one product") << "볼펜" << "" << QStringList() << 1L;
+        QTest::newRow("by its third barcode") << "7700001" << "" << QStringList() << 1L;
+        QTest::newRow("nothing") << "없는상품" << "" << QStringList() << 0L;
+        QTest::newRow("several") << "K-" << "" << QStringList() << 4L;
+        QTest::newRow("several by code, at most 10 (stored)")
+            << "K-" << "" << QStringList{"정렬기준/상품=0", "limit=10"} << 4L;
+        QTest::newRow("stored fields and operators")
+            << "P01" << "" << QStringList{"Config/FrmProd_sel_1=0", "Config/FrmProd_sel_0_OP=*s*"} << 1L;
+        QTest::newRow("a set refused") << "필기" << p({"", "", "2", "0", "0", "1", "1", "0"}) << QStringList() << 1L;
+        QTest::newRow("a set expanded") << "필기" << p({"", "", "2", "0", "0", "1", "0", "1"}) << QStringList() << 1L;
+        QTest::newRow("sets only (stored)")
+            << "K-" << p({"", "", "2", "0", "0", "1", "0", "0"}) << QStringList{"Config/세트만검색=1"} << 1L;
+        QTest::newRow("designated products, stock of the first storehouse")
+            << "K-" << p({"1", "QC1", "1", "0"}) << QStringList{"option:ON지정상품=1", "option:온주현재고표시=1"} << 2L;
+        QTest::newRow("a customer's price list, multi-pick")
+            << "생수" << OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), true)
+            << QStringList{"session:price=3"} << 1L;
+    }
+    void searchWithoutWindow() {
+        REQUIRE_SERVER();
+        QFETCH(QString, word);
+        QFETCH(QString, param);
+        QFETCH(QStringList, setup);
+        QFETCH(long, count);
+        QVERIFY(prodfixture::Connect());
+        QStringList options;
+        for (const QString& item : setup) {
+            const QString key = item.section(QLatin1Char('='), 0, 0), value = item.section(QLatin1Char('='), 1);
+            if (key.startsWith(QLatin1String("option:"))) {
+                options << key.mid(7);
+                QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM qpick.options WHERE optname = '%1'").arg(key.mid(7))));
+                QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO qpick.options (optname, optvalue) VALUES ('%1', '%2')")
+                                             .arg(key.mid(7), value)));
+            } else if (key == QLatin1String("limit")) {
+                const QString ini = platform::DataPath(QStringLiteral("LimitRec.INI"));
+                QVERIFY(platform::WriteIniString(ini, QStringLiteral("RecentCheckVal"), QStringLiteral("FrmProd_sel"), QStringLiteral("1")));
+                QVERIFY(platform::WriteIniString(ini, QStringLiteral("RecentLimitVal1"), QStringLiteral("FrmProd_sel"), value));
+            } else if (key == QLatin1String("session:price")) {
+                db::giCustPriceNo = value.toInt();
+            } else {
+                platform::SaveSetting(db::gsAppTitle, key.section(QLatin1Char('/'), 0, 0), key.section(QLatin1Char('/'), 1), value);
+            }
+        }
+        const auto plain = qScopeGuard([&] {
+            for (const QString& o : options)
+                TestServer::Exec(QStringLiteral("UPDATE qpick.options SET optvalue = '0' WHERE optname = '%1'").arg(o));
+            db::RereadSessionValues();
+        });
+        db::RereadSessionValues();
+        const auto windows = [] {
+            QList<QWidget*> found;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<FrmProd_sel*>(w)) found << w;
+            return found;
+        };
+        qDeleteAll(windows());  // the shared window of an earlier search
+        const auto codes = [](FrmProd_sel* w) {
+            QStringList listed;
+            for (int r = 1; r <= w->spPList->MaxRows(); ++r) listed << w->spPList->Model()->Text(kColCode, r);
+            return listed;
+        };
+        QStringList sent;
+        db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
+            if (sql.startsWith(QLatin1String("SELECT c.name AS cname"))) sent << sql;
+            return 0u;
+        });
+        const auto unhook = qScopeGuard([] { db::gConn[0]->SetFaultHook(nullptr); });
+
+        QString result;
+        QStringList listed;
+        {
+            const std::unique_ptr<SelectionWindow> w = LoadSelectionWindow(kFrmProdSel);
+            QCOMPARE(w->FindRecords(word, param), count);
+            result = w->result();
+            QCOMPARE(windows().size(), count > 1 ? 1 : 0);
+            if (count > 1) listed = codes(static_cast<FrmProd_sel*>(w->Form()));
+        }
+        const QStringList searched = std::exchange(sent, QStringList());
+        const auto boxes = Env().messages->boxes.size();
+
+        FrmProd_sel fresh;
+        QCOMPARE(fresh.FindRecords(word, param), count);
+        QCOMPARE(searched, sent);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(result, fresh.result());
+        if (count > 1) QCOMPARE(listed, codes(&fresh));
+        // A refused set says so in both.
+        QCOMPARE(Env().messages->boxes.size(), 2 * boxes);
+    }
+
     // A search while the shared window is in use gets a window of its own.
     void secondLoadWhileInUse() {
         REQUIRE_SERVER();
@@ -594,9 +699,10 @@ class TestFrmProdSel : public QObject {
         QCOMPARE(b->result().section(NUL, 0, 0), QStringLiteral("QP01"));
     }
 
-    // The options and class lists the window reads when it loads answer the same for the whole
-    // session: a later search reads only its products, nothing is read twice in a search, and
-    // the order window's 조회 (RereadSessionValues) has them read again.
+    // The options the search reads answer the same for the whole session: a later search reads
+    // only its products, nothing is read twice in a search, and the order window's 조회
+    // (RereadSessionValues) has them read again. A search that finds one product builds no
+    // window, so it reads no class list either.
     void setUpReadOncePerSession() {
         REQUIRE_SERVER();
         QVERIFY(prodfixture::Connect());
@@ -620,14 +726,16 @@ class TestFrmProdSel : public QObject {
             QCOMPARE(code, QStringLiteral("QP01"));
             QCOMPARE(QSet<QString>(sent.begin(), sent.end()).size(), sent.size());
         };
+        // The designated products and classes, the stock shown and the storehouse type.
+        constexpr int kOptions = 4;
         search();
-        QVERIFY2(setUpReads() >= 9, qPrintable(sent.join(QLatin1Char('\n'))));  // five options, two more, the classes
+        QVERIFY2(setUpReads() >= kOptions, qPrintable(sent.join(QLatin1Char('\n'))));
         search();
         QCOMPARE(setUpReads(), 0);
         QCOMPARE(sent.size(), 1);  // the products
         db::RereadSessionValues();
         search();
-        QVERIFY2(setUpReads() >= 9, qPrintable(sent.join(QLatin1Char('\n'))));
+        QVERIFY2(setUpReads() >= kOptions, qPrintable(sent.join(QLatin1Char('\n'))));
         // A new sign-in reads them too.
         db::gConn[0]->SetFaultHook(nullptr);
         db::DBClose();
@@ -637,7 +745,7 @@ class TestFrmProdSel : public QObject {
             return 0u;
         });
         search();
-        QVERIFY(setUpReads() >= 9);
+        QVERIFY(setUpReads() >= kOptions);
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
