@@ -567,18 +567,22 @@ class TestWriteFaults : public QObject {
         Env().messages->boxes.clear();
         // What the case left has been painted; the reads afresh below are not.
         m_->setUpdatesEnabled(false);
+        const bool noOrderLines = d->MaxRows() == 1;  // as left by the case, before the reads afresh
+        // The list read again shows its last order read afresh, most often the order shown: that
+        // order is read once more only when the list shows another.
+        Safely(what + QStringLiteral(", the order list read again"), [this] { m_->btnQuery_Click(); });
+        const QString listAfresh = testing::ShownOrderList(m_);
         if (shown == 0) {
-            if (d->MaxRows() != 1) Diff(QStringLiteral("window lines"), what + QStringLiteral(": lines of no stored order"));
+            if (!noOrderLines) Diff(QStringLiteral("window lines"), what + QStringLiteral(": lines of no stored order"));
         } else {
-            Safely(what + QStringLiteral(", the order read again"), [this, shown] { m_->ShowOrder(shown); });
+            if (m_->ShownOrdNo() != shown)
+                Safely(what + QStringLiteral(", the order read again"), [this, shown] { m_->ShowOrder(shown); });
             const QMap<QString, QString> afresh = testing::ShownWindow(m_);
             for (auto it = seen.begin(); it != seen.end(); ++it)
                 if (afresh.value(it.key()) != it.value())
                     Diff(QStringLiteral("window ") + it.key(), what + QStringLiteral("\n   shown:  ") + it.value() +
                                                                   QStringLiteral("\n   stored: ") + afresh.value(it.key()));
         }
-        Safely(what + QStringLiteral(", the order list read again"), [this] { m_->btnQuery_Click(); });
-        const QString listAfresh = testing::ShownOrderList(m_);
         if (listAfresh != listSeen && !otherUser)
             Diff(QStringLiteral("order list"),
                  what + QStringLiteral("\n   shown:  ") + listSeen + QStringLiteral("\n   stored: ") + listAfresh);
