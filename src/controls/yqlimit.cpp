@@ -38,12 +38,11 @@ struct Remembered {
 };
 Remembered ReadRemembered(const QString& key) {
     Remembered r;
-    const QString check =
-        platform::GetIniString(IniPath(), kSectionCheck, key, QStringLiteral("0")).trimmed();
+    const platform::IniDocument ini = platform::IniDocument::Read(IniPath());
+    const QString check = ini.Value(kSectionCheck, key, QStringLiteral("0")).trimmed();
     r.check = ValueAtStart(check) == 1.0 ? 1 : 0;
 
-    const QString limit =
-        platform::GetIniString(IniPath(), kSectionLimit, key, QStringLiteral("50")).trimmed();
+    const QString limit = ini.Value(kSectionLimit, key, QStringLiteral("50")).trimmed();
     double n = ValueAtStart(limit);
     if (!(n >= 10)) n = 10;
     // A number too large to be written back as a plain count (beyond 15 digits, or beyond the
