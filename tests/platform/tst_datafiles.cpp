@@ -111,7 +111,9 @@ class TestDataFiles : public QObject {
     // at the next read; within a batch of reads, that change waits for the batch's end.
     void readsSeeChanges() {
         const auto read = [] { return GetSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("k")); };
-        // Another program rewrites the whole file (a new file, as QSettings writes it).
+        // Another program rewrites the whole file (a new file, as QSettings writes it). Qt's settings
+        // take a file for unchanged while its size and time stamp (to the millisecond) are: each
+        // value here has a length of its own, so that no two writes in one millisecond look alike.
         const auto elsewhere = [this](const char* value) {
             const QString file = data_ + QStringLiteral("/settings.ini"), next = file + QStringLiteral(".new");
             Write(next, QByteArray("[Ordavo]\nConfig\\k=") + value + "\n", 0600);
@@ -119,18 +121,18 @@ class TestDataFiles : public QObject {
         };
         SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("k"), QStringLiteral("1"));
         QCOMPARE(read(), QStringLiteral("1"));
-        elsewhere("2");
-        QCOMPARE(read(), QStringLiteral("2"));
+        elsewhere("22");
+        QCOMPARE(read(), QStringLiteral("22"));
         {
             const SettingsReadBatch batch;
-            QCOMPARE(read(), QStringLiteral("2"));
-            elsewhere("3");
-            QCOMPARE(read(), QStringLiteral("2"));
-            SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("k"), QStringLiteral("4"));
-            QCOMPARE(read(), QStringLiteral("4"));
+            QCOMPARE(read(), QStringLiteral("22"));
+            elsewhere("333");
+            QCOMPARE(read(), QStringLiteral("22"));
+            SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("k"), QStringLiteral("4444"));
+            QCOMPARE(read(), QStringLiteral("4444"));
         }
-        elsewhere("5");
-        QCOMPARE(read(), QStringLiteral("5"));
+        elsewhere("55555");
+        QCOMPARE(read(), QStringLiteral("55555"));
     }
 
     // What an older run left readable by others: narrowed at start, and by each write.
