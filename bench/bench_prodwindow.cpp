@@ -1,7 +1,7 @@
-// The product window as the find-and-pick routine uses it on an order line, timed whole: loaded,
-// its search run, shown and painted when the search did not settle on one product, its result
-// read and released. Two searches, interleaved over rounds:
-//   - one hit (the window is not shown): what every typed product of a line costs;
+// The product search as the find-and-pick routine makes it on an order line, timed whole: the
+// search run, the window loaded, shown and painted only when the search did not settle on one
+// product, the result read and released. Two searches, interleaved over rounds:
+//   - one hit (no window is loaded or shown): what every typed product of a line costs;
 //   - 500 matches: the window opens, is painted once, and closes without a choice.
 // The 500 products are added to the hanbit subscriber's catalogue for the run and removed after.
 // Each search is timed on the wall clock and on the processor, its statements counted; medians
