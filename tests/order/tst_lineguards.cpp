@@ -178,10 +178,29 @@ class TestLineGuards : public QObject {
     Q_OBJECT
 
     QString keepSale_;  // SalePrices() before the test
+    // The signed-in window of the case before, kept for the next case that signs in as the same
+    // user (nullptr: none); a sign-in is most of what a case costs. A case that failed, that
+    // restarted the server or that set up a sign-in of its own leaves none.
+    QPointer<FrmMain> kept_;
+    bool keptStaff_ = false;
+    bool keep_ = false;  // this case's window may be kept
+
+    void CloseKept() {
+        kept_ = nullptr;
+        testing::CloseAllWindows();
+    }
+    // No window and a clean environment, as at the program's start; sessions wait a second for
+    // a row another session holds.
+    void FreshStart() {
+        CloseKept();
+        testing::PrepareOrderWindowRun();
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
+    }
 
     // The order kOrd of customer 000001 with two lines (the statements in setup run on it first),
     // the sign-in of the customer or of a staff user with that customer chosen, and the order
-    // shown.
+    // shown. A window kept from the case before for the same user is used again: its list and
+    // session values are read again, as 조회 does, before the order is shown.
     FrmMain* ShowTestOrder(bool staff, const QStringList& setup = {}) {
         TestServer::Exec(QStringLiteral(
             "INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, ocode, ccode) "
@@ -192,8 +211,17 @@ class TestLineGuards : public QObject {
             "(%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000, 'R;-1.25')").arg(kOrd));
         for (const QString& s : setup)
             if (!TestServer::Exec(s.contains(QLatin1String("%1")) ? s.arg(kOrd) : s)) return nullptr;
-        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
-                           : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = nullptr;
+        if (kept_ && keptStaff_ == staff) {
+            m = kept_;
+            m->btnQuery_Click();
+        } else {
+            if (kept_) FreshStart();
+            m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+                      : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        }
+        keep_ = true;
+        keptStaff_ = staff;
         if (!m || db::gbStaffLogin != staff) return nullptr;
         if (staff && db::gsCustCode != QLatin1String("000001")) m->LoadOrderCustomer(QStringLiteral("000001"));
         m->ShowOrder(kOrd);
@@ -213,12 +241,22 @@ class TestLineGuards : public QObject {
         SetLensOrderDialogFactory([] { return new LensDialog; });
     }
     void cleanupTestCase() {
+        CloseKept();
         controls::SetFindBoxFinders(nullptr);
         SetLensOrderDialogFactory(nullptr);
     }
     void init() {
         REQUIRE_SERVER();
-        testing::PrepareOrderWindowRun();
+        keep_ = false;
+        if (kept_) {
+            // The kept window's session stays: only the boxes and the options start afresh.
+            Env().messages->boxes.clear();
+            Env().messages->floats.clear();
+            Env().messages->answers.clear();
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        } else {
+            FreshStart();
+        }
         *gFinders = Finders();
         keepSale_ = SalePrices();
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
@@ -227,7 +265,17 @@ class TestLineGuards : public QObject {
     void cleanup() {
         for (auto& c : db::gConn)
             if (c) c->SetFaultHook(nullptr);
-        testing::CloseAllWindows();
+        // The window is kept only alone on screen, with no read of its list still to come.
+        FrmMain* m = testing::OpenMainWindow();
+        bool alone = m && m->isVisible();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != m && w->isVisible()) alone = false;
+        if (keep_ && alone && !QTest::currentTestFailed()) {
+            m->FlushListFollow();
+            kept_ = m;
+        } else {
+            CloseKept();
+        }
         if (!TestServer::Promised()) return;
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
@@ -385,9 +433,12 @@ class TestLineGuards : public QObject {
     }
     void unexpectedErrorInLineWrite() {
         QFETCH(QString, failingRead);
+        // The lens subscribers are read at sign-in: a sign-in of the case's own.
+        if (kept_) FreshStart();
         platform::SetConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(lists::kLensOrder),
                                  QStringLiteral("hanbit"));
         FrmMain* m = ShowTestOrder(false);
+        keep_ = false;
         QVERIFY(m);
         grid::SpreadGrid* d = m->spDetail();
         int failed = 0;
@@ -441,8 +492,6 @@ class TestLineGuards : public QObject {
     void failedEditShowsWhatIsStored() {
         QFETCH(QString, fault);
         QFETCH(QString, edit);
-        // A row another session holds is waited for a second.
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("lock_wait_seconds"), QStringLiteral("1"));
         FrmMain* m = ShowTestOrder(false);
         QVERIFY(m);
         m->activateWindow();
@@ -461,6 +510,7 @@ class TestLineGuards : public QObject {
             if (holder) mysql_close(holder);
         });
         if (fault == QLatin1String("server down")) {
+            keep_ = false;  // the next case signs in to the restarted server
             QVERIFY(TestServer::Kill());
             down = true;
         } else if (fault == QLatin1String("table missing")) {
