@@ -4,6 +4,7 @@
 // clean run in turn. Each program brings its own fixture, action and checks as call-backs.
 #include <mysql.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QScopeGuard>
 #include <QString>
@@ -416,6 +417,23 @@ struct FaultRun {
         setRefusal(false);
         check(QLatin1String(kFaultNames[kRefused]), true, false);
     }
+    // Waits, with the event loop running, until the server's session id is no longer in its
+    // process list, at most kSessionEndLimitMs (then the check goes on, with a warning).
+    static constexpr int kSessionEndLimitMs = 5000;
+    static void WaitForSessionEnd(unsigned long session) {
+        if (!session) return;
+        const QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE id = %1").arg(session);
+        QElapsedTimer t;
+        t.start();
+        while (TestServer::Scalar(sql) != QLatin1String("0")) {
+            if (t.elapsed() > kSessionEndLimitMs) {
+                qWarning("session %lu: still on the server %d ms after the thaw", session, kSessionEndLimitMs);
+                return;
+            }
+            QTest::qWait(5);
+        }
+    }
     // Statement i is sent to a server that stops answering, thawed past the limits.
     void FrozenAt(int i) {
         if (!reset()) return tally->Diff(CaseName(kFrozenAt, i), QStringLiteral("no session"));
@@ -425,9 +443,11 @@ struct FaultRun {
             TestServer::Thaw();
         });
         int n = 0;
+        unsigned long session = 0;
         act([&] {
-            db::gConn[0]->SetFaultHook([&n, i, &watch](const QString&) -> unsigned {
+            db::gConn[0]->SetFaultHook([&n, i, &watch, &session](const QString&) -> unsigned {
                 if (n++ != i) return 0u;
+                session = static_cast<unsigned long>(db::gConn[0]->thread_id());
                 TestServer::Freeze();
                 watch.emplace(kFreezeLimitMs);
                 return 0u;
@@ -436,8 +456,9 @@ struct FaultRun {
         const bool waited = watch && watch->Stop();
         TestServer::Thaw();
         // The server carries out what it had taken in once it goes on: the write's fate could not
-        // be told when the box was shown.
-        if (IsWrite(i)) QTest::qWait(200);
+        // be told when the box was shown. The frozen session ends once the server has read and
+        // carried out what it had been sent (the client gave the connection up).
+        if (IsWrite(i)) WaitForSessionEnd(session);
         check(CaseName(kFrozenAt, i), !IsWrite(i), waited);
     }
 
