@@ -193,6 +193,11 @@ namespace faults {
 constexpr int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
 // Past the limits above: a client that waits this long for a frozen server waits without end.
 constexpr int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
+// A frozen server costs a case its read limit, at every statement: the row of that fault is made
+// of this many rows, each freezing the server at every this many-th statement of the clean run
+// (the first at statements 1, 4, 7 ..., the second at 2, 5, 8 ...), so that a table run in parts
+// spreads them over its parts too. Together they fault every statement, as one row would.
+constexpr int kFrozenRows = 3;
 // How long each box stays open with the event loop running, as while a person reads it: the
 // dialogs' and windows' own timers that fire meanwhile are due at once (zero delays), and the
 // box's time is most of what a case costs.
@@ -231,26 +236,40 @@ inline void UseShortLimits() {
 // A table run in parts (TablePart) adds the rows of its own part only, spread by what each fault
 // costs: a frozen server, a restart or a lock wait a second or more, one case a statement for
 // most others.
+// The frozen server's rows (kFrozenRows) carry which of them they are in the column
+// "frozenRow", which FaultRun reads; every other row carries 0 there.
 inline void AddFaultRows(const char* column, const char* const* names, int count,
                          const std::function<bool(int, int)>& skip = {}) {
     QTest::addColumn<int>(column);
     QTest::addColumn<int>("fault");
-    QList<QPair<int, int>> rows;
+    QTest::addColumn<int>("frozenRow");
+    struct Row {
+        int row, fault, frozenRow;
+    };
+    QList<Row> rows;
     QList<double> weights;
     for (int row = 0; row < count; ++row)
         for (int fault = kRefused; fault <= kFrozenAt; ++fault)
             if (!skip || !skip(row, fault)) {
-                rows << qMakePair(row, fault);
-                weights << (fault == kFrozenAt                             ? 6.0
-                            : fault == kServerKilled || fault == kRowsHeld ? 4.0
-                            : fault == kRefused                            ? 1.0
-                                                                           : 2.0);
+                for (int k = 0; k < (fault == kFrozenAt ? kFrozenRows : 1); ++k) {
+                    rows << Row{row, fault, k};
+                    weights << (fault == kFrozenAt                             ? 6.0
+                                : fault == kServerKilled || fault == kRowsHeld ? 4.0
+                                : fault == kRefused                            ? 1.0
+                                                                               : 2.0);
+                }
             }
     const QList<bool> mine = TablePart::OfThisRun().Takes(weights);
-    for (int i = 0; i < rows.size(); ++i)
-        if (mine[i])
-            QTest::addRow("%s, %s", names[rows[i].first], kFaultNames[rows[i].second])
-                << rows[i].first << rows[i].second;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!mine[i]) continue;
+        const Row& r = rows[i];
+        if (r.fault == kFrozenAt)
+            QTest::addRow("%s, %s (statements %d, %d ...)", names[r.row], kFaultNames[r.fault], r.frozenRow + 1,
+                          r.frozenRow + 1 + kFrozenRows)
+                << r.row << r.fault << r.frozenRow;
+        else
+            QTest::addRow("%s, %s", names[r.row], kFaultNames[r.fault]) << r.row << r.fault << 0;
+    }
 }
 
 // No box recorded yet; each box shown stays open a while with the event loop running.
@@ -511,9 +530,11 @@ struct FaultRun {
                 }, true);
                 break;
             }
-            case kFrozenAt:
-                for (int i = 0; i < statements.size(); ++i) FrozenAt(i);
+            case kFrozenAt: {
+                QFETCH(int, frozenRow);
+                for (int i = frozenRow; i < statements.size(); i += kFrozenRows) FrozenAt(i);
                 break;
+            }
         }
     }
 };
