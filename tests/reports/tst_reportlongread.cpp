@@ -33,7 +33,7 @@ namespace {
 // statement: longer than the read limit, well within the long one.
 constexpr int kReadLimit = 1;
 constexpr int kLongReadLimit = 4;
-constexpr int kFrozenMs = 1500;
+constexpr int kFrozenMs = 1250;
 
 // The orders of the order reports with the balance table the ledger reads too, in a scratch
 // database of this program's own.
