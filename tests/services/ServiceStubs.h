@@ -145,6 +145,8 @@ for i in range(3, len(sys.argv) - 1, 2):
     auth.add_user(sys.argv[i], sys.argv[i + 1], root, perm="elr")
 class Handler(FTPHandler):
     authorizer = auth
+    # A wrong password is answered at once (pyftpdlib waits 3 s against guessing by default).
+    auth_failed_timeout = 0
     # The server keeps its names in CP949, as the client sends them.
     def decode(self, data):
         return data.decode("cp949", self.unicode_errors)
