@@ -127,8 +127,14 @@ class TestOrderList : public QObject {
         shell::SetMainWindowFactory([] { return new FrmMain; });
         selection::RegisterFrmProdSel();
         selection::InstallFindBoxFinders();
+        // The user's pause before the list follows, shortened: each follow is waited for, and
+        // an order chosen at once comes within the same event-loop turn as the write before it.
+        FrmMain::gListFollowMs = 100;
     }
-    void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
+    void cleanupTestCase() {
+        FrmMain::gListFollowMs = FrmMain::kListFollowMs;
+        controls::SetFindBoxFinders(nullptr);
+    }
     void init() {
         REQUIRE_SERVER();
         testing::PrepareOrderWindowRun();
