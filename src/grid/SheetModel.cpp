@@ -883,12 +883,14 @@ void SheetModel::emitCell(int col, int row) {
 // Stores one value; true when the cell's value changed.
 bool SheetModel::writeCell(int col, int row, const QString& text, bool fromFormula) {
     (void)fromFormula;
+    // An empty text leaves an empty cell as it is: nothing to look up (a list filling new rows
+    // writes many of them).
+    const Cell* old = cellAt(col, row);
+    if (!old && text.isEmpty()) return false;
     if (formulaCount_ && effectiveFormula(col, row)) return false;
     int type = kCellTypeEdit;
     if (const Style* s = resolve(col, row, Attr::CellType)) type = s->cellType;
     Column& cc = column(col);
-    const Cell* old = cellAt(col, row);
-    if (!old && text.isEmpty()) return false;
     if (type == kCellTypeNumber) {
         double v;
         if (!text.isEmpty() && ParseNumber(text, &v)) {

@@ -267,13 +267,10 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
                   iPCode2 = Idx(r, "pcode2"), iBCode = Idx(r, "bcode"), iCCode = Idx(r, "ccode"),
                   iTime = Idx(r, "ordtime"), iRegU = Idx(r, "regucode"), iLast = Idx(r, "lastmodify"),
                   iType = Idx(r, "deltype"), iDel = Idx(r, "delqnt");
-        // The rows are new and empty: texts go straight to the sheet, and an empty text, which
-        // would leave its cell as it is, is not written at all.
+        // The rows are new and empty: texts go straight to the sheet.
         grid::SheetModel* const sheet = sp->Model();
         int row = 0;
-        const auto put = [sheet, &row](int col, const QString& text) {
-            if (!text.isEmpty()) sheet->SetText(col, row, text);
-        };
+        const auto put = [sheet, &row](int col, const QString& text) { sheet->SetText(col, row, text); };
         const QString kept = QStringLiteral("보관중"), blank = QStringLiteral(" ");
         QSet<QString> custs;
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {

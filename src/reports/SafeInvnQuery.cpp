@@ -354,13 +354,10 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
                   iBuy = r.FieldIndex(QStringLiteral("buyprice")), iMin = r.FieldIndex(QStringLiteral("sumsafeqnt")),
                   iMax = r.FieldIndex(QStringLiteral("sumsafeqntmax")), iQnt = r.FieldIndex(QStringLiteral("sumqnt")),
                   iSup = r.FieldIndex(QStringLiteral("compalias")), iBigo = r.FieldIndex(QStringLiteral("bigo"));
-        // The rows are new and empty: values go straight to the sheet, and an empty text, which
-        // would leave its cell as it is, is not written at all.
+        // The rows are new and empty: values go straight to the sheet.
         grid::SheetModel* const sheet = sp->Model();
         int row = 0;
-        const auto put = [sheet, &row](int col, const QString& text) {
-            if (!text.isEmpty()) sheet->SetText(col, row, text);
-        };
+        const auto put = [sheet, &row](int col, const QString& text) { sheet->SetText(col, row, text); };
         for (; !rs->EOF_(); rs->MoveNext()) {
             ++row;
             const QString pcode = r[iP];
