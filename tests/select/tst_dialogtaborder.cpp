@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 
+#include "../order/KeptSignIn.h"
 #include "../order/OrderRunKit.h"
 #include "../shell/EveryWindow.h"
 #include "../shell/WindowCheck.h"
@@ -199,12 +200,14 @@ class TestDialogTabOrder : public QObject {
 
     std::unique_ptr<QWidget> owned_;
     QWidget* dialog_ = nullptr;
+    // The demo customer's order window of the case before, used again to open the next dialog.
+    testing::KeptSignIn kept_;
 
     // Signs in as the demo's customer and opens the dialog named; it is shown when this returns.
     bool Open(const QString& name) {
-        testing::PrepareOrderWindowRun();
         if (!testing::LoadDemoData()) return false;
-        order::FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        order::FrmMain* m = kept_.Take();
+        if (!m) m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         if (!m) return false;
         dialog_ = testing::OpenWindow(m, name);
         if (!dialog_) return false;
@@ -219,7 +222,8 @@ class TestDialogTabOrder : public QObject {
         if (!QTest::qWaitForWindowExposed(dialog_)) return false;
         dialog_->activateWindow();
         QApplication::setActiveWindow(dialog_);
-        QTest::qWait(20);
+        // What the show and the activation posted (layouts, the focus, zero-time timers) is done.
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         // A picture of the dialog beside the test program, to compare a finding with the dialog.
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/dialogtaborder");
         QDir().mkpath(dir);
@@ -231,12 +235,17 @@ class TestDialogTabOrder : public QObject {
   private slots:
     void initTestCase() { testing::RegisterWindows(); }
     void cleanupTestCase() {
+        kept_.Drop();
         if (testing::TestServer::Promised()) testing::DropDemoData();
+    }
+    void init() {
+        REQUIRE_SERVER();
+        kept_.Begin(QStringLiteral("customer"));
     }
     void cleanup() {
         owned_.reset();
         dialog_ = nullptr;
-        testing::CloseAllWindows();
+        kept_.End();
     }
 
     void dialog_data() {

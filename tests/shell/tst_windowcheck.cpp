@@ -15,6 +15,7 @@
 #include "services/RegisterServices.h"
 #include "shell/AppWindows.h"
 #include "shell/modMain.h"
+#include "../order/KeptSignIn.h"
 #include "../order/OrderRunKit.h"
 
 using testing::TestServer;
@@ -32,9 +33,22 @@ QString PictureDir() {
 class TestWindowCheck : public QObject {
     Q_OBJECT
 
+    // The order window of the row before, signed in as the same user, is used again for the
+    // windows it opens; the order window itself is checked as a fresh sign-in opens it.
+    testing::KeptSignIn kept_;
+
   private slots:
     void initTestCase() { testing::RegisterWindows(); }
-    void cleanup() { testing::CloseAllWindows(); }
+    void init() {
+        REQUIRE_SERVER();
+        QString key;
+        if (QTest::currentTestFunction() == QLatin1String("window")) {
+            const QString tag = QString::fromUtf8(QTest::currentDataTag());
+            if (!tag.endsWith(QLatin1String(" order window"))) key = tag.section(QLatin1Char(' '), 0, 0);
+        }
+        kept_.Begin(key);
+    }
+    void cleanup() { kept_.End(); }
 
     void window_data() {
         QTest::addColumn<QString>("signIn");
@@ -55,17 +69,20 @@ class TestWindowCheck : public QObject {
         REQUIRE_SERVER();
         QFETCH(QString, signIn);
         QFETCH(QString, window);
-        testing::PrepareOrderWindowRun();
         QVERIFY(testing::LoadDemoData());
         const testing::SignIn s = testing::SignInOf(signIn);
-        order::FrmMain* m = testing::SignInToOrderWindow(s.user, s.pwd, s.staff);
+        order::FrmMain* m = kept_.Take();
+        if (!m) m = testing::SignInToOrderWindow(s.user, s.pwd, s.staff);
         QVERIFY(m);
+        // A second sign-in window is a window of its own: the session is not used again after it.
+        if (window == QLatin1String("sign-in")) kept_.Forbid();
         QWidget* w = testing::OpenWindow(m, window);
         QVERIFY2(w, "the window did not open");
         std::unique_ptr<QWidget> owned(w->isWindow() && !shell::FindForm(w->objectName()) && w != m ? w : nullptr);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::qWait(50);
+        // What the show posted (layouts, zero-time timers) is done before the window is looked at.
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         const QString name = QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         w->grab().save(PictureDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
         const QStringList problems = testing::WindowChecker(w).Run();
@@ -75,8 +92,6 @@ class TestWindowCheck : public QObject {
     // Each total stands under its column of the lines: after a column is widened, after the
     // lines are scrolled sideways, and after the program is started again with its layout file.
     void totalsFollowLines() {
-        REQUIRE_SERVER();
-        testing::PrepareOrderWindowRun();
         QVERIFY(testing::LoadDemoData());
         order::FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         QVERIFY(m);
@@ -127,6 +142,7 @@ class TestWindowCheck : public QObject {
     }
 
     void cleanupTestCase() {
+        kept_.Drop();
         if (TestServer::Promised()) testing::DropDemoData();
     }
 };
