@@ -4,7 +4,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <mutex>
+
 #include "platform/Cp949.h"
+#include "platform/FileStamp.h"
 
 namespace platform {
 namespace {
@@ -26,7 +29,23 @@ QStringList readLines(const QString& file) {
     return lines;
 }
 
+// Parsed files by path, each with the stamp it was read at: a file read again unchanged (the record
+// limit's file at every product search) costs one stat instead of a read and a parse.
+struct ParsedCopy {
+    FileStamp stamp;
+    IniDocument doc;
+};
+std::mutex gCopiesMutex;
+QHash<QString, ParsedCopy> gCopies;
+
+void forgetCopy(const QString& file) {
+    const std::lock_guard<std::mutex> lock(gCopiesMutex);
+    gCopies.remove(file);
+}
+
 bool writeLines(const QString& file, const QStringList& lines) {
+    // The program's own writes do not rely on the stamps: the parsed copy goes with every write.
+    forgetCopy(file);
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return false;
     // The profile files hold addresses, accounts and the user's choices: owner-only, also when
@@ -103,9 +122,26 @@ bool writable(const QString& section, const QString& key, const QString& value) 
 }  // namespace
 
 IniDocument IniDocument::Read(const QString& file) {
+    // The stat comes before the read: a change between the two leaves a copy whose stamp the
+    // next look no longer matches.
+    const FileStamp now = StampOf(file);
+    if (now.exists) {
+        const std::lock_guard<std::mutex> lock(gCopiesMutex);
+        const auto it = gCopies.constFind(file);
+        if (it != gCopies.cend() && it->stamp == now) return it->doc;
+    }
+    IniDocument doc = Parse(readLines(file));
+    if (now.exists) {
+        const std::lock_guard<std::mutex> lock(gCopiesMutex);
+        gCopies.insert(file, ParsedCopy{now, doc});
+    }
+    return doc;
+}
+
+IniDocument IniDocument::Parse(const QStringList& lines) {
     IniDocument doc;
     Section* current = nullptr;  // null outside a section and in a repeated one
-    for (const QString& line : readLines(file)) {
+    for (const QString& line : lines) {
         const QString s = sectionOf(line);
         if (!s.isNull()) {
             const QString name = s.toCaseFolded();

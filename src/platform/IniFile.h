@@ -14,13 +14,15 @@ namespace platform {
 // of a name counts, and within it the first key of a name, as with GetIniString.
 class IniDocument {
   public:
-    // An empty document when the file cannot be read.
+    // An empty document when the file cannot be read. A file read before and unchanged since
+    // (see FileStamp.h) is not read again.
     static IniDocument Read(const QString& file);
     QString Value(const QString& section, const QString& key,
                   const QString& defaultValue = QString()) const;
     QStringList Keys(const QString& section) const;
 
   private:
+    static IniDocument Parse(const QStringList& lines);
     struct Section {
         QHash<QString, QString> values;  // by case-folded key, first one wins
         QStringList keys;                // as written, in file order

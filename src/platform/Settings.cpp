@@ -6,8 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include <sys/stat.h>
-
+#include "platform/FileStamp.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -27,32 +26,6 @@ QString path(const QString& appName, const QString& section, const QString& key)
     QString p = appName + QLatin1Char('/') + section;
     if (!key.isEmpty()) p += QLatin1Char('/') + key;
     return p;
-}
-
-// The file as one stat sees it: a new settings object reads it only when this changed.
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    bool operator==(const FileStamp& o) const {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
-FileStamp StampOf(const QString& file) {
-    FileStamp f;
-    struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
-        f.exists = true;
-        f.dev = st.st_dev;
-        f.ino = st.st_ino;
-        f.size = st.st_size;
-        f.mtime = st.st_mtim;
-    }
-    return f;
 }
 
 // The batches open on this thread, and whether the file has been looked at since the first began.

@@ -364,6 +364,27 @@ class TestDataFiles : public QObject {
         QCOMPARE(IniDocument::Read(file).Value(section, key, QStringLiteral("(none)")), value);
     }
 
+    // A profile file read again is parsed again only when it changed: every write of the program
+    // is seen by the next read, however fast they follow one another with values of one size, and
+    // so is a change another program makes, in place or by putting another file there.
+    void iniReadsSeeChanges() {
+        const QString file = root_->path() + QStringLiteral("/limits.ini");
+        const auto read = [&file] { return IniDocument::Read(file).Value(QStringLiteral("s"), QStringLiteral("k")); };
+        for (int i = 0; i < 200; ++i) {
+            const QString v = QString::number(i % 2);
+            QVERIFY(WriteIniString(file, QStringLiteral("s"), QStringLiteral("k"), v));
+            QCOMPARE(read(), v);
+        }
+        Write(file, "[s]\r\nk=in place\r\n", 0600);
+        QCOMPARE(read(), QStringLiteral("in place"));
+        const QString next = file + QStringLiteral(".new");
+        Write(next, "[s]\r\nk=replaced\r\n", 0600);
+        QVERIFY(::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()) == 0);
+        QCOMPARE(read(), QStringLiteral("replaced"));
+        QVERIFY(QFile::remove(file));
+        QCOMPARE(read(), QString());
+    }
+
     // Profile files are CP949 on disk: a file another program wrote reads with its Hangul
     // names and values (갂 is a syllable only the extended code page has), and what the
     // program writes goes out in CP949 too.
