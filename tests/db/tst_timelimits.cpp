@@ -81,7 +81,10 @@ class TestTimeLimits : public QObject {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         db::DBClose();
         TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_tl"));
-        QTest::qWait(100);  // the input of a test is dropped or delivered before the next
+        // The input of a test is dropped or delivered before the next: what is queued is handed
+        // out, and a discard under way has run its passes of the event loop.
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!platform::DiscardingInput());
     }
 
     // Each kind of statement ends within its limit while the server does not answer: a read and
@@ -173,7 +176,7 @@ class TestTimeLimits : public QObject {
         platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("long_read_timeout_seconds"), QStringLiteral("3"));
         const auto read = [] {
             try {
-                return db::GetScalar(QStringLiteral("SELECT SLEEP(1.5) + 1"));
+                return db::GetScalar(QStringLiteral("SELECT SLEEP(1.25) + 1"));
             } catch (const platform::AppError&) {
                 return QStringLiteral("failed");
             }
@@ -234,13 +237,15 @@ class TestTimeLimits : public QObject {
         });
         timer.start(10);
         try {
-            db::GetScalar(frozen ? QStringLiteral("SELECT 1") : QStringLiteral("SELECT SLEEP(1.5)"));
+            db::GetScalar(frozen ? QStringLiteral("SELECT 1") : QStringLiteral("SELECT SLEEP(1.25)"));
         } catch (const platform::AppError&) {
             QVERIFY(frozen);
         }
         user.join();
         QVERIFY(TestServer::Thaw());
-        QTest::qWait(100);
+        // The queued input is handed out (to be eaten) in the event loop's next passes.
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!platform::DiscardingInput());
         QCOMPARE(clicks, 0);
         QVERIFY(timers > 0);
         QVERIFY(!platform::DiscardingInput());
@@ -270,19 +275,24 @@ class TestTimeLimits : public QObject {
     // session ends it, the old one still rolls back a large change for a while. The look is never
     // sent while the old session is still there, and its answer is the stored state.
     void lostCommitLookedUpAfterOldSessionEnded() {
-        SetLimits(kConnectLimit, 5);
         platform::SetSleeper(nullptr);  // the waits between looks at the process list are real
-        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
         QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ordavo_scratch.t_digits (d INT PRIMARY KEY)")));
         QVERIFY(TestServer::Exec(QStringLiteral("REPLACE INTO ordavo_scratch.t_digits VALUES (0),(1),(2),(3),(4),(5),(6),(7),(8),(9)")));
         const auto unlock = qScopeGuard([] {
             TestServer::Exec(QStringLiteral("UNLOCK TABLES"));
             TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_digits"));
         });
+        // The session of init, with the short read limit: the COMMIT's answer is lost after a
+        // second. The 100 000 rows go in as ten statements, each well within that limit.
         Transaction t;
-        QVERIFY(t.Exec(QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d "
-                                      "FROM t_digits a, t_digits b, t_digits c, t_digits e, t_digits f"),
-                       1));
+        for (int high = 0; high < 10; ++high)
+            QVERIFY(t.Exec(QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * %1 "
+                                          "FROM t_digits a, t_digits b, t_digits c, t_digits e")
+                               .arg(high),
+                           1));
+        // The new session waits for the old one's end as long as the read limit the settings name
+        // when it looks: room for the old session's roll-back on a busy machine.
+        SetLimits(kConnectLimit, 5);
         const unsigned long oldSession = db::gConn[0]->thread_id();
         QVERIFY(TestServer::Exec(QStringLiteral("FLUSH TABLES WITH READ LOCK")));
         int lookups = 0, tooEarly = 0;
