@@ -63,9 +63,12 @@ bool nextThreadIdWillBe(unsigned long id) {
     return false;
 }
 
-// Restarts the server once the uptime clocks of the two runs can be told apart.
+// Restarts the server once the uptime clocks of the two runs can be told apart. The server takes
+// its start time, in whole seconds, when its process starts, after this call: a restart begun in
+// the third second after startedAt gives a start time three seconds later, past the two seconds
+// that still name the same run.
 bool restartLaterThan(qint64 startedAt) {
-    while (QDateTime::currentSecsSinceEpoch() <= startedAt + 3) QThread::msleep(100);
+    while (QDateTime::currentSecsSinceEpoch() < startedAt + 3) QThread::msleep(20);
     return TestServer::Restart();
 }
 
