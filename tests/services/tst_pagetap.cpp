@@ -267,7 +267,16 @@ class TstPageTap : public QObject {
         if (!download) client.socket.write(payload);
         QTRY_COMPARE(server.sockets.size(), 1);
         QTcpSocket* sender = download ? server.sockets.first() : &client.socket;
-        QTest::qWait(1000);
+        // The sender's bytes flow until the buffers on the way are full: waited for until what it
+        // holds has not gone down for 200 ms with the event loop running.
+        QElapsedTimer waited;
+        waited.start();
+        for (qint64 last = -1, still = 0; still < 4 && waited.elapsed() < 10000;) {
+            QTest::qWait(50);
+            const qint64 now = sender->bytesToWrite();
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
         // What the system's socket buffers on the way can hold (some megabytes each) has left
         // the sender; the rest waits there.
         QVERIFY2(sender->bytesToWrite() > size / 2,
