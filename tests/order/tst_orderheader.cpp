@@ -20,6 +20,7 @@
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "shell/AppWindows.h"
+#include "KeptSignIn.h"
 #include "LineEntryKit.h"
 #include "OrderWindowKit.h"
 
@@ -71,17 +72,41 @@ class FakeZip : public shell::ZipCodeForm {
 class TestOrderHeader : public QObject {
     Q_OBJECT
 
-    FrmMain* Open() {
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+    // The window of the case before, used again by the next case that signs in the same way.
+    testing::KeptSignIn kept_;
+
+    // How the case signs in: the user and the settings it makes before the sign-in reads them
+    // (the subscriber lists of config.ini). The column limits are read when the window starts:
+    // those cases sign in afresh.
+    static QString SignInKey() {
+        const QString f = QString::fromLatin1(QTest::currentTestFunction());
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (f == QLatin1String("limitsFromSubscriberColumns")) return QString();
+        if (f == QLatin1String("courierIndexOutOfRange") ||
+            (f == QLatin1String("refusedChangeShowsStored") && tag == QLatin1String("courier")))
+            return QStringLiteral("customer, flag B");
+        if (f == QLatin1String("locks"))
+            return tag.startsWith(QLatin1String("staff")) ? QStringLiteral("staff")
+                                                          : QStringLiteral("customer, no staff sign-in");
+        return QStringLiteral("customer");
+    }
+
+    // The customer's order window (a staff user's with staff), signed in or kept from the case
+    // before.
+    FrmMain* Open(bool staff = false) {
+        if (FrmMain* m = kept_.Take()) return m;
+        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
+                           : testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
         return m;
     }
 
   private slots:
     void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
+    void cleanupTestCase() { kept_.Drop(); }
     void init() {
         REQUIRE_SERVER();
-        testing::PrepareOrderWindowRun();
+        kept_.Begin(SignInKey());
         testing::DropTestOrders();
         // The delivery panel is switched on.
         QVERIFY(TestServer::Exec(QStringLiteral(
@@ -89,7 +114,7 @@ class TestOrderHeader : public QObject {
         QVERIFY(testing::AddTestOrder(9421, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
     }
     void cleanup() {
-        testing::CloseAllWindows();
+        kept_.End();
         SetRecvListOpener(nullptr);
         shell::SetZipCodeFormFactory(nullptr);
         if (!TestServer::Promised()) return;
@@ -210,8 +235,7 @@ class TestOrderHeader : public QObject {
                 "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('ON이전날짜주문수정불가', '1')")));
         platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
                                  staff ? QStringLiteral("hanbit") : QString());
-        FrmMain* m = staff ? testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
-                           : Open();
+        FrmMain* m = Open(staff);
         QVERIFY(m);
         m->ShowOrder(9422);
         QCOMPARE(m->ShownOrdNo(), 9422L);
@@ -371,6 +395,7 @@ class TestOrderHeader : public QObject {
         QVERIFY(m);
         m->ShowOrder(9421);
         const auto drop = qScopeGuard([] { TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_header")); });
+        if (refusal != QLatin1String("trigger")) kept_.Forbid();  // the window's connections or closing state
         if (refusal == QLatin1String("closed")) {
             m->m_inClosingTime = true;  // the closing period has begun and has been announced
             QVERIFY(TestServer::Exec(QStringLiteral(
