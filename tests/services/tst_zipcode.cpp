@@ -2,6 +2,7 @@
 // result page), how the answer is read, and runs of the real embedded browser against a loopback
 // server whose search page leads to a result page. The window is linked in here; opening it from
 // its plugin is tested in services_zipwebplugin (a program holds the window's code once).
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "services/zipweb/FrmZipcode_Daum.h"
 #include "services/RegisterServices.h"
@@ -437,10 +439,20 @@ class TstZipcode : public QObject {
         stub_.SetPage("api/PostCodeSearchVB.php", SearchPage(foreign));
         stub_.SetPage("PostCodeResult.php", ResultPage("ok;99999;다른 곳"));
         FrmZipcode_Daum form;
+        // The page whose load had finished last; connected after the window's own handler, so
+        // that a read the window starts when a load finishes is asked of the page first.
+        QUrl finished;
+        connect(form.Web1(), &QWebEngineView::loadFinished, &form, [&] { finished = form.Web1()->url(); });
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(Requested("/PostCodeResult.php"), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(form.Web1()->url().host() == "localhost", 10000);
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.host() == "localhost", 10000);
+        // The page answers scripts in the order they are asked: once a script asked after the
+        // foreign page finished loading has answered, a read of it the window made has been
+        // answered too, and would have filled the result and closed the window.
+        const auto answered = std::make_shared<bool>(false);
+        form.Web1()->page()->runJavaScript(QStringLiteral("1"), [answered](const QVariant&) { *answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, 10000);
+        QCoreApplication::processEvents();
         QVERIFY(form.isVisible());
         QCOMPARE(form.ResultZipCode(), QString());
         QCOMPARE(form.ResultAddress(), QString());
