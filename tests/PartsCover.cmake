@@ -1,17 +1,48 @@
 # Checks that the ctest parts of a test program (tests/CMakeLists.txt) run each of its tests once:
 # every test function is named by a part (PROGRAM is the program, FUNCTIONS the functions its parts
 # run, blank-separated), and every row of a table spread over n parts (TABLES: "function/n ...")
-# falls in exactly one of them.
+# falls in exactly one of them. The program is started once for the whole list of rows (which also
+# names every test function) and once for each part of the tables.
 cmake_minimum_required(VERSION 3.16)
-execute_process(COMMAND ${PROGRAM} -functions OUTPUT_VARIABLE _out RESULT_VARIABLE _status)
-if(NOT _status EQUAL 0)
-    message(FATAL_ERROR "${PROGRAM} -functions failed (${_status})")
+
+# The rows the run with part (k/n, or empty for the whole table) adds, one a line ("<class>
+# <function> <row>", or "<class> <function>" for a function without rows), into out.
+function(data_tags part out)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ORDAVO_TEST_PART=${part} ${PROGRAM} -datatags
+                    OUTPUT_VARIABLE _tags RESULT_VARIABLE _status)
+    if(NOT _status EQUAL 0)
+        message(FATAL_ERROR "${PROGRAM} -datatags failed (${_status})")
+    endif()
+    string(REPLACE ";" "," _tags "${_tags}")
+    string(REPLACE "\n" ";" _tags "${_tags}")
+    set(${out} "${_tags}" PARENT_SCOPE)
+endfunction()
+
+# The lines of tags that are rows of function.
+function(rows_of function tags out)
+    set(_rows)
+    foreach(_line ${tags})
+        if(_line MATCHES "^[A-Za-z0-9_]+ ${function} ")
+            list(APPEND _rows "${_line}")
+        endif()
+    endforeach()
+    set(${out} "${_rows}" PARENT_SCOPE)
+endfunction()
+
+data_tags("" _whole_tags)
+set(_listed)
+foreach(_line ${_whole_tags})
+    if(_line MATCHES "^[A-Za-z0-9_]+ ([A-Za-z_][A-Za-z0-9_]*)")
+        list(APPEND _listed ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES _listed)
+if(NOT _listed)
+    message(FATAL_ERROR "${PROGRAM} -datatags named no test function")
 endif()
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" _listed "${_out}")
 separate_arguments(_named UNIX_COMMAND "${FUNCTIONS}")
 set(_missing)
 foreach(_f ${_listed})
-    string(REPLACE "()" "" _f "${_f}")
     if(NOT _f IN_LIST _named)
         list(APPEND _missing ${_f})
     endif()
@@ -22,35 +53,21 @@ endif()
 list(LENGTH _listed _n)
 message(STATUS "${_n} test functions, each in a part")
 
-# The rows of a function, one a line ("<class> <function> <row>"), as the run with part (k/n, or
-# empty for the whole table) adds them.
-function(rows_of function part out)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env ORDAVO_TEST_PART=${part} ${PROGRAM} -datatags
-                    OUTPUT_VARIABLE _tags RESULT_VARIABLE _status)
-    if(NOT _status EQUAL 0)
-        message(FATAL_ERROR "${PROGRAM} -datatags failed (${_status})")
-    endif()
-    string(REPLACE ";" "," _tags "${_tags}")
-    string(REPLACE "\n" ";" _tags "${_tags}")
-    set(_rows)
-    foreach(_line ${_tags})
-        if(_line MATCHES "^[A-Za-z0-9_]+ ${function} ")
-            list(APPEND _rows "${_line}")
-        endif()
-    endforeach()
-    set(${out} "${_rows}" PARENT_SCOPE)
-endfunction()
-
 separate_arguments(_tables UNIX_COMMAND "${TABLES}")
 foreach(_table ${_tables})
     string(REPLACE "/" ";" _table "${_table}")
     list(GET _table 0 _function)
     list(GET _table 1 _count)
-    rows_of(${_function} "" _whole)
+    rows_of(${_function} "${_whole_tags}" _whole)
     set(_spread)
     math(EXPR _last "${_count} - 1")
     foreach(_k RANGE ${_last})
-        rows_of(${_function} "${_k}/${_count}" _part)
+        # A part's run serves every table spread over as many parts.
+        set(_key "_part_tags_${_k}_${_count}")
+        if(NOT DEFINED ${_key})
+            data_tags("${_k}/${_count}" ${_key})
+        endif()
+        rows_of(${_function} "${${_key}}" _part)
         if(NOT _part)
             message(FATAL_ERROR "${_function}: part ${_k}/${_count} has no rows")
         endif()
