@@ -125,19 +125,33 @@ struct Ansi {
 // Statements that change nothing stored (reads, session settings, the start of a transaction):
 // these are sent again after the connection was lost during them, and their failure loses no
 // change. Anything else may already have been carried out by the server, so it is not repeated.
+// True when text holds word (upper-case ASCII) in any case. Statements are long, and every one is
+// looked at before it is sent: a plain scan, without the case folding of every character.
+bool containsKeyword(QStringView text, QLatin1StringView word) {
+    const qsizetype n = word.size();
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        qsizetype k = 0;
+        while (k < n) {
+            char16_t c = text[i + k].unicode();
+            if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+            if (c != char16_t(word[k].unicode())) break;
+            ++k;
+        }
+        if (k == n) return true;
+    }
+    return false;
+}
+
 bool changesNothing(const QString& sql) {
-    const QString s = sql.trimmed();
+    const QStringView s = QStringView(sql).trimmed();
     qsizetype end = 0;
     while (end < s.size() && s[end].isLetter()) ++end;
-    const QString verb = s.left(end).toUpper();
-    if (verb == QLatin1String("BEGIN") ||
-        (verb == QLatin1String("START") && s.mid(end).trimmed().startsWith(QLatin1String("TRANSACTION"), Qt::CaseInsensitive)))
+    const QStringView verb = s.left(end);
+    const auto is = [&verb](const char* word) { return verb.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0; };
+    if (is("BEGIN") || (is("START") && s.mid(end).trimmed().startsWith(QLatin1String("TRANSACTION"), Qt::CaseInsensitive)))
         return true;
-    static const QStringList reads = {QStringLiteral("SELECT"), QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
-                                      QStringLiteral("DESC"),   QStringLiteral("EXPLAIN"), QStringLiteral("SET"),
-                                      QStringLiteral("USE")};
-    return reads.contains(verb) && !s.contains(QLatin1String(" INTO "), Qt::CaseInsensitive) &&
-           !s.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive);
+    const bool read = is("SELECT") || is("SHOW") || is("DESCRIBE") || is("DESC") || is("EXPLAIN") || is("SET") || is("USE");
+    return read && !containsKeyword(s, QLatin1StringView(" INTO ")) && !containsKeyword(s, QLatin1StringView("FOR UPDATE"));
 }
 
 }  // namespace

@@ -411,8 +411,22 @@ class TestCMySQL : public QObject {
     }
 
     // After the connection dropped during a statement, a read is sent again but a write is not:
-    // the server may already have carried it out.
+    // the server may already have carried it out. Reads that write (into variables) or lock rows
+    // count as writes; keywords are read in any case.
+    void lostDuringStatement_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("resent");
+        QTest::newRow("read") << "SELECT COUNT(*) FROM t_lines" << true;
+        QTest::newRow("read, lower case after blanks") << "  select count(*) from t_lines" << true;
+        QTest::newRow("session setting") << "set @a = 1" << true;
+        QTest::newRow("write") << "INSERT INTO t_lines VALUES (1)" << false;
+        QTest::newRow("read into variables") << "select n into @v from t_lines" << false;
+        QTest::newRow("locking read") << "SELECT n FROM t_lines FOR UPDATE" << false;
+        QTest::newRow("locking read, lower case") << "select n from t_lines for update" << false;
+    }
     void lostDuringStatement() {
+        QFETCH(QString, sql);
+        QFETCH(bool, resent);
         REQUIRE_SERVER();
         cMySQL c;
         QVERIFY(open(c));
@@ -423,17 +437,17 @@ class TestCMySQL : public QObject {
             if (sql.startsWith(QLatin1String("SHOW"))) return 0u;
             return ++sent == 1 ? 2013u : 0u;
         });
-        RecordsetPtr rs = c.query(QStringLiteral("SELECT COUNT(*) FROM t_lines"));
-        QVERIFY(rs);
-        QCOMPARE(sent, 2);
-        QVERIFY(Env().messages->boxes.isEmpty());
-
-        sent = 0;
-        QVERIFY(!c.query(QStringLiteral("INSERT INTO t_lines VALUES (1)")));
-        QCOMPARE(sent, 1);
-        QCOMPARE(c.affected_rows(), -1L);
-        QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes[0].text.startsWith(QStringLiteral("Error 2013 (")));
+        RecordsetPtr rs = c.query(sql);
+        if (resent) {
+            QCOMPARE(sent, 2);
+            QVERIFY(Env().messages->boxes.isEmpty());
+        } else {
+            QVERIFY(!rs);
+            QCOMPARE(sent, 1);
+            QCOMPARE(c.affected_rows(), -1L);
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            QVERIFY(Env().messages->boxes[0].text.startsWith(QStringLiteral("Error 2013 (")));
+        }
         c.SetFaultHook({});
         rs = c.query(QStringLiteral("SELECT COUNT(*) FROM t_lines"));
         QCOMPARE((*rs)[0], QStringLiteral("0"));
