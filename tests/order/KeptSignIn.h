@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include "OrderRunKit.h"
+#include "db/cMySQL.h"
+#include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "order/FrmMain.h"
 #include "support/TestSupport.h"
@@ -55,9 +57,10 @@ class KeptSignIn {
 
     // At cleanup(), before the case's rows are removed. The window is kept when the case passed
     // and may keep it, and the order window is alone on screen once the windows the case opened
-    // are gone: the focus goes back to the order list, where the sign-in leaves it, so that an
-    // edit box the case left has written what it holds before the case's rows go, and the
-    // list's pending read is done. A box on the way keeps nothing either.
+    // are gone: the connections lose any fault hook, the focus goes back to the order list,
+    // where the sign-in leaves it, so that an edit box the case left has written what it holds
+    // before the case's rows go, and the list's pending read is done. A box on the way keeps
+    // nothing either.
     void End() {
         order::FrmMain* m = OpenMainWindow();
         bool keep = keep_ && m && m->isVisible() && !QTest::currentTestFailed();
@@ -72,6 +75,8 @@ class KeptSignIn {
             QApplication::setActiveWindow(m);
         }
         if (keep) {
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
             const qsizetype boxes = Env().messages->boxes.size();
             m->spMaster()->setFocus(Qt::OtherFocusReason);
             QApplication::processEvents();

@@ -21,9 +21,11 @@
 #include "order/OrderGrids.h"
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
+#include "platform/InputDiscard.h"
 #include "shell/AppWindows.h"
 #include "shell/SSPanel.h"
 #include "support/TestSupport.h"
+#include "KeptSignIn.h"
 #include "OrderRunKit.h"
 
 using namespace order;
@@ -51,10 +53,15 @@ class TestCopyDelete : public QObject {
     long maxOrdNo_ = 0;
     QString today_;
     printkit::RecordingPrinting* printing_ = nullptr;
+    // The customer's window of the case before, used again by the next case. A case that
+    // restarts the server, ends the session from the server, changes the session's lock wait or
+    // has the closing period begin keeps none.
+    testing::KeptSignIn kept_;
 
     // Signed in as the demo customer with the test order shown.
     FrmMain* Open() {
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = kept_.Take();
+        if (!m) m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         if (!m) return nullptr;
         m->hmDate()->setText1(today_);
         m->hmDate()->setText2(today_);
@@ -67,9 +74,10 @@ class TestCopyDelete : public QObject {
 
   private slots:
     void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
+    void cleanupTestCase() { kept_.Drop(); }
     void init() {
         REQUIRE_SERVER();
-        testing::PrepareOrderWindowRun();
+        kept_.Begin(QStringLiteral("customer, no staff sign-in"));
         // A customer sign-in that sees its amounts and remaining limit.
         platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
         auto p = std::make_unique<printkit::RecordingPrinting>();
@@ -90,7 +98,7 @@ class TestCopyDelete : public QObject {
     }
     void cleanup() {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        testing::CloseAllWindows();
+        kept_.End();
         grid::SetPrintService(nullptr);
         SetOrderDetailOpener(nullptr);
         if (!TestServer::Promised()) return;
@@ -173,6 +181,7 @@ void TestCopyDelete::copyFailureSaysSo() {
                                          "FOR EACH ROW BEGIN IF NEW.pcode = 'A00003' AND NEW.ordno <> %1 THEN "
                                          "SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213; END IF; END").arg(kOrd)));
     } else {
+        kept_.Forbid();
         db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
             if (sql.startsWith("INSERT INTO ordbook_m")) TestServer::KillSession(db::gConn[0]->thread_id());
             return 0;
@@ -205,6 +214,7 @@ void TestCopyDelete::followUpReadFails() {
     QFETCH(QString, action);
     FrmMain* m = Open();
     QVERIFY(m);
+    kept_.Forbid();
     bool up = false;
     const auto start = qScopeGuard([&up] {
         if (!up) TestServer::Start();
@@ -264,6 +274,8 @@ void TestCopyDelete::refusals() {
     QFETCH(QString, setup);
     QString sql = setup;
     if (sql.startsWith("UPDATE")) sql += QString(" WHERE ordno = %1").arg(kOrd);
+    // A window that met the closing period keeps what it announced: it is not used again.
+    if (sql.contains("온주마감시간")) kept_.Forbid();
     QVERIFY(TestServer::Exec(sql));
     FrmMain* m = Open();
     QVERIFY(m);
@@ -332,6 +344,7 @@ void TestCopyDelete::deleteOrder() {
     QVERIFY(mysql_query(other, "START TRANSACTION") == 0);
     QVERIFY(mysql_query(other, QString("SELECT ordno FROM ordbook_m WHERE ordno = %1 FOR UPDATE").arg(kOrd).toLatin1()) == 0);
     mysql_free_result(mysql_store_result(other));
+    kept_.Forbid();
     db::ExecSQL(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
     Env().messages->boxes.clear();
     Env().messages->answers = {platform::vbYes};
@@ -370,7 +383,7 @@ void TestCopyDelete::deleteOrder() {
     const QRect cell = list->visualRect(list->model()->index(row - 1, 1));
     // Input queued while the window waited for the lock above is dropped in the next few passes of
     // the event loop; a user's click comes after them.
-    QTest::qWait(50);
+    QTRY_VERIFY(!platform::DiscardingInput());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
     QCOMPARE(m->ShownOrdNo(), kOrd + 1);

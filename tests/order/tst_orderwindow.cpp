@@ -43,6 +43,7 @@
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
 #include "support/TestSupport.h"
+#include "KeptSignIn.h"
 #include "LineEntryKit.h"
 #include "OrderWindowKit.h"
 
@@ -91,6 +92,27 @@ class TestOrderWindow : public QObject {
 
     FrmMain* Main_() { return testing::OpenMainWindow(); }
 
+    // The window of the case before, used again by the next case that signs in the same way.
+    testing::KeptSignIn kept_;
+
+    // How the case signs in. The cases that look at what the sign-in reads (the logins and
+    // editions, options, settings, rights, the layout file) sign in afresh and keep nothing.
+    static QString SignInKey() {
+        static const QStringList customer = {"orderList", "cursorWalk", "openEditEndsWithItsOrder",
+                                             "failedAddEmptiesInputRow", "quittingWritesOpenEdit",
+                                             "quittingKeepsRefusedEdit", "controlSwitches"};
+        const QString f = QString::fromLatin1(QTest::currentTestFunction());
+        if (customer.contains(f)) return QStringLiteral("customer");
+        if (f == QLatin1String("buyPriceDialog")) return QStringLiteral("supplier");
+        return QString();
+    }
+
+    // The demo customer's window, kept from the case before or signed in.
+    FrmMain* CustomerWindow() {
+        if (FrmMain* m = kept_.Take()) return m;
+        return testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+    }
+
     // The orders of December 2026 in the list, the latest shown.
     void QueryDecember(FrmMain* m) {
         m->hmDate()->setText1(QStringLiteral("2026-12-01"));
@@ -106,10 +128,13 @@ class TestOrderWindow : public QObject {
         selection::InstallFindBoxFinders();
         reports::RegisterSafeStockWindow(&SetSafeStockOpener);
     }
-    void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
+    void cleanupTestCase() {
+        kept_.Drop();
+        controls::SetFindBoxFinders(nullptr);
+    }
     void init() {
         REQUIRE_SERVER();
-        testing::PrepareOrderWindowRun();
+        kept_.Begin(SignInKey());
         // The directory entries of the other editions (another test program may have removed them).
         TestServer::Exec(QStringLiteral("INSERT IGNORE INTO app_admin.app_user VALUES ('mirae', '미래상사'), "
                                         "('provx', '프로브상사'), ('vxone', '브이엑스원')"));
@@ -119,7 +144,7 @@ class TestOrderWindow : public QObject {
                                         "('vxone', 14, '127.0.0.1', 'tolmvx_vxone')"));
     }
     void cleanup() {
-        testing::CloseAllWindows();
+        kept_.End();
         SetBuyPriceDialogFactory(nullptr);
         db::gbStaffLogin = false;
     }
@@ -229,7 +254,7 @@ class TestOrderWindow : public QObject {
 
     // The order list: one row per order, the total row last, the latest order shown.
     void orderList() {
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = CustomerWindow();
         QVERIFY(m);
         QueryDecember(m);
         grid::SpreadGrid* l = m->spMaster();
@@ -254,7 +279,7 @@ class TestOrderWindow : public QObject {
 
     // Enter and the arrows walk the line grid of the window as the cell rules say.
     void cursorWalk() {
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = CustomerWindow();
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         QueryDecember(m);
@@ -283,13 +308,14 @@ class TestOrderWindow : public QObject {
     // An edit open in the line grid ends while its order is still shown, when the user moves to
     // another order of the list or starts a new one.
     void openEditEndsWithItsOrder() {
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = CustomerWindow();
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         QueryDecember(m);
         grid::SpreadGrid* d = m->spDetail();
         QList<long> endedOn;
-        connect(d, &grid::SpreadGrid::EditMode, m, [&](int, int, int mode, bool) {
+        QObject watching;  // the watch ends with the case, also when the window is kept
+        connect(d, &grid::SpreadGrid::EditMode, &watching, [&](int, int, int mode, bool) {
             if (mode == 0) endedOn << m->ShownOrdNo();
         });
         for (auto next : {std::function<void()>([&] {
@@ -339,7 +365,7 @@ class TestOrderWindow : public QObject {
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(created));
         });
         QVERIFY(testing::AddTestOrder(9440, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = CustomerWindow();
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         if (ordNo != 0)
@@ -389,7 +415,7 @@ class TestOrderWindow : public QObject {
         testing::DropTestOrders();
         const auto drop = qScopeGuard([] { testing::DropTestOrders(); });
         QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = CustomerWindow();
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         m->ShowOrder(9441);
@@ -421,8 +447,10 @@ class TestOrderWindow : public QObject {
             m->mnuExit()->trigger();
         else if (way == QStringLiteral("닫기"))
             m->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
-        else
+        else {
+            kept_.Forbid();  // the program has been told it ends
             QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        }
         QCoreApplication::processEvents();
         QCOMPARE(testing::StoredHeader(9441, column), typed);
         QStringList texts;
@@ -452,7 +480,7 @@ class TestOrderWindow : public QObject {
             testing::DropTestOrders();
         });
         QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = CustomerWindow();
         QVERIFY(m);
         QVERIFY(QTest::qWaitForWindowActive(m));
         m->ShowOrder(9441);
@@ -497,7 +525,8 @@ class TestOrderWindow : public QObject {
     void buyPriceDialog() {
         QStringList codes;
         SetBuyPriceDialogFactory([&codes] { return new FakeBuyPrice(&codes); });
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("SUPPLY"), QStringLiteral("7777"));
+        FrmMain* m = kept_.Take();
+        if (!m) m = testing::SignInToOrderWindow(QStringLiteral("SUPPLY"), QStringLiteral("7777"));
         QVERIFY(m);
         QueryDecember(m);
         QTimer::singleShot(0, [] {
@@ -716,7 +745,7 @@ class TestOrderWindow : public QObject {
         QFETCH(QString, control);
         QFETCH(int, index);
         QFETCH(QString, property);
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = CustomerWindow();
         QVERIFY(m);
         selection::FrmProd_sel prod;
         QWidget* w = m;
