@@ -30,7 +30,7 @@ class KeptSignIn {
     bool Begin(const QString& key) {
         key_ = key;
         keep_ = !key.isEmpty();
-        if (window_ && keep_ && key == keptKey_) {
+        if (window_ && keep_ && key == keptKey_ && SessionsAlive()) {
             ResetStandIns();
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
             return true;
@@ -99,6 +99,22 @@ class KeptSignIn {
     }
 
   private:
+    // The kept window's connections are still open at the server: none was ended from the
+    // server, and the server has not been started again since (REQUIRE_SERVER starts one found
+    // down).
+    static bool SessionsAlive() {
+        QStringList ids;
+        try {
+            for (const auto& c : db::gConn)
+                if (c) ids << QString::number(c->thread_id());
+        } catch (...) {
+            return false;  // a connection without a session
+        }
+        return !ids.isEmpty() &&
+               TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE id IN (%1)")
+                                      .arg(ids.join(QLatin1Char(',')))) == QString::number(ids.size());
+    }
+
     void ResetStandIns() {
         Environment& e = Env();
         ScriptedMessages* msg = e.messages;
