@@ -2,7 +2,8 @@
 # every test function is named by a part (PROGRAM is the program, FUNCTIONS the functions its parts
 # run, blank-separated), and every row of a table spread over n parts (TABLES: "function/n ...")
 # falls in exactly one of them. The program is started once for the whole list of rows (which also
-# names every test function) and once for each part of the tables.
+# names every test function; without tables, for the list of functions) and once for each part of
+# the tables.
 cmake_minimum_required(VERSION 3.16)
 
 # The rows the run with part (k/n, or empty for the whole table) adds, one a line ("<class>
@@ -29,14 +30,26 @@ function(rows_of function tags out)
     set(${out} "${_rows}" PARENT_SCOPE)
 endfunction()
 
-data_tags("" _whole_tags)
+separate_arguments(_tables UNIX_COMMAND "${TABLES}")
 set(_listed)
-foreach(_line ${_whole_tags})
-    if(_line MATCHES "^[A-Za-z0-9_]+ ([A-Za-z_][A-Za-z0-9_]*)")
-        list(APPEND _listed ${CMAKE_MATCH_1})
+if(_tables)
+    # The whole table's rows are read anyway; they name every test function too.
+    data_tags("" _whole_tags)
+    foreach(_line ${_whole_tags})
+        if(_line MATCHES "^[A-Za-z0-9_]+ ([A-Za-z_][A-Za-z0-9_]*)")
+            list(APPEND _listed ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _listed)
+else()
+    # No table: the list of functions alone, without making any rows.
+    execute_process(COMMAND ${PROGRAM} -functions OUTPUT_VARIABLE _out RESULT_VARIABLE _status)
+    if(NOT _status EQUAL 0)
+        message(FATAL_ERROR "${PROGRAM} -functions failed (${_status})")
     endif()
-endforeach()
-list(REMOVE_DUPLICATES _listed)
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" _listed "${_out}")
+    string(REPLACE "()" "" _listed "${_listed}")
+endif()
 if(NOT _listed)
     message(FATAL_ERROR "${PROGRAM} -datatags named no test function")
 endif()
@@ -53,7 +66,6 @@ endif()
 list(LENGTH _listed _n)
 message(STATUS "${_n} test functions, each in a part")
 
-separate_arguments(_tables UNIX_COMMAND "${TABLES}")
 foreach(_table ${_tables})
     string(REPLACE "/" ";" _table "${_table}")
     list(GET _table 0 _function)
