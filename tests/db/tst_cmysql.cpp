@@ -52,6 +52,9 @@ unsigned long probeThreadId() {
     return id;
 }
 
+// Thread ids up to this many are handed out again after a restart in a moment (a connection each).
+constexpr unsigned long kFewThreadIds = 300;
+
 // Opens and closes connections until the next connection will get the given thread id; false
 // when the server is already past it.
 bool nextThreadIdWillBe(unsigned long id) {
@@ -705,8 +708,9 @@ class TestCMySQL : public QObject {
     // new connection. Neither is killed.
     void restartKillsNoOtherClient() {
         REQUIRE_SERVER();
-        // A small thread id for the class, so that the restarted server soon hands it out again.
-        QVERIFY(TestServer::Restart());
+        // A small thread id for the class, so that the restarted server soon hands it out again:
+        // a server that has handed out many already is restarted first.
+        if (probeThreadId() > kFewThreadIds) QVERIFY(TestServer::Restart());
         for (int i = 0; i < 10; ++i) probeThreadId();
         cMySQL c;
         QVERIFY(open(c));
