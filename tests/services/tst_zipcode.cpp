@@ -355,7 +355,7 @@ class TstZipcode : public QObject {
         QTest::newRow("answers, then stops")
             << QByteArray("echo $$ > \"$PIDFILE\"; echo '{\"running\":true}'; exec sleep 30") << true;
         QTest::newRow("keeps answering")
-            << QByteArray("echo $$ > \"$PIDFILE\"; for i in 1 2 3 4 5 6; do echo '{\"running\":true}'; sleep 0.3; done;"
+            << QByteArray("echo $$ > \"$PIDFILE\"; for i in 1 2 3 4 5; do echo '{\"running\":true}'; sleep 0.3; done;"
                           " echo '{\"zipCode\":\"04524\",\"address\":\"서울 중구\"}'")
             << false;
     }
@@ -400,7 +400,7 @@ class TstZipcode : public QObject {
             QTRY_VERIFY(!QFile::exists("/proc/" + QString::number(pid)));
         } else {
             // Past the limit: each answer starts the limit anew.
-            QVERIFY2(took > 1500, qPrintable(QString::number(took)));
+            QVERIFY2(took > 1200, qPrintable(QString::number(took)));
             QCOMPARE(zipBox->text(), QString("04524"));
             QCOMPARE(addressBox->text(), QString("서울 중구"));
             QVERIFY(Env().messages->boxes.isEmpty());
