@@ -94,7 +94,10 @@ struct SheetModel::FormulaIndex {
     std::vector<CellFormula> cellFormulas;
     std::vector<int> rowFormulaRows;
     std::vector<int> order;  // columns in evaluation order
+    std::vector<int> rank;   // per column, its place in that order
     bool cyclic = false;     // some columns read each other
+    // The work space of spreading a change, kept so that a write does not allocate it anew.
+    std::vector<char> wholeColumn, cellDue;
 };
 
 struct SheetModel::MergeCache {
@@ -1740,6 +1743,8 @@ void SheetModel::rebuildFormulaIndex() const {
             fi.order.push_back(k);
             fi.cyclic = true;
         }
+    fi.rank.assign(size_t(cols_) + 1, 0);
+    for (size_t i = 0; i < fi.order.size(); ++i) fi.rank[size_t(fi.order[i])] = int(i);
     // A cell formula read by formulas of its own column needs the second pass as well.
     for (const auto& cf : fi.cellFormulas)
         for (int c : reads[size_t(cf.col)])
@@ -1922,17 +1927,25 @@ void SheetModel::recalcCells(const std::vector<Rect>& ranges, std::vector<std::p
 
 void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::pair<int, int>>& changed) {
     if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
+    FormulaIndex& fi = *findex_;
+    // Cells no column formula reads, on a sheet without cell or row formulas (most cells a list's
+    // fill writes), change nothing else.
+    if (fi.cellFormulas.empty() && fi.rowFormulaRows.empty() &&
+        std::none_of(work.begin(), work.end(), [&fi](const std::pair<int, int>& w) {
+            return w.first >= 0 && size_t(w.first) < fi.colDeps.size() && !fi.colDeps[size_t(w.first)].empty();
+        }))
+        return;
     recalculating_ = true;
-    const FormulaIndex& fi = *findex_;
     size_t budget = size_t(rows_) * 4 + 100000;
     // Works in waves: the formula cells that read any cell of one wave are gathered first and each
     // is evaluated once, so a sum over a column that changed in many rows is worked out once, not
     // once for every changed row. The cells whose value changed make the next wave. A formula
     // evaluated before an input of the same wave settles in the wave that input starts.
-    std::vector<int> rank(size_t(cols_) + 1, 0);  // place of each column in evaluation order
-    for (size_t i = 0; i < fi.order.size(); ++i) rank[size_t(fi.order[i])] = int(i);
-    std::vector<char> wholeColumn(size_t(cols_) + 1, 0);
-    std::vector<char> cellDue(fi.cellFormulas.size(), 0);  // per wave: the cell formula is due already
+    const std::vector<int>& rank = fi.rank;
+    std::vector<char>& wholeColumn = fi.wholeColumn;
+    std::vector<char>& cellDue = fi.cellDue;  // per wave: the cell formula is due already
+    wholeColumn.assign(size_t(cols_) + 1, 0);
+    cellDue.assign(fi.cellFormulas.size(), 0);
     std::vector<std::pair<int, int>> due;
     auto columnFormulaDue = [&](int k, int q) {
         if (q < 1 || q > rows_) return;
