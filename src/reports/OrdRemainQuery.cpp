@@ -359,7 +359,8 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
             QSet<QString> seen;
             for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
                 rows.push_back({r[iP], r[iDate]});
-                if (!seen.contains(Key(rows.back().pcode))) seen.insert(Key(rows.back().pcode)), pcodes << rows.back().pcode;
+                QString key = Key(rows.back().pcode);
+                if (!seen.contains(key)) seen.insert(std::move(key)), pcodes << rows.back().pcode;
             }
             confirmed = BatchedConfirmed(rows, f.busiMode);
             stock = BatchedStock(pcodes, f.officeCode);
@@ -379,8 +380,9 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
             ++row;
             const QString pcode = r[iP], orddate = r[iDate], path = r[iPath];
             rowCodes.push_back(pcode);
+            const QString pkey = lookup == RemainLookup::Batched ? Key(pcode) : QString();
             const int mark = lookup == RemainLookup::Batched
-                                 ? confirmed.value(Key(pcode) + QLatin1Char('\x1f') + Key(orddate), 0)
+                                 ? confirmed.value(pkey + QLatin1Char('\x1f') + Key(orddate), 0)
                                  : IsAllConfirmed(pcode, orddate, f.busiMode);
             sp->SetText(Confirm, row, QString::number(mark));
             sp->SetText(ClassL, row, GetPClassName(MajorClassPath(path)));
@@ -405,7 +407,7 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
             sp->SetText(Remain, row, sumqnt);
             sp->SetText(Price, row, r[iAvg]);
             const double qnt = lookup == RemainLookup::Batched
-                                   ? stock.value(Key(pcode), 0.0)
+                                   ? stock.value(pkey, 0.0)
                                    : platform::Val(db::GetScalar(StockSql(f.officeCode, pcode)));
             sp->SetText(Stock, row, qnt);
             if (f.supplierMode && iBuy >= 0) sp->SetText(BuyPrice, row, r[iBuy]);
