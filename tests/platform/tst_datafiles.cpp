@@ -366,7 +366,8 @@ class TestDataFiles : public QObject {
 
     // A profile file read again is parsed again only when it changed: every write of the program
     // is seen by the next read, however fast they follow one another with values of one size, and
-    // so is a change another program makes, in place or by putting another file there.
+    // so is a change another program makes, in place, by putting another file there or by making
+    // a missing file.
     void iniReadsSeeChanges() {
         const QString file = root_->path() + QStringLiteral("/limits.ini");
         const auto read = [&file] { return IniDocument::Read(file).Value(QStringLiteral("s"), QStringLiteral("k")); };
@@ -383,6 +384,9 @@ class TestDataFiles : public QObject {
         QCOMPARE(read(), QStringLiteral("replaced"));
         QVERIFY(QFile::remove(file));
         QCOMPARE(read(), QString());
+        QCOMPARE(read(), QString());
+        Write(file, "[s]\r\nk=made again\r\n", 0600);
+        QCOMPARE(read(), QStringLiteral("made again"));
     }
 
     // Profile files are CP949 on disk: a file another program wrote reads with its Hangul
