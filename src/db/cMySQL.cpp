@@ -122,9 +122,6 @@ struct Ansi {
     QByteArray bytes;
 };
 
-// Statements that change nothing stored (reads, session settings, the start of a transaction):
-// these are sent again after the connection was lost during them, and their failure loses no
-// change. Anything else may already have been carried out by the server, so it is not repeated.
 // True when text holds word (upper-case ASCII) in any case. Statements are long, and every one is
 // looked at before it is sent: a plain scan, without the case folding of every character.
 bool containsKeyword(QStringView text, QLatin1StringView word) {
@@ -142,6 +139,9 @@ bool containsKeyword(QStringView text, QLatin1StringView word) {
     return false;
 }
 
+// Statements that change nothing stored (reads, session settings, the start of a transaction):
+// these are sent again after the connection was lost during them, and their failure loses no
+// change. Anything else may already have been carried out by the server, so it is not repeated.
 bool changesNothing(const QString& sql) {
     const QStringView s = QStringView(sql).trimmed();
     qsizetype end = 0;

@@ -123,9 +123,8 @@ bool writable(const QString& section, const QString& key, const QString& value) 
 
 IniDocument IniDocument::Read(const QString& file) {
     // The stat comes before the read: a change between the two leaves a copy whose stamp the
-    // next look no longer matches.
-    // A missing file is remembered as well (the record limits' file is missing until a limit is
-    // first changed): the file made later has another stamp.
+    // next look no longer matches. A missing file is remembered as well (the record limits' file
+    // is missing until a limit is first changed): the file made later has another stamp.
     const FileStamp now = StampOf(file);
     {
         const std::lock_guard<std::mutex> lock(gCopiesMutex);
