@@ -54,13 +54,13 @@ class TestTotalPanels : public QObject {
         const QString creditBefore = m->pnlTot(1)->Caption();
 
         // What the panels show while the refusal's box is open (it stays open a moment, with the
-        // event loop running, as while a person reads it).
+        // event loop running, as while a person reads it); after it, the refused quantity is gone.
         Env().messages->readMs = 120;
         QStringList seen;
         QTimer look;
         look.setInterval(10);
         connect(&look, &QTimer::timeout, this, [&] {
-            if (Env().messages->boxes.isEmpty()) return;
+            if (Env().messages->showing == 0) return;
             for (int i : {0, 1}) {
                 shell::SSPanel* p = m->pnlTot(i);
                 if (!p->isVisibleTo(m)) continue;

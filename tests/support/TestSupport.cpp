@@ -45,7 +45,9 @@ void KeepOpen(int ms, const std::function<bool()>& openWhile) {
 
 int ScriptedMessages::Show(const QString& text, const QString& title, int style) {
     boxes.append(Box{text, title, style});
+    ++showing;
     KeepOpen(readMs, openWhile);
+    --showing;
     if (answers.empty()) {
         if (yesToQuestions && (style & 7) == platform::vbYesNo) return platform::vbYes;
         return platform::DefaultAnswer(style);
@@ -58,7 +60,9 @@ int ScriptedMessages::Show(const QString& text, const QString& title, int style)
 QString ScriptedMessages::InputBox(const QString& prompt, const QString& title,
                                    const QString& defaultText) {
     prompts.append(Prompt{prompt, title, defaultText});
+    ++showing;
     KeepOpen(readMs, openWhile);
+    --showing;
     if (inputs.empty()) return QString();
     const QString a = inputs.front();
     inputs.pop_front();

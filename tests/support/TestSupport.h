@@ -54,6 +54,7 @@ class ScriptedMessages : public platform::MessageService {
     // (up to two seconds more): a box is read past the program's own pauses however late they
     // come, without a fixed wait that covers the latest of them.
     std::function<bool()> openWhile;
+    int showing = 0;  // boxes and input boxes open now (their event loops run), one inside another
 };
 
 class FakeClock : public platform::Clock {
