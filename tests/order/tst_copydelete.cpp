@@ -356,6 +356,12 @@ void TestCopyDelete::deleteOrder() {
     QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 2L);
     QCOMPARE(m->ShownOrdNo(), kOrd);
     QCOMPARE(Cell(m->spDetail(), dc::PCode, 2), QString("A00003"));
+    // The user reads the box and goes on. The window shows the order as stored again on the
+    // event loop once the action has ended, before anything the user does next; without a pass
+    // of the loop here (none runs when the lock wait came in under the time that discards
+    // queued input), that showing would come after the click below and undo it.
+    QTest::qWait(0);
+    QCOMPARE(m->ShownOrdNo(), kOrd);
     // Deleted: the window shows a new order, and the list marks no order of its own.
     QVERIFY(TestServer::Exec(QString("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, "
                                      "ocode, ccode) VALUES (%1, 1, 1, 0, '%2', '', 1, '000001')").arg(kOrd + 1).arg(today_)));
