@@ -1,6 +1,5 @@
 #include "platform/Settings.h"
 
-#include <QFile>
 #include <QSettings>
 
 #include <memory>
