@@ -24,6 +24,20 @@ INSERT INTO ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price
     (104, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 12, 1250, '', 0, 0),
     (104, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000, '', 0, 0);
 
+-- The earlier orders of the recent-receivers list (order numbers 6001 to 6004) are dated from the
+-- same day: 90, 60, 45 and 40 days back.
+UPDATE ordbook_m SET orddate = DATE_FORMAT(CURDATE() - INTERVAL 90 DAY, '%Y-%m-%d'),
+    deldate = DATE_FORMAT(CURDATE() - INTERVAL 88 DAY, '%Y-%m-%d'), ordtime = DATE_FORMAT(NOW() - INTERVAL 90 DAY, '%y%m%d1000')
+    WHERE ordno = 6001;
+UPDATE ordbook_m SET orddate = DATE_FORMAT(CURDATE() - INTERVAL 60 DAY, '%Y-%m-%d'),
+    deldate = DATE_FORMAT(CURDATE() - INTERVAL 58 DAY, '%Y-%m-%d'), ordtime = DATE_FORMAT(NOW() - INTERVAL 60 DAY, '%y%m%d1415')
+    WHERE ordno = 6003;
+UPDATE ordbook_m SET orddate = DATE_FORMAT(CURDATE() - INTERVAL 45 DAY, '%Y-%m-%d'),
+    deldate = DATE_FORMAT(CURDATE() - INTERVAL 43 DAY, '%Y-%m-%d'), ordtime = DATE_FORMAT(NOW() - INTERVAL 45 DAY, '%y%m%d1130')
+    WHERE ordno = 6002;
+UPDATE ordbook_m SET orddate = DATE_FORMAT(CURDATE() - INTERVAL 40 DAY, '%Y-%m-%d'),
+    ordtime = DATE_FORMAT(NOW() - INTERVAL 40 DAY, '%y%m%d0900') WHERE ordno = 6004;
+
 -- The demo subscriber lets the order window register new customers (menu "[신규 거래처등록]").
 REPLACE INTO options (optname, optvalue) VALUES ('ON라인신규고객등록', '1');
 -- Purchase orders keep their delivery information, so the receiver panel and the post-code button

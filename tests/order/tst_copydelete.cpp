@@ -275,7 +275,10 @@ void TestCopyDelete::refusals() {
     QString sql = setup;
     if (sql.startsWith("UPDATE")) sql += QString(" WHERE ordno = %1").arg(kOrd);
     // A window that met the closing period keeps what it announced: it is not used again.
-    if (sql.contains("온주마감시간")) kept_.Forbid();
+    if (sql.contains("온주마감시간")) {
+        kept_.Forbid();
+        testing::AwayFromDaysEnd();
+    }
     QVERIFY(TestServer::Exec(sql));
     FrmMain* m = Open();
     QVERIFY(m);

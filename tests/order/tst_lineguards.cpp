@@ -373,6 +373,7 @@ class TestLineGuards : public QObject {
         QFETCH(QStringList, after);
         QFETCH(QString, refusal);
         QFETCH(bool, oneReadFails);
+        if ((before + after).join(QLatin1Char(' ')).contains(QLatin1String("온주마감시간"))) testing::AwayFromDaysEnd();
         FrmMain* m = ShowTestOrder(false, before);
         QVERIFY(m);
         for (const QString& s : after) QVERIFY(TestServer::Exec(s.contains(QLatin1String("%1")) ? s.arg(kOrd) : s));
@@ -651,6 +652,7 @@ class TestLineGuards : public QObject {
         const QStringList shown = Shown(m);
         const QString orders = AllOrders();
         gFinders->products = {kNote};
+        testing::AwayFromDaysEnd();
         gFinders->during = [] {
             TestServer::Exec(QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES "
                                             "('온주마감시간', '00:00~23:59')"));

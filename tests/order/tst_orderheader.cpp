@@ -397,6 +397,7 @@ class TestOrderHeader : public QObject {
         const auto drop = qScopeGuard([] { TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_header")); });
         if (refusal != QLatin1String("trigger")) kept_.Forbid();  // the window's connections or closing state
         if (refusal == QLatin1String("closed")) {
+            testing::AwayFromDaysEnd();
             m->m_inClosingTime = true;  // the closing period has begun and has been announced
             QVERIFY(TestServer::Exec(QStringLiteral(
                 "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00 ~ 23:59')")));

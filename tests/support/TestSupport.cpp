@@ -259,6 +259,12 @@ QString TestServer::Scalar(const QString& sql) {
     return value;
 }
 
+void AwayFromDaysEnd() {
+    const long left =
+        TestServer::Scalar(QStringLiteral("SELECT TIMESTAMPDIFF(SECOND, NOW(), CURDATE() + INTERVAL 1 DAY)")).toLong();
+    if (left > 0 && left <= 240) QTest::qWait(int(left + 2) * 1000);
+}
+
 bool TestServer::ConnectSession(const QString& database, int logLevel) {
     return db::DBInit(Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), database,
                       QString(), logLevel, QStringLiteral("euckr"));

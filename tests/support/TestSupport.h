@@ -153,6 +153,12 @@ class TestServer {
     static bool Answers();
 };
 
+// A closing period of the whole day ("00:00~23:59") is closed at every minute but the day's last
+// (the period ends before its end minute). A case that needs ordering closed calls this first: in
+// the last four minutes of the server's day it waits until the next day has begun, so that the
+// case runs wholly inside the period.
+void AwayFromDaysEnd();
+
 // QVERIFY-style check that the server is there when promised; use at the start of a test.
 #define REQUIRE_SERVER()                                                       \
     do {                                                                       \
