@@ -87,6 +87,8 @@ void FrmCngPWD::keyPressEvent(QKeyEvent* e) {
 
 namespace {
 const QString kSaveFailed = QStringLiteral("암호변경 도중 오류가 발생하여 저장에 실패했습니다.");
+const QString kPwdUnknown = QStringLiteral("서버와의 연결이 끊어져 암호가 변경되었는지 확인할 수 없습니다.\r\n"
+                                           "이 창을 닫지 않고 서버에 다시 확인합니다.");
 
 enum class Landed { Yes, No, Unknown };
 
@@ -159,15 +161,29 @@ void FrmCngPWD::Save() {
         } else if (o.MayHaveRun() && !action.Broken()) {
             // The server may have carried the change out before its answer was lost: a user told
             // "not stored" would keep the old password and be shut out at the next sign-in. What
-            // is stored now decides. (A server that did not answer in time is not asked again:
-            // the user has waited once, and the box says that nobody can tell.)
+            // is stored now decides.
             switch (StoredPasswordIs(customer, newPwd)) {
             case Landed::Yes: action.MarkStored(); break;
             case Landed::No: action.MarkNotStored(); break;
-            case Landed::Unknown: action.MarkCannotTell(); break;
+            case Landed::Unknown: action.MarkCannotTell(kPwdUnknown); break;
+            }
+        } else if (o.MayHaveRun()) {
+            // A server that did not answer in time is not asked again before the box: the user
+            // has waited once. It is asked once the box is read.
+            action.MarkCannotTell(kPwdUnknown);
+        }
+        db::Action::Verdict v = action.Finish();
+        if (v == db::Action::Verdict::CannotTell && o.MayHaveRun()) {
+            // A user cannot look a password up: the window asks the server once more itself.
+            switch (StoredPasswordIs(customer, newPwd)) {
+            case Landed::Yes: v = db::Action::Verdict::Stored; break;
+            case Landed::No:
+                platform::MsgInfo(QStringLiteral("확인 결과 암호는 변경되지 않았습니다. 다시 저장해 주십시오."));
+                return;
+            case Landed::Unknown: return;
             }
         }
-        if (action.Finish() != db::Action::Verdict::Stored) return;
+        if (v != db::Action::Verdict::Stored) return;
         platform::ShowFloatMsg(QStringLiteral("암호가 변경되었습니다."), 500, 1, 0xFFFF00);
         accept();
     } catch (const platform::AppError& e) {

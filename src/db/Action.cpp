@@ -11,6 +11,14 @@ namespace db {
 namespace {
 Action* gCurrent = nullptr;
 
+// A statement that changes stored data (not a read, and not the transaction's own frame).
+bool IsDataWrite(const QString& sql) {
+    const QString s = sql.trimmed();
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE", "COMMIT"})
+        if (s.startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 const QString kConnectHelp = QStringLiteral(
     "\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.\r\n\r\n"
     "인터넷이 연결되어 있다면 방화벽이나 각종 스파이웨어 차단 프로그램이 가동중인지 확인해 주세요.\r\n"
@@ -28,6 +36,11 @@ QString Action::StoredNotRereadText() {
     return QStringLiteral("변경한 내용은 저장되었습니다.\r\n"
                           "다만 저장한 뒤 서버에서 자료를 다시 읽지 못해 화면이 최신이 아닐 수 있습니다. "
                           "자료를 다시 조회해 주십시오.");
+}
+
+QString Action::PartlyStoredText() {
+    return QStringLiteral("변경한 내용 중 일부만 저장되었습니다.\r\n"
+                          "화면에는 서버에 저장된 내용을 다시 읽어 표시합니다.");
 }
 
 QString Action::LockedText(const QString& sql) {
@@ -93,7 +106,16 @@ void Action::Record(const StatementOutcome& o) {
     if (o.quiet && o.result != StatementOutcome::Result::NoAnswer &&
         o.result != StatementOutcome::Result::ConnectFailed)
         return;
-    if (stored_) failedAfterStore_ = true;
+    // A write certainly not carried out (refused, or never sent); a lost answer may still have
+    // landed, and is looked up or told as such.
+    const bool writeNotRun = IsDataWrite(o.sql) && o.result != StatementOutcome::Result::Lost &&
+                             o.result != StatementOutcome::Result::NoAnswer;
+    if (stored_) {
+        failedAfterStore_ = true;
+        if (writeNotRun) partly_ = true;
+    } else if (writeNotRun) {
+        writeFailedBeforeStore_ = true;
+    }
     failed_ = true;
     // A statement not sent because the server was already away adds nothing to what the first
     // failure says.
@@ -123,25 +145,35 @@ const StatementOutcome* Action::FirstFailure() const {
 
 void Action::MarkStored() {
     if (owner_ != this) return owner_->MarkStored();
+    // Something the action had to leave unstored before this store stays unstored.
+    if (!stored_ && (writeFailedBeforeStore_ || told_ == Verdict::NotStored)) partly_ = true;
+    // A write whose fate was open is settled by this store (a lost answer looked up).
     stored_ = true;
     told_.reset();
 }
 
 void Action::MarkNotStored(const QString& message) {
     if (owner_ != this) return owner_->MarkNotStored(message);
-    stored_ = false;
-    told_ = Verdict::NotStored;
     if (!message.isEmpty()) message_ = message;
     failed_ = true;
     platform::SetActionFailed(true);
+    if (stored_) {
+        partly_ = true;
+        return;
+    }
+    told_ = Verdict::NotStored;
 }
 
-void Action::MarkCannotTell() {
-    if (owner_ != this) return owner_->MarkCannotTell();
-    stored_ = false;
-    told_ = Verdict::CannotTell;
+void Action::MarkCannotTell(const QString& message) {
+    if (owner_ != this) return owner_->MarkCannotTell(message);
+    if (!message.isEmpty()) message_ = message;
     failed_ = true;
     platform::SetActionFailed(true);
+    if (stored_) {
+        failedAfterStore_ = true;
+        return;
+    }
+    told_ = Verdict::CannotTell;
 }
 
 void Action::MarkError(long number, const QString& source, const QString& description) {
@@ -159,7 +191,10 @@ void Action::MarkError(long number, const QString& source, const QString& descri
 Action::Verdict Action::verdict() const {
     if (owner_ != this) return owner_->verdict();
     if (told_) return *told_;
-    if (stored_) return failedAfterStore_ ? Verdict::StoredNotReread : Verdict::Stored;
+    if (stored_) {
+        if (partly_) return Verdict::PartlyStored;
+        return failedAfterStore_ ? Verdict::StoredNotReread : Verdict::Stored;
+    }
     return failed_ ? Verdict::NotStored : Verdict::Stored;
 }
 
@@ -170,14 +205,16 @@ QString Action::boxText(Verdict v) const {
     switch (v) {
     case Verdict::Stored: return QString();
     case Verdict::StoredNotReread: head = StoredNotRereadText(); break;
+    case Verdict::PartlyStored:
+        head = PartlyStoredText();
+        if (!message_.isEmpty()) head = message_ + QStringLiteral("\r\n") + head;
+        break;
     case Verdict::CannotTell:
-        head = CannotTellText();
+        head = message_.isEmpty() ? CannotTellText() : message_;
         if (f && f->result == R::NoAnswer) head = NoAnswerText(f->waitedSeconds) + QStringLiteral("\r\n") + head;
         break;
     case Verdict::NotStored:
-        if (!message_.isEmpty()) {
-            head = message_;
-        } else if (!f) {
+        if (!f || f->result == R::NotSent) {
             head = NotStoredText();
         } else {
             switch (f->result) {
@@ -192,6 +229,15 @@ QString Action::boxText(Verdict v) const {
                 break;
             default: head = NotStoredText(); break;
             }
+        }
+        // The action's own words come first; the verdict and the reason of a failed statement
+        // follow, unless the words have said all of it (without a failed statement they do).
+        if (!message_.isEmpty()) {
+            const bool said = !f || f->result == R::NotSent ||
+                              (head == NotStoredText() && (message_.contains(QStringLiteral("저장되지 않았습니다")) ||
+                                                           message_.contains(QStringLiteral("못했습니다")) ||
+                                                           message_.contains(QStringLiteral("실패"))));
+            head = said ? message_ : message_ + QStringLiteral("\r\n") + head;
         }
         break;
     }

@@ -52,6 +52,7 @@ class Action {
         NotStored,        // nothing is stored: the window shows what was there before
         CannotTell,       // an answer was lost and could not be looked up
         StoredNotReread,  // stored, but a read after it failed: the window may be behind
+        PartlyStored,     // some of the action's writes are stored and some are not
     };
 
     // Opens the action; one opened while another is open joins it (its Finish decides nothing).
@@ -80,14 +81,20 @@ class Action {
     // The first statement that failed, if any.
     const StatementOutcome* FirstFailure() const;
 
-    // The change is stored (the single write succeeded, the transaction committed). A failure
-    // after this one is a read that could not show it again.
+    // The change is stored (the single write succeeded, the transaction committed). A verdict
+    // only moves towards the truth: from here on nothing makes the action "not stored". A later
+    // read that fails leaves it stored but not read again; a later write that fails, partly
+    // stored. A write that failed before this one is not forgotten either: the action is then
+    // partly stored.
     void MarkStored();
     // The action stored nothing, for a reason of its own (the line was deleted elsewhere); the
-    // message is its box. An empty message keeps the box of the failed statement.
+    // message is its box. An empty message keeps the box of the failed statement. After a store
+    // the action is partly stored, and the message says what was not.
     void MarkNotStored(const QString& message = QString());
-    // Whether the change landed cannot be told (a lost COMMIT that could not be looked up).
-    void MarkCannotTell();
+    // Whether the change landed cannot be told (a lost COMMIT that could not be looked up). After
+    // a store the stored part stays stored: the window is read again. The message, when given,
+    // says it in the action's own words.
+    void MarkCannotTell(const QString& message = QString());
     // An error the program raised inside the action (an unexpected one): the box tells it after
     // the verdict, unless a failed statement tells the failure already.
     void MarkError(long number, const QString& source, const QString& description);
@@ -115,6 +122,7 @@ class Action {
     static QString NotStoredText();
     static QString CannotTellText();
     static QString StoredNotRereadText();
+    static QString PartlyStoredText();
     static QString LockedText(const QString& sql);
     static QString LockedReadText();
     static QString NoAnswerText(int seconds);
@@ -129,6 +137,8 @@ class Action {
     bool finished_ = false;
     bool stored_ = false;
     bool failedAfterStore_ = false;
+    bool partly_ = false;             // a write failed on one side of a store
+    bool writeFailedBeforeStore_ = false;
     std::optional<Verdict> told_;
     QString message_;
     std::optional<StatementOutcome> first_;

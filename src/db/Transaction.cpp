@@ -81,7 +81,8 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     // Quiet: the caller says what became of the change, also when the answer was lost.
     // Quiet outside an action (the caller says what became of the change); inside one the
     // action's box carries the statement's error.
-    const bool committed = db::Exec(QStringLiteral("COMMIT"), Action::Current() == nullptr).ok();
+    const StatementOutcome o = db::Exec(QStringLiteral("COMMIT"), Action::Current() == nullptr);
+    const bool committed = o.ok();
     const bool lostAtCommit = !committed && conn_->TransactionLost();
     end();
     if (committed) return Outcome::Stored;
@@ -93,6 +94,10 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     // The answer was lost: the transaction either ended with the COMMIT or was rolled back with
     // the connection. A new session tells which.
     if (!lookup) return Outcome::Unknown;
+    // Inside a user's action a server that did not answer in time is not waited for again (a new
+    // connect to it would wait a limit of its own): the user reads the action's box first, and
+    // the window looks the change up afterwards.
+    if (o.result == StatementOutcome::Result::NoAnswer && Action::Current()) return Outcome::Unknown;
     // The old session may still be carrying the COMMIT out: a look taken before it has ended
     // could miss a change that lands just after. When its end cannot be made sure of in time,
     // nobody can tell.

@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +40,21 @@ unsigned long clientLength(const char* text, unsigned long length) {
     if (const void* nul = std::memchr(text, 0, length)) length = static_cast<const char*>(nul) - text;
     while (length > 0 && text[length - 1] == ' ') --length;  // 0x20 is never half of a CP949 pair
     return length;
+}
+
+// The connection whose quiet statement (one whose caller handles its failure) ran out of time in
+// the current turn of the event loop, outside an action. The caller's next statements in the same
+// turn fail at once with the time-out's box instead of waiting a connect limit more: the user
+// waits once and reads one box. Cleared when the event loop has control again.
+const void* gQuietTimeoutOn = nullptr;
+QString gQuietTimeoutText;  // the client's words for it
+
+void NoteQuietTimeout(const void* conn, const QString& text) {
+    const bool pending = gQuietTimeoutOn != nullptr;
+    gQuietTimeoutOn = conn;
+    gQuietTimeoutText = text;
+    if (!pending && QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { gQuietTimeoutOn = nullptr; });
 }
 }  // namespace
 
@@ -574,6 +591,15 @@ bool cMySQL::sameServerRun(const std::optional<qint64>& start) const {
     return start && serverStart_ && std::llabs(*serverStart_ - *start) <= kStartTolerance;
 }
 
+bool cMySQL::ConnectAgainIfLost() {
+    if (inTransaction_) return false;
+    if (handle_ && !mustReconnect_) return true;
+    if (!reconnect(QString(), true)) return false;
+    // The session given up may still be carrying out what it was sent (a COMMIT answered too
+    // late): what is stored is read once it has ended.
+    return lostThread_ == 0 || EndLostSession();
+}
+
 bool cMySQL::EndLostSession() {
     if ((mustReconnect_ || !handle_) && !reconnect(QString(), true)) return false;
     if (lostThread_ == 0) return false;
@@ -682,6 +708,19 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 failedStatement();
                 return nullptr;
             }
+            // After a quiet statement's time-out in this turn: no second wait (see
+            // gQuietTimeoutOn). The box tells the time-out, and what follows it is quiet.
+            if (mustReconnect_ && !action && gQuietTimeoutOn == this) {
+                gQuietTimeoutOn = nullptr;
+                fail(R::NotSent, 2013, gQuietTimeoutText, false);
+                failedStatement(2013);
+                if (!Silent) {
+                    timedOut_ = true;
+                    showFailure(2013, gQuietTimeoutText, sql);
+                    platform::SuppressFollowUpErrors();
+                }
+                return nullptr;
+            }
             // The first statement after such a transaction, or after a time-out, connects anew;
             // the statement itself has not been sent.
             if (mustReconnect_ && !inTransaction_ && !reconnect(lostNote(2006, sql), action != nullptr)) {
@@ -758,6 +797,8 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 if (!Silent) {
                     showFailure(n, text, sql);
                     platform::SuppressFollowUpErrors();
+                } else if (!action) {
+                    NoteQuietTimeout(this, text);
                 }
                 return nullptr;
             }

@@ -115,6 +115,11 @@ public:
     // process list, or the server has started again since. A change the old session was
     // committing has then landed or is gone for good, so a look on the new session tells which.
     bool EndLostSession();
+    // A connection given up (its answer lost or late, its transaction lost) is made anew, quietly,
+    // within the connect limit, and the session given up is waited for as EndLostSession does; an
+    // open one is left as it is. True when the connection can be used and shows what is stored.
+    // The window calls it once an action's box has been read, before it reads what is stored.
+    bool ConnectAgainIfLost();
 
     // Seams for tests.
     // Called before each send of query; a non-zero answer makes that attempt fail with that error

@@ -190,6 +190,13 @@ void CloseRS(RecordsetPtr& rs) {
     rs.reset();
 }
 
+bool ConnectAgainIfLost() {
+    bool ok = gConn[0] != nullptr;
+    for (const auto& c : gConn)
+        if (c && ok) ok = c->ConnectAgainIfLost();
+    return ok;
+}
+
 QString GetScalar(const QString& sql) {
     return firstField(sql, "GetScalar");
 }

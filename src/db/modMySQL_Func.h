@@ -59,6 +59,10 @@ long OpenRS(RecordsetPtr& rs, const QString& sql);
 long OpenRSQuiet(RecordsetPtr& rs, const QString& sql);
 void CloseRS(RecordsetPtr& rs);
 QString GetScalar(const QString& sql);
+// After an action whose box said the server was lost or late: the session's connections that were
+// given up are made anew, quietly, within the connect limit. True when both can be used (the
+// window then reads what is stored); false while the server is still away.
+bool ConnectAgainIfLost();
 // A statement on the main connection; what became of it comes back with it (rows changed, rows
 // found, insert id, or how it failed).
 StatementOutcome Exec(const QString& sql, bool Silent = false, bool Retry = false);

@@ -297,6 +297,9 @@ class FrmMain : public QMainWindow {
     // stored (stored but not read again, or whether it was stored is unknown) the order and the
     // list are read again once the box is read.
     db::Action::Verdict FinishAction(db::Action& action);
+    // An order the action under way may have stored, whose fate its box cannot tell (a new order,
+    // a copy): once the box is read the window looks it up and shows it when it is stored.
+    void OrderFateUnknown(long ordNo) { m_uncertainOrdNo = ordNo; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -365,6 +368,20 @@ class FrmMain : public QMainWindow {
     void NotStoredBecause(const QString& message);
     void TellLineDeletedElsewhere();
     void ReshowOrderLater(long ordNo);
+    // What the window reads again once an action's box is read: the order shown (ReshowOrderLater),
+    // or the list and the order (FinishAction after a verdict that leaves the window behind), one
+    // run for both. created: an order the action may have stored whose fate its box could not
+    // tell (a new order, a copy).
+    struct StoredReread {
+        bool scheduled = false;
+        bool list = false;
+        long order = 0;
+        long created = 0;
+    };
+    StoredReread m_reread;
+    long m_uncertainOrdNo = 0;  // see OrderFateUnknown
+    void ScheduleStoredReread();
+    void RunStoredReread();
     // The shown order's header is gone from the database; the user is told, and the list is shown
     // as stored.
     bool OrderGoneElsewhere(long ordNo);

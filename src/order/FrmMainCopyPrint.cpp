@@ -129,7 +129,9 @@ void ProcOrdCopy(FrmMain& w) {
                 break;
             case CopyOutcome::Failed: notCopied(kCopyNotSaved); break;
             case CopyOutcome::Unknown:
-                // The copy may be stored: the action's end reads the list and the order again.
+                // The copy may be stored: once the box is read the window looks it up and shows
+                // it when it is.
+                w.OrderFateUnknown(out.newOrdNo);
                 break;
             case CopyOutcome::Copied:
                 // Stored: the list and the copy are read again inside the action, so that a read
@@ -283,8 +285,8 @@ bool FrmMain::DeleteShownOrder(db::Action& action) {
         if (!action.ServerAway()) platform::AfterAction(this, showStored);
         return false;
     case DeleteOutcome::Unknown:
-        // The order may be gone.
-        platform::AfterAction(this, showStored);
+        // The order may be gone: once the box is read the window reads the list again and shows
+        // the order, or a new one when it is gone.
         return false;
     }
     return false;

@@ -484,8 +484,10 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                     sp->SetText(dc::Seq, r, QString::number(seqs[size_t(r - Row)]));
                     if (columnLock) LockBoxOrPieces(sp, r, giOnBoxMode);
                 }
-                // Lines added to a submitted order send the order back to draft.
-                if (resetState && optState_[1]->isChecked()) ResetStateToDraft();
+                // Lines added to a submitted order send the order back to draft. The lines are
+                // stored whatever becomes of that; the box says which part was not.
+                if (resetState && optState_[1]->isChecked() && !ResetStateToDraft())
+                    NotStoredBecause(QStringLiteral("추가한 품목은 저장되었으나 진행상태를 작성으로 바꾸지 못했습니다."));
             }
             // One new line: the cursor moves as the key that ended the edit says (Enter goes on
             // to the line's quantity). Several lines came with their quantities from the product
@@ -496,13 +498,16 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
     } else {
         // A stored line: the order and line the edit began on.
         if (StillAllowedAfterWait()) {
-            if (resetState && (Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty))
-                ResetStateToDraft();
+            // A change that sends a submitted order back to draft is not made when the order
+            // could not be sent back (the action's box tells why).
+            const bool reset = !resetState || !(Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
+                               ResetStateToDraft();
             // The VAT per unit follows a new unit price; it is read before the write, so that a
             // failed read stores nothing.
             std::optional<double> vat;
-            if (Col == dc::Price) vat = LineVat(grid::GetCellText(sp, dc::PCode, Row), platform::Val(newText), m_custTaxMode);
-            saved = UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
+            if (reset && Col == dc::Price)
+                vat = LineVat(grid::GetCellText(sp, dc::PCode, Row), platform::Val(newText), m_custTaxMode);
+            saved = reset && UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
             if (saved && vat) sp->SetText(dc::Vat, Row, QString::number(*vat, 'g', 15));
         }
         if (!saved) PutRowBack(Row);
@@ -722,9 +727,20 @@ bool FrmMain::UpdateOrderFields(const QStringList& fields, const QStringList& va
         set << fields[i] + QStringLiteral(" = ") + (quoted ? db::SQLQuote(values.value(i)) : values.value(i));
     // A refused statement is told (by its action's box); the caller must not go on as if it was
     // stored.
-    return db::Exec(QStringLiteral("UPDATE ordbook_m SET ") + set.join(QStringLiteral(", ")) +
-                    QStringLiteral(" WHERE ordno = ") + QString::number(ordNo))
-        .ok();
+    const db::StatementOutcome o = db::Exec(QStringLiteral("UPDATE ordbook_m SET ") + set.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" WHERE ordno = ") + QString::number(ordNo));
+    if (!o.ok()) return false;
+    if (o.FoundRow()) {
+        if (db::Action* a = db::Action::Current()) a->MarkStored();
+        return true;
+    }
+    // No row: another user deleted the order meanwhile. Nothing is stored; the user is told and
+    // the list is read again.
+    if (OrderGoneElsewhere(ordNo))
+        OrderDeletedElsewhere(ordNo);
+    else
+        NotStoredBecause(db::Action::NotStoredText());
+    return false;
 }
 // An unexpected error is told in the window's own words; the caller puts the row back.
 bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try {
@@ -801,7 +817,9 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
         OrderDeletedElsewhere(ShownOrdNo());
         return false;
     case LineSaveResult::Unknown:
-        // The action's box says that nobody can tell; the order is shown as stored once it ends.
+        // The action's box says that nobody can tell; the order is shown as stored once it ends,
+        // a new order when it is stored.
+        if (header) m_uncertainOrdNo = out.ordNo;
         ReshowOrderLater(ShownOrdNo());
         return false;
     }
@@ -976,38 +994,55 @@ void FrmMain::TellLineDeletedElsewhere() {
 }
 
 void FrmMain::ReshowOrderLater(long ordNo) {
-    // After the edit's handling has ended, so that the grid is not reloaded under it.
-    // The reload changes nothing: a server it cannot reach is reported without a word about
-    // changes (the failed write's own box has said what became of the change). After a failure
-    // whose box has told that the server is out of reach, the reload tries no new connection
-    // and shows no second box: a server still away leaves the window without an order.
-    const bool serverAway = detail::LastFailureLostConnection();
-    platform::AfterAction(this, [this, ordNo, serverAway] {
-        if (ShownOrdNo() != ordNo) return;
-        db::ReadOnlyAction readOnly;
-        if (serverAway) platform::SuppressFollowUpErrors();
-        ShowOrder(ordNo);
-    });
+    // After the edit's handling has ended, so that the grid is not reloaded under it. The reload
+    // changes nothing: a server it cannot reach is reported without a word about changes (the
+    // failed write's own box has said what became of the change).
+    m_reread.order = ordNo;
+    ScheduleStoredReread();
+}
+
+void FrmMain::ScheduleStoredReread() {
+    if (std::exchange(m_reread.scheduled, true)) return;
+    platform::AfterAction(this, [this] { RunStoredReread(); });
+}
+
+void FrmMain::RunStoredReread() {
+    const StoredReread r = std::exchange(m_reread, StoredReread{});
+    db::ReadOnlyAction readOnly;
+    // A connection the action gave up is made anew first, quietly and within one connect limit
+    // (the action's box has been read by now). While the server is still away the window keeps
+    // what it shows, never an empty list or order in its place; the next action reads again.
+    if (!db::ConnectAgainIfLost()) return;
+    if (!r.list) {
+        if (ShownOrdNo() == r.order) ShowOrder(r.order);
+        return;
+    }
+    // The order to show: one the action may have created (a new order, a copy) when it is
+    // stored, else the one shown before.
+    long show = r.order;
+    if (r.created != 0 && !OrderGoneElsewhere(r.created)) show = r.created;
+    m_skipStateClick = true;
+    Refresh_Sheet_mst();
+    m_skipStateClick = false;
+    if (show == 0 || ShownOrdNo() == show) return;
+    if (ListRowOf(show) > 0) {
+        ShowOrder(show);
+    } else if (r.order != 0 && ShownOrdNo() == r.order && OrderGoneElsewhere(r.order)) {
+        // The order shown before is gone (deleted by the action or elsewhere).
+        btnNew_Click();
+    }
 }
 
 db::Action::Verdict FrmMain::FinishAction(db::Action& action) {
     const db::Action::Verdict v = action.Finish();
-    if (!action.Outermost() || (v != db::Action::Verdict::StoredNotReread && v != db::Action::Verdict::CannotTell))
-        return v;
-    const long ordNo = ShownOrdNo();
-    // A server out of reach: the order alone, quietly (the box has said the server is away).
-    if (action.ServerAway()) {
-        ReshowOrderLater(ordNo);
-        return v;
-    }
-    // The list too: the change may have moved the order in or out of it.
-    platform::AfterAction(this, [this, ordNo] {
-        db::ReadOnlyAction readOnly;
-        m_skipStateClick = true;
-        Refresh_Sheet_mst();
-        m_skipStateClick = false;
-        if (ordNo != 0 && ListRowOf(ordNo) > 0 && ShownOrdNo() != ordNo) ShowOrder(ordNo);
-    });
+    const long created = std::exchange(m_uncertainOrdNo, 0);
+    if (!action.Outermost() || v == db::Action::Verdict::Stored || v == db::Action::Verdict::NotStored) return v;
+    // The window may not show what is stored: once the box is read the list and the order are
+    // read again (the change may have moved the order in or out of the list).
+    m_reread.list = true;
+    m_reread.order = ShownOrdNo();
+    m_reread.created = created;
+    ScheduleStoredReread();
     return v;
 }
 

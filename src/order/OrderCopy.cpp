@@ -107,7 +107,10 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
         out.result = CopyOutcome::Copied;
         out.newOrdNo = ordNo;
         break;
-    case db::Transaction::Outcome::Unknown: out.result = CopyOutcome::Unknown; break;
+    case db::Transaction::Outcome::Unknown:
+        out.result = CopyOutcome::Unknown;
+        out.newOrdNo = ordNo;  // to be looked up once the server answers again
+        break;
     case db::Transaction::Outcome::NotStored: break;  // COMMIT is sent quietly: no box has said it
     }
     return out;

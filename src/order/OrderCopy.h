@@ -45,7 +45,7 @@ struct CopyOutcome {
     // whether the copy is stored.
     enum Result { Copied, HeaderFailed, LineFailed, Failed, Unknown };
     Result result = Failed;
-    long newOrdNo = 0;   // 0 unless copied
+    long newOrdNo = 0;   // the copy's number when copied or Unknown, else 0
     long failedSeq = 0;  // the source line whose insert (or price read) failed
 };
 // Writes the copy in one transaction on the session's main connection; anything but Copied and

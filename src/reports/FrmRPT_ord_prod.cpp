@@ -12,6 +12,7 @@
 #include "controls/ucFindBox.h"
 #include "db/Action.h"
 #include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/Messages.h"
@@ -101,6 +102,7 @@ bool FrmRPT_ord_prod::SaveMarks(const std::vector<MarkChange>& changes) {
     };
     db::Action action;
     std::size_t stored = 0;
+    std::vector<int> unknown;  // the rows whose change's fate its box could not tell
     for (const MarkChange& c : changes) {
         show(c.row, c.after);
         std::optional<int> held;
@@ -108,6 +110,7 @@ bool FrmRPT_ord_prod::SaveMarks(const std::vector<MarkChange>& changes) {
                                     grid::GetCellText(spList, orc::OrdDate, c.row), busiMode_, c.mark, &held);
         if (w == Written::Stored) ++stored;
         else show(c.row, held ? QString::number(*held) : c.before);
+        if (w == Written::CannotTell) unknown.push_back(c.row);
         // The first failure ends the action (also a lost answer found stored): its one box tells
         // that failure, and the rows after it keep their marks.
         if (!action.Failed()) continue;
@@ -128,7 +131,17 @@ bool FrmRPT_ord_prod::SaveMarks(const std::vector<MarkChange>& changes) {
         }
         break;
     }
-    return action.Finish() == db::Action::Verdict::Stored;
+    const bool all = action.Finish() == db::Action::Verdict::Stored;
+    // Once the box is read: the rows whose fate it could not tell show what the server stores,
+    // where it answers again (a connection given up is made anew first).
+    if (!unknown.empty() && db::ConnectAgainIfLost()) {
+        db::ReadOnlyAction readOnly;
+        for (const int row : unknown)
+            if (const std::optional<int> mark = StoredMark(grid::GetCellText(spList, orc::PCode, row),
+                                                           grid::GetCellText(spList, orc::OrdDate, row), busiMode_))
+                show(row, QString::number(*mark));
+    }
+    return all;
 }
 
 void FrmRPT_ord_prod::spList_BlockSelected(int, int row, int col2, int row2) {

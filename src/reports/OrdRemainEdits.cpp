@@ -81,6 +81,12 @@ Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, in
     return Written::NotStored;
 }
 
+std::optional<int> StoredMark(const QString& pcode, const QString& orddate, int busiMode) {
+    const std::optional<QStringList> row = ReadRow(StoredMarkSql(pcode, orddate, busiMode, 1));
+    if (!row) return std::nullopt;
+    return row->value(0).toLong() > 0 && row->value(1).toLong() == 0 ? 1 : 0;
+}
+
 bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mark) {
     return WriteMark(pcode, orddate, busiMode, mark) == Written::Stored;
 }

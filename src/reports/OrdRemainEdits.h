@@ -33,6 +33,9 @@ QString StoredMarkSql(const QString& pcode, const QString& orddate, int busiMode
 // confirmed), and a lost answer is Stored when every line holds mark.
 Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, int mark,
                   std::optional<int>* storedMark = nullptr);
+// The mark the row shows for its lines as stored now (1 when every line is confirmed), read quietly;
+// nullopt when the read failed. For a write whose answer came too late, once its box is read.
+std::optional<int> StoredMark(const QString& pcode, const QString& orddate, int busiMode);
 // True when the mark is stored.
 bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mark);
 

@@ -169,10 +169,23 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today) {
     }
     // A lost COMMIT is looked up on a new session: the customer row is there or not.
     const QString code = out.code;
-    t.Commit([&] {
+    const auto stored = [&] {
         return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") + Q(code));
-    });
-    out.saved = action.Finish() == db::Action::Verdict::Stored;
+    };
+    t.Commit(stored);
+    const db::Action::Verdict v = action.Finish();
+    out.saved = v == db::Action::Verdict::Stored;
+    // A COMMIT answered too late is looked up once its box is read, where the server answers
+    // again: a stored customer is registered as any other.
+    if (v == db::Action::Verdict::CannotTell && db::ConnectAgainIfLost()) {
+        db::ReadOnlyAction readOnly;
+        const std::optional<bool> found = stored();
+        if (found && *found) {
+            out.saved = true;
+        } else if (found) {
+            platform::MsgInfo(QStringLiteral("확인 결과 거래처는 등록되지 않았습니다. 다시 저장해 주십시오."));
+        }
+    }
     return out;
 }
 

@@ -96,6 +96,9 @@ class TestTimeLimits : public QObject {
         QTest::addColumn<QString>("note");  // what the box says about the change ("" no box)
         QTest::addColumn<QString>("rows");  // stored once the server has gone on ("" either)
         QTest::newRow("read") << "read" << -1 << kNoAnswer << "0";
+        // A quiet read (its caller handles the failure) and the caller's own read after it: one
+        // wait, and the box of the time-out, not a connect limit more and a connect box.
+        QTest::newRow("quiet read, then a read") << "quiet read" << -1 << kNoAnswer << "0";
         QTest::newRow("write") << "write" << -1 << kCannotTell << "";
         QTest::newRow("write in a transaction") << "transaction" << int(Transaction::Outcome::NotStored) << kNotStored << "0";
         // The lost COMMIT cannot be looked up while the server does not answer: nobody can tell,
@@ -118,7 +121,11 @@ class TestTimeLimits : public QObject {
         QElapsedTimer clock;
         clock.start();
         int got = -1;
-        if (kind == QLatin1String("read")) {
+        if (kind == QLatin1String("read") || kind == QLatin1String("quiet read")) {
+            if (kind == QLatin1String("quiet read")) {
+                QVERIFY(!db::gConn[0]->query(QStringLiteral("SELECT COUNT(*) FROM t_tl"), true));
+                QVERIFY(Env().messages->boxes.isEmpty());
+            }
             bool raised = false;
             try {
                 db::GetScalar(QStringLiteral("SELECT COUNT(*) FROM t_tl"));
@@ -152,7 +159,7 @@ class TestTimeLimits : public QObject {
             QCOMPARE(Env().messages->boxes.size(), 1);
             const QString box = Env().messages->boxes[0].text;
             QVERIFY2(box.contains(kNoAnswer) && box.contains(note), qPrintable(box));
-            if (kind == QLatin1String("read")) QVERIFY2(!box.contains(QStringLiteral("저장")), qPrintable(box));
+            if (kind.endsWith(QLatin1String("read"))) QVERIFY2(!box.contains(QStringLiteral("저장")), qPrintable(box));
         }
         // What follows in the same action waits for nothing and shows nothing.
         Env().messages->boxes.clear();

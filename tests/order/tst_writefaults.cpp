@@ -634,6 +634,13 @@ class TestWriteFaults : public QObject {
         return &clean_[key];
     }
 
+    // Where a clean run's COMMIT is (the first), -1 when it has none.
+    static int CommitAt(const Clean& c) {
+        for (int i = 0; i < c.statements.size(); ++i)
+            if (c.statements[i].trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+
     // The statement indexes of a clean run's writes.
     static QList<int> Writes(const Clean& c) {
         QList<int> w;
@@ -726,26 +733,54 @@ class TestWriteFaults : public QObject {
         }
         case kServerKilled: {
             // Before the first write: a restart costs seconds, and the statements after a write
-            // meet a lost connection in the other faults.
-            for (const int i : {Writes(c).first()}) {
-                bool started = false;
+            // meet a lost connection in the other faults. An action with a transaction also at
+            // its COMMIT and at the read after it (the change stored, the server gone before
+            // the window could read it): the server is started again while the user reads the
+            // box, so that what the window does once the box is read meets a running server.
+            QList<int> at{Writes(c).first()};
+            const int commit = CommitAt(c);
+            if (commit >= 0) {
+                if (!at.contains(commit)) at << commit;
+                if (commit + 1 < c.statements.size()) at << commit + 1;
+            }
+            for (const int i : at) {
+                bool killed = false, started = false;
                 const auto revive = qScopeGuard([&started] {
                     if (!started) TestServer::Start();
                 });
-                RunAt(action, newOrder, i, [] {
-                    TestServer::Kill();
+                const std::function<bool()> kept = Env().messages->openWhile;
+                if (commit >= 0 && i >= commit)
+                    Env().messages->openWhile = [&killed, &started, kept] {
+                        if (killed && !started) started = TestServer::Start();
+                        return kept && kept();
+                    };
+                const auto restore = qScopeGuard([kept] { Env().messages->openWhile = kept; });
+                RunAt(action, newOrder, i, [&killed] {
+                    killed = TestServer::Kill();
                     return 0u;
                 });
-                started = TestServer::Start();
-                Check(CaseName(action, QStringLiteral("server killed before"), c, i), c);
+                if (!started) started = TestServer::Start();
+                Check(CaseName(action, i == commit ? QStringLiteral("server killed at") : i > commit && commit >= 0
+                                                                                        ? QStringLiteral("server killed after the COMMIT, at")
+                                                                                        : QStringLiteral("server killed before"),
+                               c, i),
+                      c);
             }
             break;
         }
         case kFrozen: {
             // At the first write, and at the action's first statement (a line edit's guard read,
-            // sent quietly): the user waits one read limit, then reads one box.
+            // sent quietly): the user waits one read limit, then reads one box. An action with a
+            // transaction also at its COMMIT and at the read after it; there the server goes on
+            // while the user reads the box (before it the user has waited one read limit), so
+            // that the window finds out what is stored once the box is read.
             QList<int> at{Writes(c).first()};
             if (at.first() != 0) at.prepend(0);
+            const int commit = CommitAt(c);
+            if (commit >= 0) {
+                if (!at.contains(commit)) at << commit;
+                if (commit + 1 < c.statements.size()) at << commit + 1;
+            }
             for (const int i : at) {
                 std::optional<testing::ThawWatch> watch;
                 const auto thaw = qScopeGuard([&watch] {
@@ -753,13 +788,24 @@ class TestWriteFaults : public QObject {
                     TestServer::Thaw();
                 });
                 QElapsedTimer since;
+                qint64 firstBoxMs = -1;  // how long the user waited for the first box
+                const std::function<bool()> kept = Env().messages->openWhile;
+                const bool thawWhileRead = commit >= 0 && i >= commit;
+                Env().messages->openWhile = [&, kept] {
+                    if (firstBoxMs < 0 && since.isValid()) {
+                        firstBoxMs = since.elapsed();
+                        if (thawWhileRead) TestServer::Thaw();
+                    }
+                    return kept && kept();
+                };
+                const auto restore = qScopeGuard([kept] { Env().messages->openWhile = kept; });
                 RunAt(action, newOrder, i, [&watch, &since] {
                     TestServer::Freeze();
                     since.start();
                     watch.emplace(kFreezeLimitMs);
                     return 0u;
                 });
-                const qint64 ms = since.isValid() ? since.elapsed() : 0;
+                const qint64 ms = firstBoxMs >= 0 ? firstBoxMs : since.isValid() ? since.elapsed() : 0;
                 const bool waited = watch && watch->Stop();
                 TestServer::Thaw();
                 Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false, ms);
