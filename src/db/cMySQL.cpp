@@ -545,8 +545,9 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
 // that may have run before the loss (2013); otherwise that the action was not finished and its
 // change not stored (a read failing here may be the check before a change).
 QString cMySQL::lostNote(long n, const QString& sql) const {
-    if (readOnlyAction_) return QString();
-    return n == 2013 && !changesNothing(sql) ? Action::CannotTellText() : Action::ConnectLostText();
+    // A read changed nothing: its box says the data could not be read, not a word about changes.
+    if (readOnlyAction_ || changesNothing(sql)) return Action::ReadLostText();
+    return n == 2013 ? Action::CannotTellText() : Action::ConnectLostText();
 }
 
 // Connects again with the kept parameters (a fresh connection record), then ends the old server
@@ -723,7 +724,8 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
             }
             // The first statement after such a transaction, or after a time-out, connects anew;
             // the statement itself has not been sent.
-            if (mustReconnect_ && !inTransaction_ && !reconnect(lostNote(2006, sql), action != nullptr)) {
+            // A quiet statement's caller handles its failure: a connect that fails shows no box.
+            if (mustReconnect_ && !inTransaction_ && !reconnect(lostNote(2006, sql), action != nullptr || Silent)) {
                 connectFailed();
                 return nullptr;
             }
@@ -808,7 +810,7 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 transactionLost_ = true;
                 mustReconnect_ = true;
             } else if ((n == 2013 || n == 2006) && !reconnected) {
-                if (!reconnect(lostNote(n, sql), action != nullptr)) {
+                if (!reconnect(lostNote(n, sql), action != nullptr || Silent)) {
                     // A write that was sent may have run before the connection went.
                     // A write whose answer was lost may have run before the connection went.
                     connectFailed();

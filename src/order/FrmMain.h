@@ -297,9 +297,10 @@ class FrmMain : public QMainWindow {
     // stored (stored but not read again, or whether it was stored is unknown) the order and the
     // list are read again once the box is read.
     db::Action::Verdict FinishAction(db::Action& action);
-    // An order the action under way may have stored, whose fate its box cannot tell (a new order,
-    // a copy): once the box is read the window looks it up and shows it when it is stored.
-    void OrderFateUnknown(long ordNo) { m_uncertainOrdNo = ordNo; }
+    // An order the action under way has stored or may have stored (a new order, a copy): when the
+    // action ends with a verdict that leaves the window behind, the window looks the order up
+    // once the box is read and shows it when it is stored.
+    void ShowAfterBox(long ordNo) { m_uncertainOrdNo = ordNo; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -372,15 +373,20 @@ class FrmMain : public QMainWindow {
     // or the list and the order (FinishAction after a verdict that leaves the window behind), one
     // run for both. created: an order the action may have stored whose fate its box could not
     // tell (a new order, a copy).
+    // A reread that found the server still away waits for the user's next action (waiting).
     struct StoredReread {
         bool scheduled = false;
+        bool waiting = false;
         bool list = false;
         long order = 0;
         long created = 0;
     };
     StoredReread m_reread;
-    long m_uncertainOrdNo = 0;  // see OrderFateUnknown
+    long m_uncertainOrdNo = 0;  // see ShowAfterBox
     void ScheduleStoredReread();
+    // The list could not follow the order shown (the server out of reach): it is read again after
+    // the user's next action.
+    void ListBehind(long ordNo);
     void RunStoredReread();
     // The shown order's header is gone from the database; the user is told, and the list is shown
     // as stored.

@@ -131,14 +131,16 @@ void ProcOrdCopy(FrmMain& w) {
             case CopyOutcome::Unknown:
                 // The copy may be stored: once the box is read the window looks it up and shows
                 // it when it is.
-                w.OrderFateUnknown(out.newOrdNo);
+                w.ShowAfterBox(out.newOrdNo);
                 break;
             case CopyOutcome::Copied:
                 // Stored: the list and the copy are read again inside the action, so that a read
-                // that fails is told as "stored, but not shown".
+                // that fails is told as "stored, but not shown"; the window then shows the copy
+                // once the box is read. A server lost on the way is not asked for the copy.
                 copied = true;
+                w.ShowAfterBox(out.newOrdNo);
                 w.btnQuery_Click();
-                if (w.ShownOrdNo() != out.newOrdNo) w.ShowOrder(out.newOrdNo);
+                if (!action.Failed() && w.ShownOrdNo() != out.newOrdNo) w.ShowOrder(out.newOrdNo);
                 break;
         }
     } catch (const platform::AppError& e) {

@@ -819,7 +819,7 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
     case LineSaveResult::Unknown:
         // The action's box says that nobody can tell; the order is shown as stored once it ends,
         // a new order when it is stored.
-        if (header) m_uncertainOrdNo = out.ordNo;
+        if (header) ShowAfterBox(out.ordNo);
         ReshowOrderLater(ShownOrdNo());
         return false;
     }
@@ -1012,7 +1012,12 @@ void FrmMain::RunStoredReread() {
     // A connection the action gave up is made anew first, quietly and within one connect limit
     // (the action's box has been read by now). While the server is still away the window keeps
     // what it shows, never an empty list or order in its place; the next action reads again.
-    if (!db::ConnectAgainIfLost()) return;
+    if (!db::ConnectAgainIfLost()) {
+        m_reread = r;
+        m_reread.scheduled = false;
+        m_reread.waiting = true;
+        return;
+    }
     if (!r.list) {
         if (ShownOrdNo() == r.order) ShowOrder(r.order);
         return;
@@ -1036,12 +1041,15 @@ void FrmMain::RunStoredReread() {
 db::Action::Verdict FrmMain::FinishAction(db::Action& action) {
     const db::Action::Verdict v = action.Finish();
     const long created = std::exchange(m_uncertainOrdNo, 0);
-    if (!action.Outermost() || v == db::Action::Verdict::Stored || v == db::Action::Verdict::NotStored) return v;
+    if (!action.Outermost()) return v;
+    // A reread that found the server away before reads again now, after this action.
+    if (m_reread.waiting) ScheduleStoredReread();
+    if (v == db::Action::Verdict::Stored || v == db::Action::Verdict::NotStored) return v;
     // The window may not show what is stored: once the box is read the list and the order are
     // read again (the change may have moved the order in or out of the list).
     m_reread.list = true;
     m_reread.order = ShownOrdNo();
-    m_reread.created = created;
+    if (created != 0) m_reread.created = created;
     ScheduleStoredReread();
     return v;
 }

@@ -257,9 +257,11 @@ bool FrmMain::FillOrderList() {
     using namespace db;
     grid::SpreadGrid* sp = spMaster_;
     RecordsetPtr rs, sites;
-    // The list's follow reads quietly: a read that fails leaves the list as shown.
+    // The list's follow reads quietly. A read that fails leaves the list as shown (its box, if
+    // any, says the list could not be read): never an empty list in place of orders that are
+    // stored.
     const StatementOutcome o = Read(rs, OrderListQuery(ListParams()), m_followingList);
-    if (m_followingList && !o.ok()) return false;
+    if (!o.ok()) return false;
     const long n = o.affected;
     sp->setMaxRows(0);
     sp->setReDraw(false);
@@ -304,8 +306,10 @@ void FrmMain::FollowStoredListRow() {
     using namespace db;
     const long ordNo = ShownOrdNo();
     cMySQL* c = gConn[giReadConn].get();
-    // A server out of reach has been reported by the failure that left it so; the list stays.
-    if (ordNo == 0 || !c || detail::LastFailureLostConnection()) return;
+    // A server out of reach has been reported by the failure that left it so; the list stays,
+    // and is read again after the user's next action.
+    if (ordNo == 0 || !c) return;
+    if (detail::LastFailureLostConnection()) return ListBehind(ordNo);
     grid::SpreadGrid* sp = spMaster_;
     const int r = ListRowOf(ordNo);
     OrderListParams p = ListParams();
@@ -379,7 +383,17 @@ void FrmMain::FollowStoredListRow() {
 }
 
 void FrmMain::RetryListFollow() {
-    if (++m_listFollowRetries <= kListFollowRetries && !detail::LastFailureLostConnection()) FollowListRowLater();
+    if (detail::LastFailureLostConnection()) {
+        ListBehind(ShownOrdNo());
+        return;
+    }
+    if (++m_listFollowRetries <= kListFollowRetries) FollowListRowLater();
+}
+
+void FrmMain::ListBehind(long ordNo) {
+    m_reread.list = true;
+    m_reread.order = ordNo;
+    m_reread.waiting = true;
 }
 
 int FrmMain::ListRowOf(long ordNo) const {
@@ -392,7 +406,8 @@ int FrmMain::ListRowOf(long ordNo) const {
 void FrmMain::Refresh_Sheet_mst() {
     using namespace db;
     grid::SpreadGrid* sp = spMaster_;
-    FillOrderList();
+    // A list that could not be read keeps what it showed, and so does the order shown.
+    if (!FillOrderList()) return;
     if (sp->MaxRows() > 1) {
         for (int r = sp->MaxRows() - 1; r >= 1; --r) {
             if (WholeVal(grid::GetCellText(sp, 2, r)) != 0) {

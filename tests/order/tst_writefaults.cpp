@@ -529,8 +529,11 @@ class TestWriteFaults : public QObject {
     // otherUser: another client changed the order meanwhile, which the order list shows only
     // when the user reads it again.
     // waitedMs: how long the action went on after the server stopped answering.
+    // serverWasAway: the server could not be reached when the box was read (frozen past it, or
+    // killed and started again only afterwards): the window keeps what it showed until the
+    // user's next action, which the check makes once the server is back.
     void Check(const QString& what, const Clean& c, bool waitedWithoutEnd = false, bool otherUser = false,
-               qint64 waitedMs = 0) {
+               qint64 waitedMs = 0, bool serverWasAway = false) {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         ++cases_;
@@ -556,8 +559,15 @@ class TestWriteFaults : public QObject {
                 if (b.text.contains(QStringLiteral("특별단가로 관리하겠습니까")))
                     Diff(QStringLiteral("a follow-up of a change not stored"), what);
 
-        // The input row holds nothing half-entered.
         grid::SpreadGrid* d = m_->spDetail();
+        if (serverWasAway) {
+            // The next action: F4 on the input row, which the window refuses without writing.
+            d->SetActiveCell(dc::Qty, d->MaxRows());
+            Safely(what + QStringLiteral(", the next action"), [this] { m_->btnRecDelDetail_Click(); });
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            m_->FlushListFollow();
+        }
+        // The input row holds nothing half-entered.
         if (!grid::GetCellText(d, dc::PCode, d->MaxRows()).isEmpty())
             Diff(QStringLiteral("the input row keeps a product"), what);
         const long shown = m_->ShownOrdNo();
@@ -759,12 +769,13 @@ class TestWriteFaults : public QObject {
                     killed = TestServer::Kill();
                     return 0u;
                 });
+                const bool away = !started;
                 if (!started) started = TestServer::Start();
                 Check(CaseName(action, i == commit ? QStringLiteral("server killed at") : i > commit && commit >= 0
                                                                                         ? QStringLiteral("server killed after the COMMIT, at")
                                                                                         : QStringLiteral("server killed before"),
                                c, i),
-                      c);
+                      c, false, false, 0, away);
             }
             break;
         }
@@ -808,7 +819,7 @@ class TestWriteFaults : public QObject {
                 const qint64 ms = firstBoxMs >= 0 ? firstBoxMs : since.isValid() ? since.elapsed() : 0;
                 const bool waited = watch && watch->Stop();
                 TestServer::Thaw();
-                Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false, ms);
+                Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false, ms, !thawWhileRead || firstBoxMs < 0);
             }
             break;
         }
