@@ -202,8 +202,10 @@ void TestCopyDelete::copyFailureSaysSo() {
 }
 
 // The copy or the delete is stored, and the server goes away before the window has read the
-// result: the window shows no order rather than lines of an order that is not what the database
-// holds, and no error box follows the connection's own.
+// result: the window keeps what it showed (the copied order, which is stored; no order in place
+// of the deleted one), never an empty list, and no error box follows the action's own. Once the
+// server is back, the user's next action has the window read what is stored: the copy, or the
+// list without the deleted order.
 void TestCopyDelete::followUpReadFails_data() {
     QTest::addColumn<QString>("action");
     QTest::newRow("copy") << "copy";
@@ -237,15 +239,36 @@ void TestCopyDelete::followUpReadFails() {
     db::gConn[0]->SetFaultHook(nullptr);
     const QStringList boxes = BoxTexts();
     for (const QString& b : boxes) QVERIFY2(!b.startsWith("Error 91"), qPrintable(boxes.join(" / ")));
-    QCOMPARE(m->ShownOrdNo(), 0L);
-    QCOMPARE(m->spDetail()->MaxRows(), 1);
-    QCOMPARE(Cell(m->spDetail(), dc::PCode, 1), QString());
+    QVERIFY2(boxes.last().startsWith("변경한 내용은 저장되었습니다."), qPrintable(boxes.join(" / ")));
+    QVERIFY(m->ListRowOf(kOrd) > 0);
+    if (action == "copy") {
+        QCOMPARE(m->ShownOrdNo(), kOrd);
+        QCOMPARE(m->spDetail()->MaxRows(), 3);
+    } else {
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->spDetail()->MaxRows(), 1);
+        QCOMPARE(Cell(m->spDetail(), dc::PCode, 1), QString());
+    }
     up = TestServer::Start();
     QVERIFY(up);
-    if (action == "copy")
-        QCOMPARE(Count("ordbook_d", QString("ordno > %1").arg(maxOrdNo_)), 2L);
-    else
+    const long copy =
+        TestServer::Scalar(QString("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)).toLong();
+    if (action == "copy") {
+        QVERIFY(copy > maxOrdNo_);
+        QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(copy)), 2L);
+    } else {
         QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kOrd)), 0L);
+    }
+    // The next action (F4 on the input row, refused without a statement).
+    m->spDetail()->SetActiveCell(dc::Qty, m->spDetail()->MaxRows());
+    m->btnRecDelDetail_Click();
+    QApplication::processEvents();
+    if (action == "copy") {
+        QCOMPARE(m->ShownOrdNo(), copy);
+        QVERIFY(m->ListRowOf(copy) > 0);
+    } else {
+        QCOMPARE(m->ListRowOf(kOrd), 0);
+    }
 }
 
 // The buttons' refusals, none of which changes data.

@@ -83,7 +83,8 @@ class TestOrderHeader : public QObject {
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
         if (f == QLatin1String("limitsFromSubscriberColumns")) return QString();
         if (f == QLatin1String("courierIndexOutOfRange") ||
-            (f == QLatin1String("refusedChangeShowsStored") && tag == QLatin1String("courier")))
+            ((f == QLatin1String("refusedChangeShowsStored") || f == QLatin1String("writeToDeletedOrder")) &&
+             tag == QLatin1String("courier")))
             return QStringLiteral("customer, flag B");
         if (f == QLatin1String("locks"))
             return tag.startsWith(QLatin1String("staff")) ? QStringLiteral("staff")
@@ -450,6 +451,52 @@ class TestOrderHeader : public QObject {
         for (int i : {5, 7, 3}) m->htField(i)->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         QCOMPARE(Env().messages->boxes.size(), shown);
+    }
+
+    // Another user has deleted the shown order: a header write matches no row and is not stored.
+    // The window says so once, stores nothing (no order comes back) and reads the list again,
+    // which no longer shows the order.
+    void writeToDeletedOrder_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"state", "memo", "receiver", "delivery date", "courier"})
+            QTest::newRow(change) << change;
+    }
+    void writeToDeletedOrder() {
+        QFETCH(QString, change);
+        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
+                                 change == QLatin1String("courier") ? QStringLiteral("hanbit_ord") : QString());
+        FrmMain* m = Open();
+        QVERIFY(m);
+        kept_.Forbid();  // the list it leaves lacks the test's order
+        m->btnQuery_Click();
+        m->ShowOrder(9421);
+        QCOMPARE(m->ShownOrdNo(), 9421L);
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = 9421")));
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = 9421")));
+        Env().messages->boxes.clear();
+        if (change == QLatin1String("state")) {
+            m->optState(1)->click();
+        } else if (change == QLatin1String("memo")) {
+            TypeInto(m, 5, QStringLiteral("새 메모"), 3);
+        } else if (change == QLatin1String("receiver")) {
+            TypeInto(m, 7, QStringLiteral("새 받는 분"), 3);
+        } else if (change == QLatin1String("delivery date")) {
+            m->hdField(1)->setText(QDate::currentDate().addDays(9).toString(Qt::ISODate));
+        } else {
+            QComboBox* c = m->cmb_ack_del_type();
+            c->setFocus(Qt::TabFocusReason);
+            c->setCurrentIndex(4);
+            m->htField(3)->setFocus(Qt::TabFocusReason);
+        }
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QStringList texts;
+        for (const testing::Box& b : Env().messages->boxes) texts << b.text;
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("이 주문서는 다른 곳에서 삭제되어")), qPrintable(texts[0]));
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno = 9421")),
+                 QStringLiteral("0"));
+        QCOMPARE(m->ListRowOf(9421), 0);
+        QVERIFY(m->ShownOrdNo() != 9421);
     }
 
     // The connection lost with a header write's answer: the window reads what the server stores,
