@@ -604,8 +604,11 @@ bool cMySQL::ConnectAgainIfLost() {
 bool cMySQL::EndLostSession() {
     if ((mustReconnect_ || !handle_) && !reconnect(QString(), true)) return false;
     if (lostThread_ == 0) return false;
-    // A server that has started again since has ended every session of its earlier run.
+    // A server that has started again since has ended every session of its earlier run. Within one
+    // run the server hands out ever higher ids: a new session whose id is not above the lost one's
+    // is on a run that started again (start times read a second or two apart look alike).
     if (lostStart_ && serverStart_ && !sameServerRun(lostStart_)) return true;
+    if (mysql_thread_id(record_) <= lostThread_) return true;
     // The reconnect has asked the server to end the old session; it may still be finishing what
     // it was doing (a COMMIT, the roll-back of what it had written). A session that is no longer
     // in the list has ended on this server run, whatever it did.
