@@ -76,6 +76,14 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 }
 const QString kConfig = QStringLiteral("Config");
 
+// The options the window and its search read, for the session's work in one statement: whichever
+// of them is asked first has them all read.
+void KeepWindowOptions() {
+    using namespace db::opt;
+    db::KeepSessionOptions({ShowCurrentStock, StorehouseType, OrderTimeLimitBase, SalePriceHide, ProdRemarkHide,
+                            OnAssignedProd, OnAssignedProdClass});
+}
+
 // Subscribers (member ids in config.ini, section [subscribers]) for whom a rule of the window
 // holds: the quantity column hidden, and the quantity columns locked (the order window's list).
 bool InMemberList(const char* key) {
@@ -430,6 +438,7 @@ void FrmProd_sel::Load() {
     chkLastTradeProd->setChecked(Setting(kConfig, QStringLiteral("온라인주문서_최근거래상품표시"), QStringLiteral("0")) ==
                                  QLatin1String("1"));
     // The options answer the same for the whole session's work: read once, not at every load.
+    KeepWindowOptions();
     showCurStock_ = platform::Val(db::SessionOption(db::opt::ShowCurrentStock)) == 1;
     storeType_ = int(platform::Val(db::SessionOption(db::opt::StorehouseType)));
     timeLimitBasis_ = int(platform::Val(db::SessionOption(db::opt::OrderTimeLimitBase)));
@@ -1025,6 +1034,7 @@ long SearchWithoutWindow(const QString& word, const QString& param, QString& res
         return kWindowSearches;
     ProdSelSettings s;
     ApplyFindParams(s, param, db::gbSetManage);
+    KeepWindowOptions();
     ApplyCustomerFilters(s,
                          Setting(kConfig, QStringLiteral("주매입처상품만검색"), QStringLiteral("0")) == QLatin1String("1"),
                          platform::Val(db::SessionOption(db::opt::OnAssignedProd)) == 1,

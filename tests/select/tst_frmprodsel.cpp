@@ -764,8 +764,8 @@ class TestFrmProdSel : public QObject {
 
     // The options the search reads answer the same for the whole session: a later search reads
     // only its products, nothing is read twice in a search, and the order window's 조회
-    // (RereadSessionValues) has them read again. A search that finds one product builds no
-    // window, so it reads no class list either.
+    // (RereadSessionValues) has them read again, all in one statement. A search that finds one
+    // product builds no window, so it reads no class list either.
     void setUpReadOncePerSession() {
         REQUIRE_SERVER();
         QVERIFY(prodfixture::Connect());
@@ -774,10 +774,13 @@ class TestFrmProdSel : public QObject {
             sent << sql;
             return 0u;
         });
-        const auto setUpReads = [&sent] {
-            // The options one by one and the class lists (not the option or class a statement
-            // of the line's own joins in).
-            return sent.filter(QRegularExpression(QStringLiteral("^SELECT optvalue FROM options "))).size() +
+        // The options, one by one or together, and the class lists (not the option or class a
+        // statement of the line's own joins in).
+        const auto optionReads = [&sent] {
+            return sent.filter(QRegularExpression(QStringLiteral("^SELECT (\\(SELECT )?optvalue FROM options "))).size();
+        };
+        const auto setUpReads = [&sent, &optionReads] {
+            return optionReads() +
                    sent.filter(QRegularExpression(QStringLiteral("^SELECT (pc\\.)?code, (pc\\.)?name, (pc\\.)?fullpath FROM pclass")))
                        .size();
         };
@@ -789,16 +792,20 @@ class TestFrmProdSel : public QObject {
             QCOMPARE(code, QStringLiteral("QP01"));
             QCOMPARE(QSet<QString>(sent.begin(), sent.end()).size(), sent.size());
         };
-        // The designated products and classes, the stock shown and the storehouse type.
-        constexpr int kOptions = 4;
+        // The designated products and classes, the stock shown and the storehouse type, with the
+        // window's others; a missing one is inserted with its default on its own.
         search();
-        QVERIFY2(setUpReads() >= kOptions, qPrintable(sent.join(QLatin1Char('\n'))));
+        QVERIFY2(optionReads() >= 1, qPrintable(sent.join(QLatin1Char('\n'))));
         search();
         QCOMPARE(setUpReads(), 0);
         QCOMPARE(sent.size(), 1);  // the products
         db::RereadSessionValues();
         search();
-        QVERIFY2(setUpReads() >= kOptions, qPrintable(sent.join(QLatin1Char('\n'))));
+        QCOMPARE(optionReads(), 1);
+        QCOMPARE(sent.size(), 2);  // the options, the products
+        const QString options = sent.first();
+        for (const char* name : {"ON지정상품분류", "ON지정상품", "온주창고TYPE", "온주현재고표시"})
+            QVERIFY2(options.contains(QStringLiteral("'%1'").arg(QString::fromUtf8(name))), qPrintable(options));
         // A new sign-in reads them too.
         db::gConn[0]->SetFaultHook(nullptr);
         db::DBClose();
@@ -808,7 +815,7 @@ class TestFrmProdSel : public QObject {
             return 0u;
         });
         search();
-        QVERIFY(setUpReads() >= kOptions);
+        QCOMPARE(optionReads(), 1);
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
