@@ -4,7 +4,9 @@
 // is timed whole, its statements counted; the actions are interleaved over rounds and medians
 // reported beside the aims (a line at most 8 statements and 0.2 s, a five-product pick at most
 // 0.5 s). The product window and what it reads for the session's work are made and read in the
-// first round too: the medians are those of the session's later lines.
+// first round too: the medians are those of the session's later lines. The order window's 조회
+// starts a new generation of the values kept for the session's work: a line right after it reads
+// them again (first line after 조회), the line after that finds them kept (next line after 조회).
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_roundtrips
 #include <arpa/inet.h>
@@ -28,6 +30,7 @@
 #include "BenchSupport.h"
 #include "OrderLineScenarios.h"
 #include "controls/FindBoxFinders.h"
+#include "db/Options.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
@@ -174,9 +177,14 @@ class DelayProxy {
     std::vector<Conn> conns_;
 };
 
-const double kAim[kScenarios] = {200, 200, 200, 500};
+// The lines around the order window's 조회, besides the scenarios of every order-line benchmark.
+enum { kLineAfterQuery = kScenarios, kNextLineAfterQuery, kRunScenarios };
+const char* const kRunNames[kRunScenarios] = {kNames[kFirstLine], kNames[kLaterLine], kNames[kQuantity],
+                                              kNames[kMultiPick], "first line after 조회", "next line after 조회"};
+
+const double kAim[kRunScenarios] = {200, 200, 200, 500, 200, 200};
 // Statements of a line (header and line, or a line); the pick and the quantity have none.
-const long kStatementAim[kScenarios] = {8, 8, 0, 0};
+const long kStatementAim[kRunScenarios] = {8, 8, 0, 0, 8, 8};
 
 order::FrmMain* g_window = nullptr;
 MYSQL* g_bare = nullptr;  // straight to the server, for the untimed clean-up
@@ -205,6 +213,9 @@ void Reset(int s) {
     }
     Bare(QStringLiteral("DELETE FROM ordbook_d WHERE ordno = %1 AND seq > 1").arg(g_ordNo));
     g_window->ShowOrder(g_ordNo);
+    // What 조회 does to the values kept for the session's work (its list and notices are not
+    // part of the line).
+    if (s == kLineAfterQuery) db::RereadSessionValues();
 }
 
 void Run(int s) {
@@ -244,10 +255,10 @@ int main(int argc, char** argv) {
     g_bare = TestServer::Connect(QStringLiteral("tallyn_hanbit"));
     if (!g_bare) return 1;
 
-    std::vector<double> ms[kScenarios];
-    long statements[kScenarios] = {};
+    std::vector<double> ms[kRunScenarios];
+    long statements[kRunScenarios] = {};
     for (int round = 0; round < kRounds; ++round)
-        for (int s = 0; s < kScenarios; ++s) {
+        for (int s = 0; s < kRunScenarios; ++s) {
             Reset(s);
             long n = 0;
             db::gConn[0]->SetFaultHook([&n](const QString&) {
@@ -271,10 +282,10 @@ int main(int argc, char** argv) {
     bench::CloseRun();
     std::printf("Through a proxy holding each packet %lld ms each way; medians of %d interleaved rounds:\n",
                 (long long)kDelay.count(), kRounds);
-    for (int s = 0; s < kScenarios; ++s) {
+    for (int s = 0; s < kRunScenarios; ++s) {
         const double m = bench::Median(ms[s]);
         const bool statementsMet = kStatementAim[s] == 0 || statements[s] <= kStatementAim[s];
-        std::printf("  %-24s %3ld statements  %7.1f ms  (aim: at most %.0f ms%s, %s)\n", kNames[s], statements[s], m,
+        std::printf("  %-24s %3ld statements  %7.1f ms  (aim: at most %.0f ms%s, %s)\n", kRunNames[s], statements[s], m,
                     kAim[s], kStatementAim[s] ? " and 8 statements" : "", bench::Verdict(m <= kAim[s] && statementsMet));
     }
     delete g_window;

@@ -60,10 +60,6 @@ QString Action::NoAnswerText(int seconds) {
     return QStringLiteral("서버가 %1초 동안 응답하지 않아 작업을 중단했습니다.").arg(seconds);
 }
 
-QString Action::ReadLostText() {
-    return QStringLiteral("서버와의 연결이 끊어져 자료를 읽지 못했습니다.");
-}
-
 QString Action::ConnectLostText() {
     return QStringLiteral("서버와의 연결이 끊어져 작업을 마치지 못했습니다. 변경한 내용은 저장되지 않았습니다.");
 }

@@ -127,7 +127,6 @@ class Action {
     static QString LockedReadText();
     static QString NoAnswerText(int seconds);
     static QString ConnectLostText();
-    static QString ReadLostText();
     static QString ConnectFailedText(long error, bool notStored = false);
     // The technical part of a box: the error and the statement, passwords hidden.
     static QString Detail(const StatementOutcome& o);

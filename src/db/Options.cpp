@@ -1,6 +1,7 @@
 #include "db/Options.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include "db/Action.h"
 #include "db/cMySQL.h"
@@ -13,6 +14,23 @@ namespace db {
 using platform::AppError;
 
 namespace {
+
+// While it lives, the connection's failures are told as those of a read.
+class UsersChangeNothing {
+  public:
+    explicit UsersChangeNothing(cMySQL* c) : c_(c), was_(c && c->ActionChangesNothing()) {
+        if (c_) c_->ActionChangesNothing(true);
+    }
+    ~UsersChangeNothing() {
+        if (c_) c_->ActionChangesNothing(was_);
+    }
+    UsersChangeNothing(const UsersChangeNothing&) = delete;
+    UsersChangeNothing& operator=(const UsersChangeNothing&) = delete;
+
+  private:
+    cMySQL* c_;
+    bool was_;
+};
 
 // The option's value; read is false when the statement failed and the default stands in.
 QString ReadOption(const QString& optName, const QString& defaultValue, bool* read) {
@@ -36,7 +54,10 @@ QString ReadOption(const QString& optName, const QString& defaultValue, bool* re
             *read = true;
             return value;
         }
-        // A failed insert is reported by the query layer; the next read tries again.
+        // A failed insert is reported by the query layer; the next read tries again. The row is
+        // the program's own, written while a window reads its options: its box tells that the
+        // data could not be read, not of changes the user made.
+        const UsersChangeNothing own(gConn[0].get());
         const long inserted = ExecSQL(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES (") +
                                           SQLQuote(optName) + QLatin1Char(',') + SQLQuote(defaultValue) +
                                           QLatin1Char(')'),
@@ -78,14 +99,62 @@ void RereadSessionValues() {
     ++Generation();
 }
 
-QString SessionOption(const OptionDef& o) {
+namespace {
+SessionKept<QString>& KeptOptions() {
     static SessionKept<QString> kept;
+    return kept;
+}
+// The options KeepSessionOptions looked for and found missing: SessionOption reads (and inserts)
+// them when they are asked for; they are not looked for again meanwhile.
+SessionKept<bool>& FoundMissing() {
+    static SessionKept<bool> missing;
+    return missing;
+}
+}  // namespace
+
+QString SessionOption(const OptionDef& o) {
+    SessionKept<QString>& kept = KeptOptions();
     const QString name = o.Name();
     if (const QString* value = kept.Find(name)) return *value;
     bool read = false;
     const QString value = ReadOption(name, o.Default(), &read);
     if (read) kept.Keep(name, value);
     return value;
+}
+
+void KeepSessionOptions(std::initializer_list<OptionDef> options) {
+    SessionKept<QString>& kept = KeptOptions();
+    SessionKept<bool>& missing = FoundMissing();
+    QStringList names;
+    for (const OptionDef& o : options) {
+        const QString name = o.Name();
+        if (!kept.Find(name) && !missing.Find(name) && !names.contains(name)) names << name;
+    }
+    if (names.size() < 2) return;  // one alone is read as SessionOption reads it
+    // Each option by the same condition as GetOption's read, with whether it has a row at all
+    // (a NULL value reads "", as there).
+    QStringList cols;
+    for (const QString& name : names) {
+        const QString quoted = SQLQuote(name);
+        cols << QStringLiteral("(SELECT optvalue FROM options WHERE optname = ") + quoted + QStringLiteral(" LIMIT 1)")
+             << QStringLiteral("(SELECT COUNT(*) FROM options WHERE optname = ") + quoted + QLatin1Char(')');
+    }
+    RecordsetPtr rs;
+    try {
+        if (OpenRSQuiet(rs, QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))) < 0 || !rs || rs->EOF_()) {
+            CloseRS(rs);
+            return;
+        }
+    } catch (const AppError&) {
+        return;  // no connection: the reads one by one tell it
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if ((*rs)[2 * i + 1].toLong() > 0)
+            kept.Keep(names[i], (*rs)[2 * i]);
+        else
+            missing.Keep(names[i], true);
+    }
+    CloseRS(rs);
 }
 
 namespace opt {

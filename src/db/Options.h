@@ -4,6 +4,7 @@
 // its reader passes, so the table fills itself with every option the client knows of.
 #include <QHash>
 #include <QString>
+#include <initializer_list>
 
 namespace db {
 
@@ -65,6 +66,12 @@ class SessionKept {
 // The option as GetOption reads it, kept for the session (see above). A read that failed is not
 // kept: the default it gave stands in this time, and the next reader asks the server again.
 QString SessionOption(const OptionDef& o);
+
+// Reads the options of one reader that are not kept yet in one statement and keeps those that
+// exist, so that SessionOption answers them without a statement each. A missing option is left to
+// SessionOption (which inserts its default), and so is every one when the statement fails: the
+// reads one by one then tell the failure as they always do.
+void KeepSessionOptions(std::initializer_list<OptionDef> options);
 
 // The options the client knows of. Readers take numbers from the value by the leading-number
 // rule (platform::Val): an empty or non-numeric value counts as 0.

@@ -350,7 +350,13 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
     } catch (const AppError& e) {
         connectError_ = e.Number();
         connectText_ = e.Description().section(QStringLiteral("\r\n"), 0, 0);
-        if (!noErrMsg_)
+        if (noErrMsg_) return false;
+        if (connectForRead_)
+            // A read that lost its connection: what became of it first, the client's words after.
+            platform::MsgBox(ReadFailedText() + QLatin1Char(' ') + Action::ConnectFailedText(e.Number()) +
+                                 QStringLiteral("\r\n\r\nError %1 (%2)").arg(e.Number()).arg(connectText_),
+                             platform::vbOKOnly);
+        else
             platform::MsgBox(QStringLiteral("Error %1 %2").arg(e.Number()).arg(e.Description()), platform::vbOKOnly);
         return false;
     }
@@ -540,13 +546,14 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
     return rs;
 }
 
-// What the box of a failed connect adds about the action whose connection was lost: nothing in
-// an action that changes nothing (the connection message says all); "cannot tell" for a write
-// that may have run before the loss (2013); otherwise that the action was not finished and its
-// change not stored (a read failing here may be the check before a change).
+QString cMySQL::ReadFailedText() { return QStringLiteral("서버에서 자료를 읽지 못했습니다."); }
+
+// What the box of a failed connect says about the statement whose connection was lost: that its
+// data could not be read, for a read or in an action that changes nothing; "cannot tell" for a
+// write that may have run before the loss (2013); otherwise that the action was not finished and
+// its change not stored.
 QString cMySQL::lostNote(long n, const QString& sql) const {
-    // A read changed nothing: its box says the data could not be read, not a word about changes.
-    if (readOnlyAction_ || changesNothing(sql)) return Action::ReadLostText();
+    if (readOnlyAction_ || changesNothing(sql)) return ReadFailedText();
     return n == 2013 ? Action::CannotTellText() : Action::ConnectLostText();
 }
 
@@ -571,11 +578,13 @@ bool cMySQL::reconnect(const QString& note, bool quiet) {
     }
     setCurrent(nullptr);
     connectNote_ = note;
+    connectForRead_ = note == ReadFailedText();
     const bool keptNoErrMsg = noErrMsg_;
     const bool ok = real_connect(host_, user_, password_, db_, port_ == 0 ? 3306 : port_, QString(), 0,
                                  quiet || noErrMsg_, charSet_);
     noErrMsg_ = keptNoErrMsg;
     connectNote_.clear();
+    connectForRead_ = false;
     if (!ok) {
         platform::SuppressFollowUpErrors();
         return false;
@@ -634,12 +643,12 @@ void cMySQL::dropConnection() {
         ::shutdown(sock, SHUT_RDWR);
 }
 
-// The box of a failed statement: what failed, whether the change it made is stored, and the
-// statement itself (passwords hidden).
+// The box of a failed statement: what became of it (the data not read, or whether the change it
+// made is stored), then the error and the statement itself (passwords hidden).
 void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
+    // A read outside a write's transaction changed nothing: its box says nothing of changes.
+    const bool read = readOnlyAction_ || (!inTransaction_ && changesNothing(sql));
     if (n == 1205 || n == 1213) {
-        // A read outside a write's transaction changed nothing: its box says nothing of changes.
-        const bool read = readOnlyAction_ || (!inTransaction_ && changesNothing(sql));
         platform::MsgBox((read ? Action::LockedReadText() : Action::LockedText(sql)) + QStringLiteral("\r\n\r\n(Error %1)").arg(n),
                          platform::vbOKOnly);
         return;
@@ -647,9 +656,16 @@ void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
     QString note;
     if (timedOut_)
         note = Action::NoAnswerText(longReads_ ? LongReadTimeoutSeconds() : ReadTimeoutSeconds()) + QStringLiteral("\r\n");
+    const QString error = QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL").arg(n).arg(text);
+    if (read) {
+        platform::MsgBox(note + ReadFailedText() + QStringLiteral("\r\n\r\n") + error + QStringLiteral("\r\n\r\n") +
+                             RedactSecrets(sql),
+                         platform::vbOKOnly);
+        return;
+    }
     if (inTransaction_ || !changesNothing(sql))
         note += (n == 2013 && !inTransaction_) ? Action::CannotTellText() : Action::NotStoredText();
-    platform::MsgBox(QStringLiteral("Error %1 (%2) in procedure query of Module cMySQL\r\n\r\n").arg(n).arg(text) +
+    platform::MsgBox(error + QStringLiteral("\r\n\r\n") +
                          (note.isEmpty() ? QString() : note + QStringLiteral("\r\n\r\n")) + RedactSecrets(sql),
                      platform::vbOKOnly);
 }

@@ -163,13 +163,17 @@ public:
     // limit (see db::LongRead).
     void LongReads(bool on) { longReads_ = on; }
     bool LongReads() const { return longReads_; }
-    // While on, the action under way changes nothing stored (the sign-in's checks, a report's
-    // list): a box about a lost connection then says nothing about changes (see
-    // db::ReadOnlyAction).
+    // While on, the action under way changes nothing the user made (the sign-in's checks, a
+    // report's list, a window reading its options): a failure box then says that the data could
+    // not be read, and nothing about changes (see db::ReadOnlyAction).
     void ActionChangesNothing(bool on) { readOnlyAction_ = on; }
     bool ActionChangesNothing() const { return readOnlyAction_; }
     // The last statement failed because the server did not answer within its time limit.
     bool TimedOut() const { return timedOut_; }
+
+    // The head of the box of a read that failed outside an action: the data could not be read
+    // (nothing was changed).
+    static QString ReadFailedText();
 
 private:
     [[noreturn]] void raise(const char* member);
@@ -215,6 +219,7 @@ private:
     bool readOnlyAction_ = false;
     bool timedOut_ = false;
     QString connectNote_;  // added to the box of a failed connect
+    bool connectForRead_ = false;  // the connect is made again for a read
     void dropConnection();
     void showFailure(long n, const QString& text, const QString& sql);
     long affectedOverride_ = 0;

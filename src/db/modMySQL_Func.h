@@ -17,7 +17,8 @@ extern std::unique_ptr<cMySQL> gConn[2];
 extern int giReadConn;
 
 // An action that changes nothing stored (the sign-in's checks, a report's list): for the life of
-// the object a box about a lost connection says nothing about changes.
+// the object a failure box of the read connection says that the data could not be read, and
+// nothing about changes.
 class ReadOnlyAction {
   public:
     ReadOnlyAction();

@@ -76,6 +76,14 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 }
 const QString kConfig = QStringLiteral("Config");
 
+// The options the window and its search read, for the session's work in one statement: whichever
+// of them is asked first has them all read.
+void KeepWindowOptions() {
+    using namespace db::opt;
+    db::KeepSessionOptions({ShowCurrentStock, StorehouseType, OrderTimeLimitBase, SalePriceHide, ProdRemarkHide,
+                            OnAssignedProd, OnAssignedProdClass});
+}
+
 // Subscribers (member ids in config.ini, section [subscribers]) for whom a rule of the window
 // holds: the quantity column hidden, and the quantity columns locked (the order window's list).
 bool InMemberList(const char* key) {
@@ -430,6 +438,7 @@ void FrmProd_sel::Load() {
     chkLastTradeProd->setChecked(Setting(kConfig, QStringLiteral("온라인주문서_최근거래상품표시"), QStringLiteral("0")) ==
                                  QLatin1String("1"));
     // The options answer the same for the whole session's work: read once, not at every load.
+    KeepWindowOptions();
     showCurStock_ = platform::Val(db::SessionOption(db::opt::ShowCurrentStock)) == 1;
     storeType_ = int(platform::Val(db::SessionOption(db::opt::StorehouseType)));
     timeLimitBasis_ = int(platform::Val(db::SessionOption(db::opt::OrderTimeLimitBase)));
@@ -594,6 +603,7 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
     }
     LoadClassList();
 
+    listReadFailed_ = false;
     long count;
     if (!sFWord.isEmpty() || s.bMainSupplierOnly) {
         chkAllPList->setChecked(true);
@@ -612,6 +622,12 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
         if (classRow > 0 && classRow <= spCList->DataRowCnt()) spCList->SetActiveCell(spCList->ActiveCol(), classRow);
         Refresh_SheetP(GetClassCode(-2));
         count = spPList->MaxRows() > 1 ? spPList->MaxRows() : 2;  // browsing always opens the window
+    }
+    if (count == 0 && listReadFailed_) {
+        // Nothing was learned about the products: the failure has been told (by the query
+        // layer's box, or by the action under way), not that none is registered.
+        firstRead_.reset();
+        return -1;
     }
 
     if (count == 1) {
@@ -661,6 +677,9 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
     if (!read) {
         ++lastStatements_;
         db::OpenRS(rs, q.Sql());
+        listReadFailed_ = !rs;
+    } else {
+        listReadFailed_ = false;
     }
     if (rs) {
         ProdFillOptions o;
@@ -759,7 +778,8 @@ void FrmProd_sel::LoadProdImg(int row) {
 void FrmProd_sel::ReSearch(bool messageWhenEmpty, bool focusList) {
     Refresh_SheetP(GetClassCode(-2));
     if (spPList->MaxRows() == 0) {
-        if (messageWhenEmpty) platform::MsgInfo(QStringLiteral("검색된 자료가 없습니다."));
+        // A list that could not be read has had its box.
+        if (messageWhenEmpty && !listReadFailed_) platform::MsgInfo(QStringLiteral("검색된 자료가 없습니다."));
     } else if (focusList) {
         spPList->setFocus(Qt::OtherFocusReason);
     }
@@ -1000,21 +1020,26 @@ namespace {
 // single product made from its row. The window's other work at such a search (the shown price,
 // the last trades, the pictures) is for a list nobody sees. A search the window has to show hands
 // its rows to the window in read.
-// Returns the number of products found, or -1 when only the window can search: browsing without a
+// Returns the number of products found, kReadFailed when the products could not be read (the
+// failure has been told), or kWindowSearches when only the window can search: browsing without a
 // word, the main supplier's products (which fall back to the window's class list when there are
 // none), and a single product that is shown all the same ("상품검색시1건활성화").
+constexpr long kWindowSearches = -1;
+constexpr long kReadFailed = -2;
 long SearchWithoutWindow(const QString& word, const QString& param, QString& result,
                          std::optional<ProdFirstRead>& read) {
-    if (word.isEmpty()) return -1;
+    if (word.isEmpty()) return kWindowSearches;
     const platform::SettingsReadBatch settingsRead;
-    if (Setting(kConfig, QStringLiteral("상품검색시1건활성화"), QStringLiteral("0")) == QLatin1String("1")) return -1;
+    if (Setting(kConfig, QStringLiteral("상품검색시1건활성화"), QStringLiteral("0")) == QLatin1String("1"))
+        return kWindowSearches;
     ProdSelSettings s;
     ApplyFindParams(s, param, db::gbSetManage);
+    KeepWindowOptions();
     ApplyCustomerFilters(s,
                          Setting(kConfig, QStringLiteral("주매입처상품만검색"), QStringLiteral("0")) == QLatin1String("1"),
                          platform::Val(db::SessionOption(db::opt::OnAssignedProd)) == 1,
                          platform::Val(db::SessionOption(db::opt::OnAssignedProdClass)) == 1);
-    if (s.bMainSupplierOnly) return -1;
+    if (s.bMainSupplierOnly) return kWindowSearches;
 
     // As the window's controls stand at its first search for a word: every class, the stored
     // check box, search fields, sort order and record limit, the other boxes empty.
@@ -1032,7 +1057,7 @@ long SearchWithoutWindow(const QString& word, const QString& param, QString& res
     q.Prepare();
     db::RecordsetPtr rs;
     db::OpenRS(rs, q.Sql());
-    if (!rs) return 0;  // the query layer has shown the failure; the window would list nothing
+    if (!rs) return kReadFailed;
     const long count = rs->RecordCount();
     if (count == 1) {
         kept().lLastRow = 1;
@@ -1101,6 +1126,10 @@ class SharedProdSel : public SelectionWindow {
         std::optional<ProdFirstRead> read;
         result_.clear();
         const long count = SearchWithoutWindow(sFWord, param, result_, read);
+        if (count == kReadFailed) {
+            searchedAlone_ = true;
+            return -1;
+        }
         searchedAlone_ = count >= 0 && !read;
         if (searchedAlone_) return count;
         FrmProd_sel* w = Window();

@@ -160,6 +160,7 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     int storeType_ = 1;
     int timeLimitBasis_ = 0;
     int lastStatements_ = 0;
+    bool listReadFailed_ = false;  // the last refresh could not read the products
     QString caption_;
     bool loaded_ = false;
     std::optional<ProdFirstRead> firstRead_;

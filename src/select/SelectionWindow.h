@@ -26,7 +26,9 @@ class SelectionWindow : public PopupWindow {
   public:
     // Prepares the window for the search word and the parameter list (fields separated by NUL),
     // runs its first query and returns the number of rows found. With exactly one row the result
-    // is already set to that row. pickOnly is read by the site window only.
+    // is already set to that row. Below 0: the rows could not be read, and the failure has been
+    // told (by the query layer's box, or by the box of the action under way). pickOnly is read by
+    // the site window only.
     virtual long FindRecords(const QString& sFWord, const QString& param = QString(),
                              bool bJumunConst = false) = 0;
     // The chosen record: code, NUL, the rest of the record; "" when nothing was chosen.

@@ -53,6 +53,9 @@ bool FindAndPick(const QString& kind, const QString& window, const QString& sear
     else
         count = w->FindRecords(searchWord);
 
+    // A search that could not be read has told its failure; nothing is known about the records,
+    // so none is said to be missing, and nothing is chosen.
+    if (count < 0) return true;
     if (count == 0) {
         if (!silent) {
             const QString prompt =

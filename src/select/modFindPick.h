@@ -10,7 +10,8 @@ namespace selection {
 // Asks the selection window `window` to search for searchWord (with the NUL-separated parameter
 // list param), takes a single hit at once and otherwise shows the window modally for the user to
 // choose. code becomes the chosen record's code ("" when none) and rest the rest of its text.
-// Returns false only when nothing was found and silent was asked for; then nothing is shown.
+// Returns false only when nothing was found and silent was asked for; then nothing is shown. A
+// search that could not be read shows nothing more than its failure and chooses nothing.
 bool FindAndPick(const QString& kind, const QString& window, const QString& searchWord,
                  QString& code, QString& rest, QWidget* anchor, int hPos, bool silent,
                  const QString& param, QWidget* owner, bool pickOnly);

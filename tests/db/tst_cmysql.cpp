@@ -344,6 +344,53 @@ class TestCMySQL : public QObject {
                                          "변경한 내용은 저장되지 않았습니다.\r\n\r\nSELEC 1")));
     }
 
+    // A failed statement's box first says what became of it, then the error and the statement:
+    // a read (also any statement while the action changes nothing) that its data could not be
+    // read, never a word of changes, whether the server refused it or could not be reached again;
+    // a write speaks of its change.
+    void failureBoxSaysWhatBecameOfIt_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<unsigned>("error");
+        QTest::addColumn<bool>("serverGone");    // the connection lost and no new one to be had
+        QTest::addColumn<bool>("changesNothing");  // ActionChangesNothing
+        QTest::addColumn<QString>("head");         // how the box begins
+        QTest::addColumn<QString>("detail");       // what follows it
+        QTest::addColumn<bool>("ofChanges");       // the box speaks of changes not stored
+        const QString read = cMySQL::ReadFailedText();
+        QTest::newRow("read refused") << "SELECT 1" << 1146u << false << false << read + "\r\n\r\nError 1146 ("
+                                      << ") in procedure query of Module cMySQL\r\n\r\nSELECT 1" << false;
+        QTest::newRow("read, server gone")
+            << "SELECT 1" << 2006u << true << false << read + " 데이터베이스 서버에 접속할 수 없습니다.\r\n\r\n인터넷이"
+            << "\r\n\r\nError 200" << false;
+        QTest::newRow("a window's own write while it reads")
+            << "DO 1" << 1146u << false << true << read + "\r\n\r\nError 1146 (" << "DO 1" << false;
+        QTest::newRow("write refused") << "DO 1" << 1146u << false << false << "Error 1146 ("
+                                       << "변경한 내용은 저장되지 않았습니다.\r\n\r\nDO 1" << true;
+        QTest::newRow("write, server gone") << "DO 1" << 2006u << true << false << "Error 200"
+                                            << "변경한 내용은 저장되지 않았습니다." << true;
+    }
+    void failureBoxSaysWhatBecameOfIt() {
+        REQUIRE_SERVER();
+        QFETCH(QString, sql);
+        QFETCH(unsigned, error);
+        QFETCH(bool, serverGone);
+        QFETCH(bool, changesNothing);
+        QFETCH(QString, head);
+        QFETCH(QString, detail);
+        QFETCH(bool, ofChanges);
+        cMySQL c;
+        QVERIFY(open(c));
+        if (serverGone) c.port(1);  // nothing listens there: the connect after the loss fails
+        c.ActionChangesNothing(changesNothing);
+        c.SetFaultHook([&](const QString& s) { return s == sql ? error : 0u; });
+        QVERIFY(!c.query(sql));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString text = Env().messages->boxes[0].text;
+        QVERIFY2(text.startsWith(head), qPrintable(text));
+        QVERIFY2(text.indexOf(detail, head.size() - 1) >= 0, qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("저장되지 않았습니다")), ofChanges);
+    }
+
     void lostConnectionIsSurvived() {
         REQUIRE_SERVER();
         cMySQL c;
@@ -406,7 +453,7 @@ class TestCMySQL : public QObject {
         // A lock conflict is told in words (a read changed nothing: not a word of changes), the
         // lost connection with its error.
         if (error == 2006)
-            QVERIFY2(text.startsWith(QStringLiteral("Error 2006 (")), qPrintable(text));
+            QVERIFY2(text.startsWith(cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError 2006 (")), qPrintable(text));
         else
             QVERIFY2(text.startsWith(QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어 자료를 읽지 못했습니다.")) &&
                          text.endsWith(QStringLiteral("(Error %1)").arg(error)),
@@ -598,7 +645,8 @@ class TestCMySQL : public QObject {
         QCOMPARE(c.affected_rows(), -1L);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes[0].text,
-                 QStringLiteral("Error 512 Cannot Initialize a mysql record::Fatal"));
+                 cMySQL::ReadFailedText() + QStringLiteral(" 데이터베이스 서버에 접속할 수 없습니다.\r\n\r\n"
+                                                           "Error 512 (Cannot Initialize a mysql record::Fatal)"));
         // The members still work on the old record.
         QVERIFY(c.err_no() != 0);
         QVERIFY(!c.query(QStringLiteral("SELECT 1"), true));

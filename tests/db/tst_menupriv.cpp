@@ -126,7 +126,7 @@ class TestMenuPriv : public QObject {
         QCOMPARE(rights(QStringLiteral("REPORT_Y")), 0);
         const auto& boxes = Env().messages->boxes;
         QCOMPARE(boxes.size(), 2);
-        QVERIFY(boxes[0].text.startsWith(QLatin1String("Error 1146 ")));
+        QVERIFY(boxes[0].text.startsWith(cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError 1146 ")));
         QVERIFY(boxes[1].text.endsWith(
             QLatin1String(") in procedure PassAuthority of Module modMain_SQL")));
     }

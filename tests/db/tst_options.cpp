@@ -2,6 +2,7 @@
 // and the failure paths.
 #include "db/Action.h"
 #include "db/Options.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "support/TestSupport.h"
@@ -161,7 +162,7 @@ class TestOptions : public QObject {
                  QStringLiteral("1"));
         auto& boxes = Env().messages->boxes;
         QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes[0].text.startsWith(QLatin1String("Error 1146 ")));
+        QVERIFY(boxes[0].text.startsWith(cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError 1146 ")));
         QCOMPARE(RowsNamed(QStringLiteral("온주창고TYPE")), 0);
         boxes.clear();
         {
@@ -175,16 +176,29 @@ class TestOptions : public QObject {
         QCOMPARE(RowsNamed(QStringLiteral("온주창고TYPE")), 0);
     }
 
-    // A failed insert is reported by the query layer only; the next read inserts again.
+    // A failed insert is reported by the query layer only; the next read inserts again. The
+    // default's row is the program's own, written while a window reads its options: the box says
+    // that the data could not be read, not that a change of the user's is not stored.
+    void failedInsert_data() {
+        QTest::addColumn<unsigned>("error");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("lock wait") << 1205u << "다른 사용자가 같은 자료를 수정하고 있어 자료를 읽지 못했습니다.";
+        QTest::newRow("refused") << 1146u << cMySQL::ReadFailedText() + "\r\n\r\nError 1146 (";
+    }
     void failedInsert() {
         REQUIRE_SERVER();
-        gConn[0]->SetFaultHook([](const QString& sql) {
-            return sql.startsWith(QLatin1String("INSERT")) ? 1205u : 0u;
+        QFETCH(unsigned, error);
+        QFETCH(QString, head);
+        gConn[0]->SetFaultHook([error](const QString& sql) {
+            return sql.startsWith(QLatin1String("INSERT")) ? error : 0u;
         });
         QCOMPARE(GetOption(QStringLiteral("PDFTP_PORT"), QStringLiteral("21")),
                  QStringLiteral("21"));
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes[0].text.startsWith(QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어")));
+        const QString text = Env().messages->boxes[0].text;
+        QVERIFY2(text.startsWith(head), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("저장되지")), qPrintable(text));
+        QVERIFY(!gConn[0]->ActionChangesNothing());  // only while the row is written
         QCOMPARE(RowsNamed(QStringLiteral("PDFTP_PORT")), 0);
         gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(GetOption(QStringLiteral("PDFTP_PORT"), QStringLiteral("21")),

@@ -367,7 +367,8 @@ class TestPrices : public QObject {
             QTest::addRow("failing list statement%s", suffix)
                 << "H4C1"
                 << "multy_price"
-                << "Error 1064 (simulated failure 1064) in procedure query of Module cMySQL" << 1 << oneRead;
+                << cMySQL::ReadFailedText() + "\r\n\r\nError 1064 (simulated failure 1064) in procedure query of Module cMySQL"
+                << 1 << oneRead;
         }
     }
     void multyPriceErrors() {

@@ -233,7 +233,7 @@ class TestQueryHelpers : public QObject {
         QCOMPARE(OpenRS(rs, QStringLiteral("SELECT nothing FROM h3_code")), -1L);
         QVERIFY(!rs);
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes[0].text.startsWith(QStringLiteral("Error 1054 (")));
+        QVERIFY(Env().messages->boxes[0].text.startsWith(cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError 1054 (")));
         QVERIFY(
             Env().messages->boxes[0].text.endsWith(QStringLiteral("SELECT nothing FROM h3_code")));
 

@@ -113,10 +113,13 @@ class TestLineEntry : public QObject {
         const auto unhook = qScopeGuard([] {
             if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         });
-        const auto setUpReads = [&sent] {
-            // The options one by one and the class lists (not the option or class a statement
-            // of the line's own joins in).
-            return sent.filter(QRegularExpression(QStringLiteral("^SELECT optvalue FROM options "))).size() +
+        // The options, one by one or together, and the class lists (not the option or class a
+        // statement of the line's own joins in).
+        const auto optionReads = [&sent] {
+            return sent.filter(QRegularExpression(QStringLiteral("^SELECT (\\(SELECT )?optvalue FROM options "))).size();
+        };
+        const auto setUpReads = [&sent, &optionReads] {
+            return optionReads() +
                    sent.filter(QRegularExpression(QStringLiteral("^SELECT (pc\\.)?code, (pc\\.)?name, (pc\\.)?fullpath FROM pclass")))
                        .size();
         };
@@ -148,8 +151,9 @@ class TestLineEntry : public QObject {
         sent.clear();
         testing::TypeProduct(m, QStringLiteral("무농"));
         QCOMPARE(Env().messages->boxes.size(), 0);
-        // The designated products and classes, the stock shown and the storehouse type.
-        QVERIFY2(setUpReads() >= 4, qPrintable(sent.join(QLatin1Char('\n'))));
+        // The designated products and classes, the stock shown and the storehouse type, with the
+        // product window's other options, in one statement.
+        QCOMPARE(optionReads(), 1);
     }
 
     // The main road: part of a product name typed into a new order finds one product, which is

@@ -266,7 +266,8 @@ void TestLedgerWindow::emptyAndFailingQueries() {
     QStringList boxes;
     for (const auto& b : testing::Env().messages->boxes) boxes << b.text;
     QCOMPARE(boxes.size(), failing.isEmpty() ? 0 : 1);
-    if (!failing.isEmpty()) QVERIFY2(boxes[0].startsWith("Error 1146"), qPrintable(boxes[0]));
+    if (!failing.isEmpty())
+        QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText() + "\r\n\r\nError 1146"), qPrintable(boxes[0]));
     QCOMPARE(testing::Env().messages->floats, notice ? QStringList{"검색된 결과가 없습니다."} : QStringList());
     grid::SpreadGrid* sp = w.List();
     QCOMPARE(grid::GetCellText(sp, 1, 1), QString("[전기이월]"));

@@ -283,7 +283,7 @@ class TestOrdDate : public QObject {
         QCOMPARE(n, -1L);
         QCOMPARE(sp.MaxRows(), 0);
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes[0].text.startsWith(QStringLiteral("Error 1146")));
+        QVERIFY(Env().messages->boxes[0].text.startsWith(db::cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError 1146")));
     }
 };
 

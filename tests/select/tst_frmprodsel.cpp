@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
+#include <optional>
 
 #include "controls/FindBoxFinders.h"
 #include "controls/YQCombo.h"
@@ -21,6 +22,7 @@
 #include "controls/ucFindBox.h"
 #include "controls/yqlimit.h"
 #include "grid/FrmFindFldList.h"
+#include "db/Action.h"
 #include "db/Options.h"
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
@@ -699,10 +701,71 @@ class TestFrmProdSel : public QObject {
         QCOMPARE(b->result().section(NUL, 0, 0), QStringLiteral("QP01"));
     }
 
+    // A search whose product list could not be read has learned nothing about the products: one
+    // box tells the failure (the query layer's, or inside an action the action's), none says that
+    // no product is registered or found, and nothing is chosen. The same for the search made
+    // without the window, the window's own first list, and a search from its search box.
+    void failedSearchTellsOnlyTheFailure_data() {
+        QTest::addColumn<QString>("via");  // find (without the window), window (its list), box (its search box)
+        QTest::addColumn<bool>("inAction");
+        QTest::newRow("without the window") << "find" << false;
+        QTest::newRow("without the window, in an action") << "find" << true;
+        QTest::newRow("the window's list") << "window" << false;
+        QTest::newRow("the window's list, in an action") << "window" << true;
+        QTest::newRow("the window's search box") << "box" << false;
+    }
+    void failedSearchTellsOnlyTheFailure() {
+        REQUIRE_SERVER();
+        QFETCH(QString, via);
+        QFETCH(bool, inAction);
+        QVERIFY(prodfixture::Connect());
+        platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"), QStringLiteral("상품검색시1건활성화"),
+                              via == QLatin1String("window") ? QStringLiteral("1") : QStringLiteral("0"));
+        const auto refuseList = [] {
+            db::gConn[0]->SetFaultHook([](const QString& sql) {
+                return sql.startsWith(QLatin1String("SELECT c.name AS cname")) ? 1146u : 0u;
+            });
+        };
+        const auto unhook = qScopeGuard([] { db::gConn[0]->SetFaultHook(nullptr); });
+        const auto& boxes = Env().messages->boxes;
+        const auto says = [&boxes](const char* words) {
+            for (const testing::Box& b : boxes)
+                if (b.text.contains(QString::fromUtf8(words))) return true;
+            return false;
+        };
+        if (via == QLatin1String("box")) {
+            FrmProd_sel w;
+            QCOMPARE(w.FindRecords(QStringLiteral("K-")), 4L);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            refuseList();
+            w.txtinput->setText(QStringLiteral("볼펜"));
+            w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
+            QApplication::processEvents();
+            QCOMPARE(w.spPList->MaxRows(), 0);
+        } else {
+            refuseList();
+            std::optional<db::Action> action;
+            if (inAction) action.emplace();
+            QString code = QStringLiteral("old");
+            const QString name = FindProduct(QStringLiteral("볼펜"), code, nullptr, 0, false, true, QString(), nullptr);
+            QCOMPARE(code, QString());
+            QCOMPARE(name, QString());
+            if (action) {
+                QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+                QCOMPARE(action->Finish(), db::Action::Verdict::NotStored);
+            }
+        }
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(says("Error 1146 "), qPrintable(boxes[0].text));
+        QVERIFY2(!says("등록되어 있지 않습니다") && !says("검색된 자료가 없습니다"), qPrintable(boxes[0].text));
+    }
+
     // The options the search reads answer the same for the whole session: a later search reads
     // only its products, nothing is read twice in a search, and the order window's 조회
-    // (RereadSessionValues) has them read again. A search that finds one product builds no
-    // window, so it reads no class list either.
+    // (RereadSessionValues) has them read again, all in one statement. A search that finds one
+    // product builds no window, so it reads no class list either.
     void setUpReadOncePerSession() {
         REQUIRE_SERVER();
         QVERIFY(prodfixture::Connect());
@@ -711,10 +774,13 @@ class TestFrmProdSel : public QObject {
             sent << sql;
             return 0u;
         });
-        const auto setUpReads = [&sent] {
-            // The options one by one and the class lists (not the option or class a statement
-            // of the line's own joins in).
-            return sent.filter(QRegularExpression(QStringLiteral("^SELECT optvalue FROM options "))).size() +
+        // The options, one by one or together, and the class lists (not the option or class a
+        // statement of the line's own joins in).
+        const auto optionReads = [&sent] {
+            return sent.filter(QRegularExpression(QStringLiteral("^SELECT (\\(SELECT )?optvalue FROM options "))).size();
+        };
+        const auto setUpReads = [&sent, &optionReads] {
+            return optionReads() +
                    sent.filter(QRegularExpression(QStringLiteral("^SELECT (pc\\.)?code, (pc\\.)?name, (pc\\.)?fullpath FROM pclass")))
                        .size();
         };
@@ -726,16 +792,20 @@ class TestFrmProdSel : public QObject {
             QCOMPARE(code, QStringLiteral("QP01"));
             QCOMPARE(QSet<QString>(sent.begin(), sent.end()).size(), sent.size());
         };
-        // The designated products and classes, the stock shown and the storehouse type.
-        constexpr int kOptions = 4;
+        // The designated products and classes, the stock shown and the storehouse type, with the
+        // window's others; a missing one is inserted with its default on its own.
         search();
-        QVERIFY2(setUpReads() >= kOptions, qPrintable(sent.join(QLatin1Char('\n'))));
+        QVERIFY2(optionReads() >= 1, qPrintable(sent.join(QLatin1Char('\n'))));
         search();
         QCOMPARE(setUpReads(), 0);
         QCOMPARE(sent.size(), 1);  // the products
         db::RereadSessionValues();
         search();
-        QVERIFY2(setUpReads() >= kOptions, qPrintable(sent.join(QLatin1Char('\n'))));
+        QCOMPARE(optionReads(), 1);
+        QCOMPARE(sent.size(), 2);  // the options, the products
+        const QString options = sent.first();
+        for (const char* name : {"ON지정상품분류", "ON지정상품", "온주창고TYPE", "온주현재고표시"})
+            QVERIFY2(options.contains(QStringLiteral("'%1'").arg(QString::fromUtf8(name))), qPrintable(options));
         // A new sign-in reads them too.
         db::gConn[0]->SetFaultHook(nullptr);
         db::DBClose();
@@ -745,7 +815,7 @@ class TestFrmProdSel : public QObject {
             return 0u;
         });
         search();
-        QVERIFY(setUpReads() >= kOptions);
+        QCOMPARE(optionReads(), 1);
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }

@@ -558,7 +558,9 @@ class TestSignIn : public QObject {
             QVERIFY(w);
             QCOMPARE(Env().messages->boxes.size(), 1);
             const QString box = Env().messages->boxes[0].text;
-            QVERIFY2(box.startsWith(QLatin1String("Error ")), qPrintable(box));
+            // The data could not be read, then the error.
+            QVERIFY2(box.startsWith(db::cMySQL::ReadFailedText()) && box.contains(QLatin1String("\r\n\r\nError ")),
+                     qPrintable(box));
             QVERIFY2(!box.contains(QLatin1String("유저명과 암호")), qPrintable(box));
             // Nothing was being changed: the box says nothing about a change.
             QVERIFY2(!box.contains(QStringLiteral("저장")), qPrintable(box));
