@@ -219,6 +219,9 @@ bool DateBoxBase::CheckDate() {
     ShowDateMessage();
     emit CheckFailed();
     meDate_->setFocus(Qt::OtherFocusReason);
+    // The whole date selected, so that the next digits typed replace it from its start: the caret
+    // stands where the typing ended, mostly after the last place, where a digit changes nothing.
+    meDate_->selectAll();
     return false;
 }
 

@@ -204,6 +204,7 @@ void FrmEasyDate::ShiftDates(int index) {
         if (!IsDateText(box->ShownText())) {
             ShowDateMessage();
             box->meDate()->setFocus(Qt::OtherFocusReason);
+            box->meDate()->selectAll();  // typing replaces the refused date, as after the box's own check
             return;
         }
     }

@@ -51,6 +51,43 @@ QFont MakeFont(const PrintFont& f) {
     return font;
 }
 
+// Draws text from its baseline start as one drawText does, but each run between blanks by
+// itself, so that the blanks are gaps in the page and no glyphs. The Korean print fonts draw a
+// blank with the glyph they also give the control characters, and a PDF's text layer names a glyph
+// by the first character that has it: a drawn blank would read back as a control character, the
+// words run together ("STARTmemo") and cannot be searched or copied as written. A reader of the
+// text layer puts a blank where the gap is. The line of an underlined or struck-out font is drawn
+// here, once across the whole text, gaps included.
+void DrawTextKeepingBlanks(QPainter* p, const QFontMetricsF& fm, const QPointF& at, const QString& text) {
+    const QFont f = p->font();
+    const bool lined = f.underline() || f.strikeOut();
+    if (!lined && !text.contains(QLatin1Char(' '))) {
+        p->drawText(at, text);
+        return;
+    }
+    if (lined) {
+        QFont bare = f;
+        bare.setUnderline(false);
+        bare.setStrikeOut(false);
+        p->setFont(bare);
+    }
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = text.indexOf(QLatin1Char(' '), from);
+        if (to < 0) to = text.size();
+        if (to > from)
+            p->drawText(QPointF(at.x() + fm.horizontalAdvance(text.left(from)), at.y()), text.mid(from, to - from));
+        from = to + 1;
+    }
+    if (lined) {
+        p->setFont(f);
+        const double w = fm.horizontalAdvance(text), thick = fm.lineWidth();
+        const QColor colour = p->pen().color();
+        if (f.underline()) p->fillRect(QRectF(at.x(), at.y() + fm.underlinePos() - thick / 2, w, thick), colour);
+        if (f.strikeOut()) p->fillRect(QRectF(at.x(), at.y() - fm.strikeOutPos() - thick / 2, w, thick), colour);
+    }
+}
+
 }  // namespace
 
 GridPrintSettings& PrintSettings(SpreadGrid* grid) {
@@ -444,7 +481,7 @@ void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double
             for (const Piece& pc : places[place]) {
                 p->setFont(pc.font);
                 c.SetPen(Qt::black);
-                p->drawText(QPointF(x, baseline), pc.text);
+                DrawTextKeepingBlanks(p, QFontMetricsF(pc.font, p->device()), QPointF(x, baseline), pc.text);
                 x += pc.w;
             }
         }
@@ -539,7 +576,7 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
     } else {
         y = r.top() + (r.height() - asc - desc) / 2 + asc;
     }
-    p->drawText(QPointF(x, y), text);
+    DrawTextKeepingBlanks(p, fe->metrics, QPointF(x, y), text);
 }
 
 // x positions of the row header and the band's columns, and the band's right edge, at scale k.

@@ -352,7 +352,12 @@ void FrmMain::BuildControls() {
     for (int i = 0; i < 4; ++i) pnlTot_[size_t(i)] = Indexed(new shell::SSPanel(pnlTop_), QStringLiteral("pnlTot"), i);
     pnlTot_[0]->setGeometry(value(1, 1350));
     pnlTot_[1]->setGeometry(value(2, 1350));
-    for (shell::SSPanel* p : pnlTot_) p->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The order total, the remaining credit, the customer's balance and the volume total are
+    // numbers: one too wide for its panel shows "#" marks, never the digits that fit.
+    for (shell::SSPanel* p : pnlTot_) {
+        p->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        p->setNumberCaption(true);
+    }
 
     label(0, 1710, QStringLiteral("진행상태"));
     pnlState_ = Frame(pnlTop_, QStringLiteral("pnlState"), Tw(1305, 1710, 4995, 330));

@@ -52,7 +52,7 @@ QString ClosedMonthsSql() {
            QStringLiteral(" ORDER BY yyyymm");
 }
 
-CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today) {
+CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& today) {
     CustSaveOutcome out;
     c.loginid = c.loginid.toUpper();
     c.loginpwd = c.loginpwd.toUpper();
@@ -106,9 +106,11 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today) {
             return out;
         }
 
-        // The office the row is written to, not the session's: a customer registered from any
-        // office is compared with the customers registered before it.
-        const QString inOffice = QStringLiteral("ocode = ") + QString::number(kRegisteredCustOffice);
+        // The office the row is written to, so that a customer registered from any office is
+        // compared with the customers registered before it, and the session's own office: a
+        // company that is already a customer there is not registered a second time.
+        const QString inOffice = QStringLiteral("ocode IN (") + QString::number(kRegisteredCustOffice) +
+                                 QStringLiteral(", ") + QString::number(sessionOffice) + QStringLiteral(")");
         const auto taken = [&](const QString& column, const QString& value, const QString& condition) {
             return db::CheckDuplicate(QStringLiteral("customer"), column, value, condition, false, QString());
         };

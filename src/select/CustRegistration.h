@@ -31,9 +31,9 @@ struct CustSaveOutcome {
 // name itself when nothing else is left.
 QString AliasFromName(const QString& compname);
 
-// The office a registered customer belongs to. The row is written with it and the duplicate
-// checks look there, whatever office the session signed in to: a name or number already held
-// by a customer of this office is refused.
+// The office a registered customer belongs to, whatever office the session signed in to. The
+// duplicate checks look there and in the session's office: a name or number already held by a
+// customer of either is refused.
 inline constexpr int kRegisteredCustOffice = 0;
 
 // The statements of a registration.
@@ -43,14 +43,14 @@ QString ClosedMonthsSql();
 
 // The steps of a save after the required boxes were checked: the characters the database cannot
 // hold, the number check, the code, the duplicates (company name, alias and number within the
-// office the row is written to, kRegisteredCustOffice; the login id in every office, without
-// regard to case), the code check and the writes.
+// office the row is written to, kRegisteredCustOffice, and the session's office sessionOffice;
+// the login id in every office, without regard to case), the code check and the writes.
 // Every refusal and failure shows one box; the outcome says which box takes the focus. From the
 // code's read on, the save is one action (db::Action): a duplicate, a failed read or write, or a
 // COMMIT whose answer was lost and could not be looked up ends it with the action's one box, and
 // nothing is written; a lost COMMIT that is looked up is told stored or not stored. saved is true
 // only when the database holds the customer and its balances. The login id and password are
 // stored in upper case.
-CustSaveOutcome SaveNewCustomer(NewCustomer c, const QDate& today);
+CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& today);
 
 }  // namespace selection

@@ -4,6 +4,7 @@
 #include <QShortcut>
 
 #include "controls/YQText.h"
+#include "db/SessionState.h"
 #include "db/modProdLookup.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
@@ -162,7 +163,7 @@ void FrmCust_save::btnSave_Click() {
     c.hpno = htField[5]->Text();
     c.email = htField[23]->Text();
 
-    const CustSaveOutcome out = SaveNewCustomer(c, platform::Today());
+    const CustSaveOutcome out = SaveNewCustomer(c, db::giOCode, platform::Today());
     htField[0]->setText(out.code);
     if (out.saved) {
         platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);

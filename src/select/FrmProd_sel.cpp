@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -945,7 +944,8 @@ void FrmProd_sel::btnClose_Click() {
     reject();
 }
 
-// Closing without a choice (the close button, Alt+C, the title bar) hands nothing back.
+// Closing without a choice (the close button, Alt+C, Esc, the title bar) hands nothing back. Esc
+// in a cell's editor only cancels the edit: the grid keeps that key.
 void FrmProd_sel::reject() {
     result_.clear();
     QDialog::reject();
@@ -970,15 +970,6 @@ void FrmProd_sel::FocusOnActivation() {
         spPList->setFocus(Qt::OtherFocusReason);
     }
     spPList->setLeftCol(1);
-}
-
-// Esc does not close the window: the marks and quantities of a multi-pick would be lost with it.
-void FrmProd_sel::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 bool FrmProd_sel::eventFilter(QObject* o, QEvent* e) {

@@ -125,7 +125,6 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
 
   protected:
     void changeEvent(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:

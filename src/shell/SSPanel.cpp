@@ -44,6 +44,11 @@ void SSPanel::setBevelOuter(int b) {
     Restyle();
 }
 
+void SSPanel::setNumberCaption(bool on) {
+    numberCaption_ = on;
+    update();
+}
+
 QRect SSPanel::TextRect() const {
     QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     // The label's own indent: half an "x" inside a frame when none is set.
@@ -59,14 +64,19 @@ QRect SSPanel::TextRect() const {
 
 QString SSPanel::ShownText() const {
     const QString caption = text();
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9][0-9,]*(\\.[0-9]*)?\\s*$"));
-    if (caption.isEmpty() || textFormat() == Qt::RichText || !number.match(caption).hasMatch()) return caption;
+    const bool plain = textFormat() == Qt::PlainText ||
+                       (textFormat() == Qt::AutoText && !Qt::mightBeRichText(caption));
+    if (caption.isEmpty() || !plain || wordWrap() || caption.contains(QLatin1Char('\n'))) return caption;
     const QFontMetrics fm = fontMetrics();
     const int room = TextRect().width();
     if (fm.horizontalAdvance(caption) <= room) return caption;
-    const QString bare = caption.trimmed();
-    if (fm.horizontalAdvance(bare) <= room) return bare;
-    return platform::NumberMarks(fm, room);
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9][0-9,]*(\\.[0-9]*)?\\s*$"));
+    if (numberCaption_ && number.match(caption).hasMatch()) {
+        const QString bare = caption.trimmed();
+        if (fm.horizontalAdvance(bare) <= room) return bare;
+        return platform::NumberMarks(fm, room);
+    }
+    return fm.elidedText(caption, Qt::ElideRight, room);
 }
 
 void SSPanel::paintEvent(QPaintEvent* e) {
@@ -75,7 +85,7 @@ void SSPanel::paintEvent(QPaintEvent* e) {
         QLabel::paintEvent(e);
         return;
     }
-    // A number that does not fit: the frame as the label draws it, then the shown text in the
+    // A caption that does not fit: the frame as the label draws it, then the shown text in the
     // label's place and alignment, never the caption clipped at one side.
     QPainter p(this);
     drawFrame(&p);

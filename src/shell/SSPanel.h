@@ -3,9 +3,12 @@
 // are kept as the program's 32-bit values (red in the low byte), so that the house colours can be
 // compared and assigned as numbers.
 //
-// A caption that is a number (an amount, a balance) is shown whole or not at all: when it does not
-// fit the panel, the panel shows "#" marks across its width, as a grid cell does, instead of the
-// digits that happen to fit. Caption() keeps the number as set.
+// A panel that shows amounts (setNumberCaption) shows a number caption whole or not at all: when
+// it does not fit the panel, the panel shows "#" marks across its width, as a grid cell does,
+// instead of the digits that happen to fit. Any other caption that does not fit, a code or a name
+// (also one made of digits, such as the customer code "000001"), is cut at its end with "…", as a
+// grid's text cell is. A caption on several lines or wrapped is drawn as the label draws it.
+// Caption() keeps the caption as set.
 #include <QColor>
 #include <QLabel>
 
@@ -36,9 +39,14 @@ class SSPanel : public QLabel {
     void setCaption(const QString& s) { setText(s); }
     int BevelOuter() const { return bevel_; }
     void setBevelOuter(int b);
+    // Whether the caption is an amount, to which the "#" marks apply; off for a new panel.
+    bool NumberCaption() const { return numberCaption_; }
+    void setNumberCaption(bool on);
 
-    // The text the panel paints: the caption; for a number caption that does not fit, the number
-    // without blanks around it when that fits, else "#" marks filling the text area.
+    // The text the panel paints: the caption when it fits; for a number caption of an amount
+    // panel that does not fit, the number without blanks around it when that fits, else "#" marks
+    // filling the text area; for any other single-line caption that does not fit, its start
+    // followed by "…".
     QString ShownText() const;
 
   protected:
@@ -51,6 +59,7 @@ class SSPanel : public QLabel {
     long back_ = 0xF4E2CC;
     long fore_ = 0;
     int bevel_ = BevelRaised;
+    bool numberCaption_ = false;
 };
 
 }  // namespace shell

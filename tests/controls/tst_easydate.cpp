@@ -191,6 +191,9 @@ class TestEasyDate : public QObject {
         QVERIFY(f.meDate(1)->meDate()->hasFocus());
         QCOMPARE(f.meDate(0)->ShownText(), QStringLiteral("2024-03-01"));
         QCOMPARE(f.meDate(1)->ShownText(), QStringLiteral("2024-03-15"));
+        // The date is selected: typing replaces it.
+        QTest::keyClicks(f.meDate(1)->meDate(), QStringLiteral("20240229"));
+        QCOMPARE(f.meDate(1)->ShownText(), QStringLiteral("2024-02-29"));
     }
 
     // A broken date in the box being left stops the button the user went to.
@@ -229,6 +232,9 @@ class TestEasyDate : public QObject {
         QVERIFY(!f.OK());
         QVERIFY(box->meDate()->hasFocus());
         QCOMPARE(box->ShownText(), typed);
+        // The refused date is selected: typing replaces it.
+        QTest::keyClicks(box->meDate(), QStringLiteral("20240229"));
+        QCOMPARE(box->ShownText(), QStringLiteral("2024-02-29"));
         // Closing is always possible.
         QTest::mouseClick(f.cmdClose(), Qt::LeftButton);
         QVERIFY(!f.isVisible());

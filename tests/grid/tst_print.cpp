@@ -72,6 +72,7 @@ class TestPrint : public QObject {
     void options();
     void pdfPagesAndFooters();
     void pdfOrientationAndKorean();
+    void pdfTextKeepsBlanks();
     void pdfMergedRunOncePerPage();
     void pdfHeadingRowsHiddenAndBands();
     void fitToPage();
@@ -288,6 +289,22 @@ void TestPrint::pdfOrientationAndKorean() {
         QVERIFY2(o == kPrintLandscape ? w > h : w < h, qPrintable(size));
         QVERIFY(printkit::PdfWords(pdf).contains(QStringLiteral("갂뷁똠방각하")));
     }
+}
+
+// The text layer of the printed pages keeps the blanks between words, in the cells and in the
+// header, underlined or not, so that the words can be found and copied as written.
+void TestPrint::pdfTextKeepsBlanks() {
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    FillList(sp, 3);
+    sp.SetColWidth(2, 30);
+    sp.SetText(2, 1, QStringLiteral("START memo for delivery"));
+    sp.SetText(2, 2, QStringLiteral("(주)가나 다라  상사"));
+    PrintSettings(&sp).header = BuildPrintHeader(QStringLiteral("거래처 목록"), QString(), QString(), 16) +
+                                QStringLiteral("/n/fu1/lunder lined words");
+    const QString text = printkit::PdfText(PrintToPdf(sp, dir.filePath(QStringLiteral("blanks.pdf"))));
+    for (const char* words : {"START memo for delivery", "(주)가나 다라", "상사", "거래처 목록", "under lined words"})
+        QVERIFY2(text.contains(QString::fromUtf8(words)), qPrintable(QString::fromUtf8(words) + QStringLiteral(" in:\n") + text.left(600)));
 }
 
 void TestPrint::pdfMergedRunOncePerPage() {

@@ -949,7 +949,7 @@ class TestWriteFaults : public QObject {
                     c.loginid = QStringLiteral("saehan");
                     c.loginpwd = QStringLiteral("pw12");
                     c.compsn = QStringLiteral("220-81-62517");
-                    return selection::SaveNewCustomer(c, QDate(2026, 12, 14)).saved;
+                    return selection::SaveNewCustomer(c, db::giOCode, QDate(2026, 12, 14)).saved;
                 });
         } else if (write == QLatin1String("site registration")) {
             RunFaultsOf(

@@ -138,6 +138,12 @@ class TestCustSave : public QObject {
         QTest::newRow("login id of another office, other case")
             << 19 << "busan"
             << "주문ID『BUSAN』은(는) 이미 존재합니다." << 19;
+        // A company that is a customer of the session's office (office 1) is not registered again.
+        QTest::newRow("company name of the session's office")
+            << 1 << "(주)가나상사" << "상호명『(주)가나상사』은(는) 이미 존재합니다." << 1;
+        QTest::newRow("alias of the session's office") << 16 << "마바" << "약칭『마바』은(는) 이미 존재합니다." << 16;
+        QTest::newRow("number of the session's office")
+            << 6 << "123-45-67891" << "사업자/주민번호『123-45-67891』은(는) 이미 존재합니다." << 6;
         // Characters the database cannot hold are named before anything is written; nothing is
         // stored with "?" in their place.
         const QString tail = QStringLiteral("\r\n\r\n이 문자를 지우거나 다른 문자로 바꾸어 입력해 주십시오.");
@@ -213,14 +219,13 @@ class TestCustSave : public QObject {
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer WHERE ocode = 0"), QStringLiteral("1"));
     }
 
-    // Customers of the other offices, the session's own included, do not hold the place of a
-    // registered customer: the same name, alias and number are accepted (the login id is not).
+    // Customers of an office that is neither office 0 nor the session's do not hold the place of
+    // a registered customer: the same name, alias and number are accepted (the login id is not).
     void sameNameInAnotherOffice_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("alias");
         QTest::addColumn<QString>("number");
         QTest::newRow("another office") << "부산상사" << "부산" << "800101-1234560";
-        QTest::newRow("the session's office") << "다라상회" << "마바" << "123-45-67891";
     }
     void sameNameInAnotherOffice() {
         QFETCH(QString, name);

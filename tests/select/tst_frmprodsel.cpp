@@ -269,30 +269,37 @@ class TestFrmProdSel : public QObject {
         QCOMPARE(Env().messages->boxes[0].text, QStringLiteral("수량에 마이너스를 입력할 수 없습니다."));
     }
 
-    // Esc, in the list or on the window, leaves the window open with its quantities; the choice
-    // afterwards takes them.
-    void escKeepsWindowAndQuantities() {
+    // Esc in a cell's editor cancels that edit only: the window stays open with the quantity
+    // entered before. Esc on the window then closes it as 닫기 does, handing nothing back.
+    void escCancelsEditThenCloses() {
         REQUIRE_SERVER();
         QVERIFY(prodfixture::Connect());
-        bool stayedOpen = false;
+        bool stayedOpen = false, closedByEsc = false;
         QString qtyAfterEsc;
         WhenShown([&](FrmProd_sel* w) {
-            TypeInto(w, kColQty, RowOf(w, QStringLiteral("QP01")), QStringLiteral("2"));
-            QTest::keyClick(w->spPList, Qt::Key_Escape);
-            QTest::keyClick(w, Qt::Key_Escape);
+            grid::SpreadGrid* sp = w->spPList;
+            const int row = RowOf(w, QStringLiteral("QP01"));
+            TypeInto(w, kColQty, row, QStringLiteral("2"));
+            sp->SetActiveCell(kColQty, row);
+            QTest::keyClicks(sp->IsEditing() ? sp->Editor() : static_cast<QWidget*>(sp), QStringLiteral("5"));
+            QVERIFY(sp->IsEditing());
+            QTest::keyClick(sp->Editor(), Qt::Key_Escape);
+            sp->FlushEvents();
             QApplication::processEvents();
             stayedOpen = w->isVisible();
-            qtyAfterEsc = w->spPList->Model()->Text(kColQty, RowOf(w, QStringLiteral("QP01")));
-            QTest::mouseClick(w->btnSel, Qt::LeftButton);
+            qtyAfterEsc = sp->Model()->Text(kColQty, row);
+            QTest::keyClick(w, Qt::Key_Escape);
+            closedByEsc = !w->isVisible();
         });
-        QString code;
+        QString code = QStringLiteral("old");
         const QString rest = FindProduct(QStringLiteral("K-"), code, nullptr, 0, false, true,
                                          OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false), nullptr);
         QVERIFY(stayedOpen);
         QCOMPARE(qtyAfterEsc, QStringLiteral("2"));
-        QStringList got;
-        for (const QStringList& r : SplitProdPicks(code, rest)) got << r[kPickCode] + '=' + r[kPickQty];
-        QCOMPARE(got, QStringList{"QP01=2"});
+        QVERIFY(closedByEsc);
+        QCOMPARE(code, QString());
+        QCOMPARE(rest, QString());
+        QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
     // The ways to choose in the list: Enter (not in the cells a multi-pick edits), F12 and

@@ -123,35 +123,45 @@ class TestFormHelpers : public QObject {
         QCOMPARE(grid->property("ShadowColor").toLongLong(), qlonglong(kReportHeaderColor));
     }
 
-    // A number caption wider than its panel (an order total while a refused quantity is still in
-    // the grid) shows whole or as # marks, never the digits that fit at one side.
+    // A caption wider than its panel. On a panel of amounts, a number (an order total while a
+    // refused quantity is still in the grid) shows whole or as # marks, never the digits that fit
+    // at one side. A code or a name, also one made of digits, is never drawn as marks: it shows
+    // its start and "…".
     void panelNumberWholeOrMarks_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("whole");
-        QTest::newRow("total too long") << QStringLiteral("1,000,000,009,250 ") << 90 << false;
-        QTest::newRow("remaining credit too long") << QStringLiteral("9,999,996,639,500 ") << 90 << false;
-        QTest::newRow("negative too long") << QStringLiteral("-9,999,996,639,500 ") << 90 << false;
-        QTest::newRow("number fits") << QStringLiteral("1,234 ") << 90 << true;
-        QTest::newRow("text is drawn as set") << QStringLiteral("한도없음한도없음한도없음") << 60 << true;
+        QTest::addColumn<bool>("amounts");  // the panel shows amounts
+        QTest::addColumn<QString>("shows");  // "whole", "marks" or "cut"
+        QTest::newRow("total too long") << QStringLiteral("1,000,000,009,250 ") << 90 << true << "marks";
+        QTest::newRow("remaining credit too long") << QStringLiteral("9,999,996,639,500 ") << 90 << true << "marks";
+        QTest::newRow("negative too long") << QStringLiteral("-9,999,996,639,500 ") << 90 << true << "marks";
+        QTest::newRow("number fits") << QStringLiteral("1,234 ") << 90 << true << "whole";
+        QTest::newRow("text on a panel of amounts") << QStringLiteral("한도없음한도없음한도없음") << 60 << true << "cut";
+        QTest::newRow("code fits") << QStringLiteral("000001") << 90 << false << "whole";
+        QTest::newRow("code too long") << QStringLiteral("000001") << 30 << false << "cut";
+        QTest::newRow("name too long") << QStringLiteral("(주)가나다상사") << 40 << false << "cut";
     }
     void panelNumberWholeOrMarks() {
         QFETCH(QString, caption);
         QFETCH(int, width);
-        QFETCH(bool, whole);
+        QFETCH(bool, amounts);
+        QFETCH(QString, shows);
         QWidget form;
         auto* p = new SSPanel(caption, &form);
         p->setBevelOuter(SSPanel::BevelInset);
         p->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        p->setNumberCaption(amounts);
         p->setGeometry(0, 0, width, 22);
         const QString shown = p->ShownText();
         QCOMPARE(p->Caption(), caption);
-        if (whole) {
+        if (shows == QLatin1String("whole")) {
             QCOMPARE(shown, caption);
-        } else {
+        } else if (shows == QLatin1String("marks")) {
             QVERIFY2(!shown.isEmpty() && shown.count(QLatin1Char('#')) == shown.size(), qPrintable(shown));
-            QVERIFY(p->fontMetrics().horizontalAdvance(shown) <= p->contentsRect().width());
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && caption.startsWith(shown.chopped(1)), qPrintable(shown));
         }
+        QVERIFY(p->fontMetrics().horizontalAdvance(shown) <= p->contentsRect().width());
         // What is painted is the shown text: the same as a panel whose caption is that text.
         auto* same = new SSPanel(shown, &form);
         same->setBevelOuter(SSPanel::BevelInset);
