@@ -25,7 +25,10 @@ constexpr int kMultiColour = 128 + 256 * 255 + 65536 * 128;
 ucFindBox::ucFindBox(QWidget* parent) : ControlBase(parent) {
     pnlCCode_ = new shell::SSPanel(this);
     pnlCCode_->setObjectName(QStringLiteral("pnlCCode"));
-    QFont panelFont(QStringLiteral("굴림체"));
+    // A fixed-width face; where 굴림체 is not installed the narrow Nanum coding face stands in for
+    // it, so that a six-digit customer code fits the panel whole.
+    QFont panelFont;
+    panelFont.setFamilies({QStringLiteral("굴림체"), QStringLiteral("NanumGothicCoding")});
     panelFont.setPointSizeF(9.75);
     pnlCCode_->setFont(panelFont);
     pnlCCode_->setAlignment(Qt::AlignCenter);

@@ -353,9 +353,7 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         if (noErrMsg_) return false;
         if (connectForRead_)
             // A read that lost its connection: what became of it first, the client's words after.
-            platform::MsgBox(ReadFailedText() + QLatin1Char(' ') + Action::ConnectFailedText(e.Number()) +
-                                 QStringLiteral("\r\n\r\nError %1 (%2)").arg(e.Number()).arg(connectText_),
-                             platform::vbOKOnly);
+            platform::MsgBox(ReadConnectFailedText(e.Number(), connectText_), platform::vbOKOnly);
         else
             platform::MsgBox(QStringLiteral("Error %1 %2").arg(e.Number()).arg(e.Description()), platform::vbOKOnly);
         return false;
@@ -547,6 +545,11 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
 }
 
 QString cMySQL::ReadFailedText() { return QStringLiteral("서버에서 자료를 읽지 못했습니다."); }
+
+QString cMySQL::ReadConnectFailedText(long error, const QString& text) {
+    return ReadFailedText() + QLatin1Char(' ') + Action::ConnectFailedText(error) +
+           QStringLiteral("\r\n\r\nError %1 (%2)").arg(error).arg(text);
+}
 
 // What the box of a failed connect says about the statement whose connection was lost: that its
 // data could not be read, for a read or in an action that changes nothing; "cannot tell" for a

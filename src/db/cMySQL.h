@@ -174,6 +174,9 @@ public:
     // The head of the box of a read that failed outside an action: the data could not be read
     // (nothing was changed).
     static QString ReadFailedText();
+    // The box of a read whose connection could not be made again: the data not read, why, and the
+    // client's words.
+    static QString ReadConnectFailedText(long error, const QString& text);
 
 private:
     [[noreturn]] void raise(const char* member);

@@ -113,10 +113,12 @@ void FrmProdBuyPrice_save::DispRec() {
     db::CloseRS(rs);
     noRow_ = true;
     using R = db::StatementOutcome::Result;
-    // A server that could not be reached has been told by the connection's own box.
+    // A quiet read's failure is this dialog's to tell; one not sent follows a failure told already.
     if (o.ok()) {
         platform::MsgInfo(kNoProduct, QStringLiteral("확인"));
-    } else if (o.result != R::ConnectFailed && o.result != R::NotSent) {
+    } else if (o.result == R::ConnectFailed) {
+        platform::MsgBox(db::cMySQL::ReadConnectFailedText(o.error, o.text), platform::vbOKOnly);
+    } else if (o.result != R::NotSent) {
         QString text = kNoProduct;
         if (o.result == R::NoAnswer) text = db::Action::NoAnswerText(o.waitedSeconds) + QStringLiteral("\r\n") + text;
         platform::MsgBox(text + QStringLiteral("\r\n\r\n") + db::Action::Detail(o), platform::vbExclamation);

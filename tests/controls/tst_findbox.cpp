@@ -363,15 +363,12 @@ class TestFindBox : public QObject {
     }
 
     // The code panel shows a code as text, never as the # marks of an amount: the customer code
-    // "000001" whole where it fits, else its start and "…".
+    // "000001" whole, so that staff see which customer they write for.
     void codeShownAsText() {
         ucFindBox box;
         box.show();
         box.setCode(QStringLiteral("000001"));
-        const QString shown = box.pnlCCode()->ShownText();
-        QVERIFY2(shown == QLatin1String("000001") ||
-                     (shown.endsWith(QChar(0x2026)) && QStringLiteral("000001").startsWith(shown.chopped(1))),
-                 qPrintable(shown));
+        QCOMPARE(box.pnlCCode()->ShownText(), QStringLiteral("000001"));
     }
 
     // The box keeps the Hangul or English mode the user last switched to inside it.

@@ -399,6 +399,48 @@ class TestLineEdits : public QObject {
         QCOMPARE(Lines(QStringLiteral("pcode")), QStringLiteral("A00001,000000,A00002,A00005"));
     }
 
+    // The server refuses to send the submitted order back to draft: a changed line is then not
+    // sent at all (one box, the order stays 신청 with its lines); an added line is stored before
+    // the order is sent back, and its one box says that the line is stored and the state is not.
+    void refusedBackToDraft() {
+        SetList(lists::kOneId, QStringLiteral("hanbit_ord"));
+        FrmMain* m = ShowTestOrder(1);
+        QVERIFY(m);
+        QVERIFY(m->optState(1)->isChecked());
+        const auto ordState = [] {
+            return TestServer::Scalar(QStringLiteral("SELECT ordstate FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
+        };
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "CREATE TRIGGER tallyn_hanbit.refuse_state BEFORE UPDATE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'state locked'")));
+        const auto drop = qScopeGuard([] { TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_state")); });
+        Env().messages->yesToQuestions = true;
+        const auto noYes = qScopeGuard([] { Env().messages->yesToQuestions = false; });
+        Env().messages->boxes.clear();
+        testing::ReportCellEdit(m, dc::Qty, 1, QStringLiteral("7"));
+        QApplication::processEvents();
+        QStringList told = Texts().mid(1);  // after the question
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.")), qPrintable(told[0]));
+        QCOMPARE(Lines(QStringLiteral("CAST(ordqnt AS DOUBLE)")), QStringLiteral("10,2,5"));
+        QCOMPARE(Cell(m->spDetail(), dc::Qty, 1), QStringLiteral("10"));
+        QCOMPARE(ordState(), QStringLiteral("1"));
+
+        Env().messages->boxes.clear();
+        gFinders->products = {{QStringLiteral("A00005"), QStringLiteral("유기농 우유"), QStringLiteral("1L"), QString(),
+                               QStringLiteral("2400"), QStringLiteral("개"), QStringLiteral("3")}};
+        testing::ReportCellEdit(m, dc::Name, 4, QStringLiteral("우유"));
+        QApplication::processEvents();
+        told = Texts().mid(1);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("추가한 품목은 저장되었으나 진행상태를 작성으로 바꾸지 못했습니다.\r\n"
+                                                   "변경한 내용 중 일부만 저장되었습니다.")),
+                 qPrintable(told[0]));
+        QCOMPARE(Lines(QStringLiteral("pcode")), QStringLiteral("A00001,A00003,A00002,A00005"));
+        QCOMPARE(ordState(), QStringLiteral("1"));
+        QTRY_VERIFY(m->optState(1)->isChecked());
+    }
+
     // The column-lock list: after a saved edit the quantity column is locked on every line and,
     // on the edited line, the boxes (or with box handling the pieces); a new line gets the same.
     void columnLockAfterSave() {

@@ -742,12 +742,14 @@ class TestWriteFaults : public QObject {
             break;
         }
         case kServerKilled: {
-            // Before the first write: a restart costs seconds, and the statements after a write
-            // meet a lost connection in the other faults. An action with a transaction also at
-            // its COMMIT and at the read after it (the change stored, the server gone before
-            // the window could read it): the server is started again while the user reads the
-            // box, so that what the window does once the box is read meets a running server.
+            // At the action's first statement and before its first write: a restart costs
+            // seconds, and the statements after a write meet a lost connection in the other
+            // faults. An action with a transaction also at its COMMIT and at the read after it
+            // (the change stored, the server gone before the window could read it): the server
+            // is started again while the user reads the box, so that what the window does once
+            // the box is read meets a running server.
             QList<int> at{Writes(c).first()};
+            if (at.first() != 0) at.prepend(0);
             const int commit = CommitAt(c);
             if (commit >= 0) {
                 if (!at.contains(commit)) at << commit;
@@ -771,11 +773,10 @@ class TestWriteFaults : public QObject {
                 });
                 const bool away = !started;
                 if (!started) started = TestServer::Start();
-                Check(CaseName(action, i == commit ? QStringLiteral("server killed at") : i > commit && commit >= 0
-                                                                                        ? QStringLiteral("server killed after the COMMIT, at")
-                                                                                        : QStringLiteral("server killed before"),
-                               c, i),
-                      c, false, false, 0, away);
+                const QString how = i == commit                  ? QStringLiteral("server killed at")
+                                    : commit >= 0 && i > commit      ? QStringLiteral("server killed after the COMMIT, at")
+                                                                     : QStringLiteral("server killed before");
+                Check(CaseName(action, how, c, i), c, false, false, 0, away);
             }
             break;
         }
