@@ -1148,6 +1148,9 @@ void FrmMain::PriceFollowUps(int row, const QString& newText) {
     if (platform::Val(GetOption(QStringLiteral("기초단가변경_수발주") + QString::number(m_ordPart), QStringLiteral("0"))) == 1 &&
         price != 0)
         SaveStandardPrice(price, code, kind);
+    // A standard price the server did not take ends the follow-ups: the action's box tells it, and
+    // no special price is kept behind a box that says none was.
+    if (db::Action* a = db::Action::Current(); a && a->Failed()) return;
     if (platform::Val(GetOption(QStringLiteral("특별단가사용"), QStringLiteral("1"))) == 1) {
         const int answer = platform::MsgYesNo(
             QStringLiteral("입력하신 단가를 특별단가로 관리하겠습니까?\r\n\r\n특별단가로 관리할 경우, 앞으로 해당 거래처와 상품에 대해\r\n"
