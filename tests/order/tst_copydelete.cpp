@@ -122,6 +122,7 @@ class TestCopyDelete : public QObject {
     void refusals();
     void deleteLine();
     void deleteLineGoneElsewhere();
+    void listFollowWaitsForTheBox();
     void deleteOrder();
     void printedOrder();
     void detailButton();
@@ -381,6 +382,36 @@ void TestCopyDelete::deleteLineGoneElsewhere() {
     QCOMPARE(d->MaxRows(), 2);
     QCOMPARE(Cell(d, dc::Name, 1), QString("무농약 쌀"));
     QCOMPARE(Cell(d, dc::Qty, 1).toDouble(), 3.0);
+}
+
+// The list row follows a line action once the user has paused. While the action's box is open,
+// read past that pause, the follow read waits: nothing is sent on a connection until the box is
+// answered, and then the row shows the order as stored.
+void TestCopyDelete::listFollowWaitsForTheBox() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    QVERIFY(ChangeLinesElsewhere());
+    QCOMPARE(Cell(m->spMaster(), 5, m->ListRowOf(kOrd)), QString("2"));
+    QStringList sentInBox;
+    for (const auto& c : db::gConn)
+        if (c)
+            c->SetFaultHook([&sentInBox](const QString& sql) -> unsigned {
+                if (Env().messages->showing > 0) sentInBox << sql;
+                return 0;
+            });
+    const auto unhook = qScopeGuard([] {
+        for (const auto& c : db::gConn)
+            if (c) c->SetFaultHook(nullptr);
+    });
+    Env().messages->openWhile = [m] { return m->ListFollowPending(); };
+    m->spDetail()->SetActiveCell(dc::Name, 1);
+    Env().messages->answers = {platform::vbYes};
+    m->btnRecDelDetail_Click();
+    QCOMPARE(BoxTexts().size(), 2);
+    QVERIFY(!m->ListFollowPending());
+    QVERIFY2(sentInBox.isEmpty(), qPrintable(sentInBox.join(" / ")));
+    QApplication::processEvents();
+    QCOMPARE(Cell(m->spMaster(), 5, m->ListRowOf(kOrd)), QString("1"));
 }
 
 void TestCopyDelete::deleteOrder() {
