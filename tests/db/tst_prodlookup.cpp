@@ -1,4 +1,7 @@
 // Product lookups and the class, office and storehouse list fillers against the test server.
+#include <QScopeGuard>
+
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/modListFill.h"
 #include "db/modMySQL_Func.h"
@@ -191,6 +194,33 @@ class TestProdLookup : public QObject {
         QCOMPARE(name, QString());
         QCOMPARE(Env().messages->boxes.size(), 3);
         QVERIFY(!Env().messages->boxes[2].text.contains(QStringLiteral("GetName_Prod")));
+    }
+
+    // The same failure inside a user's action: the action's one box tells it, and the lookup that
+    // reports its errors in a box of its own adds none. Once the action has ended, a lookup's
+    // failure has its boxes again.
+    void lookupFailureInsideAction() {
+        REQUIRE_SERVER();
+        QVERIFY(TestServer::ConnectSession());
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("RENAME TABLE tallyn_hanbit.product_m TO tallyn_hanbit.product_m_h9")));
+        const auto back = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.product_m_h9 TO tallyn_hanbit.product_m"));
+        });
+        QString code = QStringLiteral("-");
+        {
+            Action action;
+            code = GetPCodeByName(QStringLiteral("볼트"), QStringLiteral("M8"));
+            QCOMPARE(Env().messages->boxes.size(), 0);
+            action.Finish();
+        }
+        QCOMPARE(code, QString());
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString box = Env().messages->boxes[0].text;
+        QVERIFY2(box.contains(QStringLiteral("Error 1146")) && !box.contains(QStringLiteral("GetPCodeByName")),
+                 qPrintable(box));
+        GetPCodeByName(QStringLiteral("볼트"), QStringLiteral("M8"));
+        QCOMPARE(Env().messages->boxes.size(), 3);
     }
 
     // A filler whose statement fails has emptied the list and added its first item, then fails

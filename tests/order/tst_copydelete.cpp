@@ -45,6 +45,11 @@ QStringList BoxTexts() {
     for (const testing::Box& b : Env().messages->boxes) l << b.text;
     return l;
 }
+// Another user deletes the test order's first line and changes the second one's quantity.
+bool ChangeLinesElsewhere() {
+    return TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = 1").arg(kOrd)) &&
+           TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET ordqnt = 3 WHERE ordno = %1 AND seq = 2").arg(kOrd));
+}
 
 }  // namespace
 
@@ -116,6 +121,8 @@ class TestCopyDelete : public QObject {
     void refusals_data();
     void refusals();
     void deleteLine();
+    void deleteLineGoneElsewhere();
+    void listFollowWaitsForTheBox();
     void deleteOrder();
     void printedOrder();
     void detailButton();
@@ -352,6 +359,59 @@ void TestCopyDelete::deleteLine() {
     QVERIFY2(BoxTexts()[1].startsWith("변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1644"), qPrintable(BoxTexts().join(" / ")));
     QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 1L);
     QCOMPARE(Cell(d, dc::Name, 1), QString("무농약 쌀"));
+}
+
+// F4 on a line another user has deleted meanwhile: the delete matches no row and stores nothing,
+// one box says so, and the window shows the order as stored (without the line, and with the
+// other user's change to the line left).
+void TestCopyDelete::deleteLineGoneElsewhere() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    QVERIFY(ChangeLinesElsewhere());
+    grid::SpreadGrid* d = m->spDetail();
+    d->SetActiveCell(dc::Name, 1);
+    Env().messages->answers = {platform::vbYes};
+    m->btnRecDelDetail_Click();
+    QApplication::processEvents();
+    QCOMPARE(BoxTexts(), QStringList({"선택된 내역을 삭제하시겠습니까?", "삭제도중 오류가 발생했습니다."}));
+    QCOMPARE(Env().messages->floats, QStringList());
+    QCOMPARE(TestServer::Scalar(QString("SELECT GROUP_CONCAT(seq, ':', CAST(ordqnt AS DOUBLE)) FROM tallyn_hanbit.ordbook_d "
+                                        "WHERE ordno = %1").arg(kOrd)),
+             QString("2:3"));
+    QCOMPARE(m->ShownOrdNo(), kOrd);
+    QCOMPARE(d->MaxRows(), 2);
+    QCOMPARE(Cell(d, dc::Name, 1), QString("무농약 쌀"));
+    QCOMPARE(Cell(d, dc::Qty, 1).toDouble(), 3.0);
+}
+
+// The list row follows a line action once the user has paused. While the action's box is open,
+// read past that pause, the follow read waits: nothing is sent on a connection until the box is
+// answered, and then the row shows the order as stored.
+void TestCopyDelete::listFollowWaitsForTheBox() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    QVERIFY(ChangeLinesElsewhere());
+    QCOMPARE(Cell(m->spMaster(), 5, m->ListRowOf(kOrd)), QString("2"));
+    QStringList sentInBox;
+    for (const auto& c : db::gConn)
+        if (c)
+            c->SetFaultHook([&sentInBox](const QString& sql) -> unsigned {
+                if (Env().messages->showing > 0) sentInBox << sql;
+                return 0;
+            });
+    const auto unhook = qScopeGuard([] {
+        for (const auto& c : db::gConn)
+            if (c) c->SetFaultHook(nullptr);
+    });
+    Env().messages->openWhile = [m] { return m->ListFollowPending(); };
+    m->spDetail()->SetActiveCell(dc::Name, 1);
+    Env().messages->answers = {platform::vbYes};
+    m->btnRecDelDetail_Click();
+    QCOMPARE(BoxTexts().size(), 2);
+    QVERIFY(!m->ListFollowPending());
+    QVERIFY2(sentInBox.isEmpty(), qPrintable(sentInBox.join(" / ")));
+    QApplication::processEvents();
+    QCOMPARE(Cell(m->spMaster(), 5, m->ListRowOf(kOrd)), QString("1"));
 }
 
 void TestCopyDelete::deleteOrder() {

@@ -356,6 +356,29 @@ class TestLineGuards : public QObject {
         QCOMPARE(SalePrices(), sale);
     }
 
+    // The staff user's unit price is stored on the line, and the connection is lost as the
+    // office's standard price is written: one box says the price is not kept beyond the line.
+    // Nothing else follows in that action: no question about the special price (its option
+    // would have been read on a new session), and no special price stored.
+    void unitPriceFollowUpFails() {
+        FrmMain* m = ShowTestOrder(true);
+        QVERIFY(m);
+        keep_ = false;
+        SetOption(QStringLiteral("기초단가변경_수발주1"), QStringLiteral("1"));
+        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned int {
+            return sql.startsWith(QLatin1String("UPDATE product_d")) ? 2013u : 0u;
+        });
+        Env().messages->answers.push_back(platform::vbYes);  // were the special price asked
+        testing::ReportCellEdit(m, dc::Price, 1, QStringLiteral("1400"));
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Lines().section(QLatin1Char(','), 0, 0), QStringLiteral("A00001|10|1400|"));
+        QVERIFY2(Texts().size() == 1, qPrintable(Texts().join(QStringLiteral(" // "))));
+        QVERIFY(Texts().first().startsWith(QStringLiteral("입력하신 단가는 주문내역에 저장되었습니다.\r\n"
+                                                         "다만 기초단가나 특별단가로 관리하도록 저장하지는 못했습니다.")));
+        QCOMPARE(SpecialPrices(), QString());
+        QCOMPARE(SalePrices(), keepSale_);
+    }
+
     // An edit the order or the customer does not allow shows why, writes nothing, searches no
     // product and puts the cell back: on a stored line's quantity and on the input row's product.
     // The checks' values come in one read at the start of the edit; when that read fails, each
