@@ -51,6 +51,26 @@ void TypeInto(FrmMain* m, int index, const QString& text, int next) {
     QApplication::processEvents();
 }
 
+// The user changes one header field of the shown order as a person does.
+void MakeHeaderChange(FrmMain* m, const QString& change) {
+    if (change == QLatin1String("state")) {
+        m->optState(1)->click();
+    } else if (change == QLatin1String("memo")) {
+        TypeInto(m, 5, QStringLiteral("새 메모"), 3);
+    } else if (change == QLatin1String("receiver")) {
+        TypeInto(m, 7, QStringLiteral("새 받는 분"), 3);
+    } else if (change == QLatin1String("delivery date")) {
+        m->hdField(1)->setText(QDate::currentDate().addDays(9).toString(Qt::ISODate));
+    } else if (change == QLatin1String("courier")) {
+        QComboBox* c = m->cmb_ack_del_type();
+        c->setFocus(Qt::TabFocusReason);
+        c->setCurrentIndex(4);
+        m->htField(3)->setFocus(Qt::TabFocusReason);
+    } else {
+        m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
+    }
+}
+
 // A post-code window that closes itself with its result.
 class FakeZip : public shell::ZipCodeForm {
   public:
@@ -417,22 +437,7 @@ class TestOrderHeader : public QObject {
                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row locked'")));
         }
         Env().messages->boxes.clear();
-        if (change == QLatin1String("state")) {
-            m->optState(1)->click();
-        } else if (change == QLatin1String("memo")) {
-            TypeInto(m, 5, QStringLiteral("새 메모"), 3);
-        } else if (change == QLatin1String("receiver")) {
-            TypeInto(m, 7, QStringLiteral("새 받는 분"), 3);
-        } else if (change == QLatin1String("delivery date")) {
-            m->hdField(1)->setText(QDate::currentDate().addDays(9).toString(Qt::ISODate));
-        } else if (change == QLatin1String("courier")) {
-            QComboBox* c = m->cmb_ack_del_type();
-            c->setFocus(Qt::TabFocusReason);
-            c->setCurrentIndex(4);
-            m->htField(3)->setFocus(Qt::TabFocusReason);
-        } else {
-            m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
-        }
+        MakeHeaderChange(m, change);
         QApplication::processEvents();
         const int shown = Env().messages->boxes.size();
         QVERIFY(shown > 0);
@@ -474,20 +479,7 @@ class TestOrderHeader : public QObject {
         QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = 9421")));
         QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = 9421")));
         Env().messages->boxes.clear();
-        if (change == QLatin1String("state")) {
-            m->optState(1)->click();
-        } else if (change == QLatin1String("memo")) {
-            TypeInto(m, 5, QStringLiteral("새 메모"), 3);
-        } else if (change == QLatin1String("receiver")) {
-            TypeInto(m, 7, QStringLiteral("새 받는 분"), 3);
-        } else if (change == QLatin1String("delivery date")) {
-            m->hdField(1)->setText(QDate::currentDate().addDays(9).toString(Qt::ISODate));
-        } else {
-            QComboBox* c = m->cmb_ack_del_type();
-            c->setFocus(Qt::TabFocusReason);
-            c->setCurrentIndex(4);
-            m->htField(3)->setFocus(Qt::TabFocusReason);
-        }
+        MakeHeaderChange(m, change);
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         QStringList texts;
         for (const testing::Box& b : Env().messages->boxes) texts << b.text;

@@ -644,6 +644,19 @@ class TestWriteFaults : public QObject {
         return &clean_[key];
     }
 
+    // Where the slow faults strike: the action's first statement, its first write, and where it
+    // has a transaction its COMMIT and the statement after it.
+    static QList<int> SlowFaultPositions(const Clean& c) {
+        QList<int> at{Writes(c).first()};
+        if (at.first() != 0) at.prepend(0);
+        const int commit = CommitAt(c);
+        if (commit >= 0) {
+            if (!at.contains(commit)) at << commit;
+            if (commit + 1 < c.statements.size()) at << commit + 1;
+        }
+        return at;
+    }
+
     // Where a clean run's COMMIT is (the first), -1 when it has none.
     static int CommitAt(const Clean& c) {
         for (int i = 0; i < c.statements.size(); ++i)
@@ -748,13 +761,8 @@ class TestWriteFaults : public QObject {
             // (the change stored, the server gone before the window could read it): the server
             // is started again while the user reads the box, so that what the window does once
             // the box is read meets a running server.
-            QList<int> at{Writes(c).first()};
-            if (at.first() != 0) at.prepend(0);
             const int commit = CommitAt(c);
-            if (commit >= 0) {
-                if (!at.contains(commit)) at << commit;
-                if (commit + 1 < c.statements.size()) at << commit + 1;
-            }
+            const QList<int> at = SlowFaultPositions(c);
             for (const int i : at) {
                 bool killed = false, started = false;
                 const auto revive = qScopeGuard([&started] {
@@ -786,13 +794,8 @@ class TestWriteFaults : public QObject {
             // transaction also at its COMMIT and at the read after it; there the server goes on
             // while the user reads the box (before it the user has waited one read limit), so
             // that the window finds out what is stored once the box is read.
-            QList<int> at{Writes(c).first()};
-            if (at.first() != 0) at.prepend(0);
             const int commit = CommitAt(c);
-            if (commit >= 0) {
-                if (!at.contains(commit)) at << commit;
-                if (commit + 1 < c.statements.size()) at << commit + 1;
-            }
+            const QList<int> at = SlowFaultPositions(c);
             for (const int i : at) {
                 std::optional<testing::ThawWatch> watch;
                 const auto thaw = qScopeGuard([&watch] {
