@@ -7,6 +7,7 @@
 #include "db/SessionState.h"
 #include "db/SqlLog.h"
 #include "db/modMySQL_Func.h"
+#include "platform/Config.h"
 #include "support/TestSupport.h"
 
 using controls::FrmCngPWD;
@@ -216,6 +217,44 @@ class TestFrmCngPWD : public QObject {
         QTest::keyClick(w.htField[2]->txtBox(), Qt::Key_F2);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(StoredPwd(kCode), QString("new1"));
+    }
+
+    // The change is answered too late (the server stops answering and goes on while the user
+    // reads the box): the box says the window will check, and once it is read the window asks the
+    // server itself and closes as on a stored change. A user cannot look a password up.
+    void lateAnswerLookedUpAfterTheBox() {
+        REQUIRE_SERVER();
+        db::DBClose();
+        for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds", "write_timeout_seconds"})
+            platform::SetConfigValue(QStringLiteral("database"), QString::fromLatin1(limit), QStringLiteral("1"));
+        QVERIFY(TestServer::ConnectSession());
+        db::gsCustCode = kCode;
+        FrmCngPWD w;
+        w.htField[0]->setText("old1");
+        w.htField[1]->setText("new1");
+        w.htField[2]->setText("new1");
+        bool frozen = false;
+        const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        db::gConn[0]->SetFaultHook([&frozen](const QString& sql) -> unsigned {
+            if (sql.startsWith(QLatin1String("UPDATE customer")) && !frozen) frozen = TestServer::Freeze();
+            return 0u;
+        });
+        // The server goes on while the box is read, and carries the change out.
+        testing::Env().messages->openWhile = [&frozen] {
+            if (!frozen) return false;
+            frozen = false;
+            TestServer::Thaw();
+            for (int i = 0; i < 100 && StoredPwd(kCode) != QLatin1String("new1"); ++i) QTest::qWait(20);
+            return false;
+        };
+        w.Save();
+        db::gConn[0]->SetFaultHook(nullptr);
+        const auto& boxes = testing::Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("암호가 변경되었는지 확인할 수 없습니다")), qPrintable(boxes[0].text));
+        QVERIFY2(!boxes[0].text.contains(QStringLiteral("다시 조회")), qPrintable(boxes[0].text));
+        QCOMPARE(StoredPwd(kCode), QString("new1"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
     void failedUpdateReported() {

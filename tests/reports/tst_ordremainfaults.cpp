@@ -324,6 +324,38 @@ class TestOrdRemainFaults : public QObject {
         run.statements = statements_;
         run.Row(fault);
     }
+
+    // A mark answered too late: the server stops answering at its write and goes on while the
+    // user reads the box. Once the box is read, the row shows the mark the server stores.
+    void lateMarkShownAsStored() {
+        QVERIFY(Reset());
+        rows_ = ListRows();
+        const int row = UnmarkedRow();
+        QVERIFY(row > 0);
+        const Row* r = nullptr;
+        for (const Row& each : rows_)
+            if (each.row == row) r = &each;
+        QVERIFY(r);
+        bool frozen = false;
+        const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        Env().messages->openWhile = [&frozen, r] {
+            if (!frozen) return false;
+            frozen = false;
+            TestServer::Thaw();
+            for (int i = 0; i < 100 && StoredMark(r->pcode, r->orddate) != 1; ++i) QTest::qWait(20);
+            return false;
+        };
+        Act(kMarkOne, [&frozen] {
+            db::gConn[0]->SetFaultHook([&frozen](const QString& sql) -> unsigned {
+                if (sql.startsWith(QLatin1String("UPDATE ordbook_d")) && !frozen) frozen = TestServer::Freeze();
+                return 0u;
+            });
+        });
+        QApplication::processEvents();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(StoredMark(r->pcode, r->orddate), 1);
+        QCOMPARE(Cell(w_->List(), orc::Confirm, row), QStringLiteral("1"));
+    }
 };
 
 ORDAVO_FAULT_TABLE_MAIN(TestOrdRemainFaults)

@@ -11,6 +11,7 @@
 #include "controls/YQText.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "platform/Config.h"
 #include "select/CustConstWindows.h"
 #include "select/CustFixture.h"
 #include "select/FrmCust_save.h"
@@ -385,6 +386,38 @@ class TestCustSave : public QObject {
     // The server refuses a write of the registration (a deadlock answered to the customer row or
     // to a balance row), or the read of the closed months inside it: one box, and neither the
     // customer nor any balance row is stored.
+    // The COMMIT is answered too late (the server stops answering and goes on while the user
+    // reads the box): once the box is read the dialog looks the customer up and, found stored,
+    // takes it as registered.
+    void lateCommitLookedUpAfterTheBox() {
+        db::DBClose();
+        for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds", "write_timeout_seconds"})
+            platform::SetConfigValue(QStringLiteral("database"), QString::fromLatin1(limit), QStringLiteral("1"));
+        QVERIFY(custfixture::Begin());
+        const QString registered = QStringLiteral("SELECT COUNT(*) FROM {db}.customer WHERE loginid = 'SAEHAN'");
+        FrmCust_save d;
+        Fill(d);
+        bool frozen = false;
+        const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        db::gConn[0]->SetFaultHook([&frozen](const QString& sql) -> unsigned {
+            if (sql == QLatin1String("COMMIT") && !frozen) frozen = TestServer::Freeze();
+            return 0u;
+        });
+        Env().messages->openWhile = [&frozen, registered] {
+            if (!frozen) return false;
+            frozen = false;
+            TestServer::Thaw();
+            for (int i = 0; i < 100 && Scalar(registered) != QLatin1String("1"); ++i) QTest::qWait(20);
+            return false;
+        };
+        d.btnSave_Click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(LastBox().contains(QStringLiteral("응답하지 않아")), qPrintable(LastBox()));
+        QCOMPARE(Scalar(registered), QStringLiteral("1"));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
     void writeRefusedByServer_data() {
         QTest::addColumn<QString>("setup");
         QTest::newRow("customer row") << "CREATE TRIGGER {db}.refuse BEFORE INSERT ON {db}.customer FOR EACH ROW "
