@@ -5,11 +5,13 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "db/cMySQL.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "platform/Services.h"
 #include "support/TestSupport.h"
 
 namespace bench {
@@ -125,13 +128,26 @@ inline long ServerQuestions() {
     return n;
 }
 
-// The program's clock (the test stand-in, fixed) set to the server's time now, so that the order
-// window's check of its own date against the server's finds them equal on any day the benchmark
-// runs, also after midnight UTC.
+// The server's time: read from it once, then moved on by the time that has passed since.
+class ServerClock : public platform::Clock {
+  public:
+    explicit ServerClock(const QDateTime& start) : start_(start) { since_.start(); }
+    QDateTime Now() override { return start_.addMSecs(since_.elapsed()); }
+
+  private:
+    QDateTime start_;
+    QElapsedTimer since_;
+};
+
+// The program's clock set to follow the server's time, so that the order window's check of its
+// own date against the server's finds them equal on any day the benchmark runs, also after
+// midnight UTC and in a run that goes on past midnight. The test's fixed clock is gone then.
 inline void FollowServerClock() {
     const QDateTime now =
         QDateTime::fromString(testing::TestServer::Scalar(QStringLiteral("SELECT NOW()")), Qt::ISODate);
-    if (now.isValid()) testing::Env().clock->now = now;
+    if (!now.isValid()) return;
+    testing::Env().clock = nullptr;
+    platform::SetClock(std::make_unique<ServerClock>(now));
 }
 
 // The machine's load averages as /proc/loadavg gives them (the first three figures), printed beside

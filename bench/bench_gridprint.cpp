@@ -13,7 +13,8 @@
 // job), then the medians: the engine against the plain loop for each list (aim: at most 1.2
 // times; by processor time, which other work on a shared machine disturbs less than the wall
 // clock), and the growth of the engine's time per row from one size of the sales list to the next
-// (aim: at most 1.2 times, a cost that grows no faster than the rows). "not met" marks a figure
+// (aim: at most 1.2 times, a cost that grows no faster than the rows), and the export against the
+// library alone (aim: at most 1.2 times, by processor time too). "not met" marks a figure
 // beyond its aim, and a run where a print or export failed gets no verdict. The runs take turns
 // in every round; the 100,000 rows run in fewer rounds.
 // Run: build/bin/bench_gridprint (a Release build).
@@ -57,6 +58,8 @@ constexpr int kSizes[] = {1000, 10000, 100000};  // of the sales list
 constexpr int kOtherRows = 10000;                  // of the other lists
 constexpr double kAimRatio = 1.2;   // the engine against the plain loop
 constexpr double kAimGrowth = 1.2;  // time per row at one size against the size before
+constexpr double kAimExport = 1.2;  // the export against libxlsxwriter alone
+constexpr int kExportRows = 10000;
 
 enum ListKind : int { kSales, kNumbers, kSubtotals };
 const char* const kKindNames[] = {"sales list", "number list", "subtotal list"};
@@ -185,6 +188,8 @@ std::map<std::string, std::vector<Sample>> samples;
 using ListKey = std::pair<int, int>;  // kind and rows
 std::map<ListKey, std::vector<double>> printMs, plainMs, printCpu, plainCpu;
 std::map<ListKey, int> printPages, plainPages;
+// Of the export's runs and of the library's alone.
+std::vector<double> exportMs, exportCpu, aloneMs, aloneCpu;
 
 std::string ListName(int kind, int rows) { return std::string(kKindNames[kind]) + " " + std::to_string(rows) + " rows"; }
 
@@ -447,6 +452,8 @@ void BM_ExportXlsx(benchmark::State& state) {
         state.counters["rows_per_s"] = s.perSecond;
         state.counters["peak_MiB"] = s.peakMiB;
         samples["export " + std::to_string(rows) + " rows, rows/s"].push_back(s);
+        exportCpu.push_back(s.cpuMs);
+        exportMs.push_back(s.ms);
     }
 }
 
@@ -499,6 +506,8 @@ void BM_XlsxLibraryAlone(benchmark::State& state) {
         state.SetIterationTime(s.ms / 1000.0);
         state.counters["rows_per_s"] = s.perSecond;
         samples["libxlsxwriter alone " + std::to_string(rows) + " rows, rows/s"].push_back(s);
+        aloneCpu.push_back(s.cpuMs);
+        aloneMs.push_back(s.ms);
     }
 }
 
@@ -525,12 +534,12 @@ int main(int argc, char** argv) {
                     ->UseManualTime();
         }
         benchmark::RegisterBenchmark("BM_ExportXlsx", BM_ExportXlsx)
-            ->Arg(10000)
+            ->Arg(kExportRows)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->UseManualTime();
         benchmark::RegisterBenchmark("BM_XlsxLibraryAlone", BM_XlsxLibraryAlone)
-            ->Arg(10000)
+            ->Arg(kExportRows)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->UseManualTime();
@@ -579,6 +588,13 @@ int main(int argc, char** argv) {
             lastPerRow = perRow;
             lastRows = rows;
         }
+    }
+    if (!exportCpu.empty() && !aloneCpu.empty()) {
+        const double engine = bench::Median(exportCpu), alone = bench::Median(aloneCpu);
+        const double ratio = engine / alone, wall = bench::Median(exportMs) / bench::Median(aloneMs);
+        std::printf("\nThe export against libxlsxwriter alone, %d rows, processor time (aim: at most %.1f times; the\n"
+                    "wall-clock ratio in brackets):\n  %8.1f ms against %8.1f ms: %.2fx (%s) (%.2fx)\n",
+                    kExportRows, kAimExport, engine, alone, ratio, bench::Verdict(ratio <= kAimExport), wall);
     }
     return 0;
 }

@@ -81,7 +81,16 @@ int main(int argc, char** argv) {
     testing::PrepareOrderWindowRun();
     // As installed and as the demo runs: no address service to ask at start.
     platform::SetConfigValue(QStringLiteral("addressservice"), QStringLiteral("host"), QString());
-    if (!testing::LoadDemoData()) return 1;
+    // The demo's orders are dated from the server's day they are loaded on: loaded again before a
+    // round that starts on a later day, so that every client run sees them as the first did.
+    QString loadedOn;
+    auto demoDataOfToday = [&loadedOn] {
+        const QString today = testing::TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+        if (today == loadedOn) return true;
+        loadedOn = today;
+        return testing::LoadDemoData();
+    };
+    if (!demoDataOfToday()) return 1;
 
     const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string client = (bin / "ordavo").string(), bare = (bin / "bare_window").string(),
@@ -92,6 +101,10 @@ int main(int argc, char** argv) {
     std::vector<double> bareRss, barePss, barePriv, bareHwm, firstRss, signedRss, afterRss, afterPss, afterPriv,
         peak;
     for (int r = 0; r <= rounds; ++r) {
+        if (!demoDataOfToday()) {
+            std::fprintf(stderr, "loading the demo's data failed\n");
+            return 1;
+        }
         double mib = 0;
         std::remove(report.c_str());
         const int rc = Run(client, {{"LD_PRELOAD", drive}, {"ORDAVO_DRIVE_REPORT", report}}, &mib);

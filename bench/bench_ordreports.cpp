@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
     // The growth is judged on the client's processor time per row (the process's time beyond that
     // of fetching the rows bare), which the machine's other work disturbs least.
     std::map<Query::Kind, double> firstCpuPerRow;
-    std::map<Query::Kind, bool> met;
+    std::map<Query::Kind, bool> ratioMet, growthMet;
     for (size_t i = 0; i < g_queries.size(); ++i) {
         const Query& q = g_queries[i];
         const std::string suffix =
@@ -305,24 +305,29 @@ int main(int argc, char** argv) {
                            bench::Median(reporter.cpuByName["BM_Bare" + suffix]);
         const long rows = g_rows[q.Key()];
         const double cpuPerRow = rows > 0 ? 1000.0 * cpu / rows : 0.0, ratio = bare > 0 ? report / bare : 0.0;
-        char verdict[128] = "";
+        char growthText[64] = "";
         if (q.kind != Query::RemainPerRow) {
             double& first = firstCpuPerRow[q.kind];
             if (first == 0) first = cpuPerRow;
             const double growth = first > 0 ? cpuPerRow / first : 0.0;
-            const bool ok = ratio <= kAimRatio && growth <= kAimGrowth;
-            met.try_emplace(q.kind, true);
-            met[q.kind] = met[q.kind] && ok;
-            std::snprintf(verdict, sizeof verdict, ", %.2fx the smallest's per row: %s", growth, bench::Verdict(ok));
+            ratioMet.try_emplace(q.kind, true);
+            growthMet.try_emplace(q.kind, true);
+            ratioMet[q.kind] = ratioMet[q.kind] && ratio <= kAimRatio;
+            growthMet[q.kind] = growthMet[q.kind] && growth <= kAimGrowth;
+            std::snprintf(growthText, sizeof growthText, ", %.2fx the smallest's per row", growth);
         }
         std::printf("  %-28s %6ld rows: report %9.2f   statements alone %9.2f   (%.2fx)   client processor time "
                     "beyond the bare fetch %8.2f (%.2f us a row%s)\n",
-                    q.Key().c_str(), rows, report, bare, ratio, cpu, cpuPerRow, verdict);
+                    q.Key().c_str(), rows, report, bare, ratio, cpu, cpuPerRow, growthText);
     }
+    std::printf("\nAims:\n");
     for (auto [kind, title] : {std::pair{Query::Date, "orders by date"}, std::pair{Query::RemainBatched,
-                                                                                     "remaining orders, batched"}})
-        std::printf("  %s, aims: at most %.1fx its statements, time per row at most %.1fx the smallest's: %s\n", title,
-                    kAimRatio, kAimGrowth, bench::Verdict(met[kind]));
+                                                                                     "remaining orders, batched"}}) {
+        std::printf("  %s, at most %.1fx its statements alone at every size: %s\n", title, kAimRatio,
+                    bench::Verdict(ratioMet[kind]));
+        std::printf("  %s, client processor time per row at most %.1fx the smallest size's: %s\n", title,
+                    kAimGrowth, bench::Verdict(growthMet[kind]));
+    }
     delete g_dateGrid;
     delete g_remainGrid;
     mysql_close(g_bare);

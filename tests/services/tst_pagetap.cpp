@@ -183,6 +183,124 @@ class TstPageTap : public QObject {
         QVERIFY(allowed.sockets.isEmpty());
     }
 
+    // The credentials are checked as soon as their line is in, and must come early in the header
+    // block: a client with wrong ones, or none so far, is refused without its whole block read.
+    void credentialsCheckedFirst_data() {
+        QTest::addColumn<QString>("given");           // right, wrong, none
+        QTest::addColumn<qsizetype>("requestBytes");  // the whole request, filled up to that
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("wrong, block not ended")
+            << "wrong" << qsizetype(200) << false << QByteArray("407");
+        QTest::newRow("none in the first bytes")
+            << "none" << PageTap::kMaxUnauthorisedBytes << false << QByteArray("407");
+        QTest::newRow("right, long block after them")
+            << "right" << PageTap::kMaxHeaderBytes / 2 << true << QByteArray("200");
+    }
+    void credentialsCheckedFirst() {
+        QFETCH(QString, given);
+        QFETCH(qsizetype, requestBytes);
+        QFETCH(bool, ended);
+        QFETCH(QByteArray, status);
+        Server server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+        PageTap tap;
+        tap.SetServer(server.Host());
+        QByteArray request = "GET http://" + server.Host().toLatin1() + "/ HTTP/1.1\r\nHost: x\r\n";
+        if (given == "right") request += Credentials(tap);
+        if (given == "wrong")
+            request += "Proxy-Authorization: Basic " + QByteArray("u:p").toBase64() + "\r\n";
+        const QByteArray end = ended ? "\r\n" : "";
+        const qsizetype fill =
+            requestBytes - request.size() - qsizetype(sizeof "X-Fill: \r\n" - 1) - end.size();
+        request += "X-Fill: " + QByteArray(fill, 'f') + "\r\n" + end;
+        QCOMPARE(request.size(), requestBytes);
+        Client client(tap);
+        client.socket.write(request);
+        QVERIFY(client.WaitClosed(5000));
+        QVERIFY2(client.received.startsWith("HTTP/1.1 " + status + " "),
+                 client.received.constData());
+        QCOMPARE(server.sockets.size(), status == "200" ? 1 : 0);
+    }
+
+    // A connection carries one request: what the client sends after it (a second request for
+    // another host, or one without credentials) never reaches the server.
+    void laterRequestNotPassedOn_data() {
+        QTest::addColumn<QByteArray>("body");    // of the first request
+        QTest::addColumn<QByteArray>("second");  // %o: the other host, %c: the credentials
+        QTest::newRow("another host after a request without body")
+            << QByteArray() << QByteArray("GET http://%o/ HTTP/1.1\r\nHost: %o\r\n%c\r\n");
+        QTest::newRow("no credentials after a body")
+            << QByteArray("a=1&b=2") << QByteArray("GET /admin HTTP/1.1\r\nHost: %o\r\n\r\n");
+    }
+    void laterRequestNotPassedOn() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, second);
+        Server server, other;
+        PageTap tap;
+        tap.SetServer(server.Host());
+        Client client(tap);
+        const QByteArray otherHost = other.Host().toLatin1();
+        client.socket.write((body.isEmpty() ? "GET" : "POST") + QByteArray(" http://") +
+                            server.Host().toLatin1() + "/form.php HTTP/1.1\r\nHost: x\r\n" +
+                            "Content-Length: " + QByteArray::number(body.size()) + "\r\n" +
+                            Credentials(tap) + "\r\n" + body +
+                            second.replace("%o", otherHost).replace("%c", Credentials(tap)));
+        QTRY_VERIFY(server.received.endsWith("\r\n\r\n" + body));
+        QTest::qWait(200);
+        QVERIFY2(server.received.endsWith("\r\n\r\n" + body), server.received.constData());
+        QVERIFY(!server.received.contains(otherHost));
+        QVERIFY(other.sockets.isEmpty());
+    }
+
+    // A body whose end is not known from one length is refused and nothing is connected.
+    void bodyOfUnknownLengthRefused_data() {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                 << QByteArray("411");
+        QTest::newRow("two lengths")
+            << QByteArray("Content-Length: 3\r\nContent-Length: 30\r\n") << QByteArray("400");
+    }
+    void bodyOfUnknownLengthRefused() {
+        QFETCH(QByteArray, headers);
+        QFETCH(QByteArray, status);
+        Server server;
+        PageTap tap;
+        tap.SetServer(server.Host());
+        Client client(tap);
+        client.socket.write("POST http://" + server.Host().toLatin1() +
+                            "/ HTTP/1.1\r\nHost: x\r\n" + Credentials(tap) + headers +
+                            "\r\n3\r\nabc\r\n0\r\n\r\n");
+        QVERIFY(client.WaitClosed(5000));
+        QVERIFY2(client.received.startsWith("HTTP/1.1 " + status + " "),
+                 client.received.constData());
+        QTest::qWait(100);
+        QVERIFY(server.sockets.isEmpty());
+    }
+
+    // No more than kMaxConnections are served at once: one more waits, and is served as soon as
+    // another has closed.
+    void connectionsCapped() {
+        Server server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi";
+        PageTap tap;
+        tap.SetServer(server.Host());
+        std::vector<std::unique_ptr<Client>> held;
+        for (int i = 0; i < PageTap::kMaxConnections; ++i) {
+            held.push_back(std::make_unique<Client>(tap));
+            QVERIFY(held.back()->socket.waitForConnected(5000));
+        }
+        Client extra(tap);
+        extra.socket.write("GET http://" + server.Host().toLatin1() + "/ HTTP/1.1\r\nHost: x\r\n" +
+                           Credentials(tap) + "\r\n");
+        QTest::qWait(300);
+        QVERIFY(server.sockets.isEmpty());
+        held.front()->socket.abort();
+        QVERIFY(extra.WaitClosed(5000));
+        QVERIFY2(extra.received.endsWith("\r\n\r\nhi"), extra.received.constData());
+    }
+
     // A connection on which nothing moves is closed after the idle limit, not before.
     void silentConnectionClosed_data() {
         QTest::addColumn<QByteArray>("sent");  // %h: the server, %c: the credentials

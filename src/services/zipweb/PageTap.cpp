@@ -1,5 +1,7 @@
 #include "services/zipweb/PageTap.h"
 
+#include <algorithm>
+
 #include <QAuthenticator>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -82,7 +84,9 @@ QByteArray Refusal(const QByteArray& status, const QByteArray& headers = QByteAr
 }
 
 // One connection of the browser: its first request decides whether it is a tunnel or one HTTP
-// exchange. Both sockets close together.
+// exchange. An exchange carries that one request: the browser is told the connection closes after
+// the answer, and whatever the client sends after the request's body is dropped, so a second
+// request never reaches the server without the first one's checks. Both sockets close together.
 class Connection : public QObject {
   public:
     Connection(PageTap* tap, QTcpSocket* client) : QObject(tap), tap_(tap), client_(client) {
@@ -130,12 +134,27 @@ class Connection : public QObject {
             if (client_->isOpen()) client_->readAll();
             return;
         }
+        if (requestRead_ && !tunnel_ && bodyLeft_ == 0) {
+            client_->readAll();
+            return;
+        }
         if (client_->bytesAvailable() > 0) Active();
         if (requestRead_) {
             if (upstream_->state() == QAbstractSocket::ConnectedState) Relay(client_, upstream_);
             // Until then the request's body waits in the client's socket, which holds no more
             // than its read buffer.
             return;
+        }
+        // A client is taken at its word no further than kMaxUnauthorisedBytes: past those, or as
+        // soon as its credentials' line is in and they are wrong, it is refused.
+        if (!authorised_) {
+            request_ += client_->read(PageTap::kMaxUnauthorisedBytes - request_.size());
+            const int credentials = Credentials();
+            if (credentials < 0)
+                return Refuse(Refusal("407 Proxy Authentication Required",
+                                      "Proxy-Authenticate: Basic realm=\"post code\"\r\n"));
+            if (credentials == 0) return;
+            authorised_ = true;
         }
         // No more than the longest header block and its end are read.
         request_ += client_->read(PageTap::kMaxHeaderBytes + kHeaderEnd.size() - request_.size());
@@ -153,9 +172,6 @@ class Connection : public QObject {
         const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
         if (first.size() != 3) return Finish();
         const QList<QByteArray> lines = HeaderLines(head);
-        if (!tap_->Authorised(HeaderValue(lines, "proxy-authorization")))
-            return Refuse(Refusal("407 Proxy Authentication Required",
-                                  "Proxy-Authenticate: Basic realm=\"post code\"\r\n"));
         const QByteArray method = first.at(0);
         if (method == "CONNECT") {
             tunnel_ = true;
@@ -167,6 +183,23 @@ class Connection : public QObject {
         }
         url_ = QUrl(QString::fromLatin1(first.at(1)));
         if (url_.scheme() != QLatin1String("http") || url_.host().isEmpty()) return Finish();
+        // The body's end must be known to know where the request ends: its length is given, the
+        // same in every Content-Length, or there is none. A chunked body is not taken.
+        bodyLeft_ = 0;
+        bool lengthSeen = false;
+        for (const QByteArray& l : lines) {
+            const QByteArray name = HeaderName(l);
+            if (name == "transfer-encoding") return Refuse(Refusal("411 Length Required"));
+            if (name != "content-length") continue;
+            bool ok = false;
+            const qint64 length = l.mid(l.indexOf(':') + 1).trimmed().toLongLong(&ok);
+            if (!ok || length < 0 || (lengthSeen && length != bodyLeft_))
+                return Refuse(Refusal("400 Bad Request"));
+            bodyLeft_ = length;
+            lengthSeen = true;
+        }
+        if (pending_.size() > bodyLeft_) pending_.truncate(bodyLeft_);
+        bodyLeft_ -= pending_.size();
         const QByteArray target =
             url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
         kept_ = PageTap::Kept(url_);
@@ -214,13 +247,17 @@ class Connection : public QObject {
     }
 
     // Passes what `from` holds on to `to`, while `to` holds less than kMaxBufferedBytes unsent;
-    // the rest waits in `from` until `to` has sent some (its bytesWritten calls back here).
+    // the rest waits in `from` until `to` has sent some (its bytesWritten calls back here). From
+    // the client, no more than the rest of the request's body.
     void Relay(QTcpSocket* from, QTcpSocket* to) {
         while (from->bytesAvailable() > 0) {
-            const qint64 room = draining_ ? from->bytesAvailable()
-                                          : PageTap::kMaxBufferedBytes - to->bytesToWrite();
+            qint64 room = draining_ ? from->bytesAvailable()
+                                    : PageTap::kMaxBufferedBytes - to->bytesToWrite();
+            const bool body = from == client_ && !tunnel_;
+            if (body) room = std::min(room, bodyLeft_);
             if (room <= 0) return;
             const QByteArray bytes = from->read(room);
+            if (body) bodyLeft_ -= bytes.size();
             // Kept before the browser has it, so the window finds the whole page once the
             // browser has read it.
             if (from == upstream_ && kept_) tap_->Append(url_, bytes);
@@ -254,6 +291,18 @@ class Connection : public QObject {
         client_->write(out + "Connection: close\r\n\r\n" + response_.mid(end + kHeaderEnd.size()));
         response_.clear();
         Relay(upstream_, client_);
+    }
+
+    // The client's credentials, checked as soon as their line is in: 1 right, -1 wrong or not
+    // given (the header block ended, or reached kMaxUnauthorisedBytes, without them), 0 not in yet.
+    int Credentials() const {
+        const qsizetype end = request_.indexOf(kHeaderEnd);
+        const QByteArray complete =
+            end >= 0 ? request_.left(end + 2) : request_.left(request_.lastIndexOf('\n') + 1);
+        for (const QByteArray& l : HeaderLines(complete))
+            if (HeaderName(l) == "proxy-authorization")
+                return tap_->Authorised(l.mid(l.indexOf(':') + 1).trimmed()) ? 1 : -1;
+        return end >= 0 || request_.size() >= PageTap::kMaxUnauthorisedBytes ? -1 : 0;
     }
 
     // The client is sent the refusal and nothing is connected.
@@ -298,8 +347,9 @@ class Connection : public QObject {
     QTimer* idle_;
     QByteArray request_, pending_, response_;
     QUrl url_;
-    bool requestRead_ = false, tunnel_ = false, kept_ = false, answered_ = false, finished_ = false,
-         draining_ = false;
+    qint64 bodyLeft_ = 0;  // bytes of the request's body not yet passed on
+    bool authorised_ = false, requestRead_ = false, tunnel_ = false, kept_ = false,
+         answered_ = false, finished_ = false, draining_ = false;
 };
 
 }  // namespace
@@ -335,6 +385,8 @@ PageTap::PageTap(QObject* parent) : QObject(parent), server_(new QTcpServer(this
     user_ = randomHex(2);
     password_ = randomHex(4);
     credentials_ = (user_ + QLatin1Char(':') + password_).toLatin1().toBase64();
+    // Connections past kMaxConnections wait in the system's queue, not in the server's.
+    server_->setMaxPendingConnections(1);
     if (!server_->listen(QHostAddress::LocalHost, 0)) return;
     connect(server_, &QTcpServer::newConnection, this, &PageTap::Accept);
 }
@@ -374,7 +426,18 @@ bool PageTap::Authorised(const QByteArray& proxyAuthorization) const {
 }
 
 void PageTap::Accept() {
-    while (QTcpSocket* s = server_->nextPendingConnection()) new Connection(this, s);
+    while (open_ < kMaxConnections) {
+        QTcpSocket* s = server_->nextPendingConnection();
+        if (!s) break;
+        ++open_;
+        connect(new Connection(this, s), &QObject::destroyed, this, [this] {
+            --open_;
+            server_->resumeAccepting();
+            Accept();
+        });
+    }
+    // Taking a connection lets the server accept again: it stops after the last one taken.
+    if (open_ >= kMaxConnections) server_->pauseAccepting();
 }
 
 bool PageTap::Kept(const QUrl& url) {

@@ -12,7 +12,11 @@
 // The proxy serves the program's own browser only, and only for the operator's post-code server:
 // - Every request carries the proxy's credentials, a user and a password drawn at random for each
 //   run, which the window gives its browser when asked (Answer). A request without them is
-//   answered 407 with a Basic challenge and nothing is connected.
+//   answered 407 with a Basic challenge and nothing is connected. They are checked as soon as
+//   their line has come, and must come within the block's first kMaxUnauthorisedBytes.
+// - A connection carries one request. Its body's length must be known (Content-Length; a chunked
+//   body is answered 411); what the client sends after it is dropped, never passed on.
+// - No more than kMaxConnections connections are served at once; more wait to be accepted.
 // - Plain HTTP goes to the server's own port only, CONNECT to its port 443 only, and only to the
 //   server: its host name, or another name or address literal of the same address. Anything
 //   else (other hosts, loopback services, other ports) is answered 403 and nothing is connected.
@@ -41,6 +45,11 @@ class PageTap : public QObject {
     // The largest header block taken from the browser or from a server: a browser's request
     // header, cookies included, is a few kilobytes.
     static constexpr qsizetype kMaxHeaderBytes = 32 * 1024;
+    // The most of a request's header block read before its credentials: the browser sends them
+    // right after the request line, Host and Proxy-Connection.
+    static constexpr qsizetype kMaxUnauthorisedBytes = 8 * 1024;
+    // The most connections served at once, as many as the browser opens to one proxy.
+    static constexpr int kMaxConnections = 32;
     // The most bytes held for one side of a connection that has not taken them yet.
     static constexpr qint64 kMaxBufferedBytes = 256 * 1024;
     // The largest response kept for the window; a larger one is not kept (the window then reads
@@ -88,6 +97,7 @@ class PageTap : public QObject {
     void Accept();
 
     QTcpServer* server_;
+    int open_ = 0;  // connections being served
     bool inUse_ = false;
     QString user_, password_;
     QByteArray credentials_;  // the Proxy-Authorization value the browser sends
