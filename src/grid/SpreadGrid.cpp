@@ -950,7 +950,10 @@ void SpreadGrid::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (!idx.isValid()) return;
-    setFocus(Qt::MouseFocusReason);
+    // The click that brought the focus into the grid may have opened the editor of the active
+    // cell already (EditModePermanent, run by the flush above); the editor keeps the focus.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != this && !isAncestorOf(focused)) setFocus(Qt::MouseFocusReason);
     const int col = idx.column() + 1, row = idx.row() + 1;
     if ((e->modifiers() & Qt::ShiftModifier) && selectBlockOptions_ && anchorCol_) {
         blockCol1_ = anchorCol_;
