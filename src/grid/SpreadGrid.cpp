@@ -827,6 +827,38 @@ void SpreadGrid::Navigate(int key, int shift) {
     UserMove(nc, nr);
 }
 
+bool SpreadGrid::TabMove(bool next) {
+    if (CanEditMode() && MaxRows() > 0 && MaxCols() > 0) {
+        const int step = next ? 1 : -1;
+        int c = std::max(1, ActiveCol()), r = std::max(1, ActiveRow());
+        for (;;) {
+            c += step;
+            if (c < 1 || c > MaxCols()) {
+                r += step;
+                if (r < 1 || r > MaxRows()) break;
+                c = next ? 1 : MaxCols();
+            }
+            if (model_->ColHidden(c) || model_->RowHidden(r) || !model_->IsEditable(c, r)) continue;
+            UserMove(c, r);
+            return true;
+        }
+    }
+    // Past the last cell: the handler of Advance may take the focus elsewhere.
+    emit Advance(next);
+    QWidget* f = QApplication::focusWidget();
+    return f && f != this && !isAncestorOf(f);
+}
+
+bool SpreadGrid::focusNextPrevChild(bool next) {
+    if (processTab_) {
+        // A move queued by the key before (after its editor closed) is made first.
+        FlushEvents();
+        if (TabMove(next)) return true;
+    }
+    // Leaving: an open editor is written by its loss of the focus.
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 // ---------------------------------------------------------------------------------------------
 // keys and mouse
 
