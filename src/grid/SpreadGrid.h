@@ -184,6 +184,10 @@ class SpreadGrid : public QTableView {
     int ColWidthToPixels(double width) const;
     double PixelsToColWidth(int px) const;
     int RowHeightToPixels(double height) const;
+    // A row's height as shown, in pixels (row 0 and kHeaderRow + n for heading rows): its own
+    // height, or the height the font size set on the grid (or on the heading row) needs where
+    // that is more.
+    int RowPixels(int row) const;
 
     // ---- structure ----
     void InsertRows(int row, int count);
@@ -334,6 +338,8 @@ class SpreadGrid : public QTableView {
     void Navigate(int key, int shift);
     // A Tab move: true when it moved the active cell or the focus.
     bool TabMove(bool next);
+    // The pixels a row needs for a font size set on the grid (data rows) or on heading row h.
+    int FontRowPixels(int headingRow) const;
     void StartEditWith(const QString& text, bool replace);
     void CommitEditor(bool write);
     void Queue(std::function<void()> f);
