@@ -419,6 +419,7 @@ void SpreadGrid::MoveActive(int col, int row) {
 }
 
 void SpreadGrid::SetActiveCell(int col, int row) {
+    ++placements_;
     if (editor_ && (col != editCol_ || row != editRow_)) CommitEditor(true);
     MoveActive(col, row);
     if (editPermanent_) QueueReopen();
@@ -775,9 +776,11 @@ void SpreadGrid::UserMove(int col, int row) {
     const int fromCol = ActiveCol(), fromRow = ActiveRow();
     if (col == fromCol && row == fromRow) return;
     if (editor_) CommitEditor(true);
-    auto move = [this, col, row, fromCol, fromRow] {
-        // An EditMode handler that placed the active cell itself has the last word.
-        if (ActiveCol() != fromCol || ActiveRow() != fromRow) {
+    const unsigned placements = placements_;
+    auto move = [this, col, row, fromCol, fromRow, placements] {
+        // An EditMode handler that placed the active cell itself has the last word, also where
+        // it placed it on the cell the edit was in.
+        if (placements_ != placements || ActiveCol() != fromCol || ActiveRow() != fromRow) {
             if (editPermanent_) QueueReopen();
             return;
         }

@@ -368,6 +368,7 @@ class SpreadGrid : public QTableView {
     int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
     bool blockMode_ = false;
     int activeCol_ = 1, activeRow_ = 1;
+    unsigned placements_ = 0;  // SetActiveCell calls: a queued move of the user's yields to one
 
     bool scrollOnShow_ = false;  // the active cell was set while hidden: scroll to it once shown
     bool redraw_ = true;

@@ -283,7 +283,9 @@ class TestOrderList : public QObject {
     }
 
     // Once an order is shown (its list row clicked, or 조회 F5), the first click on the product
-    // cell of the entry row makes it the cell typed into: the typing is in its editor.
+    // cell of the entry row makes it the cell typed into: the typing is in its editor. Enter
+    // opens the product window on what was typed; closed without a pick, it leaves the product
+    // cell the one typed into.
     void entryRowTakesFirstClick_data() {
         QTest::addColumn<bool>("byQuery");
         QTest::addColumn<long>("shown");
@@ -321,6 +323,20 @@ class TestOrderList : public QObject {
         QCOMPARE(d->ActiveRow(), entry);
         QVERIFY(d->Editor()->hasFocus());
         QCOMPARE(qobject_cast<QLineEdit*>(d->Editor())->text(), QStringLiteral("D0"));
+        bool searched = false;
+        QTest::keyClick(focus(), Qt::Key_Return);
+        testing::WhenModalShown<selection::FrmProd_sel>([&searched](selection::FrmProd_sel* w) {
+            searched = true;
+            w->close();
+        });
+        QApplication::processEvents();
+        QVERIFY(searched);
+        // The window is active again once the product window has closed.
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QTRY_VERIFY(d->IsEditing());
+        QCOMPARE(d->ActiveCol(), int(dc::Name));
+        QCOMPARE(d->ActiveRow(), entry);
     }
 
     // A subtotal or the total row clicked in the list shows no order: no lines and none of the
