@@ -107,6 +107,29 @@ int SpreadGrid::RowHeightToPixels(double height) const {
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     return std::max(0, int(std::lround(height * dpi / 72.0)));
 }
+
+// Above and below the text: the cell's inner margin and a button cell's bevel.
+constexpr int kRowTextMargin = 4;
+
+int SpreadGrid::FontRowPixels(int headingRow) const {
+    const int row = headingRow < 0 ? -1 : headingRow == 0 ? 0 : kHeaderRow + headingRow;
+    const double size = model_->GetAttr(-1, row, Attr::FontSize).toDouble();
+    // Without a size set the rows keep the heights they were given.
+    if (size <= 0) return 0;
+    QFont f = font();
+    const QString name = model_->GetAttr(-1, row, Attr::FontName).toString();
+    if (!name.isEmpty()) f.setFamily(name);
+    f.setPointSizeF(size);
+    return QFontMetrics(f).height() + kRowTextMargin;
+}
+
+int SpreadGrid::RowPixels(int row) const {
+    const int px = RowHeightToPixels(model_->RowHeight(row));
+    if (px <= 0) return px;
+    const bool heading = row == 0 || (row >= kHeaderRow && row < kHeaderRow + ColHeaderRows());
+    return std::max(px, FontRowPixels(heading ? (row == 0 ? 0 : row - kHeaderRow) : -1));
+}
+
 float SpreadGrid::TwipsX(int px) const { return float(platform::PixelsToTwipsX(px)); }
 float SpreadGrid::TwipsY(int py) const { return float(platform::PixelsToTwipsY(py)); }
 
@@ -190,7 +213,8 @@ void SpreadGrid::SyncLayout() {
     if (vHeader_->hiddenSectionCount() > 0)
         for (int r = 0; r < rows; ++r)
             if (vHeader_->isSectionHidden(r)) vHeader_->setSectionHidden(r, false);
-    vHeader_->setDefaultSectionSize(RowHeightToPixels(model_->DefaultRowHeight()));
+    const int fontPx = FontRowPixels(-1);
+    vHeader_->setDefaultSectionSize(std::max(fontPx, RowHeightToPixels(model_->DefaultRowHeight())));
     if (model_->CustomRowHeightCount() > 0) {
         // The screen's resolution is read once, not once a row; rows mostly share a height.
         const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
@@ -201,6 +225,7 @@ void SpreadGrid::SyncLayout() {
             if (h != lastHeight) {
                 lastHeight = h;
                 lastPx = std::max(0, int(std::lround(h * dpi / 72.0)));
+                if (lastPx > 0) lastPx = std::max(lastPx, fontPx);
             }
             const int px = lastPx;
             if (vHeader_->sectionSize(r - 1) != px) vHeader_->resizeSection(r - 1, px);
@@ -394,6 +419,7 @@ void SpreadGrid::MoveActive(int col, int row) {
 }
 
 void SpreadGrid::SetActiveCell(int col, int row) {
+    ++placements_;
     if (editor_ && (col != editCol_ || row != editRow_)) CommitEditor(true);
     MoveActive(col, row);
     if (editPermanent_) QueueReopen();
@@ -507,6 +533,11 @@ void SpreadGrid::setAttr(Attr a, const QVariant& v) {
         model_->SetAttr(col_, row_, a, v);
     }
     if (editor_ && (a == Attr::Lock || a == Attr::CellType) && !model_->IsEditable(editCol_, editRow_)) CancelEdit();
+    // The rows follow a font set on the whole grid or on a heading row.
+    if ((a == Attr::FontSize || a == Attr::FontName) && col_ == -1 && !blockMode_) {
+        SyncLayout();
+        updateGeometries();
+    }
 }
 
 double SpreadGrid::FontSize() const {
@@ -745,9 +776,11 @@ void SpreadGrid::UserMove(int col, int row) {
     const int fromCol = ActiveCol(), fromRow = ActiveRow();
     if (col == fromCol && row == fromRow) return;
     if (editor_) CommitEditor(true);
-    auto move = [this, col, row, fromCol, fromRow] {
-        // An EditMode handler that placed the active cell itself has the last word.
-        if (ActiveCol() != fromCol || ActiveRow() != fromRow) {
+    const unsigned placements = placements_;
+    auto move = [this, col, row, fromCol, fromRow, placements] {
+        // An EditMode handler that placed the active cell itself has the last word, also where
+        // it placed it on the cell the edit was in.
+        if (placements_ != placements || ActiveCol() != fromCol || ActiveRow() != fromRow) {
             if (editPermanent_) QueueReopen();
             return;
         }
@@ -802,7 +835,7 @@ void SpreadGrid::Navigate(int key, int shift) {
         break;
     case controls::vbKeyPageUp:
     case controls::vbKeyPageDown: {
-        const int page = std::max(1, viewport()->height() / std::max(1, RowHeightToPixels(model_->DefaultRowHeight())) - 1);
+        const int page = std::max(1, viewport()->height() / std::max(1, vHeader_->defaultSectionSize()) - 1);
         const int step = key == controls::vbKeyPageDown ? 1 : -1;
         nr = r;
         for (int i = 0; i < page; ++i) {
@@ -825,6 +858,38 @@ void SpreadGrid::Navigate(int key, int shift) {
     }
     if (nc < 1 || nr < 1) return;
     UserMove(nc, nr);
+}
+
+bool SpreadGrid::TabMove(bool next) {
+    if (CanEditMode() && MaxRows() > 0 && MaxCols() > 0) {
+        const int step = next ? 1 : -1;
+        int c = std::max(1, ActiveCol()), r = std::max(1, ActiveRow());
+        for (;;) {
+            c += step;
+            if (c < 1 || c > MaxCols()) {
+                r += step;
+                if (r < 1 || r > MaxRows()) break;
+                c = next ? 1 : MaxCols();
+            }
+            if (model_->ColHidden(c) || model_->RowHidden(r) || !model_->IsEditable(c, r)) continue;
+            UserMove(c, r);
+            return true;
+        }
+    }
+    // Past the last cell: the handler of Advance may take the focus elsewhere.
+    emit Advance(next);
+    QWidget* f = QApplication::focusWidget();
+    return f && f != this && !isAncestorOf(f);
+}
+
+bool SpreadGrid::focusNextPrevChild(bool next) {
+    if (processTab_) {
+        // A move queued by the key before (after its editor closed) is made first.
+        FlushEvents();
+        if (TabMove(next)) return true;
+    }
+    // Leaving: an open editor is written by its loss of the focus.
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -950,7 +1015,10 @@ void SpreadGrid::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (!idx.isValid()) return;
-    setFocus(Qt::MouseFocusReason);
+    // The click that brought the focus into the grid may have opened the editor of the active
+    // cell already (EditModePermanent, run by the flush above); the editor keeps the focus.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != this && !isAncestorOf(focused)) setFocus(Qt::MouseFocusReason);
     const int col = idx.column() + 1, row = idx.row() + 1;
     if ((e->modifiers() & Qt::ShiftModifier) && selectBlockOptions_ && anchorCol_) {
         blockCol1_ = anchorCol_;

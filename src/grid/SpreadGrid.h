@@ -184,6 +184,10 @@ class SpreadGrid : public QTableView {
     int ColWidthToPixels(double width) const;
     double PixelsToColWidth(int px) const;
     int RowHeightToPixels(double height) const;
+    // A row's height as shown, in pixels (row 0 and kHeaderRow + n for heading rows): its own
+    // height, or the height the font size set on the grid (or on the heading row) needs where
+    // that is more.
+    int RowPixels(int row) const;
 
     // ---- structure ----
     void InsertRows(int row, int count);
@@ -219,6 +223,11 @@ class SpreadGrid : public QTableView {
     void setEditModePermanent(bool v);
     bool EditModeReplace() const { return editReplace_; }
     void setEditModeReplace(bool v) { editReplace_ = v; }
+    // Tab and Shift+Tab move the active cell to the next or previous cell that takes input; past
+    // the last one (or before the first) Advance is raised and the focus leaves the grid unless a
+    // handler has moved it. Off: Tab moves the focus out of the grid.
+    bool ProcessTab() const { return processTab_; }
+    void setProcessTab(bool v) { processTab_ = v; }
     bool NoBeep() const { return noBeep_; }
     void setNoBeep(bool v) { noBeep_ = v; }
     int UserColAction() const { return userColAction_; }
@@ -317,6 +326,7 @@ class SpreadGrid : public QTableView {
     bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     QVariant attr(Attr a) const;
@@ -326,6 +336,10 @@ class SpreadGrid : public QTableView {
     void UserMove(int col, int row);
     void MoveActive(int col, int row);  // without events
     void Navigate(int key, int shift);
+    // A Tab move: true when it moved the active cell or the focus.
+    bool TabMove(bool next);
+    // The pixels a row needs for a font size set on the grid (data rows) or on heading row h.
+    int FontRowPixels(int headingRow) const;
     void StartEditWith(const QString& text, bool replace);
     void CommitEditor(bool write);
     void Queue(std::function<void()> f);
@@ -354,6 +368,7 @@ class SpreadGrid : public QTableView {
     int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
     bool blockMode_ = false;
     int activeCol_ = 1, activeRow_ = 1;
+    unsigned placements_ = 0;  // SetActiveCell calls: a queued move of the user's yields to one
 
     bool scrollOnShow_ = false;  // the active cell was set while hidden: scroll to it once shown
     bool redraw_ = true;
@@ -363,6 +378,7 @@ class SpreadGrid : public QTableView {
     int grayArea_ = 0xC0C0C0;
     int opMode_ = kOpNormal;
     bool editPermanent_ = false, editReplace_ = false, noBeep_ = false, dAutoCellTypes_ = true;
+    bool processTab_ = false;
     int userColAction_ = 0, textTip_ = 0;
     int selBack_ = 0xC0C0C0, selFore_ = 0;
     bool selForeSet_ = false;

@@ -19,7 +19,7 @@ QSize SpreadHeader::sizeHint() const {
     const SheetModel* m = grid_->Model();
     if (orientation() == Qt::Horizontal) {
         int h = 0;
-        for (int i = 0; i < m->ColHeaderRows(); ++i) h += grid_->RowHeightToPixels(m->RowHeight(i == 0 ? 0 : kHeaderRow + i));
+        for (int i = 0; i < m->ColHeaderRows(); ++i) h += grid_->RowPixels(i == 0 ? 0 : kHeaderRow + i);
         s.setHeight(h);
     } else {
         s.setWidth(grid_->ColWidthToPixels(m->ColWidth(0)));
@@ -61,7 +61,7 @@ void SpreadHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex
     const int rows = m->ColHeaderRows();
     std::vector<int> tops(size_t(rows) + 1, rect.top());
     for (int h = 0; h < rows; ++h)
-        tops[size_t(h) + 1] = tops[size_t(h)] + grid_->RowHeightToPixels(m->RowHeight(h == 0 ? 0 : kHeaderRow + h));
+        tops[size_t(h) + 1] = tops[size_t(h)] + grid_->RowPixels(h == 0 ? 0 : kHeaderRow + h);
     for (int h = 0; h < rows; ++h) {
         const int addr = h == 0 ? 0 : kHeaderRow + h;
         const QRect cell(rect.left(), tops[size_t(h)], rect.width(), tops[size_t(h) + 1] - tops[size_t(h)]);
@@ -89,7 +89,7 @@ void SpreadHeader::PaintCorner(QPainter* p, const QRect& rect) const {
     int ac, ar, nc, nr;
     QRect area = rect;
     if (rows > 1 && !(m->SpanAt(0, 0, &ac, &ar, &nc, &nr) && nr >= rows)) {
-        area.setHeight(grid_->RowHeightToPixels(m->RowHeight(0)));
+        area.setHeight(grid_->RowPixels(0));
         p->fillRect(rect, ToQColor(grid_->ShadowColor()));
     }
     paintCell(p, area, rect, 0, 0);

@@ -109,6 +109,8 @@ FrmLensOrd::FrmLensOrd(QWidget* parent) : QDialog(parent) {
             if (!value) m->SetAttr(c, r, grid::Attr::TypeHAlign, 2);
         }
     spList->SetActiveCell(2, 1);
+    // Tab goes from value cell to value cell; after the last one the memo takes the focus.
+    spList->setProcessTab(true);
 
     // The grid shows every cell without scroll bars: it takes the room its headings, rows and
     // columns need where that is more than its design size, and the memo, the buttons and the

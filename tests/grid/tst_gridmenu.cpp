@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QColorDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -123,6 +124,8 @@ class TestGridMenu : public QObject {
     void items();
     void sizeCommands_data();
     void sizeCommands();
+    void fontSizeRowsHoldText_data();
+    void fontSizeRowsHoldText();
     void reset_data();
     void reset();
     void separators();
@@ -235,6 +238,44 @@ void TestGridMenu::sizeCommands() {
     LoadFormIni(&again.form);
     QCOMPARE(id == 1 ? again.sp->RowHeight(3) : FontOf(again.sp, 3), reopened);
     QVERIFY(Env().messages->boxes.isEmpty());
+}
+
+// The rows follow the font size chosen, also when the window is opened again: the data rows hold
+// the text and a button cell's caption (with the button's frame above and below it), the heading
+// row its text; a size that fits the design height leaves the rows as designed.
+void TestGridMenu::fontSizeRowsHoldText_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("8") << "8";
+    QTest::newRow("12") << "12";
+    QTest::newRow("20") << "20";
+}
+
+void TestGridMenu::fontSizeRowsHoldText() {
+    QFETCH(QString, answer);
+    auto build = [](Window& w) {
+        w.sp->setCol(2);
+        w.sp->setRow(-1);
+        w.sp->setCellType(kCellTypeButton);
+        w.sp->setTypeButtonText(QStringLiteral("렌즈"));
+    };
+    Window w;
+    build(w);
+    const int design = w.sp->rowHeight(0), designHeading = w.sp->horizontalHeader()->sizeHint().height();
+    Env().messages->inputs.push_back(answer);
+    DoSpreadMenuCommand(kMenuFontSize, w.Args());
+    QFont f = w.sp->font();
+    f.setPointSizeF(answer.toDouble());
+    const int text = QFontMetrics(f).height();
+    Window again;
+    build(again);
+    LoadFormIni(&again.form);
+    for (SpreadGrid* g : {w.sp, w.mirror, again.sp}) {
+        for (int r : {1, 12}) {
+            QVERIFY2(g->rowHeight(r - 1) >= text + 4, qPrintable(QString::number(g->rowHeight(r - 1))));
+            if (text + 4 <= design) QCOMPARE(g->rowHeight(r - 1), design);
+        }
+        QVERIFY(g->horizontalHeader()->sizeHint().height() >= std::max(designHeading, text + 2));
+    }
 }
 
 void TestGridMenu::reset_data() {

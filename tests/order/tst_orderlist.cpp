@@ -282,6 +282,63 @@ class TestOrderList : public QObject {
         QCOMPARE(m->ShownOrdNo(), 9432L);
     }
 
+    // Once an order is shown (its list row clicked, or 조회 F5), the first click on the product
+    // cell of the entry row makes it the cell typed into: the typing is in its editor. Enter
+    // opens the product window on what was typed; closed without a pick, it leaves the product
+    // cell the one typed into.
+    void entryRowTakesFirstClick_data() {
+        QTest::addColumn<bool>("byQuery");
+        QTest::addColumn<long>("shown");
+        QTest::newRow("list row clicked") << false << 9431L;
+        QTest::newRow("F5") << true << 9432L;
+    }
+    void entryRowTakesFirstClick() {
+        QFETCH(bool, byQuery);
+        QFETCH(long, shown);
+        FrmMain* m = ShowRunOfToday();
+        QVERIFY(m);
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        auto focus = [m] {
+            QWidget* f = QApplication::focusWidget();
+            return f ? f : static_cast<QWidget*>(m);
+        };
+        if (byQuery) {
+            QTest::keyClick(focus(), Qt::Key_F5);
+            QApplication::processEvents();
+        } else {
+            ClickListRow(m, 2);
+        }
+        QCOMPARE(m->ShownOrdNo(), shown);
+        grid::SpreadGrid* d = m->spDetail();
+        const int entry = d->MaxRows();
+        const QRect cell = d->visualRect(d->model()->index(entry - 1, dc::Name - 1));
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(d->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        QTest::keyClick(focus(), 'D');
+        QTest::keyClick(focus(), '0');
+        QVERIFY(d->IsEditing());
+        QCOMPARE(d->ActiveCol(), int(dc::Name));
+        QCOMPARE(d->ActiveRow(), entry);
+        QVERIFY(d->Editor()->hasFocus());
+        QCOMPARE(qobject_cast<QLineEdit*>(d->Editor())->text(), QStringLiteral("D0"));
+        bool searched = false;
+        QTest::keyClick(focus(), Qt::Key_Return);
+        testing::WhenModalShown<selection::FrmProd_sel>([&searched](selection::FrmProd_sel* w) {
+            searched = true;
+            w->close();
+        });
+        QApplication::processEvents();
+        QVERIFY(searched);
+        // The window is active again once the product window has closed.
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QTRY_VERIFY(d->IsEditing());
+        QCOMPARE(d->ActiveCol(), int(dc::Name));
+        QCOMPARE(d->ActiveRow(), entry);
+    }
+
     // A subtotal or the total row clicked in the list shows no order: no lines and none of the
     // totals of the order shown before, an empty header, and no header box or state button that
     // takes input (a date typed into the delivery box is neither checked nor written). An order

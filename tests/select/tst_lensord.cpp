@@ -162,6 +162,46 @@ class TestLensOrd : public QObject {
         QVERIFY(w.isVisible());
     }
 
+    // Tab goes from value cell to value cell (R, then L, then the fitting values), Shift+Tab one
+    // back; Tab after the last cell leaves the grid for the memo.
+    void tabThroughCells() {
+        FrmLensOrd w;
+        w.DispData(QString(), true);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        grid::SpreadGrid* sp = w.spList;
+        QTest::mouseClick(sp->viewport(), Qt::LeftButton, {}, sp->visualRect(sp->model()->index(0, 1)).center());
+        auto focus = [&w] {
+            QWidget* f = QApplication::focusWidget();
+            return f ? f : static_cast<QWidget*>(&w);
+        };
+        // Keys as a person types them: the window handles each before the next.
+        auto key = [&](int k, Qt::KeyboardModifiers mods = {}) {
+            QTest::keyClick(focus(), Qt::Key(k), mods);
+            QApplication::processEvents();
+        };
+        auto type = [&](const QString& text) {
+            for (QChar c : text) {
+                QTest::keyClick(focus(), c.toLatin1());
+                QApplication::processEvents();
+            }
+        };
+        type(QStringLiteral("9"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        for (int i = 1; i < kLensFieldCount; ++i) {
+            type(QString::number(i));
+            key(Qt::Key_Tab);
+        }
+        QVERIFY(w.txtBigo->isAncestorOf(QApplication::focusWidget()) || w.txtBigo->hasFocus());
+        type(QStringLiteral("m"));
+        w.btnSave_Click();
+        QStringList expected{QStringLiteral("m")};
+        for (int i = 1; i < kLensFieldCount; ++i) expected << QString::number(i);
+        QCOMPARE(SplitLensOrdData(w.LensData()), expected);
+    }
+
     // Read-only with an empty text: everything disabled, F2 saves nothing, closing gives "".
     void readOnly() {
         FrmLensOrd w;
