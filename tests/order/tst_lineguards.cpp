@@ -356,17 +356,24 @@ class TestLineGuards : public QObject {
         QCOMPARE(SalePrices(), sale);
     }
 
-    // The staff user's unit price is stored on the line, and the connection is lost as the
-    // office's standard price is written: one box says the price is not kept beyond the line.
-    // Nothing else follows in that action: no question about the special price (its option
-    // would have been read on a new session), and no special price stored.
+    // The staff user's unit price is stored on the line, and the office's standard price is not
+    // (the connection lost as it is written, or the server refusing it): one box says the price
+    // is not kept beyond the line. Nothing else follows in that action: no question about the
+    // special price (its option would have been read on a new session), and no special price
+    // stored behind that box.
+    void unitPriceFollowUpFails_data() {
+        QTest::addColumn<unsigned>("answer");
+        QTest::newRow("connection lost") << 2013u;
+        QTest::newRow("refused") << 1317u;
+    }
     void unitPriceFollowUpFails() {
+        QFETCH(unsigned, answer);
         FrmMain* m = ShowTestOrder(true);
         QVERIFY(m);
         keep_ = false;
         SetOption(QStringLiteral("기초단가변경_수발주1"), QStringLiteral("1"));
-        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned int {
-            return sql.startsWith(QLatin1String("UPDATE product_d")) ? 2013u : 0u;
+        db::gConn[0]->SetFaultHook([answer](const QString& sql) -> unsigned int {
+            return sql.startsWith(QLatin1String("UPDATE product_d")) ? answer : 0u;
         });
         Env().messages->answers.push_back(platform::vbYes);  // were the special price asked
         testing::ReportCellEdit(m, dc::Price, 1, QStringLiteral("1400"));
