@@ -1,6 +1,7 @@
 #include "db/Action.h"
 
 #include "db/SqlRedact.h"
+#include "db/StatementKind.h"
 #include "db/cMySQL.h"
 #include "platform/ActionGate.h"
 #include "platform/Messages.h"
@@ -10,14 +11,6 @@ namespace db {
 
 namespace {
 Action* gCurrent = nullptr;
-
-// A statement that changes stored data (not a read, and not the transaction's own frame).
-bool IsDataWrite(const QString& sql) {
-    const QString s = sql.trimmed();
-    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE", "COMMIT"})
-        if (s.startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
-    return false;
-}
 
 const QString kConnectHelp = QStringLiteral(
     "\r\n\r\n인터넷이 연결되어 있는지 확인 해 주세요.\r\n\r\n"
@@ -108,7 +101,7 @@ void Action::Record(const StatementOutcome& o) {
         return;
     // A write certainly not carried out (refused, or never sent); a lost answer may still have
     // landed, and is looked up or told as such.
-    const bool writeNotRun = IsDataWrite(o.sql) && o.result != StatementOutcome::Result::Lost &&
+    const bool writeNotRun = !ChangesNothing(o.sql) && o.result != StatementOutcome::Result::Lost &&
                              o.result != StatementOutcome::Result::NoAnswer;
     if (stored_) {
         failedAfterStore_ = true;

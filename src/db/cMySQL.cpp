@@ -20,6 +20,7 @@
 #include <new>
 
 #include "db/SqlRedact.h"
+#include "db/StatementKind.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/Cp949.h"
@@ -156,10 +157,9 @@ bool containsKeyword(QStringView text, QLatin1StringView word) {
     return false;
 }
 
-// Statements that change nothing stored (reads, session settings, the start of a transaction):
-// these are sent again after the connection was lost during them, and their failure loses no
-// change. Anything else may already have been carried out by the server, so it is not repeated.
-bool changesNothing(const QString& sql) {
+}  // namespace
+
+bool ChangesNothing(const QString& sql) {
     const QStringView s = QStringView(sql).trimmed();
     qsizetype end = 0;
     while (end < s.size() && s[end].isLetter()) ++end;
@@ -170,8 +170,6 @@ bool changesNothing(const QString& sql) {
     const bool read = is("SELECT") || is("SHOW") || is("DESCRIBE") || is("DESC") || is("EXPLAIN") || is("SET") || is("USE");
     return read && !containsKeyword(s, QLatin1StringView(" INTO ")) && !containsKeyword(s, QLatin1StringView("FOR UPDATE"));
 }
-
-}  // namespace
 
 int cMySQL::LockWaitSeconds() { return DatabaseSetting("lock_wait_seconds", 5); }
 int cMySQL::ConnectTimeoutSeconds() { return DatabaseSetting("connect_timeout_seconds", 10); }
@@ -556,7 +554,7 @@ QString cMySQL::ReadConnectFailedText(long error, const QString& text) {
 // write that may have run before the loss (2013); otherwise that the action was not finished and
 // its change not stored.
 QString cMySQL::lostNote(long n, const QString& sql) const {
-    if (readOnlyAction_ || changesNothing(sql)) return ReadFailedText();
+    if (readOnlyAction_ || ChangesNothing(sql)) return ReadFailedText();
     return n == 2013 ? Action::CannotTellText() : Action::ConnectLostText();
 }
 
@@ -650,7 +648,7 @@ void cMySQL::dropConnection() {
 // made is stored), then the error and the statement itself (passwords hidden).
 void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
     // A read outside a write's transaction changed nothing: its box says nothing of changes.
-    const bool read = readOnlyAction_ || (!inTransaction_ && changesNothing(sql));
+    const bool read = readOnlyAction_ || (!inTransaction_ && ChangesNothing(sql));
     if (n == 1205 || n == 1213) {
         platform::MsgBox((read ? Action::LockedReadText() : Action::LockedText(sql)) + QStringLiteral("\r\n\r\n(Error %1)").arg(n),
                          platform::vbOKOnly);
@@ -666,7 +664,7 @@ void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
                          platform::vbOKOnly);
         return;
     }
-    if (inTransaction_ || !changesNothing(sql))
+    if (inTransaction_ || !ChangesNothing(sql))
         note += (n == 2013 && !inTransaction_) ? Action::CannotTellText() : Action::NotStoredText();
     platform::MsgBox(error + QStringLiteral("\r\n\r\n") +
                          (note.isEmpty() ? QString() : note + QStringLiteral("\r\n\r\n")) + RedactSecrets(sql),
@@ -697,7 +695,7 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
     // Inside an action the action's one box tells every failure.
     Action* action = reconnecting_ ? nullptr : Action::Current();
     if (action) Silent = true;
-    const bool writes = !changesNothing(sql);
+    const bool writes = !ChangesNothing(sql);
     const auto fail = [&](R result, long n, const QString& text, bool maybeRan) {
         o.result = result;
         o.error = n;
