@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -219,28 +220,58 @@ st_mysql* cMySQL::newRecord() {
 
 // The server's start: its clock minus its uptime. information_schema.GLOBAL_STATUS answers on
 // MariaDB and MySQL 5.1 to 5.6 in one statement; elsewhere SHOW GLOBAL STATUS with this machine's
-// clock. Read without query(): nothing here is shown, retried or logged.
+// clock. The same statement takes the session's own lock (see takeSessionLock). Read without
+// query(): nothing here is shown, retried or logged.
 std::optional<qint64> cMySQL::readServerStart() {
-    const auto lastValue = [this](const char* sql) -> std::optional<double> {
-        if (SendStatement(record_, sql, (unsigned long)std::strlen(sql)) != 0) return std::nullopt;
+    const auto values = [this](const QByteArray& sql) -> QList<QByteArray> {
+        QList<QByteArray> out;
+        if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return out;
         MYSQL_RES* res = mysql_store_result(record_);
-        if (!res) return std::nullopt;
-        std::optional<double> value;
+        if (!res) return out;
         const unsigned int n = mysql_num_fields(res);
-        if (MYSQL_ROW row = mysql_fetch_row(res); row && n > 0 && row[n - 1]) {
-            bool ok = false;
-            const double v = QByteArray(row[n - 1]).trimmed().toDouble(&ok);
-            if (ok) value = v;
-        }
+        if (MYSQL_ROW row = mysql_fetch_row(res))
+            for (unsigned int i = 0; i < n; ++i) out << (row[i] ? QByteArray(row[i]).trimmed() : QByteArray());
         mysql_free_result(res);
-        return value;
+        return out;
     };
-    if (const auto start = lastValue("SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                     "WHERE VARIABLE_NAME = 'UPTIME'"))
-        return qint64(std::llround(*start));
-    if (const auto uptime = lastValue("SHOW GLOBAL STATUS LIKE 'Uptime'"))
-        return QDateTime::currentSecsSinceEpoch() - qint64(std::llround(*uptime));
-    return std::nullopt;
+    const auto number = [](const QByteArray& text) -> std::optional<double> {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        return ok ? std::optional<double>(v) : std::nullopt;
+    };
+    const QByteArray lock = "GET_LOCK('" + sessionLock_ + "', 0)";
+    std::optional<qint64> start;
+    bool locked = false;
+    QList<QByteArray> row = values("SELECT " + lock + ", UNIX_TIMESTAMP() - VARIABLE_VALUE FROM "
+                                   "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'");
+    if (row.size() == 2) {
+        locked = row[0] == "1";
+        if (const auto v = number(row[1])) start = qint64(std::llround(*v));
+    }
+    if (!locked) {
+        row = values("SELECT " + lock);
+        locked = row.size() == 1 && row[0] == "1";
+    }
+    if (!locked) sessionLock_.clear();
+    if (!start) {
+        row = values("SHOW GLOBAL STATUS LIKE 'Uptime'");
+        if (row.size() == 2)
+            if (const auto uptime = number(row[1])) start = QDateTime::currentSecsSinceEpoch() - qint64(std::llround(*uptime));
+    }
+    return start;
+}
+
+// The session that holds the given lock, if any. A session's lock is held by it alone and is
+// given back when it ends, so this names a session for certain, on any run of the server.
+std::optional<unsigned long> cMySQL::lockHolder(const QByteArray& lock) {
+    const QByteArray sql = "SELECT IS_USED_LOCK('" + lock + "')";
+    if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return std::nullopt;
+    MYSQL_RES* res = mysql_store_result(record_);
+    if (!res) return std::nullopt;
+    std::optional<unsigned long> holder;
+    if (MYSQL_ROW row = mysql_fetch_row(res)) holder = row[0] ? QByteArray(row[0]).toULong() : 0UL;
+    mysql_free_result(res);
+    return holder;
 }
 
 cMySQL::~cMySQL() {
@@ -285,6 +316,13 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         }
         handle_ = nullptr;
         serverStart_.reset();
+        // Each session takes a lock of its own, named at random: a later connection of this
+        // client can then tell for certain whether a session it gave up still runs (the lock is
+        // held) and is the one to end. Thread ids alone cannot: they start again when the server
+        // restarts, and another client may then have the lost session's id.
+        sessionLock_ = QByteArrayLiteral("ordavo-session-") +
+                       QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+                       QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         // The character set is named to the client before connecting: the client library would
         // otherwise talk utf8mb4, and servers past version 5 get no "set names" below.
         if (!charSet_.isEmpty()) {
@@ -576,6 +614,7 @@ bool cMySQL::reconnect(const QString& note, bool quiet) {
     if (oldThread != 0) {
         lostThread_ = oldThread;
         lostStart_ = oldStart;
+        lostLock_ = sessionLock_;
     }
     setCurrent(nullptr);
     connectNote_ = note;
@@ -591,11 +630,16 @@ bool cMySQL::reconnect(const QString& note, bool quiet) {
         return false;
     }
     // Thread ids start again when the server restarts, and the old id may then be another
-    // client's, or this new connection's own. It is ours only while the server runs on since the
-    // old connection was made: the same start time, and ids handed out after it are higher.
-    const unsigned long newThread = mysql_thread_id(record_);
-    if (lostThread_ != 0 && sameServerRun(lostStart_) && newThread > lostThread_) mysql_kill(record_, lostThread_);
+    // client's, or this new connection's own. The old session is ended only while it still holds
+    // its own lock.
+    if (lostThread_ != 0 && lostSessionRuns()) mysql_kill(record_, lostThread_);
     return true;
+}
+
+bool cMySQL::lostSessionRuns() {
+    if (lostLock_.isEmpty()) return false;
+    const std::optional<unsigned long> holder = lockHolder(lostLock_);
+    return holder && *holder == lostThread_;
 }
 
 bool cMySQL::sameServerRun(const std::optional<qint64>& start) const {
@@ -614,9 +658,23 @@ bool cMySQL::ConnectAgainIfLost() {
 bool cMySQL::EndLostSession() {
     if ((mustReconnect_ || !handle_) && !reconnect(QString(), true)) return false;
     if (lostThread_ == 0) return false;
-    // A server that has started again since has ended every session of its earlier run. Within one
-    // run the server hands out ever higher ids: a new session whose id is not above the lost one's
-    // is on a run that started again (start times read a second or two apart look alike).
+    // The lost session has ended once its lock is free: the lock is given back after what the
+    // session was doing (a COMMIT, the roll-back of what it had written) is done.
+    if (!lostLock_.isEmpty()) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const std::optional<unsigned long> holder = lockHolder(lostLock_);
+            if (!holder) return false;
+            if (*holder != lostThread_) return true;
+            if (waited.elapsed() >= ReadTimeoutSeconds() * 1000) return false;
+            platform::Pause(100);
+        }
+    }
+    // A server that took no lock: one that has started again since has ended every session of
+    // its earlier run. Within one run the server hands out ever higher ids: a new session whose id
+    // is not above the lost one's is on a run that started again (start times read a second or
+    // two apart look alike).
     if (lostStart_ && serverStart_ && !sameServerRun(lostStart_)) return true;
     if (mysql_thread_id(record_) <= lostThread_) return true;
     // The reconnect has asked the server to end the old session; it may still be finishing what

@@ -190,6 +190,8 @@ private:
     void setCurrent(st_mysql_res* res);
     st_mysql* newRecord();
     std::optional<qint64> readServerStart();
+    std::optional<unsigned long> lockHolder(const QByteArray& lock);
+    bool lostSessionRuns();
     void failedStatement(long error = 0) {
         useAffectedOverride_ = true;
         affectedOverride_ = -1;
@@ -218,6 +220,8 @@ private:
     bool mustReconnect_ = false;  // the connection was lost inside a transaction, or timed out
     unsigned long lostThread_ = 0;  // the server thread of the last connection given up
     std::optional<qint64> lostStart_;  // and the start of the server run it belonged to
+    QByteArray sessionLock_;  // the lock this session holds (empty when the server gave none)
+    QByteArray lostLock_;  // the lock of the connection given up
     bool longReads_ = false;
     bool readOnlyAction_ = false;
     bool timedOut_ = false;

@@ -753,18 +753,36 @@ class TestCMySQL : public QObject {
 
     // After a server restart the thread ids start again: the old id belongs to another client
     // (here one of the same account, whose thread the class could end) or to this client's own
-    // new connection. Neither is killed.
+    // new connection. Neither is killed, also when the two runs' start times, read in whole
+    // seconds, look alike and the new connection's id is above the old one.
+    void restartKillsNoOtherClient_data() {
+        QTest::addColumn<bool>("quickRestart");
+        QTest::newRow("start times apart") << false;
+        QTest::newRow("start times alike") << true;
+    }
     void restartKillsNoOtherClient() {
         REQUIRE_SERVER();
+        QFETCH(bool, quickRestart);
         // A small thread id for the class, so that the restarted server soon hands it out again:
-        // a server that has handed out many already is restarted first.
-        if (probeThreadId() > kFewThreadIds) QVERIFY(TestServer::Restart());
+        // a server that has handed out many already is restarted first. A quick restart follows
+        // a run that has just begun, so that the two start times are at most a second or two
+        // apart.
+        if (quickRestart || probeThreadId() > kFewThreadIds) QVERIFY(TestServer::Restart());
         for (int i = 0; i < 10; ++i) probeThreadId();
         cMySQL c;
         QVERIFY(open(c));
         const unsigned long old = (unsigned long)c.thread_id();
 
-        QVERIFY(restartLaterThan(*c.ServerStartTime()));
+        if (quickRestart) {
+            QVERIFY(TestServer::Restart());
+            const qint64 start = TestServer::Scalar(QStringLiteral(
+                                                        "SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE FROM information_schema."
+                                                        "GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'"))
+                                     .toLongLong();
+            QVERIFY2(qAbs(start - *c.ServerStartTime()) <= 2, "the restart took too long to look like the same run");
+        } else {
+            QVERIFY(restartLaterThan(*c.ServerStartTime()));
+        }
         QVERIFY(nextThreadIdWillBe(old));
         MYSQL* other = subscriberConnection();
         QVERIFY(other);
@@ -776,6 +794,11 @@ class TestCMySQL : public QObject {
         QCOMPARE(mysql_query(other, "SELECT 1"), 0);
         if (MYSQL_RES* r = mysql_store_result(other)) mysql_free_result(r);
         mysql_close(other);
+        if (quickRestart) {
+            QVERIFY(c.thread_id() > long(old));
+            QVERIFY(Env().messages->boxes.isEmpty());
+            return;
+        }
 
         // The new connection gets the old connection's id.
         const unsigned long second = (unsigned long)c.thread_id();
