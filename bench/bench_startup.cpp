@@ -6,7 +6,9 @@
 //
 // The platform is the caller's: QT_QPA_PLATFORM=offscreen, or DISPLAY=:N for an X display (offscreen
 // when neither is set). The client runs on a fresh data folder whose settings name no servers, so
-// that no network wait is measured.
+// that no network wait is measured; with the environment of scripts/devdb (ORDAVO_TEST_DB_HOST and
+// _PORT) they name that server instead, as an installed client's do, and the start-up includes the
+// version check against it.
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -73,9 +75,17 @@ int main(int argc, char** argv) {
         std::ifstream in(bin / "config.ini");
         std::stringstream text;
         text << in.rdbuf();
-        std::ofstream(data / "config.ini")
-            << std::regex_replace(text.str(), std::regex("^default_host=.*$", std::regex::multiline),
-                                  "default_host=");
+        const char* host = getenv("ORDAVO_TEST_DB_HOST");
+        const char* port = getenv("ORDAVO_TEST_DB_PORT");
+        const bool server = host && *host && port && *port;
+        std::string settings = std::regex_replace(text.str(), std::regex("^default_host=.*$", std::regex::multiline),
+                                                  std::string("default_host=") + (server ? host : ""));
+        if (server) {
+            settings = std::regex_replace(settings, std::regex("^port=3306$", std::regex::multiline),
+                                          std::string("port=") + port);
+            printf("version check against %s:%s\n", host, port);
+        }
+        std::ofstream(data / "config.ini") << settings;
     }
     setenv("ORDAVO_DATA_DIR", data.c_str(), 1);
     setenv("ORDAVO_QUIT_WHEN_SHOWN", "1", 1);

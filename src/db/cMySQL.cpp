@@ -220,7 +220,7 @@ st_mysql* cMySQL::newRecord() {
 
 // The server's start: its clock minus its uptime. information_schema.GLOBAL_STATUS answers on
 // MariaDB and MySQL 5.1 to 5.6 in one statement; elsewhere SHOW GLOBAL STATUS with this machine's
-// clock. The same statement takes the session's own lock (see takeSessionLock). Read without
+// clock. The same statement takes the session's own lock (named in real_connect). Read without
 // query(): nothing here is shown, retried or logged.
 std::optional<qint64> cMySQL::readServerStart() {
     const auto values = [this](const QByteArray& sql) -> QList<QByteArray> {
