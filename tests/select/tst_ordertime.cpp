@@ -83,6 +83,9 @@ class TestOrderTime : public QObject {
         QTest::newRow("malformed start") << "QP01" << 0 << "9:00-18:00" << "12:00:00" << false << "";
         QTest::newRow("malformed end") << "QP01" << 0 << "09:00-18시" << "12:00:00" << false << "";
         QTest::newRow("hour out of range") << "QP01" << 0 << "09:00-24:00" << "12:00:00" << false << "";
+        // The server reads "24:00" as the day's first moment: taken as a start, it would close the
+        // whole day up to 06:00 of the next. Hour 24 makes no window at all.
+        QTest::newRow("hour 24 at the start") << "QP01" << 0 << "24:00-06:00" << "12:00:00" << false << "";
         QTest::newRow("quote in a time") << "QP01" << 0 << "09:00-1'8:0" << "12:00:00" << false << "";
         QTest::newRow("unknown product") << "NOPE'1" << 0 << "09:00-18:00" << "12:00:00" << false << "";
     }
