@@ -29,6 +29,18 @@ class TestDateRules : public QObject {
                                          << "2024-01-05";
         QTest::newRow("impossible time") << "2024-01-05 25:00"
                                          << "____-__-__";
+        // The last minute and second of a day still count; hour 24 (the next day's midnight
+        // written as the end of this one), minute 60 and second 60 do not.
+        QTest::newRow("last second of the day") << "2024-01-05 23:59:59"
+                                                << "2024-01-05";
+        QTest::newRow("hour 24") << "2024-01-05 24:00"
+                                 << "____-__-__";
+        QTest::newRow("hour 24 with seconds") << "2024-01-05 24:00:00"
+                                              << "____-__-__";
+        QTest::newRow("minute 60") << "2024-01-05 23:60"
+                                   << "____-__-__";
+        QTest::newRow("second 60") << "2024-01-05 23:59:60"
+                                   << "____-__-__";
         QTest::newRow("leap 2024") << "2024-02-29"
                                    << "2024-02-29";
         QTest::newRow("leap 2000") << "2000-02-29"

@@ -67,7 +67,10 @@ QString ListRow(const QString& row) {
     return QStringLiteral(
                "INSERT INTO tallyn_hanbit.multy_price (pcode, pseq, part, ocode, price, pricetype) "
                "VALUES ('%1', %2, %3, %4, %5, %6)")
-        .arg(f[0], f[1], f[2], f[3], f[4], f[5]);
+        .arg(QString(f[0])
+                 .replace(QLatin1String("'"), QLatin1String("''"))
+                 .replace(QLatin1String("\\"), QLatin1String("\\\\")),
+             f[1], f[2], f[3], f[4], f[5]);
 }
 
 // Session values from words: "special" giOnSpecialPrice 1, "skip0" gbSkipZeroSpecial, "m0"
@@ -212,6 +215,16 @@ class TestPrices : public QObject {
         QTest::newRow("list type 2, price decimals")
             << "base=0 pdec=2" << none << QStringList{"H4P2|3|1|1|33.33|2"} << "H4P2" << 1 << "H4C1"
             << -1 << -1 << 333.3;
+        // A percentage price is rounded half up to the price decimals before any whole-won rounding.
+        QTest::newRow("list type 2, rounded to no decimals")
+            << "base=0 pdec=0" << none << QStringList{"H4P2|3|1|1|33.33|2"} << "H4P2" << 1 << "H4C1"
+            << -1 << -1 << 333.0;
+        QTest::newRow("list type 2, a half rounded up")
+            << "base=0 pdec=0" << none << QStringList{"H4P2|3|1|1|33.35|2"} << "H4P2" << 1 << "H4C1"
+            << -1 << -1 << 334.0;
+        QTest::newRow("list type 2, rounded to one decimal")
+            << "base=1 pdec=1" << none << QStringList{"H4'Q\\|3|1|1|33.33|2"} << "H4'Q\\" << 1 << "H4C1"
+            << -1 << -1 << 1440.2;
         QTest::newRow("list type 9: office price") << "" << none << QStringList{"H4P1|3|1|1|9999|9"}
                                                    << "H4P1" << 1 << "H4C1" << -1 << -1 << 12000.0;
         QTest::newRow("list type 9 with 0 stays")

@@ -74,6 +74,13 @@ void TestFindInGrid::find_data() {
         << "melon" << false << 1 << "2,4" << -1 << -1 << 0 << "2,3";
     QTest::newRow("row: a hidden column is passed over") << "apple" << true << 0 << "1,1" << -1 << -1 << 2 << "3,3";
     QTest::newRow("column: a hidden column is passed over") << "apple" << true << 1 << "1,1" << -1 << -1 << 2 << "3,3";
+    // The next match of the active row lies in a hidden column (2,2): the search goes on in the
+    // rows below.
+    QTest::newRow("row: a hidden column of the active row is passed over")
+        << "apple" << true << 0 << "1,2" << -1 << -1 << 2 << "3,3";
+    // The active cell itself lies in a hidden column, with a match below it (2,2).
+    QTest::newRow("column: the active cell's hidden column is passed over")
+        << "apple" << true << 1 << "2,1" << -1 << -1 << 2 << "3,3";
     QTest::newRow("row: columns 3 to 5 only") << "apple" << true << 0 << "1,1" << 3 << 5 << 0 << "3,3";
     QTest::newRow("column: columns 3 to 5, wrapping from 3") << "apple" << true << 1 << "5,4" << 3 << 5 << 0 << "3,3";
     QTest::newRow("only in the active cell") << "kiwi" << false << 0 << "1,2" << -1 << -1 << 0 << "";

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -73,6 +74,26 @@ QList<int> LockedColumns(grid::SpreadGrid* sp, int row, const QList<int>& among)
 }
 
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+// The column count of an exported file's sheet and the text of every cell, as openpyxl reads them.
+QStringList ExportedCells(const QString& path, int* columns) {
+    static const char* const kReader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(ws.max_column)
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None:
+            print(str(c.value))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
+    if (!p.waitForFinished(60000)) return {};
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty()) return {};
+    *columns = lines.takeFirst().toInt();
+    return lines;
+}
 
 class FakeBuyPrice : public BuyPriceDialog {
   public:
@@ -589,7 +610,9 @@ class TestOrderWindow : public QObject {
     }
 
     // Hiding prices: always from customers of staff-login subscribers; from everybody else by the
-    // option; the remaining credit by its own option too.
+    // option; the remaining credit by its own option too. The line grid's export (F8) then leaves
+    // the price columns and the columns that keep amounts and VAT out of the file altogether: no
+    // heading, no value, not even as a hidden column.
     void priceHiding_data() {
         QTest::addColumn<bool>("listed");
         QTest::addColumn<QString>("amtHide");
@@ -617,6 +640,28 @@ class TestOrderWindow : public QObject {
         QTEST(m->pnlTot(0)->isVisible(), "prices");
         QTEST(m->pnlTot(1)->isVisible(), "credit");
         QTEST(db::giOrdLimitHide == 0, "credit");
+
+        QFETCH(bool, prices);
+        QueryDecember(m);  // order 2: 복사용지, 4 at 21,000
+        grid::SpreadGrid* d = m->spDetail();
+        QVERIFY(d->MaxRows() > 0);
+        Env().messages->yesToQuestions = true;
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_F8);
+        QCOMPARE(Env().processes->opened.size(), 1);
+        int columns = 0;
+        const QStringList cells = ExportedCells(Env().processes->opened.first(), &columns);
+        QVERIFY(!cells.isEmpty());
+        QVERIFY(cells.contains(QStringLiteral("복사용지")));
+        const QList<int> priced{dc::Price, dc::Amount, dc::AmountSum, dc::Vat, dc::VatLine, dc::VatSum};
+        QCOMPARE(columns, d->MaxCols() - (prices ? 0 : int(priced.size())));
+        for (int c = 1; c <= d->MaxCols(); ++c) {
+            const QString heading = Cell(d, c, 0);
+            QVERIFY2(cells.contains(heading) == (prices || !priced.contains(c)), qPrintable(heading));
+        }
+        const bool priceInFile = cells.contains(QStringLiteral("21000")) || cells.contains(QStringLiteral("21000.0"));
+        QCOMPARE(priceInFile, prices);
     }
 
     // The rights and office of a staff user are read at start-up: the shortage report menu and the

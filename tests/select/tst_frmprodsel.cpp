@@ -536,13 +536,16 @@ class TestFrmProdSel : public QObject {
     // and stock columns, designated classes, the main supplier's caption) or its user changed.
     void sharedWindowStartsAsNew_data() {
         QTest::addColumn<QString>("param");
-        QTest::addColumn<QString>("setup");  // classonly, mainsupplier, user
+        QTest::addColumn<QString>("setup");  // classonly, mainsupplier, user, limit
         QTest::newRow("multi-pick with sets")
             << OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), true) << "";
         QTest::newRow("stock shown, the main supplier's products")
             << QStringList{"1", "QV1", "0", "0"}.join(NUL) << "mainsupplier";
         QTest::newRow("designated classes") << QStringList{"", "QC1", "1", "0"}.join(NUL) << "classonly";
         QTest::newRow("the user's changes") << QString() << "user";
+        // Another window of the same name stored a record limit after the shared one had read its
+        // own: the shared window reads the limit again, as a new one does.
+        QTest::newRow("a record limit stored meanwhile") << QString() << "limit";
     }
     void sharedWindowStartsAsNew() {
         REQUIRE_SERVER();
@@ -567,25 +570,37 @@ class TestFrmProdSel : public QObject {
             const std::unique_ptr<SelectionWindow> w = LoadSelectionWindow(kFrmProdSel);
             first = w->Form();
             w->FindRecords(setup == QLatin1String("user") ? QString() : QStringLiteral("K-"), param);
-            if (setup == QLatin1String("user")) {
+            if (setup == QLatin1String("user") || setup == QLatin1String("limit")) {
                 auto* f = static_cast<FrmProd_sel*>(first);
                 f->show();
                 QVERIFY(QTest::qWaitForWindowExposed(f));
-                f->chkAllPList->click();
-                f->chkHideImage->click();
-                f->txtinput->setText(QStringLiteral("볼펜"));
-                f->htField[1]->setText(QStringLiteral("볼펜"));
-                f->yqClass[0]->setListIndex(2);
+                // Shown, the record-limit box has read the stored state: no limit yet.
+                QCOMPARE(f->yqlimit->GetSQL(), QString());
+                if (setup == QLatin1String("user")) {
+                    f->chkAllPList->click();
+                    f->chkHideImage->click();
+                    f->txtinput->setText(QStringLiteral("볼펜"));
+                    f->htField[1]->setText(QStringLiteral("볼펜"));
+                    f->yqClass[0]->setListIndex(2);
+                }
                 f->hide();
             }
         }
         setting("주매입처상품만검색", false);
         option("ON지정상품분류", false);
+        if (setup == QLatin1String("limit")) {
+            const QString ini = platform::DataPath(QStringLiteral("LimitRec.INI"));
+            QVERIFY(platform::WriteIniString(ini, QStringLiteral("RecentCheckVal"), QStringLiteral("FrmProd_sel"),
+                                             QStringLiteral("1")));
+            QVERIFY(platform::WriteIniString(ini, QStringLiteral("RecentLimitVal1"), QStringLiteral("FrmProd_sel"),
+                                             QStringLiteral("30")));
+        }
         const std::unique_ptr<SelectionWindow> again = LoadSelectionWindow(kFrmProdSel);
         QCOMPARE(again->Form(), first);
         auto* shared = static_cast<FrmProd_sel*>(again->Form());
         FrmProd_sel fresh;
         QCOMPARE(Snapshot(shared), Snapshot(&fresh));
+        if (setup == QLatin1String("limit")) QCOMPARE(shared->yqlimit->GetSQL(), QStringLiteral(" LIMIT 0, 30"));
         // The same search then gives the same window.
         const QString single = QStringList{"", "QC1", "1", "0"}.join(NUL);
         QCOMPARE(again->FindRecords(QStringLiteral("K-"), single), fresh.FindRecords(QStringLiteral("K-"), single));

@@ -1,7 +1,8 @@
 // Order time windows against the test catalogue at fixed server times: a large class closed from
 // 09:00 to 18:00, another from 22:00 to 06:00 of the next day, a small class from 12:00 to 13:00;
 // the edges, the early hours of an overnight window, the table the option chooses, empty and
-// malformed times, and the product window refusing a one-hit search while the window is open.
+// malformed times, and a one-hit search refused while the window is open, by the product window
+// and by the find-and-pick routine of an order line.
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -10,6 +11,7 @@
 #include "select/FrmProd_sel.h"
 #include "select/OrderTimeWindow.h"
 #include "select/ProdFixture.h"
+#include "select/SelectionWindow.h"
 #include "support/TestSupport.h"
 
 using namespace selection;
@@ -81,6 +83,9 @@ class TestOrderTime : public QObject {
         QTest::newRow("malformed start") << "QP01" << 0 << "9:00-18:00" << "12:00:00" << false << "";
         QTest::newRow("malformed end") << "QP01" << 0 << "09:00-18시" << "12:00:00" << false << "";
         QTest::newRow("hour out of range") << "QP01" << 0 << "09:00-24:00" << "12:00:00" << false << "";
+        // The server reads "24:00" as the day's first moment: taken as a start, it would close the
+        // whole day up to 06:00 of the next. Hour 24 makes no window at all.
+        QTest::newRow("hour 24 at the start") << "QP01" << 0 << "24:00-06:00" << "12:00:00" << false << "";
         QTest::newRow("quote in a time") << "QP01" << 0 << "09:00-1'8:0" << "12:00:00" << false << "";
         QTest::newRow("unknown product") << "NOPE'1" << 0 << "09:00-18:00" << "12:00:00" << false << "";
     }
@@ -110,7 +115,9 @@ class TestOrderTime : public QObject {
 
     // A one-hit search of a subscriber with staff sign-in sets no result while the product's window
     // is open (and tells why); outside it, or with the check switched off by the parameter list,
-    // the product is taken. Other subscribers are never checked.
+    // the product is taken. Other subscribers are never checked. The same for the find-and-pick
+    // routine of an order line, which makes a one-hit search without building the window, and for
+    // the window's own search.
     void oneHitSearch_data() {
         QTest::addColumn<bool>("staffAllowed");
         QTest::addColumn<QString>("time");
@@ -132,11 +139,18 @@ class TestOrderTime : public QObject {
         db::gbStaffLoginAllowed = staffAllowed;
         QVERIFY(prodfixture::Connect());
         ServerTime(time);
-        FrmProd_sel w;
         const QString param = QStringList{"", "", "2", "0", "", "", "", "", field8}.join(QChar(u'\0'));
+        {
+            const std::unique_ptr<SelectionWindow> routine = LoadSelectionWindow(kFrmProdSel);
+            QCOMPARE(routine->FindRecords(QStringLiteral("볼펜"), param), 1L);
+            QCOMPARE(routine->result().section(QChar(u'\0'), 0, 0), result);
+            QCOMPARE(Env().messages->boxes.size(), result.isEmpty() ? 1 : 0);
+            if (result.isEmpty()) QCOMPARE(Env().messages->boxes[0].text, kRefusal + QStringLiteral("09:00 ~ 18:00"));
+        }
+        FrmProd_sel w;
         QCOMPARE(w.FindRecords(QStringLiteral("볼펜"), param), 1L);
         QCOMPARE(w.result().section(QChar(u'\0'), 0, 0), result);
-        QCOMPARE(Env().messages->boxes.size(), result.isEmpty() ? 1 : 0);
+        QCOMPARE(Env().messages->boxes.size(), result.isEmpty() ? 2 : 0);
     }
 };
 

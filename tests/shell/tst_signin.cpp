@@ -65,6 +65,14 @@ const QString kNoMember = QStringLiteral("가입자가 정상적으로 입력되
 const QString kNotReady = QStringLiteral(
     "온라인 주문을 위한 준비도중 오류가 발생했습니다.\r\n\r\n문의전화: 1588-0000");
 
+// Two staff users whose password PA'SS\1 holds a quote and a backslash: Q1 (login id O'KIM) with
+// it in plain text, Q2 (QHASH) with it only as the hex SHA-256 of its escaped text PA''SS\\1, as
+// the stored hashes are.
+const QString kQuotedStaff = QStringLiteral(
+    "INSERT INTO tallyn_hanbit.local_user (code, loginid, loginpwd, loginpwd2, name, ocode) VALUES "
+    "('Q1', 'O''KIM', 'PA''SS\\\\1', '', '김따옴', 1), "
+    "('Q2', 'QHASH', '', '9b7cc46fa11d52c564eb1e9c65eccfefb8f6b79ec94414d306e4df226086881a', '이해시', 1)");
+
 // Undoes what the failure tests change on the server (also after a test that stopped early).
 void UndoServerFaults() {
     TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT UNLOCK"));
@@ -170,6 +178,7 @@ class TestSignIn : public QObject {
             TestServer::Exec(
                 QStringLiteral("DELETE FROM app_admin.app WHERE app_id NOT IN (14, 20)"));
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.local_user WHERE code IN ('Q1', 'Q2')"));
             UndoServerFaults();
         }
     }
@@ -288,11 +297,22 @@ class TestSignIn : public QObject {
         QTest::newRow("a customer is no staff user") << "KANA"
                                                      << "1234"
                                                      << "";
+        // Staff users Q1 and Q2 (office 1) of the case itself, see kQuotedStaff.
+        QTest::newRow("quote in id and password, plain password") << "o'kim"
+                                                                  << "PA'SS\\1"
+                                                                  << "Q1";
+        QTest::newRow("quote in the password, SHA-256 of the escaped text") << "QHASH"
+                                                                            << "PA'SS\\1"
+                                                                            << "Q2";
+        QTest::newRow("quote in the password, wrong password") << "QHASH"
+                                                               << "PA'SS"
+                                                               << "";
     }
     void staffSignIn() {
         QFETCH(QString, user);
         QFETCH(QString, pwd);
         QFETCH(QString, ucode);
+        QVERIFY(TestServer::Exec(kQuotedStaff));
         FrmLogin* w = Open();
         EnterMember(w, QStringLiteral("hanbit"));
         QVERIFY(w->chkCust()->isVisible());
