@@ -50,6 +50,7 @@
 
 using namespace order;
 using testing::Env;
+using testing::ExportedCells;
 using testing::TestServer;
 
 namespace {
@@ -74,26 +75,6 @@ QList<int> LockedColumns(grid::SpreadGrid* sp, int row, const QList<int>& among)
 }
 
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
-
-// The column count of an exported file's sheet and the text of every cell, as openpyxl reads them.
-QStringList ExportedCells(const QString& path, int* columns) {
-    static const char* const kReader = R"PY(
-import sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(ws.max_column)
-for row in ws.iter_rows():
-    for c in row:
-        if c.value is not None:
-            print(str(c.value))
-)PY";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
-    if (!p.waitForFinished(60000)) return {};
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.isEmpty()) return {};
-    *columns = lines.takeFirst().toInt();
-    return lines;
-}
 
 class FakeBuyPrice : public BuyPriceDialog {
   public:

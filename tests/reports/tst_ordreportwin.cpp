@@ -35,6 +35,7 @@
 
 using namespace reports;
 using testing::Env;
+using testing::ExportedCells;
 using testing::TestServer;
 
 namespace {
@@ -58,27 +59,6 @@ QString Confirmed(const QString& pcode, const QString& date) {
                        "JOIN qreport.ordbook_m AS m ON m.ordno = d.ordno WHERE m.part = 1 AND d.deltype <> 2 "
                        "AND (d.seq = d.parentseq OR d.parentseq = 0) AND d.pcode = '%1' AND m.orddate = '%2'")
             .arg(pcode, date));
-}
-
-// The heading row of an exported file (the last heading row when there are two) and the text of
-// every cell, as openpyxl reads them.
-QStringList ExportedCells(const QString& path, int* columns) {
-    static const char* const kReader = R"PY(
-import sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(ws.max_column)
-for row in ws.iter_rows():
-    for c in row:
-        if c.value is not None:
-            print(str(c.value))
-)PY";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
-    if (!p.waitForFinished(60000)) return {};
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.isEmpty()) return {};
-    *columns = lines.takeFirst().toInt();
-    return lines;
 }
 
 void CloseReports() {

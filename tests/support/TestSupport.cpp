@@ -265,6 +265,25 @@ void AwayFromDaysEnd() {
     if (left > 0 && left <= 240) QTest::qWait(int(left + 2) * 1000);
 }
 
+QStringList ExportedCells(const QString& path, int* columns) {
+    static const char* const kReader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(ws.max_column)
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None:
+            print(str(c.value))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
+    if (!p.waitForFinished(60000)) return {};
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty()) return {};
+    *columns = lines.takeFirst().toInt();
+    return lines;
+}
+
 bool TestServer::ConnectSession(const QString& database, int logLevel) {
     return db::DBInit(Host(), QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"), database,
                       QString(), logLevel, QStringLiteral("euckr"));

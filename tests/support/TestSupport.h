@@ -159,6 +159,10 @@ class TestServer {
 // case runs wholly inside the period.
 void AwayFromDaysEnd();
 
+// The column count of an exported file's first sheet and the text of every cell that holds a value,
+// row by row, as openpyxl reads them; empty when the file cannot be read.
+QStringList ExportedCells(const QString& path, int* columns);
+
 // QVERIFY-style check that the server is there when promised; use at the start of a test.
 #define REQUIRE_SERVER()                                                       \
     do {                                                                       \
