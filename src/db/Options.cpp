@@ -15,23 +15,6 @@ using platform::AppError;
 
 namespace {
 
-// While it lives, the connection's failures are told as those of a read.
-class UsersChangeNothing {
-  public:
-    explicit UsersChangeNothing(cMySQL* c) : c_(c), was_(c && c->ActionChangesNothing()) {
-        if (c_) c_->ActionChangesNothing(true);
-    }
-    ~UsersChangeNothing() {
-        if (c_) c_->ActionChangesNothing(was_);
-    }
-    UsersChangeNothing(const UsersChangeNothing&) = delete;
-    UsersChangeNothing& operator=(const UsersChangeNothing&) = delete;
-
-  private:
-    cMySQL* c_;
-    bool was_;
-};
-
 // The option's value; read is false when the statement failed and the default stands in.
 QString ReadOption(const QString& optName, const QString& defaultValue, bool* read) {
     *read = false;
@@ -57,7 +40,7 @@ QString ReadOption(const QString& optName, const QString& defaultValue, bool* re
         // A failed insert is reported by the query layer; the next read tries again. The row is
         // the program's own, written while a window reads its options: its box tells that the
         // data could not be read, not of changes the user made.
-        const UsersChangeNothing own(gConn[0].get());
+        const ReadOnlyAction own(gConn[0].get());
         const long inserted = ExecSQL(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES (") +
                                           SQLQuote(optName) + QLatin1Char(',') + SQLQuote(defaultValue) +
                                           QLatin1Char(')'),

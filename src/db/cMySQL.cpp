@@ -218,22 +218,22 @@ st_mysql* cMySQL::newRecord() {
     return mysql_init(nullptr);
 }
 
+QList<QByteArray> cMySQL::firstRow(const QByteArray& sql) {
+    QList<QByteArray> out;
+    if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return out;
+    MYSQL_RES* res = mysql_store_result(record_);
+    if (!res) return out;
+    const unsigned int n = mysql_num_fields(res);
+    if (MYSQL_ROW row = mysql_fetch_row(res))
+        for (unsigned int i = 0; i < n; ++i) out << (row[i] ? QByteArray(row[i]).trimmed() : QByteArray());
+    mysql_free_result(res);
+    return out;
+}
+
 // The server's start: its clock minus its uptime. information_schema.GLOBAL_STATUS answers on
 // MariaDB and MySQL 5.1 to 5.6 in one statement; elsewhere SHOW GLOBAL STATUS with this machine's
-// clock. The same statement takes the session's own lock (named in real_connect). Read without
-// query(): nothing here is shown, retried or logged.
+// clock. The same statement takes the session's own lock (named in real_connect).
 std::optional<qint64> cMySQL::readServerStart() {
-    const auto values = [this](const QByteArray& sql) -> QList<QByteArray> {
-        QList<QByteArray> out;
-        if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return out;
-        MYSQL_RES* res = mysql_store_result(record_);
-        if (!res) return out;
-        const unsigned int n = mysql_num_fields(res);
-        if (MYSQL_ROW row = mysql_fetch_row(res))
-            for (unsigned int i = 0; i < n; ++i) out << (row[i] ? QByteArray(row[i]).trimmed() : QByteArray());
-        mysql_free_result(res);
-        return out;
-    };
     const auto number = [](const QByteArray& text) -> std::optional<double> {
         bool ok = false;
         const double v = text.toDouble(&ok);
@@ -242,36 +242,31 @@ std::optional<qint64> cMySQL::readServerStart() {
     const QByteArray lock = "GET_LOCK('" + sessionLock_ + "', 0)";
     std::optional<qint64> start;
     bool locked = false;
-    QList<QByteArray> row = values("SELECT " + lock + ", UNIX_TIMESTAMP() - VARIABLE_VALUE FROM "
-                                   "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'");
+    QList<QByteArray> row = firstRow("SELECT " + lock + ", UNIX_TIMESTAMP() - VARIABLE_VALUE FROM "
+                                     "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'");
     if (row.size() == 2) {
         locked = row[0] == "1";
         if (const auto v = number(row[1])) start = qint64(std::llround(*v));
     }
     if (!locked) {
-        row = values("SELECT " + lock);
+        row = firstRow("SELECT " + lock);
         locked = row.size() == 1 && row[0] == "1";
     }
     if (!locked) sessionLock_.clear();
     if (!start) {
-        row = values("SHOW GLOBAL STATUS LIKE 'Uptime'");
+        row = firstRow("SHOW GLOBAL STATUS LIKE 'Uptime'");
         if (row.size() == 2)
             if (const auto uptime = number(row[1])) start = QDateTime::currentSecsSinceEpoch() - qint64(std::llround(*uptime));
     }
     return start;
 }
 
-// The session that holds the given lock, if any. A session's lock is held by it alone and is
+// The session that holds the given lock (0: none). A session's lock is held by it alone and is
 // given back when it ends, so this names a session for certain, on any run of the server.
 std::optional<unsigned long> cMySQL::lockHolder(const QByteArray& lock) {
-    const QByteArray sql = "SELECT IS_USED_LOCK('" + lock + "')";
-    if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return std::nullopt;
-    MYSQL_RES* res = mysql_store_result(record_);
-    if (!res) return std::nullopt;
-    std::optional<unsigned long> holder;
-    if (MYSQL_ROW row = mysql_fetch_row(res)) holder = row[0] ? QByteArray(row[0]).toULong() : 0UL;
-    mysql_free_result(res);
-    return holder;
+    const QList<QByteArray> row = firstRow("SELECT IS_USED_LOCK('" + lock + "')");
+    if (row.isEmpty()) return std::nullopt;
+    return row[0].toULong();  // NULL reads as 0
 }
 
 cMySQL::~cMySQL() {
@@ -722,10 +717,9 @@ void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
                          platform::vbOKOnly);
         return;
     }
-    if (inTransaction_ || !ChangesNothing(sql))
-        note += (n == 2013 && !inTransaction_) ? Action::CannotTellText() : Action::NotStoredText();
-    platform::MsgBox(error + QStringLiteral("\r\n\r\n") +
-                         (note.isEmpty() ? QString() : note + QStringLiteral("\r\n\r\n")) + RedactSecrets(sql),
+    // A write, or a statement of a write's transaction.
+    note += (n == 2013 && !inTransaction_) ? Action::CannotTellText() : Action::NotStoredText();
+    platform::MsgBox(error + QStringLiteral("\r\n\r\n") + note + QStringLiteral("\r\n\r\n") + RedactSecrets(sql),
                      platform::vbOKOnly);
 }
 

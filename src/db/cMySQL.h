@@ -189,6 +189,9 @@ private:
     bool sameServerRun(const std::optional<qint64>& start) const;
     void setCurrent(st_mysql_res* res);
     st_mysql* newRecord();
+    // The first row of a statement sent without query() (nothing shown, retried or logged), its
+    // values trimmed, NULL as empty; empty when the statement failed or gave no row.
+    QList<QByteArray> firstRow(const QByteArray& sql);
     std::optional<qint64> readServerStart();
     std::optional<unsigned long> lockHolder(const QByteArray& lock);
     bool lostSessionRuns();

@@ -79,10 +79,12 @@ namespace {
 // The read connection, or null when there is none.
 cMySQL* readConnOrNull() { return giReadConn >= 0 && giReadConn <= 1 ? gConn[giReadConn].get() : nullptr; }
 // The connection may have been closed and opened anew meanwhile (a new sign-in).
-bool stillOpen(cMySQL* c) { return c && readConnOrNull() == c; }
+bool stillOpen(cMySQL* c) { return c && (gConn[0].get() == c || gConn[1].get() == c); }
 }  // namespace
 
-ReadOnlyAction::ReadOnlyAction() : conn_(readConnOrNull()) {
+ReadOnlyAction::ReadOnlyAction() : ReadOnlyAction(readConnOrNull()) {}
+
+ReadOnlyAction::ReadOnlyAction(cMySQL* conn) : conn_(conn) {
     if (!conn_) return;
     was_ = conn_->ActionChangesNothing();
     conn_->ActionChangesNothing(true);

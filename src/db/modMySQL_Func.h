@@ -22,6 +22,9 @@ extern int giReadConn;
 class ReadOnlyAction {
   public:
     ReadOnlyAction();
+    // The same for the given connection (the main one, for a row the program writes of its own
+    // while it reads).
+    explicit ReadOnlyAction(cMySQL* conn);
     ~ReadOnlyAction();
     ReadOnlyAction(const ReadOnlyAction&) = delete;
     ReadOnlyAction& operator=(const ReadOnlyAction&) = delete;

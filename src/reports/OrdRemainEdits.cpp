@@ -35,6 +35,10 @@ std::optional<QStringList> ReadRow(const QString& sql) {
 // read tells which. False when that could not be made sure of.
 bool LostSessionEnded() { return db::gConn[0] && db::gConn[0]->EndLostSession(); }
 
+// The mark a row shows for its lines as StoredMarkSql reads them: 1 when there are lines and every
+// one is confirmed.
+int ShownMark(const QStringList& row) { return row.value(0).toLong() > 0 && row.value(1).toLong() == 0 ? 1 : 0; }
+
 }  // namespace
 
 QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, int mark) {
@@ -70,8 +74,8 @@ Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, in
     if (action.Broken() || (lost && !LostSessionEnded())) return lost ? Written::CannotTell : Written::NotStored;
     const std::optional<QStringList> row = ReadRow(StoredMarkSql(pcode, orddate, busiMode, mark));
     if (!row) return lost ? Written::CannotTell : Written::NotStored;
-    const long lines = row->value(0).toLong(), open = row->value(1).toLong(), other = row->value(2).toLong();
-    if (storedMark) *storedMark = lines > 0 && open == 0 ? 1 : 0;
+    if (storedMark) *storedMark = ShownMark(*row);
+    const long other = row->value(2).toLong();
     if (!lost) return Written::NotStored;
     if (other == 0) {
         action.MarkStored();
@@ -84,7 +88,7 @@ Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, in
 std::optional<int> StoredMark(const QString& pcode, const QString& orddate, int busiMode) {
     const std::optional<QStringList> row = ReadRow(StoredMarkSql(pcode, orddate, busiMode, 1));
     if (!row) return std::nullopt;
-    return row->value(0).toLong() > 0 && row->value(1).toLong() == 0 ? 1 : 0;
+    return ShownMark(*row);
 }
 
 bool RecSave(const QString& pcode, const QString& orddate, int busiMode, int mark) {
