@@ -122,7 +122,9 @@ void FrmCngPWD::Save() {
 
     // The check of the old password and the change are one action: whatever fails, its one box
     // tells what became of the password.
-    db::Action action;
+    // A unit of its own, also when the dialog was opened from inside another action (a cell
+    // edit): its box is shown while the dialog is open.
+    db::Action action(db::Action::Unit::Own);
     try {
         db::RecordsetPtr rs;
         const db::StatementOutcome check =

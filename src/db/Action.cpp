@@ -36,6 +36,11 @@ QString Action::PartlyStoredText() {
                           "화면에는 서버에 저장된 내용을 다시 읽어 표시합니다.");
 }
 
+QString Action::PartStoredRestUnknownText() {
+    return QStringLiteral("변경한 내용 중 일부는 저장되었으나, 나머지는 서버와의 연결이 끊어져 저장되었는지 확인할 수 없습니다.\r\n"
+                          "화면에는 서버에 저장된 내용을 다시 읽어 표시합니다.");
+}
+
 QString Action::LockedText(const QString& sql) {
     // An order another user is changing, or other data another session holds.
     return sql.contains(QLatin1String("ordbook_"), Qt::CaseInsensitive)
@@ -70,12 +75,96 @@ QString Action::Detail(const StatementOutcome& o) {
     return d;
 }
 
-Action::Action() {
-    if (gCurrent) {
+// The verdict rule, as tables. FateOf: what one statement makes of the change it belongs to.
+Action::Fate Action::FateOf(Came came, bool write, bool inTransaction) {
+    if (came == Came::Done) {
+        // A write inside a transaction waits for the COMMIT; a read stores nothing.
+        return write && !inTransaction ? Fate::Stored : Fate::None;
+    }
+    // A failed read inside a transaction fails the transaction: it is rolled back.
+    if (!write) return inTransaction ? Fate::NotStored : Fate::None;
+    switch (came) {
+    case Came::Refused:
+    case Came::NoRow:
+    case Came::NotSent: return Fate::NotStored;
+    case Came::Lost:
+    case Came::NoAnswer:
+        // Inside a transaction the server rolls back what the lost session did not commit.
+        return inTransaction ? Fate::NotStored : Fate::Unknown;
+    case Came::Done: break;
+    }
+    return Fate::None;
+}
+
+Action::Writes Action::Combine(Writes earlier, Fate fate) {
+    using W = Writes;
+    // Rows: what the earlier writes came to; columns: this one's fate (none, stored, not stored,
+    // cannot tell). A verdict only moves towards the truth: a store is never forgotten, nor is a
+    // write that certainly failed beside one; an unknown fate stays unknown until looked up.
+    static constexpr W kTable[6][4] = {
+        /* None        */ {W::None, W::Stored, W::Refused, W::Unknown},
+        /* Stored      */ {W::Stored, W::Stored, W::Partly, W::PartUnknown},
+        /* Refused     */ {W::Refused, W::Partly, W::Refused, W::Unknown},
+        /* Unknown     */ {W::Unknown, W::PartUnknown, W::Unknown, W::Unknown},
+        /* Partly      */ {W::Partly, W::Partly, W::Partly, W::PartUnknown},
+        /* PartUnknown */ {W::PartUnknown, W::PartUnknown, W::PartUnknown, W::PartUnknown},
+    };
+    return kTable[int(earlier)][int(fate)];
+}
+
+Action::Writes Action::Rule(Writes earlier, Came came, bool write, bool inTransaction) {
+    return Combine(earlier, FateOf(came, write, inTransaction));
+}
+
+bool Action::LeavesBehind(Came came, bool write, bool inTransaction) {
+    return came != Came::Done && !write && !inTransaction;
+}
+
+Action::Verdict Action::VerdictOf(Writes writes, bool behind, bool failed) {
+    switch (writes) {
+    case Writes::None: return failed ? Verdict::NotStored : Verdict::Stored;
+    case Writes::Stored: return behind ? Verdict::StoredNotReread : Verdict::Stored;
+    case Writes::Refused: return Verdict::NotStored;
+    case Writes::Unknown: return Verdict::CannotTell;
+    case Writes::Partly: return Verdict::PartlyStored;
+    case Writes::PartUnknown: return Verdict::PartStoredRestUnknown;
+    }
+    return Verdict::NotStored;
+}
+
+namespace {
+int gProgramOwn = 0;
+
+Action::Came CameOf(const StatementOutcome& o) {
+    using R = StatementOutcome::Result;
+    switch (o.result) {
+    case R::Done: return Action::Came::Done;
+    case R::Refused:
+    case R::LockWait:
+    case R::Deadlock: return Action::Came::Refused;
+    case R::NoAnswer: return Action::Came::NoAnswer;
+    // A lost connection whose statement certainly did not run (it was lost before it was sent)
+    // is as good as not sent.
+    case R::Lost: return o.ran == StatementOutcome::Ran::Maybe ? Action::Came::Lost : Action::Came::NotSent;
+    case R::ConnectFailed:
+    case R::NotSent: return Action::Came::NotSent;
+    }
+    return Action::Came::NotSent;
+}
+
+bool IsCommit(const QString& sql) { return sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0; }
+}  // namespace
+
+Action::ProgramOwn::ProgramOwn() { ++gProgramOwn; }
+Action::ProgramOwn::~ProgramOwn() { --gProgramOwn; }
+
+Action::Action(Unit unit) {
+    if (gCurrent && unit == Unit::Joined) {
         owner_ = gCurrent;
         return;
     }
     owner_ = this;
+    outer_ = gCurrent;
     gCurrent = this;
     platform::BeginActionGate();
 }
@@ -91,33 +180,64 @@ Action::~Action() {
 
 Action* Action::Current() { return gCurrent; }
 
+void Action::AtEnd(QObject* ctx, std::function<void(Verdict)> f) {
+    if (owner_ != this) return owner_->AtEnd(ctx, std::move(f));
+    for (const End& e : atEnd_)
+        if (e.ctx == ctx) return;
+    atEnd_.push_back(End{ctx, std::move(f)});
+}
+
+void Action::write(Fate fate) {
+    if (fate == Fate::None) return;
+    if (fate == Fate::Unknown) {
+        // A look-up may settle it, as long as nothing else is written meanwhile.
+        if (!openWrite_) beforeOpen_ = writes_;
+        openWrite_ = true;
+    } else {
+        openWrite_ = false;
+    }
+    writes_ = Combine(writes_, fate);
+}
+
+void Action::settle(Fate fate) {
+    if (openWrite_) {
+        // The write whose answer was lost has been looked up: its fate replaces "cannot tell".
+        openWrite_ = false;
+        writes_ = Combine(beforeOpen_, fate);
+        return;
+    }
+    write(fate);
+}
+
 void Action::Record(const StatementOutcome& o) {
     if (owner_ != this) return owner_->Record(o);
-    if (finished_ || o.ok()) return;
-    // A quiet statement's failure is its caller's to handle (a read standing in for several, the
-    // look-up after a lost answer); it counts only where it ends the action's statements.
-    if (o.quiet && o.result != StatementOutcome::Result::NoAnswer &&
-        o.result != StatementOutcome::Result::ConnectFailed)
+    if (finished_) return;
+    if (o.ok()) {
+        // A later write carried out: a store marked from now on is that write's, not the look-up
+        // of a lost one.
+        if (gProgramOwn == 0 && !ChangesNothing(o.sql)) openWrite_ = false;
         return;
-    // A write certainly not carried out (refused, or never sent); a lost answer may still have
-    // landed, and is looked up or told as such.
-    const bool writeNotRun = !ChangesNothing(o.sql) && o.result != StatementOutcome::Result::Lost &&
-                             o.result != StatementOutcome::Result::NoAnswer;
-    if (stored_) {
-        failedAfterStore_ = true;
-        if (writeNotRun) partly_ = true;
-    } else if (writeNotRun) {
-        writeFailedBeforeStore_ = true;
     }
+    using R = StatementOutcome::Result;
+    const bool ends = o.result == R::NoAnswer || o.result == R::ConnectFailed;
+    // A quiet statement's failure is its caller's to handle (a read standing in for several, the
+    // look-up after a lost answer); the program's own writes are not the user's. Either counts
+    // only where it ends the action's statements, and then as a read that failed.
+    const bool own = gProgramOwn > 0;
+    if ((o.quiet || own) && !ends) return;
+    const Came came = CameOf(o);
+    // A COMMIT decides the transaction as a whole: its fate is the change's, and the transaction
+    // looks a lost one up and says what it found (MarkStored, MarkNotStored, MarkCannotTell).
+    const bool commit = IsCommit(o.sql);
+    const bool writes = !own && !ChangesNothing(o.sql);
+    const bool inTransaction = o.inTransaction && !commit;
+    write(FateOf(came, writes, inTransaction));
+    if (own || LeavesBehind(came, writes, inTransaction)) behind_ = true;
     failed_ = true;
     // A statement not sent because the server was already away adds nothing to what the first
     // failure says.
-    if (!first_ || (first_->result == StatementOutcome::Result::NotSent &&
-                    o.result != StatementOutcome::Result::NotSent))
-        first_ = o;
-    if (o.result == StatementOutcome::Result::NoAnswer || o.result == StatementOutcome::Result::ConnectFailed)
-        broken_ = true;
-    if (o.MayHaveRun() && !stored_ && !told_) told_ = Verdict::CannotTell;
+    if (!first_ || (first_->result == R::NotSent && o.result != R::NotSent)) first_ = o;
+    if (ends) broken_ = true;
     platform::SetActionFailed(true);
 }
 
@@ -138,11 +258,7 @@ const StatementOutcome* Action::FirstFailure() const {
 
 void Action::MarkStored() {
     if (owner_ != this) return owner_->MarkStored();
-    // Something the action had to leave unstored before this store stays unstored.
-    if (!stored_ && (writeFailedBeforeStore_ || told_ == Verdict::NotStored)) partly_ = true;
-    // A write whose fate was open is settled by this store (a lost answer looked up).
-    stored_ = true;
-    told_.reset();
+    settle(Fate::Stored);
 }
 
 void Action::MarkNotStored(const QString& message) {
@@ -150,11 +266,7 @@ void Action::MarkNotStored(const QString& message) {
     if (!message.isEmpty()) message_ = message;
     failed_ = true;
     platform::SetActionFailed(true);
-    if (stored_) {
-        partly_ = true;
-        return;
-    }
-    told_ = Verdict::NotStored;
+    settle(Fate::NotStored);
 }
 
 void Action::MarkCannotTell(const QString& message) {
@@ -162,16 +274,15 @@ void Action::MarkCannotTell(const QString& message) {
     if (!message.isEmpty()) message_ = message;
     failed_ = true;
     platform::SetActionFailed(true);
-    if (stored_) {
-        failedAfterStore_ = true;
-        return;
-    }
-    told_ = Verdict::CannotTell;
+    // The look-up could not be made: the lost write stays open; otherwise a change of the action
+    // is of unknown fate.
+    if (!openWrite_) write(Fate::Unknown);
+    openWrite_ = false;
 }
 
 void Action::MarkError(long number, const QString& source, const QString& description) {
     if (owner_ != this) return owner_->MarkError(number, source, description);
-    if (stored_) failedAfterStore_ = true;
+    behind_ = true;
     failed_ = true;
     if (errNumber_ == 0 && errText_.isEmpty()) {
         errNumber_ = number;
@@ -183,12 +294,7 @@ void Action::MarkError(long number, const QString& source, const QString& descri
 
 Action::Verdict Action::verdict() const {
     if (owner_ != this) return owner_->verdict();
-    if (told_) return *told_;
-    if (stored_) {
-        if (partly_) return Verdict::PartlyStored;
-        return failedAfterStore_ ? Verdict::StoredNotReread : Verdict::Stored;
-    }
-    return failed_ ? Verdict::NotStored : Verdict::Stored;
+    return VerdictOf(writes_, behind_, failed_);
 }
 
 QString Action::boxText(Verdict v) const {
@@ -201,6 +307,10 @@ QString Action::boxText(Verdict v) const {
     case Verdict::PartlyStored:
         head = PartlyStoredText();
         if (!message_.isEmpty()) head = message_ + QStringLiteral("\r\n") + head;
+        break;
+    case Verdict::PartStoredRestUnknown:
+        head = PartStoredRestUnknownText();
+        if (f && f->result == R::NoAnswer) head = NoAnswerText(f->waitedSeconds) + QStringLiteral("\r\n") + head;
         break;
     case Verdict::CannotTell:
         head = message_.isEmpty() ? CannotTellText() : message_;
@@ -235,7 +345,9 @@ QString Action::boxText(Verdict v) const {
         break;
     }
     if (f && f->result != R::NotSent) return head + QStringLiteral("\r\n\r\n") + Detail(*f);
-    if (errNumber_ != 0 || !errText_.isEmpty())
+    // An error the program raised because a statement could not be sent (the server found away
+    // before, and told) is no news to the user: the verdict says what became of the change.
+    if (!f && (errNumber_ != 0 || !errText_.isEmpty()))
         return head + QStringLiteral("\r\n\r\nError %1 (%2) in %3").arg(errNumber_).arg(errText_, errSource_);
     return head;
 }
@@ -248,8 +360,11 @@ Action::Verdict Action::Finish() {
     // The box belongs to the action: the program's own work still waits while it is open.
     if (!text.isEmpty()) platform::MsgBox(text, platform::vbExclamation);
     finished_ = true;
-    gCurrent = nullptr;
+    gCurrent = outer_;
     platform::EndActionGate();
+    // What was left for after the action runs once, now that its box has been read.
+    for (End& e : std::exchange(atEnd_, {}))
+        if (e.ctx) e.f(v);
     return v;
 }
 

@@ -2,8 +2,12 @@
 // A user action that writes (a line cell, a delete, a copy, a state, a dialog's save) as one unit:
 // it learns what became of each statement it sends when the statement returns, and ends with one
 // verdict that decides its one box and what the window shows.
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/AppError.h"
 
@@ -53,12 +57,43 @@ class Action {
         CannotTell,       // an answer was lost and could not be looked up
         StoredNotReread,  // stored, but a read after it failed: the window may be behind
         PartlyStored,     // some of the action's writes are stored and some are not
+        PartStoredRestUnknown,  // some are stored, and whether the rest is cannot be told
     };
 
-    // Opens the action; one opened while another is open joins it (its Finish decides nothing).
-    // While any action is open the program's own statements wait (platform::WhenNoAction).
-    Action();
-    // Finishes the action when the caller has not (an error escaped it).
+    // The verdict rule. What the action's writes have come to so far ...
+    enum class Writes {
+        None,          // nothing written yet (or nothing that failed)
+        Stored,        // stored
+        Refused,       // certainly not stored, and nothing is
+        Unknown,       // whether it landed cannot be told, and nothing is known stored
+        Partly,        // some stored, some certainly not
+        PartUnknown,   // some stored, the fate of another cannot be told
+    };
+    // ... and what became of one statement: carried out (for a write: it found its row), refused
+    // by the server (also a lock wait or a deadlock), carried out on no row, the connection lost
+    // after it was sent, no answer within the limit, not sent at all.
+    enum class Came { Done, Refused, NoRow, Lost, NoAnswer, NotSent };
+    // What the action's writes come to after a statement: a read changes nothing stored; a write
+    // inside a transaction is decided by the transaction's COMMIT (a failed one is rolled back,
+    // so certainly not stored); a write outside one whose answer was lost may have landed.
+    static Writes Rule(Writes earlier, Came came, bool write, bool inTransaction);
+    // Whether a failed statement leaves the window behind what is stored (a read that failed).
+    static bool LeavesBehind(Came came, bool write, bool inTransaction);
+    // The verdict from what the writes came to; behind: a read after them (or the program) failed;
+    // failed: anything failed at all.
+    static Verdict VerdictOf(Writes writes, bool behind, bool failed);
+
+    // How an action opened while another is open stands to it.
+    enum class Unit {
+        Joined,  // part of the open action: the outermost action's end decides and tells
+        Own,     // a unit of its own (a modal dialog's save): its box is shown while the dialog is
+                 // open, and the open action goes on afterwards
+    };
+    // Opens the action; one opened while another is open joins it (its Finish decides nothing)
+    // unless it is a unit of its own. While any action is open the program's own statements wait
+    // (platform::WhenNoAction).
+    explicit Action(Unit unit = Unit::Joined);
+    // Finishes the action when the caller has not (an early return, an error escaped it).
     ~Action();
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
@@ -69,6 +104,22 @@ class Action {
 
     // The connection reports every statement it sends while an action is open.
     void Record(const StatementOutcome& o);
+
+    // The program's own statements (an option's default row written while an option is read):
+    // while one of these is alive their failures do not enter the user's verdict; a server that
+    // stopped answering still ends the action's statements, as a read that failed.
+    class ProgramOwn {
+      public:
+        ProgramOwn();
+        ~ProgramOwn();
+        ProgramOwn(const ProgramOwn&) = delete;
+        ProgramOwn& operator=(const ProgramOwn&) = delete;
+    };
+
+    // Work for after the action (the window read again, a look-up), run once when the outermost
+    // action ends, however it ends (its Finish, its destructor), after its box and with the final
+    // verdict. One entry per context: a second call with the same context replaces nothing.
+    void AtEnd(QObject* ctx, std::function<void(Verdict)> f);
 
     // A statement failed (or the action was told it did not store).
     bool Failed() const;
@@ -81,19 +132,19 @@ class Action {
     // The first statement that failed, if any.
     const StatementOutcome* FirstFailure() const;
 
-    // The change is stored (the single write succeeded, the transaction committed). A verdict
-    // only moves towards the truth: from here on nothing makes the action "not stored". A later
-    // read that fails leaves it stored but not read again; a later write that fails, partly
-    // stored. A write that failed before this one is not forgotten either: the action is then
-    // partly stored.
+    // The change is stored (the single write found its row, the transaction committed). When the
+    // last write's answer was lost and nothing has been written since, this settles it: the
+    // look-up found it stored. A verdict only moves towards the truth: nothing later makes the
+    // stored part "not stored".
     void MarkStored();
     // The action stored nothing, for a reason of its own (the line was deleted elsewhere); the
-    // message is its box. An empty message keeps the box of the failed statement. After a store
-    // the action is partly stored, and the message says what was not.
+    // message is its box. An empty message keeps the box of the failed statement. Settles a lost
+    // last write as not stored (the look-up found it missing). After a store the action is partly
+    // stored, and the message says what was not.
     void MarkNotStored(const QString& message = QString());
     // Whether the change landed cannot be told (a lost COMMIT that could not be looked up). After
-    // a store the stored part stays stored: the window is read again. The message, when given,
-    // says it in the action's own words.
+    // a store the stored part stays stored, and the rest cannot be told: the window is read again.
+    // The message, when given, says it in the action's own words.
     void MarkCannotTell(const QString& message = QString());
     // An error the program raised inside the action (an unexpected one): the box tells it after
     // the verdict, unless a failed statement tells the failure already.
@@ -114,8 +165,9 @@ class Action {
 
     // The verdict so far.
     Verdict verdict() const;
-    // Ends the action: shows its one box (none when stored) and lets the program's own work run.
-    // The action's own notice of a stored change is shown by the caller after it.
+    // Ends the action: shows its one box (none when stored), lets the program's own work run, and
+    // runs what was left for after it (AtEnd). The action's own notice of a stored change is shown
+    // by the caller after it. An action joined to another returns the verdict so far.
     Verdict Finish();
 
     // The texts of the boxes, also used by the connection for failures outside actions.
@@ -123,6 +175,7 @@ class Action {
     static QString CannotTellText();
     static QString StoredNotRereadText();
     static QString PartlyStoredText();
+    static QString PartStoredRestUnknownText();
     static QString LockedText(const QString& sql);
     static QString LockedReadText();
     static QString NoAnswerText(int seconds);
@@ -132,20 +185,32 @@ class Action {
     static QString Detail(const StatementOutcome& o);
 
   private:
+    enum class Fate { None, Stored, NotStored, Unknown };
+    static Fate FateOf(Came came, bool write, bool inTransaction);
+    static Writes Combine(Writes earlier, Fate fate);
+    void write(Fate fate);
+    void settle(Fate fate);
     QString boxText(Verdict v) const;
     Action* owner_ = nullptr;  // the outermost open action; this when it is the outermost
+    Action* outer_ = nullptr;  // the action open before this unit of its own, if any
     bool finished_ = false;
-    bool stored_ = false;
-    bool failedAfterStore_ = false;
-    bool partly_ = false;             // a write failed on one side of a store
-    bool writeFailedBeforeStore_ = false;
-    std::optional<Verdict> told_;
+    Writes writes_ = Writes::None;
+    // The last write's answer was lost and nothing has been written since: a look-up settles it,
+    // and what the writes came to before it is kept here.
+    bool openWrite_ = false;
+    Writes beforeOpen_ = Writes::None;
+    bool behind_ = false;
     QString message_;
     std::optional<StatementOutcome> first_;
     bool broken_ = false;
     bool failed_ = false;
     long errNumber_ = 0;
     QString errSource_, errText_;
+    struct End {
+        QPointer<QObject> ctx;
+        std::function<void(Verdict)> f;
+    };
+    std::vector<End> atEnd_;
 };
 
 }  // namespace db

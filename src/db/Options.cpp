@@ -39,8 +39,11 @@ QString ReadOption(const QString& optName, const QString& defaultValue, bool* re
         }
         // A failed insert is reported by the query layer; the next read tries again. The row is
         // the program's own, written while a window reads its options: its box tells that the
-        // data could not be read, not of changes the user made.
+        // data could not be read, not of changes the user made. Inside a user's action it is not
+        // the user's write: only a server that stopped answering enters the action's verdict, as
+        // a read that failed.
         const ReadOnlyAction own(gConn[0].get());
+        const Action::ProgramOwn notTheUsers;
         const long inserted = ExecSQL(QStringLiteral("INSERT INTO options (optname, optvalue) VALUES (") +
                                           SQLQuote(optName) + QLatin1Char(',') + SQLQuote(defaultValue) +
                                           QLatin1Char(')'),

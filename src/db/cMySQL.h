@@ -99,6 +99,8 @@ public:
     QString CharSet() const { return charSet_; }
     bool NoErrMsg() const { return noErrMsg_; }
     bool connected() const { return handle_ != nullptr; }
+    // The connection was given up (lost, or a time-out): the next statement connects anew.
+    bool MustReconnect() const { return !handle_ || mustReconnect_; }
 
     // Transactions. While one is open, a lost connection (2006, 2013) fails the statement and the
     // transaction: the connection is not made again and nothing is sent again, since the server

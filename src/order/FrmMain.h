@@ -297,6 +297,9 @@ class FrmMain : public QMainWindow {
     // stored (stored but not read again, or whether it was stored is unknown) the order and the
     // list are read again once the box is read.
     db::Action::Verdict FinishAction(db::Action& action);
+    // Books the window's part of an action's end (the reread after an uncertain verdict) with the
+    // outermost action, for an action the window ends some other way than FinishAction.
+    void BookAftermath(db::Action& action);
     // An order the action under way has stored or may have stored (a new order, a copy): when the
     // action ends with a verdict that leaves the window behind, the window looks the order up
     // once the box is read and shows it when it is stored.
@@ -383,6 +386,13 @@ class FrmMain : public QMainWindow {
     };
     StoredReread m_reread;
     long m_uncertainOrdNo = 0;  // see ShowAfterBox
+    // A list row follow is to come for a write (m_followAwaited), and an action that wrote has
+    // stored its change meanwhile (m_storedSinceFollow): a follow that cannot read says so.
+    bool m_followAwaited = false;
+    bool m_storedSinceFollow = false;
+    void FollowDone();
+    void FollowGivenUp(long ordNo);
+    void AfterActionEnd(db::Action::Verdict v);
     void ScheduleStoredReread();
     // The list could not follow the order shown (the server out of reach): it is read again after
     // the user's next action.

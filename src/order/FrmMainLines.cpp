@@ -41,6 +41,7 @@
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
 #include "grid/modSubTotal.h"
+#include "platform/WaitCursor.h"
 #include "order/LineEntry.h"
 #include "order/LineRules.h"
 #include "order/OrderGrids.h"
@@ -332,7 +333,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         if (action.verdict() == db::Action::Verdict::NotStored)
             action.MarkNotStored(QStringLiteral("입력하신 단가는 주문내역에 저장되었습니다.\r\n"
                                                 "다만 기초단가나 특별단가로 관리하도록 저장하지는 못했습니다."));
-        action.Finish();
+        FinishAction(action);
     }
 }
 
@@ -1012,6 +1013,14 @@ void FrmMain::RunStoredReread() {
     // A connection the action gave up is made anew first, quietly and within one connect limit
     // (the action's box has been read by now). While the server is still away the window keeps
     // what it shows, never an empty list or order in its place; the next action reads again.
+    // The connect may wait its whole limit: the window is drawn again first (the box just closed
+    // leaves no trace) and the wait cursor shows the program is at work meanwhile.
+    std::optional<platform::WaitCursor> waiting;
+    if (db::gConn[0] && db::gConn[0]->MustReconnect()) {
+        waiting.emplace();
+        repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     if (!db::ConnectAgainIfLost()) {
         m_reread = r;
         m_reread.scheduled = false;
@@ -1039,19 +1048,32 @@ void FrmMain::RunStoredReread() {
 }
 
 db::Action::Verdict FrmMain::FinishAction(db::Action& action) {
-    const db::Action::Verdict v = action.Finish();
+    BookAftermath(action);
+    return action.Finish();
+}
+
+void FrmMain::BookAftermath(db::Action& action) {
+    // Once per user action, whichever action of the window opened it and however it ends: the
+    // window's part runs after the outermost action's box, with its final verdict.
+    QPointer<FrmMain> self(this);
+    action.AtEnd(this, [self](db::Action::Verdict v) {
+        if (self) self->AfterActionEnd(v);
+    });
+}
+
+void FrmMain::AfterActionEnd(db::Action::Verdict v) {
     const long created = std::exchange(m_uncertainOrdNo, 0);
-    if (!action.Outermost()) return v;
+    // A stored change whose list row cannot be followed is told so (FollowStoredListRow).
+    if (v == db::Action::Verdict::Stored && m_followAwaited) m_storedSinceFollow = true;
     // A reread that found the server away before reads again now, after this action.
     if (m_reread.waiting) ScheduleStoredReread();
-    if (v == db::Action::Verdict::Stored || v == db::Action::Verdict::NotStored) return v;
+    if (v == db::Action::Verdict::Stored || v == db::Action::Verdict::NotStored) return;
     // The window may not show what is stored: once the box is read the list and the order are
     // read again (the change may have moved the order in or out of the list).
     m_reread.list = true;
     m_reread.order = ShownOrdNo();
     if (created != 0) m_reread.created = created;
     ScheduleStoredReread();
-    return v;
 }
 
 bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {

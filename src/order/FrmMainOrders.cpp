@@ -291,6 +291,7 @@ void FrmMain::FollowListRowLater() {
         // read waits for its end.
         connect(m_listFollow, &QTimer::timeout, this, [this] { platform::WhenNoAction(this, [this] { FollowStoredListRow(); }); });
     }
+    m_followAwaited = true;
     m_listFollow->start();
 }
 
@@ -308,8 +309,11 @@ void FrmMain::FollowStoredListRow() {
     cMySQL* c = gConn[giReadConn].get();
     // A server out of reach has been reported by the failure that left it so; the list stays,
     // and is read again after the user's next action.
-    if (ordNo == 0 || !c) return;
-    if (detail::LastFailureLostConnection()) return ListBehind(ordNo);
+    if (ordNo == 0 || !c) {
+        m_followAwaited = m_storedSinceFollow = false;
+        return;
+    }
+    if (detail::LastFailureLostConnection()) return FollowGivenUp(ordNo);
     grid::SpreadGrid* sp = spMaster_;
     const int r = ListRowOf(ordNo);
     OrderListParams p = ListParams();
@@ -341,7 +345,7 @@ void FrmMain::FollowStoredListRow() {
                 }
             }
         }
-        m_listFollowRetries = 0;
+        FollowDone();
         SetListRow(r, *rs, sites);
         rs->Close();
         c->free_result();
@@ -364,7 +368,7 @@ void FrmMain::FollowStoredListRow() {
     rs->Close();
     c->free_result();
     if (!listed && r == 0) {
-        m_listFollowRetries = 0;
+        FollowDone();
         return;
     }
     // The order enters the list (a new order of the period) or leaves it (no line left): the list
@@ -373,7 +377,7 @@ void FrmMain::FollowStoredListRow() {
     // the pause, as the row's own.
     m_followingList = true;
     if (FillOrderList()) {
-        m_listFollowRetries = 0;
+        FollowDone();
         sp->SetActiveCell(std::max(1, sp->ActiveCol()), ListRowOf(ordNo));
         sp->setReDraw(true);
     } else {
@@ -383,11 +387,26 @@ void FrmMain::FollowStoredListRow() {
 }
 
 void FrmMain::RetryListFollow() {
-    if (detail::LastFailureLostConnection()) {
-        ListBehind(ShownOrdNo());
+    if (detail::LastFailureLostConnection() || m_listFollowRetries >= kListFollowRetries) {
+        FollowGivenUp(ShownOrdNo());
         return;
     }
-    if (++m_listFollowRetries <= kListFollowRetries) FollowListRowLater();
+    ++m_listFollowRetries;
+    FollowListRowLater();
+}
+
+void FrmMain::FollowDone() {
+    m_listFollowRetries = 0;
+    m_followAwaited = m_storedSinceFollow = false;
+}
+
+void FrmMain::FollowGivenUp(long ordNo) {
+    m_listFollowRetries = 0;
+    ListBehind(ordNo);
+    m_followAwaited = false;
+    // A change stored by an action that ended without a word: the list may lack it (a new order
+    // missing from it), which the user is told as a stored change not read again.
+    if (std::exchange(m_storedSinceFollow, false)) platform::MsgBox(db::Action::StoredNotRereadText(), platform::vbExclamation);
 }
 
 void FrmMain::ListBehind(long ordNo) {
@@ -449,8 +468,16 @@ void FrmMain::spMaster_LeaveCell(int, int Row, int, int NewRow, bool&) {
         else
             ShowOrder(ordNo);
     };
+    // A reread left for later (the server was away after an action) runs with this read the
+    // user starts, for the order chosen now.
+    const auto catchUp = [this, ordNo] {
+        if (!m_reread.waiting) return;
+        m_reread.order = ordNo;
+        ScheduleStoredReread();
+    };
     if (!db::gbStaffLogin) {
         show();
+        catchUp();
         return;
     }
     m_settingCustFromList = true;
@@ -459,6 +486,7 @@ void FrmMain::spMaster_LeaveCell(int, int Row, int, int NewRow, bool&) {
     LoadOrderCustomer(grid::GetCellText(spMaster_, 8, NewRow));
     show();
     m_settingCustFromList = false;
+    catchUp();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -801,7 +829,10 @@ void FrmMain::hdField_Change(int index) {
     int state = 0;
     bool received = false;
     // One action with the write: a check's read that fails is told as the change not stored.
+    // It ends when this handler returns, however it returns: the window's reread after an
+    // uncertain verdict is booked with it.
     db::Action action;
+    BookAftermath(action);
     try {
         received = IsReceiptClosed(state);
     } catch (const platform::AppError& e) {

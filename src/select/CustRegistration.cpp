@@ -94,7 +94,9 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& t
 
     // From here on one action: the reads, the duplicate checks and the writes. Its one box tells
     // a refusal of the dialog's own, a failed statement, or what became of a lost COMMIT.
-    db::Action action;
+    // A unit of its own, also when the dialog was opened from inside another action (a cell
+    // edit): its box is shown while the dialog is open.
+    db::Action action(db::Action::Unit::Own);
     const auto refuse = [&](const QString& text, CustBox box) {
         action.MarkNotStored(text);
         out.focus = box;

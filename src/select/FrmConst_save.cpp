@@ -264,7 +264,9 @@ void FrmConst_save::btnSave_Click() {
 
     // The duplicate test and the write are one action with one box: a failed read or write is
     // told by it alone, and nothing follows a change that was not stored.
-    db::Action action;
+    // A unit of its own, also when the dialog was opened from inside another action (a cell
+    // edit): its box is shown while the dialog is open.
+    db::Action action(db::Action::Unit::Own);
     try {
         if (db::CheckDuplicate(
                 QStringLiteral("constrt"), QStringLiteral("constname"), htField[1]->Text(),

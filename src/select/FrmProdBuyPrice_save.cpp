@@ -144,7 +144,9 @@ void FrmProdBuyPrice_save::btnSave_Click() {
     }
     const QString p = PriceForStatement(price);
     // One action with one box. The dialog stays open with the typed price unless it is stored.
-    db::Action action;
+    // A unit of its own, also when the dialog was opened from inside another action (a cell
+    // edit): its box is shown while the dialog is open.
+    db::Action action(db::Action::Unit::Own);
     const db::StatementOutcome o = db::Exec(BuyPriceWriteSql(pcode_, db::giOCode, p));
     if (o.ok() && o.affected >= 1) {
         action.MarkStored();

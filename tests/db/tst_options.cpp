@@ -204,6 +204,22 @@ class TestOptions : public QObject {
         QCOMPARE(GetOption(QStringLiteral("PDFTP_PORT"), QStringLiteral("21")),
                  QStringLiteral("21"));
         QCOMPARE(RowsNamed(QStringLiteral("PDFTP_PORT")), 1);
+
+        // Inside a user's action whose change is stored, the refused default row is no part of
+        // the user's verdict: no box at all, and the next read tries again.
+        Env().messages->boxes.clear();
+        gConn[0]->SetFaultHook([error](const QString& sql) {
+            return sql.startsWith(QLatin1String("INSERT")) ? error : 0u;
+        });
+        {
+            Action action;
+            QVERIFY(Exec(QStringLiteral("UPDATE options SET optvalue = optvalue WHERE optname = 'PDFTP_PORT'")).ok());
+            action.MarkStored();
+            QCOMPARE(GetOption(QStringLiteral("특별단가사용"), QStringLiteral("1")), QStringLiteral("1"));
+            QCOMPARE(action.Finish(), Action::Verdict::Stored);
+        }
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));
+        QCOMPARE(RowsNamed(QStringLiteral("특별단가사용")), 0);
     }
 
     // An option kept for the session's work: read once (a missing one inserted once), the same

@@ -12,7 +12,9 @@
 #include "controls/FindBoxFinders.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
+#include "db/cMySQL.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "order/OrderGrids.h"
@@ -280,6 +282,48 @@ class TestOrderList : public QObject {
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, cell.center());
         QApplication::processEvents();
         QCOMPARE(m->ShownOrdNo(), 9432L);
+    }
+
+    // A new order stored with its first line, and the list's read that follows it finds the
+    // connection gone: the user is told the order is stored but the list could not be read, in
+    // one box. Once the server answers again, the next list row the user clicks reads the list
+    // again, and it holds the new order.
+    void newOrderWhoseListReadIsLost() {
+        FrmMain* m = ShowRunOfToday();
+        QVERIFY(m);
+        m->btnNew_Click();
+        bool away = true;
+        QStringList listReads;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+            if (!sql.startsWith(QLatin1String("SELECT m.orddate, m.ordno"))) return 0u;
+            listReads << sql;
+            return away ? 2013u : 0u;
+        });
+        const auto unhook = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        });
+        Env().messages->boxes.clear();
+        testing::ReportCellEdit(m, dc::Name, 1, QStringLiteral("무농"));
+        const long newOrder = m->ShownOrdNo();
+        const auto dropNew = qScopeGuard([newOrder] {
+            for (const char* table : {"ordbook_d", "ordbook_m"})
+                TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.%1 WHERE ordno = %2")
+                                     .arg(QLatin1String(table))
+                                     .arg(newOrder));
+        });
+        QVERIFY(newOrder > 9432);
+        QCOMPARE(testing::StoredHeader(newOrder, QStringLiteral("ordno")), QString::number(newOrder));
+        WaitForListFollow(m);
+        QTRY_VERIFY(!listReads.isEmpty());
+        QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes[0].text, db::Action::StoredNotRereadText());
+        // The server answers again; the user clicks the row of 9431.
+        away = false;
+        ClickListRow(m, 2);
+        QTRY_COMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", QString::number(newOrder), "S", "T"}));
+        QCOMPARE(m->ShownOrdNo(), 9431L);
+        QCOMPARE(Env().messages->boxes.size(), 1);
     }
 
     // Once an order is shown (its list row clicked, or 조회 F5), the first click on the product
