@@ -377,10 +377,6 @@ void FrmMain::BuildControls() {
     }
     connect(stateGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on) return;
-        // A new order's first state, set by the window itself, is no change of the user's:
-        // nothing is checked or written for it (its reads would only fail again, and be told
-        // again, where the server has just been found away).
-        if (m_settingState && ShownOrdNo() == 0) return;
         // One action: the state's checks, its write and the notice that follows a stored submit.
         db::Action action;
         try {

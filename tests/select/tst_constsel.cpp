@@ -9,11 +9,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "controls/DateBox.h"
 #include "controls/DateMaskEdit.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Settings.h"
@@ -351,8 +353,18 @@ class TestConstSel : public QObject {
     }
 
     // An edit that changes nothing is reported as not saved and keeps the dialog open; a changed
-    // name is checked against the other sites only.
+    // name is checked against the other sites only. Opened from inside another action (a line's
+    // daycare cell edit opens the site search, and its 수정 this dialog), the save's box is shown
+    // while the dialog is open, not when that action ends.
+    void editWithoutChanges_data() {
+        QTest::addColumn<bool>("insideAction");
+        QTest::newRow("on its own") << false;
+        QTest::newRow("inside a cell edit's action") << true;
+    }
     void editWithoutChanges() {
+        QFETCH(bool, insideAction);
+        std::optional<db::Action> cellEdit;
+        if (insideAction) cellEdit.emplace();
         FrmConst_save d;
         d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
         d.btnSave_Click();
@@ -365,6 +377,8 @@ class TestConstSel : public QObject {
         QCOMPARE(Scalar("SELECT bigo FROM {db}.constrt WHERE code = 2"),
                  QStringLiteral("it's new"));
         QVERIFY(d.AddedRec().isEmpty());
+        cellEdit.reset();
+        QCOMPARE(Env().messages->boxes.size(), 1);
     }
 
     // A write the server refuses: one box says nothing was saved, then the error and the
