@@ -24,12 +24,15 @@ QDate ParseDate(const QString& text) {
 
 }  // namespace
 
-double GetCustPrev(const QString& date, const QString& ccode, long kind) {
+double GetCustPrev(const QString& date, const QString& ccode, long kind, bool* failed) {
+    if (failed) *failed = false;
     if (kind != 0 && kind != 1) {
         // The statements would name no column and no table.
         platform::MsgBox(QStringLiteral("fixme"), platform::vbOKOnly);
+        if (failed) *failed = true;
         return 0;
     }
+    const long failedBefore = FailedStatements();
     const QString balanceColumn =
         kind == 0 ? QStringLiteral("b.baln_buy") : QStringLiteral("b.baln_sale");
     const QString goodsTable = kind == 0 ? QStringLiteral("buy") : QStringLiteral("sale");
@@ -65,6 +68,11 @@ double GetCustPrev(const QString& date, const QString& ccode, long kind) {
             GetScalar(QStringLiteral("SELECT SUM(amount + dc)*-1 FROM ") + moneyTable + range));
         return total;
     } catch (const AppError& e) {
+        if (failed) {
+            *failed = true;
+            // The statement's own box has told the failure.
+            if (FailedStatements() != failedBefore) return total;
+        }
         platform::ErrBox(e, QStringLiteral("GetCustPrev of Module modMain"));
         return total;
     }

@@ -10,6 +10,8 @@ namespace db {
 // starting point is the latest month present in cust_base for any customer, not after the date's
 // month, plus the goods and minus the money (with discounts) from that month's first day to the
 // day before. An error is shown in a box and gives the sum reached so far.
-double GetCustPrev(const QString& date, const QString& ccode, long kind);
+// With failed given, *failed tells whether the balance could not be worked out; a statement that
+// failed then ends the routine with the query layer's box alone, without a second box of its own.
+double GetCustPrev(const QString& date, const QString& ccode, long kind, bool* failed = nullptr);
 
 }  // namespace db

@@ -115,6 +115,12 @@ void FrmRPT_ledger::QueryLedger() {
     p.receiptRemarks = receiptRemarks_;
     p.slipRemarks = slipRemarks_;
     const LedgerResult res = reports::QueryLedger(p);
+    if (res.Failed()) {
+        // The failure has had its box; the list is left empty rather than showing part of the
+        // ledger or saying that it has nothing.
+        spList->setMaxRows(0);
+        return;
+    }
     FillLedgerGrid(spList, res.rows);
     if (res.rows.size() <= 1 && isVisible()) platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
     spList->SetActiveCell(kLgName, 1);

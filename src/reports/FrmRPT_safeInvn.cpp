@@ -311,6 +311,7 @@ SafeInvnFilter FrmRPT_safeInvn::Filter() const {
 void FrmRPT_safeInvn::RefreshShortageList() {
     platform::WaitCursor wait;
     const long n = report_.Refresh(spList, Filter());
+    // A list that could not be read has had its box; it is not said to be empty.
     if (n == 0 && isVisible()) platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1, 0xFFFF00);
 }
 

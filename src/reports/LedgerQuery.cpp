@@ -215,14 +215,20 @@ LedgerResult QueryLedger(const LedgerParams& p) {
     LedgerResult res;
     const LedgerKind k = LedgerKindOf(p.busiMode);
     if (!k.valid) return res;
-    const double carried = db::GetCustPrev(p.from, p.custCode, p.busiMode);
+    const double carried = db::GetCustPrev(p.from, p.custCode, p.busiMode, &res.carriedFailed);
+    if (res.carriedFailed) return res;
     std::vector<LedgerRow> goods, money;
     // Both statements run before their rows are read, so that the goods rows are read with room
     // for the whole list.
     db::RecordsetPtr goodsRs, moneyRs;
     const db::LongRead longRead;  // a report's list may take the server longer than a line's write
     res.goodsFailed = !(db::OpenRS(goodsRs, LedgerGoodsSql(p)) >= 0 && goodsRs);
-    res.moneyFailed = !(db::OpenRS(moneyRs, LedgerMoneySql(p)) >= 0 && moneyRs);
+    res.moneyFailed = !res.goodsFailed && !(db::OpenRS(moneyRs, LedgerMoneySql(p)) >= 0 && moneyRs);
+    if (res.Failed()) {
+        db::CloseRS(goodsRs);
+        db::CloseRS(moneyRs);
+        return res;
+    }
     if (!res.moneyFailed) money = ReadMoneyRows(*moneyRs, p);
     db::CloseRS(moneyRs);
     if (!res.goodsFailed) goods = ReadGoodsRows(*goodsRs, p, money.size() + 1);

@@ -83,11 +83,13 @@ std::vector<LedgerRow> ReadMoneyRows(db::Recordset& rs, const LedgerParams& p);
 // date ends the goods rows that money rows may follow, as an empty row would.
 std::vector<LedgerRow> MergeLedgerRows(double carried, std::vector<LedgerRow> goods, std::vector<LedgerRow> money);
 
-// The carried-forward balance, then both statements. A statement that failed (its box shown)
-// adds no rows; the ledger then shows the other statement's rows.
+// The carried-forward balance, then both statements. The first of them that fails (its box
+// shown) ends the read: nothing after it is sent, and there are no rows at all, since balances and
+// totals over the part that was read would be wrong.
 struct LedgerResult {
     std::vector<LedgerRow> rows;
-    bool goodsFailed = false, moneyFailed = false;
+    bool carriedFailed = false, goodsFailed = false, moneyFailed = false;
+    bool Failed() const { return carriedFailed || goodsFailed || moneyFailed; }
 };
 LedgerResult QueryLedger(const LedgerParams& p);
 

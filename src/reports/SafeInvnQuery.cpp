@@ -339,7 +339,14 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
 
     db::RecordsetPtr rs;
     const db::LongRead longRead;  // a report's list may take the server longer than a line's write
-    const long n = std::max(0L, db::OpenRS(rs, SafeStockSql(f)));
+    const long n = db::OpenRS(rs, SafeStockSql(f));
+    // A stock list that could not be read leaves the list empty, but it is not told as a list
+    // without rows: the failure's box has said what happened.
+    if (n < 0 || !rs) {
+        db::CloseRS(rs);
+        sp->setReDraw(redraw);
+        return -1;
+    }
     const bool noPrice = f.hidePrices || (f.hideOtherOfficePrices && f.officeCode > 0 && f.officeCode != f.sessionOffice);
     if (n > 0) {
         // The day, amount and stock-plus-order formulas of the new rows are worked out once after

@@ -100,8 +100,9 @@ class SafeInvnReport {
     // Sets the day-based formulas for a period of days (the daily sales divide by it).
     static void SetFormulas(grid::SpreadGrid* sp, int days);
 
-    // Runs the query into sp and appends the total row. Returns the number of product rows (0 for
-    // none or when the stock statement failed; the database layer has shown its box then).
+    // Runs the query into sp and appends the total row. Returns the number of product rows, -1
+    // when the stock statement failed (the database layer has shown its box; the list stays
+    // empty). A failed sum statement leaves its sums at 0, as a sum without rows does.
     long Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f);
 
     // The proposed order quantity of a filled row from its cells.

@@ -127,7 +127,7 @@ FrmConst_sel::FrmConst_sel(QWidget* parent) : QDialog(parent) {
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     const SearchListParts parts{this, txtinput, spList, findFld};
     connect(btnShowFindFld, &QPushButton::clicked, this, [parts] { ShowSearchFields(parts); });
-    WireSearchList(parts, [this] { Refresh_Sheet(); }, [this] { btnSel_Click(); });
+    WireSearchList(parts, [this] { return Refresh_Sheet(); }, [this] { btnSel_Click(); });
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &FrmConst_sel::btnRecAdd_Click);
 }
@@ -147,7 +147,8 @@ long FrmConst_sel::FindRecords(const QString& sFWord, const QString& param, bool
     caption_ += QStringLiteral(" (거래처: ") + custName_ + QStringLiteral(")");
     setWindowTitle(caption_);
     txtinput->setText(sFWord);
-    Refresh_Sheet();
+    // Sites that could not be read are not said to be missing: the failure has been told.
+    if (!Refresh_Sheet()) return -1;
     const int rows = spList->MaxRows();
     if (rows == 1) {
         const grid::SheetModel* m = spList->Model();
@@ -158,7 +159,7 @@ long FrmConst_sel::FindRecords(const QString& sFWord, const QString& param, bool
     return rows;
 }
 
-void FrmConst_sel::Refresh_Sheet() {
+bool FrmConst_sel::Refresh_Sheet() {
     ConstSelQuery q;
     q.custCode = custCode_;
     q.office = db::giOCode;
@@ -170,14 +171,14 @@ void FrmConst_sel::Refresh_Sheet() {
     q.limitClause = yqlimit->GetSQL();
     lastSql_ = ConstSelSql(q);
 
-    ListRecords({this, txtinput, spList, findFld}, lastSql_, kConstColName,
-                [](grid::SheetModel* m, int row, const db::Recordset& rs) {
-                    m->SetText(kConstColName, row, rs.Fields(QStringLiteral("constname")).Value());
-                    m->SetText(kConstColOverDate, row,
-                               rs.Fields(QStringLiteral("overdate")).Value());
-                    m->SetText(kConstColMemo, row, rs.Fields(QStringLiteral("bigo")).Value());
-                    m->SetText(kConstColCode, row, rs.Fields(QStringLiteral("code")).Value());
-                });
+    return ListRecords(
+        {this, txtinput, spList, findFld}, lastSql_, kConstColName,
+        [](grid::SheetModel* m, int row, const db::Recordset& rs) {
+            m->SetText(kConstColName, row, rs.Fields(QStringLiteral("constname")).Value());
+            m->SetText(kConstColOverDate, row, rs.Fields(QStringLiteral("overdate")).Value());
+            m->SetText(kConstColMemo, row, rs.Fields(QStringLiteral("bigo")).Value());
+            m->SetText(kConstColCode, row, rs.Fields(QStringLiteral("code")).Value());
+        });
 }
 
 void FrmConst_sel::btnSel_Click() {

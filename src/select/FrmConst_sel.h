@@ -35,7 +35,9 @@ class FrmConst_sel : public QDialog, public SelectionWindow, public SiteListWind
     long FindRecords(const QString& sFWord, const QString& param = QString(),
                      bool bJumunConst = false) override;
     QString result() const override { return result_; }
-    void Refresh_Sheet();
+    // Lists the records for the search box's word; false when they could not be read (the list
+    // is then empty and the read's box has been shown).
+    bool Refresh_Sheet();
     void SyncUpdateConst(FrmConst_save* frm, int eUpdateMode) override;
 
     const QString& CustCode() const { return custCode_; }

@@ -149,7 +149,7 @@ FrmCust_sel::FrmCust_sel(QWidget* parent) : QDialog(parent) {
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     const SearchListParts parts{this, txtinput, spList, findFld};
     connect(btnShowFindFld, &QPushButton::clicked, this, [parts] { ShowSearchFields(parts); });
-    WireSearchList(parts, [this] { Refresh_Sheet(); }, [this] { btnSel_Click(); });
+    WireSearchList(parts, [this] { return Refresh_Sheet(); }, [this] { btnSel_Click(); });
     connect(spList, &grid::SpreadGrid::MouseDown, this, [this](int button, int, float, float) {
         if (button == 2) grid::ShowSpreadMenu(this, spList);
     });
@@ -175,7 +175,8 @@ long FrmCust_sel::FindRecords(const QString& sFWord, const QString& param, bool)
                             spList->ColWidth(kCustColAddr) - spList->ColWidth(kCustColOffice));
     }
     txtinput->setText(sFWord);
-    Refresh_Sheet();
+    // Customers that could not be read are not said to be missing: the failure has been told.
+    if (!Refresh_Sheet()) return -1;
     const int rows = spList->MaxRows();
     if (rows == 1) result_ = spList->Model()->Text(kCustColCode, 1) + QChar(u'\0') + ShownName(1);
     if (rows >= 2) spList->setFocusPolicy(Qt::ClickFocus);
@@ -186,7 +187,7 @@ QString FrmCust_sel::ShownName(int row) const {
     return spList->Model()->Text(chkViewCName->isChecked() ? kCustColCompName : kCustColAlias, row);
 }
 
-void FrmCust_sel::Refresh_Sheet() {
+bool FrmCust_sel::Refresh_Sheet() {
     CustSelQuery q;
     q.state = state_;
     q.staffCode = db::gsUCode;
@@ -199,30 +200,28 @@ void FrmCust_sel::Refresh_Sheet() {
 
     platform::WaitCursor wait;
     if (state_.office == 0) officeNames_ = LoadOfficeNames();
-    ListRecords({this, txtinput, spList, findFld}, lastSql_, kCustColCode,
-                [this](grid::SheetModel* m, int row, const db::Recordset& rs) {
-                    const auto v = [&](const char* name) {
-                        return rs.Fields(QLatin1String(name)).Value();
-                    };
-                    m->SetText(kCustColGCode, row, v("gcode"));
-                    m->SetText(kCustColGName, row, v("gname"));
-                    m->SetText(kCustColCode, row, v("code"));
-                    m->SetText(kCustColCode2, row, v("code2"));
-                    m->SetText(kCustColCompName, row, v("compname"));
-                    m->SetText(kCustColAlias, row, v("compalias"));
-                    m->SetText(kCustColCeo, row, v("ceoname"));
-                    m->SetText(kCustColCharge, row, v("rname"));
-                    m->SetText(kCustColTel, row, v("telno1"));
-                    m->SetText(kCustColHp, row, v("hpno"));
-                    m->SetText(kCustColAddr, row, v("addr1") + QLatin1Char(' ') + v("addr2"));
-                    m->SetText(kCustColMemo, row, v("bigo"));
-                    if (state_.office == 0) {
-                        const int oc = int(platform::Val(v("ocode")));
-                        m->SetText(kCustColOffice, row,
-                                   oc >= 0 && oc < officeNames_.size() ? officeNames_[oc]
-                                                                       : QString());
-                    }
-                });
+    return ListRecords(
+        {this, txtinput, spList, findFld}, lastSql_, kCustColCode,
+        [this](grid::SheetModel* m, int row, const db::Recordset& rs) {
+            const auto v = [&](const char* name) { return rs.Fields(QLatin1String(name)).Value(); };
+            m->SetText(kCustColGCode, row, v("gcode"));
+            m->SetText(kCustColGName, row, v("gname"));
+            m->SetText(kCustColCode, row, v("code"));
+            m->SetText(kCustColCode2, row, v("code2"));
+            m->SetText(kCustColCompName, row, v("compname"));
+            m->SetText(kCustColAlias, row, v("compalias"));
+            m->SetText(kCustColCeo, row, v("ceoname"));
+            m->SetText(kCustColCharge, row, v("rname"));
+            m->SetText(kCustColTel, row, v("telno1"));
+            m->SetText(kCustColHp, row, v("hpno"));
+            m->SetText(kCustColAddr, row, v("addr1") + QLatin1Char(' ') + v("addr2"));
+            m->SetText(kCustColMemo, row, v("bigo"));
+            if (state_.office == 0) {
+                const int oc = int(platform::Val(v("ocode")));
+                m->SetText(kCustColOffice, row,
+                           oc >= 0 && oc < officeNames_.size() ? officeNames_[oc] : QString());
+            }
+        });
 }
 
 void FrmCust_sel::chkViewCName_Click() {

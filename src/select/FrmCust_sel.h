@@ -57,7 +57,9 @@ class FrmCust_sel : public QDialog, public SelectionWindow {
     long FindRecords(const QString& sFWord, const QString& param = QString(),
                      bool bJumunConst = false) override;
     QString result() const override { return result_; }
-    void Refresh_Sheet();
+    // Lists the records for the search box's word; false when they could not be read (the list
+    // is then empty and the read's box has been shown).
+    bool Refresh_Sheet();
 
     controls::yqlimit* yqlimit;
     QComboBox* cmbOrderBy;

@@ -18,7 +18,7 @@
 
 namespace selection {
 
-void WireSearchList(const SearchListParts& parts, std::function<void()> refresh,
+void WireSearchList(const SearchListParts& parts, std::function<bool()> refresh,
                     std::function<void()> pick) {
     QDialog* dlg = parts.dialog;
     grid::SpreadGrid* list = parts.list;
@@ -28,7 +28,8 @@ void WireSearchList(const SearchListParts& parts, std::function<void()> refresh,
                      [list, refresh](int& keyAscii) {
                          if (keyAscii != 13) return;
                          keyAscii = 0;
-                         refresh();
+                         // A list that could not be read has told so; nothing is said missing.
+                         if (!refresh()) return;
                          if (list->MaxRows() == 0)
                              platform::MsgInfo(QStringLiteral("검색된 자료가 없습니다."));
                          else
@@ -65,15 +66,15 @@ void ShowSearchFields(const SearchListParts& parts) {
     shell::ShowModalForm(parts.fieldChooser, parts.dialog);
 }
 
-void ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
+bool ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
                  const std::function<void(grid::SheetModel*, int, const db::Recordset&)>& fillRow) {
     grid::SpreadGrid* list = parts.list;
     platform::WaitCursor wait;
     list->setReDraw(false);
     list->setMaxRows(0);
     db::RecordsetPtr rs;
-    db::OpenRS(rs, sql);
-    if (rs) {
+    const bool read = db::OpenRS(rs, sql) >= 0 && rs;
+    if (read) {
         list->setMaxRows(int(rs->RecordCount()));
         grid::SheetModel* m = list->Model();
         int row = 1;
@@ -82,9 +83,10 @@ void ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
     }
     if (list->MaxRows() > 0)
         list->SetActiveCell(firstCol, 1);
-    else if (parts.dialog->isVisible())
+    else if (read && parts.dialog->isVisible())
         platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
     list->setReDraw(true);
+    return read;
 }
 
 void FocusListOnActivation(const SearchListParts& parts, QEvent* e) {

@@ -31,16 +31,19 @@ struct SearchListParts {
 };
 
 // Connects the search box, the list and the F3/Shift+F3 keys of a search window. refresh lists
-// the records for the current search word; pick takes the active row.
-void WireSearchList(const SearchListParts& parts, std::function<void()> refresh,
+// the records for the current search word and answers false when they could not be read (the
+// failure has had its box); pick takes the active row.
+void WireSearchList(const SearchListParts& parts, std::function<bool()> refresh,
                     std::function<void()> pick);
 
 // Opens the search-field chooser under the search box.
 void ShowSearchFields(const SearchListParts& parts);
 
 // Lists the records of sql, each row written by fillRow, and puts the cursor on column firstCol
-// of the first row; without records a shown window says so in a floating message.
-void ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
+// of the first row; without records a shown window says so in a floating message. False when the
+// records could not be read: the list is left empty and nothing more than the read's own box is
+// shown.
+bool ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
                  const std::function<void(grid::SheetModel*, int, const db::Recordset&)>& fillRow);
 
 // When the window becomes active again with rows in its list, the list takes the focus.

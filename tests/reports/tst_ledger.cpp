@@ -83,6 +83,8 @@ class TestLedger : public QObject {
     void carriedForwardAlone();
     void remarksAndTaxMark();
     void manyRowsAsStored();
+    void failedStatementEndsTheRead_data();
+    void failedStatementEndsTheRead();
 };
 
 void TestLedger::initTestCase() {
@@ -479,6 +481,56 @@ void TestLedger::manyRowsAsStored() {
         QVERIFY2(Cell(&sp, kLgTotal, row).toDouble() == l.total, qPrintable(at));
         QVERIFY2(Cell(&sp, kLgBalance, row).toDouble() == balance, qPrintable(at));
     }
+}
+
+// A statement of the ledger that fails (refused, or the connection lost at it and again after the
+// reconnect) ends the read: its read-failure box is the only box, nothing is sent after it, and
+// there are no rows, so that no balance or total is worked out without the rows it did not get.
+void TestLedger::failedStatementEndsTheRead_data() {
+    QTest::addColumn<QString>("marker");  // what the failing statement contains
+    QTest::addColumn<int>("fault");
+    const QList<QPair<const char*, const char*>> statements = {{"carried month balance", "FROM cust_base AS b"},
+                                                                {"carried goods", "SELECT SUM(total)"},
+                                                                {"goods rows", "FROM sale AS s"},
+                                                                {"money rows", "FROM receive AS s"}};
+    for (const auto& [name, marker] : statements)
+        for (const int fault : {1146, 2013})
+            QTest::addRow("%s %s", name, fault == 1146 ? "refused" : "lost") << QString(marker) << fault;
+}
+
+void TestLedger::failedStatementEndsTheRead() {
+    REQUIRE_SERVER();
+    QFETCH(QString, marker);
+    QFETCH(int, fault);
+    Exec("INSERT INTO tallyn_hanbit.cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES ('202611', 'L8', 0, 5000)");
+    Exec("INSERT INTO tallyn_hanbit.sale (ccode, dealdate, pcode, pname, total) VALUES "
+         "('L8', '2026-11-02', 'LG0001', '원장 볼펜', 800), ('L8', '2026-11-09', 'LG0001', '원장 볼펜', 900)");
+    Exec("INSERT INTO tallyn_hanbit.receive (ccode, dealdate, type, amount, dc) VALUES ('L8', '2026-11-03', '1', 300, 0), "
+         "('L8', '2026-11-10', '1', 400, 0)");
+    LedgerParams p;
+    p.busiMode = 1;
+    p.from = "2026-11-05";
+    p.to = "2026-11-30";
+    p.custCode = "L8";
+    QStringList sent;
+    db::gConn[0]->SetFaultHook([&sent, marker, fault](const QString& sql) {
+        sent << sql;
+        return sql.contains(marker) ? unsigned(fault) : 0u;
+    });
+    const LedgerResult res = QueryLedger(p);
+    db::gConn[0]->SetFaultHook(nullptr);
+
+    QVERIFY(res.Failed());
+    QCOMPARE(int(res.rows.size()), 0);
+    qsizetype last = sent.size() - 1;
+    while (last >= 0 && !sent[last].contains(marker)) --last;
+    QVERIFY(last >= 0);
+    QCOMPARE(sent.mid(last + 1), QStringList());
+    QStringList boxes;
+    for (const testing::Box& b : testing::Env().messages->boxes) boxes << b.text;
+    QVERIFY2(boxes.size() == 1, qPrintable(boxes.join("\n---\n")));
+    QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText() + QString("\r\n\r\nError %1").arg(fault)),
+             qPrintable(boxes[0]));
 }
 
 ORDAVO_TEST_MAIN(TestLedger)

@@ -228,25 +228,28 @@ void TestLedgerWindow::printout() {
     QVERIFY(words.contains("12,345"));
 }
 
-// A period without slips or movements: the floating notice and the carried-forward row alone. A
-// failing statement shows the connection's error box; the other statement's rows are still
-// listed under the carried-forward row.
+// A period without slips or movements: the floating notice and the carried-forward row alone.
+// A statement that fails (refused, or the connection lost at it and again after the reconnect)
+// shows its read-failure box alone: no notice that nothing was found, and an empty list, not the
+// other statement's rows with balances, subtotals and a [합 계] that leave the missing rows out.
 void TestLedgerWindow::emptyAndFailingQueries_data() {
-    QTest::addColumn<QString>("failing");  // a table the failing statement reads, "" for none
-    QTest::addColumn<bool>("withRows");
-    QTest::addColumn<QStringList>("dates");  // column 1 (the date) of every row after the carried one
-    QTest::addColumn<bool>("notice");
-    QTest::newRow("nothing in the period") << "" << false << QStringList() << true;
-    QTest::newRow("goods statement fails") << "FROM sale" << true << QStringList{"2026-12-03", "[합 계]"} << false;
-    QTest::newRow("money statement fails") << "FROM receive" << true << QStringList{"2026-12-02", "[합 계]"} << false;
+    QTest::addColumn<QString>("failing");  // what the failing statement contains, "" for none
+    QTest::addColumn<int>("fault");
+    QTest::newRow("nothing in the period") << "" << 0;
+    const QList<QPair<const char*, const char*>> statements = {{"carried balance", "FROM cust_base AS b"},
+                                                                {"goods", "FROM sale AS s"},
+                                                                {"money", "FROM receive AS s"}};
+    for (const auto& [name, marker] : statements)
+        for (const int fault : {1146, 2013})
+            QTest::addRow("%s statement %s", name, fault == 1146 ? "refused" : "lost") << QString(marker) << fault;
 }
 
 void TestLedgerWindow::emptyAndFailingQueries() {
     QFETCH(QString, failing);
-    QFETCH(bool, withRows);
-    QFETCH(QStringList, dates);
-    QFETCH(bool, notice);
+    QFETCH(int, fault);
+    const bool withRows = !failing.isEmpty();
     if (withRows) {
+        Exec("INSERT INTO tallyn_hanbit.cust_base (yyyymm, ccode, baln_buy, baln_sale) VALUES ('202611', 'LW1', 0, 700)");
         Exec("INSERT INTO tallyn_hanbit.sale (ccode, dealdate, pcode, pname, total) VALUES "
              "('LW1', '2026-12-02', 'LW0001', '원장창 볼펜', 500)");
         Exec("INSERT INTO tallyn_hanbit.receive (ccode, dealdate, type, amount, dc) VALUES ('LW1', '2026-12-03', '1', 300, 0)");
@@ -256,24 +259,31 @@ void TestLedgerWindow::emptyAndFailingQueries() {
     w.show();
     w.hmDate->setText1("2026-12-01");
     w.hmDate->setText2("2026-12-14");
-    if (!failing.isEmpty()) {
-        db::gConn[0]->SetFaultHook([failing](const QString& sql) {
-            return sql.contains(failing) && !sql.contains("SUM(") ? 1146u : 0u;
+    grid::SpreadGrid* sp = w.List();
+    if (withRows) {
+        w.QueryLedger();
+        QVERIFY(sp->MaxRows() > 3);
+        QVERIFY(testing::Env().messages->boxes.isEmpty());
+        db::gConn[0]->SetFaultHook([failing, fault](const QString& sql) {
+            return sql.contains(failing) ? unsigned(fault) : 0u;
         });
     }
     w.QueryLedger();  // what 조회 and F5 run
     db::gConn[0]->SetFaultHook(nullptr);
     QStringList boxes;
     for (const auto& b : testing::Env().messages->boxes) boxes << b.text;
-    QCOMPARE(boxes.size(), failing.isEmpty() ? 0 : 1);
-    if (!failing.isEmpty())
-        QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText() + "\r\n\r\nError 1146"), qPrintable(boxes[0]));
-    QCOMPARE(testing::Env().messages->floats, notice ? QStringList{"검색된 결과가 없습니다."} : QStringList());
-    grid::SpreadGrid* sp = w.List();
-    QCOMPARE(grid::GetCellText(sp, 1, 1), QString("[전기이월]"));
-    QStringList got;
-    for (int r = 2; r <= sp->MaxRows(); ++r) got << grid::GetCellText(sp, 1, r);
-    QCOMPARE(got, dates);
+    if (!withRows) {
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(testing::Env().messages->floats, QStringList{"검색된 결과가 없습니다."});
+        QCOMPARE(sp->MaxRows(), 1);
+        QCOMPARE(grid::GetCellText(sp, 1, 1), QString("[전기이월]"));
+        return;
+    }
+    QVERIFY2(boxes.size() == 1, qPrintable(boxes.join("\n---\n")));
+    QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText() + QString("\r\n\r\nError %1").arg(fault)),
+             qPrintable(boxes[0]));
+    QCOMPARE(testing::Env().messages->floats, QStringList());
+    QCOMPARE(sp->MaxRows(), 0);
 }
 
 ORDAVO_TEST_MAIN(TestLedgerWindow)

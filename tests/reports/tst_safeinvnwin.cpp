@@ -225,6 +225,35 @@ class TestSafeInvnWin : public QObject {
         QCOMPARE(again->List()->MaxRows(), 0);
     }
 
+    // A stock list that could not be read (the statement refused, or the connection lost at it
+    // and again after the reconnect) shows its read-failure box alone: no notice that nothing was
+    // found, and an empty list.
+    void failedRead_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("refused") << 1146;
+        QTest::newRow("connection lost") << 2013;
+    }
+    void failedRead() {
+        REQUIRE_SERVER();
+        QFETCH(int, fault);
+        QVERIFY(safefixture::Connect());
+        FrmRPT_safeInvn* w = Open();
+        Click(w, "btnQuery");
+        QVERIFY(w->List()->MaxRows() > 0);
+        db::gConn[0]->SetFaultHook([fault](const QString& sql) {
+            return sql.contains(QLatin1String("FROM (((invn_real AS i")) ? unsigned(fault) : 0u;
+        });
+        Click(w, "btnQuery");
+        db::gConn[0]->SetFaultHook(nullptr);
+        QStringList boxes;
+        for (const testing::Box& b : Env().messages->boxes) boxes << b.text;
+        QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(QStringLiteral("\n---\n"))));
+        QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError %1").arg(fault)),
+                 qPrintable(boxes[0]));
+        QCOMPARE(Env().messages->floats, QStringList());
+        QCOMPARE(w->List()->MaxRows(), 0);
+    }
+
     // Days of the period divide the sales: 20 sold in 14 days; no sales leave the days to
     // exhaustion empty.
     void dayFormulas() {

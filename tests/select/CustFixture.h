@@ -163,4 +163,40 @@ void CheckSearchBoxEnter(W& w, const QString& word, int rows) {
     QVERIFY(w.isVisible());
 }
 
+// The faults a list's read is made to fail with: the statement refused (a table missing), and the
+// connection lost at the statement and again when it is sent once more after the reconnect.
+inline void FailingReads() {
+    QTest::addColumn<int>("fault");
+    QTest::newRow("refused") << 1146;
+    QTest::newRow("connection lost") << 2013;
+}
+
+// While alive, every statement that contains marker fails with fault on the session connection.
+class FailReads {
+  public:
+    FailReads(const QString& marker, int fault) {
+        db::gConn[0]->SetFaultHook([marker, fault](const QString& sql) {
+            return sql.contains(marker) ? unsigned(fault) : 0u;
+        });
+    }
+    ~FailReads() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+    }
+    FailReads(const FailReads&) = delete;
+    FailReads& operator=(const FailReads&) = delete;
+};
+
+// After a list read that failed with fault: exactly one box, the read failure with the server's
+// error, and nothing that says the records are missing (no other box, no floating notice).
+inline void CheckOnlyReadFailure(int fault) {
+    const auto& m = *testing::Env().messages;
+    QStringList texts;
+    for (const testing::Box& b : m.boxes) texts << b.text;
+    QVERIFY2(texts.size() == 1, qPrintable(texts.join(QLatin1String("\n---\n"))));
+    QVERIFY2(texts[0].startsWith(db::cMySQL::ReadFailedText()) &&
+                 texts[0].contains(QStringLiteral("Error %1").arg(fault)),
+             qPrintable(texts[0]));
+    QCOMPARE(m.floats, QStringList());
+}
+
 }  // namespace custfixture

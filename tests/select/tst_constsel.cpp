@@ -133,6 +133,44 @@ class TestConstSel : public QObject {
         custfixture::CheckSearchBoxEnter(w, word, rows);
     }
 
+    // A site list that could not be read tells only that: one read-failure box, nothing that
+    // says no site is registered, no offer to register one, nothing chosen and an empty list.
+    // Through the site finder, said aloud and silent (the silent one offers a registration when
+    // nothing is found), and through Enter in the open window's search box.
+    void failedSearchTellsOnlyTheFailure_data() { custfixture::FailingReads(); }
+    void failedSearchTellsOnlyTheFailure() {
+        QFETCH(int, fault);
+        const QString list = QStringLiteral(" FROM constrt");
+        for (const bool silent : {false, true}) {
+            Env().messages->boxes.clear();
+            {
+                const custfixture::FailReads failing(list, fault);
+                QString code = QStringLiteral("old");
+                QCOMPARE(FindConstSite(QStringLiteral("햇살"), code, nullptr, 0, silent,
+                                       Customer("C00001", "가나"), nullptr, false),
+                         QString());
+                QCOMPARE(code, QString());
+            }
+            custfixture::CheckOnlyReadFailure(fault);
+        }
+
+        Env().messages->boxes.clear();
+        FrmConst_sel w;
+        QVERIFY(w.FindRecords(QString(), Customer("C00001", "가나")) > 1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtinput->setText(QStringLiteral("햇살"));
+        w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
+        {
+            const custfixture::FailReads failing(list, fault);
+            QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        custfixture::CheckOnlyReadFailure(fault);
+        QCOMPARE(w.spList->MaxRows(), 0);
+        QVERIFY(w.txtinput->txtBox()->hasFocus());
+    }
+
     void caption() {
         FrmConst_sel w;
         w.FindRecords(QString(), Customer("C00001", "가나"));

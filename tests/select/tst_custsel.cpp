@@ -19,6 +19,7 @@
 #include "select/CustFixture.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmCust_sel.h"
+#include "select/modFindPick.h"
 #include "support/TestSupport.h"
 
 using namespace selection;
@@ -273,6 +274,42 @@ class TestCustSel : public QObject {
         FrmCust_sel w;
         QVERIFY(w.FindRecords(QString(), QString()) > 1);
         custfixture::CheckSearchBoxEnter(w, word, rows);
+    }
+
+    // A customer list that could not be read tells only that: one read-failure box, no "not
+    // registered" and no "nothing found", nothing chosen and an empty list. Through the customer
+    // finder (the window is not shown), and through Enter in the open window's search box (the
+    // focus stays in the box).
+    void failedSearchTellsOnlyTheFailure_data() { custfixture::FailingReads(); }
+    void failedSearchTellsOnlyTheFailure() {
+        QFETCH(int, fault);
+        const QString list = QStringLiteral(" customer AS c");
+        {
+            const custfixture::FailReads failing(list, fault);
+            QString code = QStringLiteral("old");
+            QCOMPARE(FindCustomer(QStringLiteral("가나"), code, QStringLiteral("1"), nullptr, 0,
+                                  false, nullptr),
+                     QString());
+            QCOMPARE(code, QString());
+        }
+        custfixture::CheckOnlyReadFailure(fault);
+
+        Env().messages->boxes.clear();
+        FrmCust_sel w;
+        QVERIFY(w.FindRecords(QString(), QString()) > 1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtinput->setText(QStringLiteral("가나"));
+        w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
+        {
+            const custfixture::FailReads failing(list, fault);
+            QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        custfixture::CheckOnlyReadFailure(fault);
+        QCOMPARE(w.spList->MaxRows(), 0);
+        QVERIFY(w.txtinput->txtBox()->hasFocus());
+        QVERIFY(w.isVisible());
     }
 
     // The sort combo and the name box are written only by the user in the open window; a new

@@ -166,6 +166,40 @@ class TestFindPick : public QObject {
         }
     }
 
+    // A search whose records could not be read has told its failure itself: the finders add no
+    // box of their own (nothing "not registered"), show no window, choose nothing and offer no
+    // site registration.
+    void failedSearch_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("customer") << kFrmCustSel << false;
+        QTest::newRow("product") << kFrmProdSel << false;
+        QTest::newRow("site") << kFrmConstSel << false;
+        QTest::newRow("site, silent") << kFrmConstSel << true;
+    }
+    void failedSearch() {
+        QFETCH(QString, window);
+        QFETCH(bool, silent);
+        script.count = -1;
+        script.picked = nul({"C2", "다온"});
+        Env().messages->yesToQuestions = true;
+        reg.added = nul({"77", "한빛 신축"});
+        QString code = QStringLiteral("old");
+        QString name;
+        if (window == kFrmCustSel)
+            name = FindCustomer(QStringLiteral("한"), code, QStringLiteral("1"), nullptr, 2, silent, nullptr);
+        else if (window == kFrmProdSel)
+            name = FindProduct(QStringLiteral("한"), code, nullptr, 2, silent, false, QString(), nullptr);
+        else
+            name = FindConstSite(QStringLiteral("한"), code, nullptr, 2, silent, nul({"C1", "한빛상사"}),
+                                 nullptr, false);
+        QCOMPARE(name, QString());
+        QCOMPARE(code, QString());
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(script.shows, 0);
+        QCOMPARE(reg.shows, 0);
+    }
+
     void silentFlag() {
         QString code, rest;
         QVERIFY(!FindAndPick(QStringLiteral("상품"), kFrmProdSel, QStringLiteral("x"), code, rest,
