@@ -107,8 +107,7 @@ FrmSPPrint_HeaderFooter::FrmSPPrint_HeaderFooter(QWidget* parent) : QDialog(pare
     cmdSave->setEnabled(false);
     InitSpread();
     GetHeaderDetail(gPrintGrid ? PrintSettings(gPrintGrid).header : QString());
-    // The editor opens with the keyboard in the table, on its first text cell.
-    spHF->SetActiveCell(1, 1);
+    // The editor opens with the keyboard in the table, on its active cell ("Line 1", left).
     spHF->setFocus(Qt::OtherFocusReason);
 }
 
