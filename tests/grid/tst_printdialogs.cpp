@@ -474,6 +474,14 @@ void TestPrintDialogs::pageSetupCancelAndFit() {
     FrmSPPrint_PageSetup dlg;
     QVERIFY(!dlg.txtMargin[0]->isEnabled() && !dlg.txtMargin[3]->isEnabled());
     QVERIFY(!dlg.optOrient[0]->isEnabled() && !dlg.optOrient[1]->isEnabled());
+    // Margins stored wider than the paper cannot be changed there, and do not keep the user from
+    // taking a zoom.
+    PrintSettings(&sp).marginLeft = PrintSettings(&sp).marginRight = 9.99 * 1440;
+    FrmSPPrint_PageSetup fit;
+    fit.cboZoom->setCurrentIndex(2);
+    fit.cmdOK->click();
+    QVERIFY(testing::Env().messages->boxes.isEmpty());
+    QCOMPARE(giPrintZoomType, 2);
 }
 
 void TestPrintDialogs::pageSetupRefusesMarginsWiderThanPaper_data() {
