@@ -25,9 +25,10 @@ ensure_packages() {
 
 # configure_and_build BUILD_DIR [--target TARGET]... [cmake options...]
 # Configures BUILD_DIR and builds the named targets, or everything (tests, benchmarks) when no
-# target is named.
+# target is named, with one compiler job per processor (ORDAVO_BUILD_JOBS sets the number).
 configure_and_build() {
     local build=$1
+    local jobs=${ORDAVO_BUILD_JOBS:-$(nproc)}
     shift
     local targets=()
     while [ $# -ge 2 ] && [ "$1" = --target ]; do
@@ -36,8 +37,8 @@ configure_and_build() {
     done
     cmake -S "$ORDAVO_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
     if [ ${#targets[@]} -gt 0 ]; then
-        cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+        cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
     else
-        cmake --build "$build" --parallel "$(nproc)"
+        cmake --build "$build" --parallel "$jobs"
     fi
 }

@@ -69,6 +69,9 @@ FrmSPPrint_HeaderFooter::FrmSPPrint_HeaderFooter(QWidget* parent) : QDialog(pare
     spHF = new SpreadGrid(this);
     spHF->setObjectName(QStringLiteral("spHF"));
     spHF->setMinimumSize(640, 230);
+    // Tab and Shift+Tab go from text cell to text cell; past the last one the focus goes on to
+    // the buttons.
+    spHF->setProcessTab(true);
     main->addWidget(spHF, 1);
     main->addWidget(new QLabel(QStringLiteral("To Insert Page Numbers:"), this));
     main->addWidget(new QLabel(QStringLiteral("Right click the mouse to insert/remove page numbering to the highlighted cell"), this));
@@ -104,6 +107,8 @@ FrmSPPrint_HeaderFooter::FrmSPPrint_HeaderFooter(QWidget* parent) : QDialog(pare
     cmdSave->setEnabled(false);
     InitSpread();
     GetHeaderDetail(gPrintGrid ? PrintSettings(gPrintGrid).header : QString());
+    // The editor opens with the keyboard in the table, on its active cell ("Line 1", left).
+    spHF->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmSPPrint_HeaderFooter::InitSpread() {

@@ -7,16 +7,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "grid/FrmSPPrint_HeaderFooter.h"
 #include "grid/GridPrinter.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpreadPrint.h"
+#include "platform/Messages.h"
 #include "shell/modFrmCtrl.h"
 
 namespace grid {
@@ -32,6 +35,15 @@ QString MarginText(double twips) {
     const double inches = std::clamp(twips / 1440.0, 0.0, 9.99);
     return QString::number(inches, 'f', 2);
 }
+
+// The A4 paper's width and height in hundredths of an inch, to the two places the margin boxes
+// take: 8.27 and 11.69 upright.
+int PaperHundredths(bool landscape, bool width) {
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Inch);
+    return int(std::lround((width != landscape ? a4.width() : a4.height()) * 100));
+}
+
+QString Inches(int hundredths) { return QString::number(hundredths / 100.0, 'f', 2); }
 
 }  // namespace
 
@@ -133,7 +145,38 @@ double FrmSPPrint_PageSetup::MarginValue(int index) const {
     return ParseNumber(t, &v) ? v : 0;
 }
 
+bool FrmSPPrint_PageSetup::MarginsLeavePage() {
+    // Fitting to the page keeps the boxes shut: there is nothing the user could change.
+    if (!txtMargin[0]->isEnabled()) return true;
+    const bool landscape = optOrient[1]->isChecked();
+    const QString paper = landscape ? QStringLiteral("A4 가로") : QStringLiteral("A4 세로");
+    auto hundredths = [this](int index) { return int(std::lround(MarginValue(index) * 100)); };
+    struct Pair {
+        int first;
+        const char* firstName;
+        const char* secondName;
+        const char* side;
+        bool width;
+    };
+    for (const Pair& p : {Pair{0, "왼쪽", "오른쪽", "너비", true}, Pair{2, "위쪽", "아래쪽", "높이", false}}) {
+        const int sum = hundredths(p.first) + hundredths(p.first + 1);
+        const int limit = PaperHundredths(landscape, p.width);
+        if (sum < limit) continue;
+        platform::MsgWarn(QStringLiteral("%1 여백과 %2 여백의 합(%3 inch)이 용지 %4(%5, %6 inch)보다 작아야 "
+                                         "합니다.\r\n두 여백의 합을 %6 inch보다 작게 입력하십시오.")
+                              .arg(QString::fromUtf8(p.firstName), QString::fromUtf8(p.secondName), Inches(sum),
+                                   QString::fromUtf8(p.side), paper, Inches(limit)),
+                          QStringLiteral("여백 설정"));
+        txtMargin[p.first]->setFocus(Qt::OtherFocusReason);
+        txtMargin[p.first]->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void FrmSPPrint_PageSetup::cmdOK_Click() {
+    // Margins that leave no room to print are refused: the dialog stays open with what was typed.
+    if (!MarginsLeavePage()) return;
     const int zoom = cboZoom->currentIndex();
     ApplyPreviewZoom(zoom);
     giPrintZoomType = zoom;

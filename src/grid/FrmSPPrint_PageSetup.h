@@ -36,6 +36,9 @@ class FrmSPPrint_PageSetup : public QDialog {
 
   private:
     void Load();
+    // False, after a box naming the limit, when the left and right margins leave no width of the
+    // page to print on, or the top and bottom ones no height.
+    bool MarginsLeavePage();
 };
 
 }  // namespace grid

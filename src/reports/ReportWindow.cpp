@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -174,6 +175,17 @@ bool ReportWindow::PrintList(const QString& title, const QString& headLeft, cons
                              const QString& footText) {
     return Preview()->SpreadPreview(spList, objectName(), title, headLeft, headCenter, orientation, left, right, top,
                                    bottom, true, 1, footText, false, 16, true, true);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* e) {
+    // Esc that no control took for itself (an open cell editor or a list's pop-up closes first)
+    // closes the window, as it closes a dialog.
+    if (e->matches(QKeySequence::Cancel)) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void ReportWindow::closeEvent(QCloseEvent* e) {

@@ -2,9 +2,10 @@
 // The frame every report window shares: a top panel with the filters and the buttons
 // "조회 F5", "인쇄 F7", "엑셀 F8" and "닫기 &C", a read-only list grid `spList` filling the rest,
 // the function keys (F3 first filter, F5 query, F7 print, F8 export) taken before the controls,
-// a minimum size of 4635 x 5000 twips, the position centred on the order entry window's width
-// at load, the layout file (position, size, column widths) restored at load and the position
-// written back at close only when it changed, and the grid's right-button settings menu.
+// Esc closing the window, a minimum size of 4635 x 5000 twips, the position centred on the order
+// entry window's width at load, the layout file (position, size, column widths) restored at load
+// and the position written back at close only when it changed, and the grid's right-button
+// settings menu.
 //
 // A report builds its controls in its constructor between PlaceOnMainWindow() and FinishLoad():
 //     MyReport() : ReportWindow(QStringLiteral("FrmRPT_x")) {
@@ -91,6 +92,7 @@ class ReportWindow : public QWidget {
                    double left, double right, double top, double bottom, const QString& footText = QString());
 
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     // The print service every printing of the window goes through.
     grid::cFpPreview* Preview();
 

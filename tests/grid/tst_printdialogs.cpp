@@ -88,6 +88,8 @@ class TestPrintDialogs : public QObject {
     void copiesBox();
     void pageSetupStoresAndReads();
     void pageSetupCancelAndFit();
+    void pageSetupRefusesMarginsWiderThanPaper_data();
+    void pageSetupRefusesMarginsWiderThanPaper();
     void previewStrip();
     void previewNextOverSixPages();
     void previewNextCutOff_data();
@@ -472,6 +474,83 @@ void TestPrintDialogs::pageSetupCancelAndFit() {
     FrmSPPrint_PageSetup dlg;
     QVERIFY(!dlg.txtMargin[0]->isEnabled() && !dlg.txtMargin[3]->isEnabled());
     QVERIFY(!dlg.optOrient[0]->isEnabled() && !dlg.optOrient[1]->isEnabled());
+    // Margins stored wider than the paper cannot be changed there, and do not keep the user from
+    // taking a zoom.
+    PrintSettings(&sp).marginLeft = PrintSettings(&sp).marginRight = 9.99 * 1440;
+    FrmSPPrint_PageSetup fit;
+    fit.cboZoom->setCurrentIndex(2);
+    fit.cmdOK->click();
+    QVERIFY(testing::Env().messages->boxes.isEmpty());
+    QCOMPARE(giPrintZoomType, 2);
+}
+
+void TestPrintDialogs::pageSetupRefusesMarginsWiderThanPaper_data() {
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QStringList>("margins");  // left, right, top, bottom
+    QTest::addColumn<QString>("box");          // empty: accepted
+    const QString width = QStringLiteral("왼쪽 여백과 오른쪽 여백의 합(%1 inch)이 용지 너비(%2)보다 작아야 합니다.\r\n"
+                                         "두 여백의 합을 %3 inch보다 작게 입력하십시오.");
+    const QString height = QStringLiteral("위쪽 여백과 아래쪽 여백의 합(%1 inch)이 용지 높이(%2)보다 작아야 합니다.\r\n"
+                                          "두 여백의 합을 %3 inch보다 작게 입력하십시오.");
+    QTest::newRow("9.99 + 9.99 across A4")
+        << false << QStringList{"9.99", "9.99", "0.50", "0.50"} << width.arg("19.98", "A4 세로, 8.27 inch", "8.27");
+    QTest::newRow("as wide as the paper")
+        << false << QStringList{"4.14", "4.13", "0.50", "0.50"} << width.arg("8.27", "A4 세로, 8.27 inch", "8.27");
+    QTest::newRow("a hundredth of an inch to print on") << false << QStringList{"4.13", "4.13", "5.84", "5.84"}
+                                                        << QString();
+    QTest::newRow("as high as the paper")
+        << false << QStringList{"0.25", "0.25", "5.85", "5.84"} << height.arg("11.69", "A4 세로, 11.69 inch", "11.69");
+    // Turned: the width of the paper is its height.
+    QTest::newRow("landscape, wide margins fit") << true << QStringList{"5.00", "6.68", "0.50", "0.50"} << QString();
+    QTest::newRow("landscape, as high as the paper")
+        << true << QStringList{"0.25", "0.25", "4.14", "4.13"} << height.arg("8.27", "A4 가로, 8.27 inch", "8.27");
+    QTest::newRow("landscape, wider than the paper")
+        << true << QStringList{"9.99", "1.70", "0.50", "0.50"} << width.arg("11.69", "A4 가로, 11.69 inch", "11.69");
+}
+
+// Margins that leave no width (or no height) of the paper to print on: a box names the limit, the
+// dialog stays open with the typed values, and nothing is stored or applied.
+void TestPrintDialogs::pageSetupRefusesMarginsWiderThanPaper() {
+    QFETCH(bool, landscape);
+    QFETCH(QStringList, margins);
+    QFETCH(QString, box);
+    SpreadGrid sp;
+    FillList(sp, 5);
+    Prepare(&sp, 0);
+    const GridPrintSettings before = PrintSettings(&sp);
+    FrmSPPrint_PageSetup dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (int i = 0; i < 4; ++i) dlg.txtMargin[i]->setText(margins[i]);
+    dlg.optOrient[landscape ? 1 : 0]->setChecked(true);
+    dlg.cboZoom->setCurrentIndex(0);
+    dlg.cmdOK->click();
+    const auto& boxes = testing::Env().messages->boxes;
+    if (box.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(PrintSettings(&sp).marginLeft, platform::Val(margins[0]) * 1440);
+        QCOMPARE(GetPrintSetting(kKeyMarginBottom, QString()), QString::number(platform::Val(margins[3])));
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, box);
+    QCOMPARE(boxes[0].title, QStringLiteral("여백 설정"));
+    QCOMPARE(boxes[0].icon(), int(platform::vbExclamation));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    for (int i = 0; i < 4; ++i) QCOMPARE(dlg.txtMargin[i]->text(), margins[i]);
+    QVERIFY(dlg.optOrient[landscape ? 1 : 0]->isChecked());
+    const GridPrintSettings& after = PrintSettings(&sp);
+    QCOMPARE(after.marginLeft, before.marginLeft);
+    QCOMPARE(after.marginRight, before.marginRight);
+    QCOMPARE(after.marginTop, before.marginTop);
+    QCOMPARE(after.marginBottom, before.marginBottom);
+    QCOMPARE(after.orientation, before.orientation);
+    for (const QString& key : {kKeyMarginTop, kKeyMarginBottom, kKeyMarginLeft, kKeyMarginRight, kKeyOrientation,
+                               kKeyZoomType})
+        QCOMPARE(GetPrintSetting(key, QStringLiteral("none")), QStringLiteral("none"));
+    QCOMPARE(giPrintZoomType, 8);
 }
 
 void TestPrintDialogs::previewStrip() {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 #include <QtTest>
 
 #include "grid/FrmSPPrint_HeaderFooter.h"
@@ -46,6 +47,7 @@ class TestPrintHeadFoot : public QObject {
     void fontButton();
     void cancelKeepsSavedOnly();
     void buttonColumnLines();
+    void keyboardInTable();
 
   private:
     std::unique_ptr<SpreadGrid> grid_;
@@ -302,6 +304,40 @@ void TestPrintHeadFoot::buttonColumnLines() {
             }
         }
     }
+}
+
+// Keys as the keyboard sends them to the active window: the editor opens with typing going into
+// "Line 1 Left"; Tab and Shift+Tab go from text cell to text cell, over the "..." columns and a
+// page-number cell, from a line's right cell to the next line; past the last cell the focus goes
+// on to the buttons.
+void TestPrintHeadFoot::keyboardInTable() {
+    PrintSettings(grid_.get()).header = QStringLiteral("/c/p/n");
+    FrmSPPrint_HeaderFooter f;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWindow* keyboard = f.windowHandle();
+    SpreadGrid* g = f.spHF;
+    QVERIFY(QApplication::focusWidget() == g);
+    QCOMPARE(QPoint(g->ActiveCol(), g->ActiveRow()), QPoint(1, 1));
+    QTest::keyClick(keyboard, Qt::Key_A);
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    QCOMPARE(Cell(f, 1, 1), QStringLiteral("a"));
+    QCOMPARE(QPoint(g->ActiveCol(), g->ActiveRow()), QPoint(5, 1));  // over the page number
+    QTest::keyClick(keyboard, Qt::Key_B);
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    QCOMPARE(Cell(f, 5, 1), QStringLiteral("b"));
+    QCOMPARE(QPoint(g->ActiveCol(), g->ActiveRow()), QPoint(1, 2));
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    QCOMPARE(QPoint(g->ActiveCol(), g->ActiveRow()), QPoint(3, 2));
+    QTest::keyClick(keyboard, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(keyboard, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QPoint(g->ActiveCol(), g->ActiveRow()), QPoint(5, 1));
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g);
+    g->SetActiveCell(5, 9);
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdOK));
+    QVERIFY(testing::Env().messages->boxes.isEmpty());
 }
 
 ORDAVO_TEST_MAIN(TestPrintHeadFoot)

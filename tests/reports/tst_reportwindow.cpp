@@ -1,10 +1,15 @@
 // The report windows' shared frame: function keys, minimum size, placement on the order entry
 // window, the layout file written only after a change, and column widths saved as they change.
 #include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QtTest>
 
+#include "controls/YQCombo.h"
+#include "controls/YQTerm.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
 #include "platform/IniFile.h"
@@ -20,11 +25,25 @@ class TestReport : public reports::ReportWindow {
         PlaceOnMainWindow(15300, 9195);
         filter = new QLineEdit(this);
         AddFilter(filter, QStringLiteral("기간:"));
+        // The kinds of filter the reports put on their panels.
+        dateType = new QComboBox(this);
+        dateType->addItems({QStringLiteral("주문일"), QStringLiteral("납품일")});
+        AddFilter(dateType);
+        term = new controls::YQTerm(this);
+        AddFilter(term);
+        codes = new controls::YQCombo(this);
+        codes->AddItem(QStringLiteral("전체"), -1, QString());
+        codes->AddItem(QStringLiteral("문구"), -1, QStringLiteral("01"));
+        AddFilter(codes);
         spList->setMaxCols(4);
+        spList->setMaxRows(3);
         SetPrintable(printable);
         FinishLoad();
     }
     QLineEdit* filter;
+    QComboBox* dateType;
+    controls::YQTerm* term;
+    controls::YQCombo* codes;
     int queries = 0, prints = 0, exports = 0;
 
   protected:
@@ -36,6 +55,13 @@ class TestReport : public reports::ReportWindow {
 
 QString IniValue(const QString& section, const QString& key) {
     return platform::IniDocument::Read(grid::FormIniPath(QStringLiteral("FrmRPT_test"))).Value(section, key);
+}
+
+// Esc as the keyboard sends it: to the window that has the keyboard focus.
+void PressEsc() {
+    QWindow* w = QGuiApplication::focusWindow();
+    QVERIFY(w);
+    QTest::keyClick(w, Qt::Key_Escape);
 }
 
 void ShowActive(QWidget* w) {
@@ -57,6 +83,8 @@ class TestReportWindow : public QObject {
     void layoutSavedOnlyAfterChange();
     void columnWidthsSaved();
     void reopenReplacesWindow();
+    void escCloses_data();
+    void escCloses();
 };
 
 void TestReportWindow::functionKeys_data() {
@@ -150,6 +178,63 @@ void TestReportWindow::reopenReplacesWindow() {
     QVERIFY(firstSeen.isNull());
     QCOMPARE(slot.data(), second);
     delete second;
+}
+
+void TestReportWindow::escCloses_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("opened");  // an editor or a pop-up open where the focus is
+    for (const char* focus : {"list", "filter", "combo", "period"})
+        QTest::newRow(focus) << QString::fromLatin1(focus) << false;
+    QTest::newRow("cell editor") << "list" << true;
+    QTest::newRow("combo's list") << "combo" << true;
+    // The code combo drops its list down as it takes the focus.
+    QTest::newRow("code combo's list") << "code combo" << true;
+}
+
+// Esc closes the report window wherever the focus is in it, as in a dialog; an open cell editor or
+// an open drop-down list takes the first Esc for itself and only closes.
+void TestReportWindow::escCloses() {
+    QFETCH(QString, focus);
+    QFETCH(bool, opened);
+    QWidget other;  // another window of the program, which stays open
+    other.show();
+    QPointer<TestReport> w = new TestReport;
+    ShowActive(w);
+    QWidget* target = focus == "list"     ? static_cast<QWidget*>(w->List())
+                      : focus == "filter" ? static_cast<QWidget*>(w->filter)
+                      : focus == "combo"  ? static_cast<QWidget*>(w->dateType)
+                      : focus == "period" ? static_cast<QWidget*>(w->term)
+                                          : static_cast<QWidget*>(w->codes);
+    target->setFocus(Qt::OtherFocusReason);
+    if (focus != "code combo") QVERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
+    auto isOpen = [&] {
+        if (!w) return false;
+        if (focus == "list") return w->List()->IsEditing();
+        QComboBox* box = focus == "combo" ? w->dateType : w->codes->cmbMain();
+        return box->view()->isVisible();
+    };
+    if (opened) {
+        if (focus == "list") {
+            w->List()->SetActiveCell(2, 1);
+            w->List()->StartEdit();
+        } else if (focus == "combo") {
+            w->dateType->showPopup();
+        }
+        QTRY_VERIFY(isOpen());
+        // A dropped list takes the keyboard, as under a desktop it grabs it.
+        if (focus != "list")
+            QTRY_VERIFY(QApplication::activePopupWidget() &&
+                        QGuiApplication::focusWindow() == QApplication::activePopupWidget()->windowHandle());
+        PressEsc();
+        QTRY_VERIFY(!isOpen());
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QTRY_VERIFY(QGuiApplication::focusWindow() == w->windowHandle());
+    }
+    PressEsc();
+    QTRY_VERIFY(!w);  // closed, and gone with it
+    QVERIFY(other.isVisible());
+    QVERIFY(testing::Env().messages->boxes.isEmpty());
 }
 
 ORDAVO_TEST_MAIN(TestReportWindow)

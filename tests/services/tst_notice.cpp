@@ -156,6 +156,26 @@ class TstNotice : public QObject {
     }
 
     // FTP_PORT missing from the options table is created with 21.
+    // Esc closes the notice, wherever the focus is in it, as it closes any dialog.
+    void escCloses_data() {
+        QTest::addColumn<QString>("focus");
+        for (const char* focus : {"title", "text", "close"}) QTest::newRow(focus) << QString::fromLatin1(focus);
+    }
+    void escCloses() {
+        QFETCH(QString, focus);
+        FrmNotice w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* target = focus == "title" ? static_cast<QWidget*>(w.txtTitle())
+                          : focus == "text" ? static_cast<QWidget*>(w.txtMemo())
+                                            : static_cast<QWidget*>(w.btnClose());
+        target->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+    }
+
     void missingPortOption() {
         QVERIFY(TestServer::Exec("DELETE FROM tallyn_hanbit.options WHERE optname = 'FTP_PORT'"));
         FrmNotice w;
