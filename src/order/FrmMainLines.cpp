@@ -520,7 +520,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
 }
 
 void FrmMain::ClearPickedRow(int row) {
-    for (int c : {dc::Qty, dc::Price, dc::Amount, dc::PCode, dc::Norm, dc::Name, dc::Unit, dc::Vat, dc::PCode2,
+    for (int c : {dc::Qty, dc::Price, dc::PackQnt, dc::Amount, dc::PCode, dc::Norm, dc::Name, dc::Unit, dc::Vat, dc::PCode2,
                   dc::Barcode})
         spDetail_->SetText(c, row, QString());
 }
@@ -574,9 +574,15 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
         return platform::Val(GetScalar(QStringLiteral("SELECT ") + QLatin1String(column) +
                                        QStringLiteral(" FROM product_m WHERE code = ") + SQLQuote(code)));
     };
+    // The pieces per box, as a loaded line holds them: the product's, read with its prices in one
+    // statement (on its own where that read was not made).
+    ReadLinePriceInputs(code, m_ordPart, gsCustCode, -1);
+    const std::optional<QString> knownPack = KnownPackQnt(code);
+    sp->SetText(dc::PackQnt, row,
+                knownPack ? *knownPack
+                          : GetScalar(QStringLiteral("SELECT packqnt FROM product_m WHERE code = ") + SQLQuote(code)));
     if (giOnBoxMode == 1) {
-        const double perBox = productNumber("packqnt");
-        sp->SetText(dc::PackQnt, row, QString::number(perBox, 'g', 15));
+        const double perBox = platform::Val(grid::GetCellText(sp, dc::PackQnt, row));
         if (gbBoxOnlyOrdCol) {
             const double boxOnly = productNumber("is_box_only_ord");
             sp->SetText(dc::BoxOnly, row, QString::number(boxOnly, 'g', 15));
@@ -585,8 +591,6 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
                 sp->SetText(dc::Qty, row, QString::number(BoxOnlyQty(platform::Val(grid::GetCellText(sp, dc::Qty, row)), perBox,
                                                                      true, !inputRow), 'g', 15));
         }
-    } else if (giOnBoxMode != 0) {
-        sp->SetText(dc::PackQnt, row, QString::number(productNumber("packqnt"), 'g', 15));
     }
     if (gbStaffLoginAllowed && !gbStaffSpecial &&
         !CheckAcceptQnt(code, QString::number(platform::Val(grid::GetCellText(sp, dc::Qty, row)), 'g', 15), row))
@@ -627,9 +631,10 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
     const bool inputRow = row == sp->MaxRows();
     if (inputRow && !ConfirmStateReset(true)) return false;
     struct Old {
-        QString code, norm, price, qty, vat;
+        QString code, norm, price, qty, vat, pack;
     } old{grid::GetCellText(sp, dc::PCode, row), grid::GetCellText(sp, dc::Norm, row),
-          grid::GetCellText(sp, dc::Price, row), grid::GetCellText(sp, dc::Qty, row), grid::GetCellText(sp, dc::Vat, row)};
+          grid::GetCellText(sp, dc::Price, row), grid::GetCellText(sp, dc::Qty, row), grid::GetCellText(sp, dc::Vat, row),
+          grid::GetCellText(sp, dc::PackQnt, row)};
     const QString param = OrderProdSearchParam(
         gsCustCode, m_ordPart, inputRow,
         gsDBName.startsWith(QStringLiteral("tallyn_")) ? QString() : QString::number(giProdSearchFilter[m_ordPart ? 1 : 0]),
@@ -666,6 +671,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
             sp->SetText(dc::Price, row, old.price);
             sp->SetText(dc::Qty, row, old.qty);
             sp->SetText(dc::Vat, row, old.vat);
+            sp->SetText(dc::PackQnt, row, old.pack);
         }
         spDetail_Change(dc::AmountSum, 1);
         sp->SetActiveCell(dc::Name, row);
