@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -303,6 +304,16 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
             m_actionHasLogin.reset();
             m_actionReads.reset();
         });
+        // A product name typed into the input row stays there when the server could not be asked
+        // (out of reach, a statement refused): that search found nothing and refused nothing, and
+        // the user tries again with what he typed.
+        const bool typedName = Col == dc::Name && Row == sp->MaxRows() && !action.FirstFailure();
+        const QString typedText = newText;
+        m_namePicked = false;
+        const auto keepTypedName = [&] {
+            if (typedName && !m_namePicked && Row == sp->MaxRows() && action.FirstFailure())
+                sp->SetText(dc::Name, Row, typedText);
+        };
         try {
             // The entry's own checks and look-ups; the cell typed in goes back when they refuse.
             const int typedCol = Col;
@@ -312,6 +323,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
                                  (Col != dc::Nursery || NurseryEntry(Row, newText));
             if (!entered) {
                 PutCellBack(typedCol, Row);
+                keepTypedName();
             } else {
                 if (Col == dc::ShipKind) ShipKindEntry(Row);
                 priceStored = SaveEditedCell(Col, Row, newText) && gbStaffLogin && Col == dc::Price;
@@ -319,6 +331,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         } catch (const platform::AppError& e) {
             action.MarkError(e);
             LineEditFailed(Row);
+            keepTypedName();
         }
         const db::Action::Verdict v = FinishAction(action);
         priceStored = priceStored && v == db::Action::Verdict::Stored;
@@ -467,6 +480,9 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
             QString picked = m_pickRest;
             m_pickRest.clear();
             QString name = newText;
+            // The number the next line takes when the order holds the lines shown.
+            long nextShownSeq = 1;
+            for (int r = 1; r < Row; ++r) nextShownSeq = std::max(nextShownSeq, long(GetRowSeq(r)) + 1);
             int last = Row;
             for (;;) {
                 AddBlankRow();
@@ -484,6 +500,9 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                     sp->SetText(dc::Seq, r, QString::number(seqs[size_t(r - Row)]));
                     if (columnLock) LockBoxOrPieces(sp, r, giOnBoxMode);
                 }
+                // Stored under another number: the order's lines changed elsewhere meanwhile (a
+                // line added or removed in another session), so they are read again.
+                if (!gbAutoSeqDB && !seqs.empty() && seqs.front() != nextShownSeq) RereadLinesLater(ShownOrdNo());
                 // Lines added to a submitted order send the order back to draft. The lines are
                 // stored whatever becomes of that; the box says which part was not.
                 if (resetState && optState_[1]->isChecked() && !ResetStateToDraft())
@@ -656,6 +675,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         sp->SetActiveCell(dc::Name, row);
         return false;
     }
+    m_namePicked = true;
     const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
     newText = recs.first().value(kPickName);
     // The free-text item has no price, so neither the credit check nor the question on changing a
@@ -1005,6 +1025,27 @@ void FrmMain::ReshowOrderLater(long ordNo) {
     // failed write's own box has said what became of the change).
     m_reread.order = ordNo;
     ScheduleStoredReread();
+}
+
+void FrmMain::RereadLinesLater(long ordNo) {
+    // Once the edit's handling has ended; the cursor stays on the line (and column) it is on then.
+    platform::AfterAction(this, [this, ordNo] {
+        if (ShownOrdNo() != ordNo) return;
+        const int col = spDetail_->ActiveCol();
+        const int seq = GetRowSeq(spDetail_->ActiveRow());
+        {
+            db::ReadOnlyAction readOnly;
+            // A server out of reach leaves the window as it is.
+            if (!db::ConnectAgainIfLost()) return;
+            ShowOrder(ordNo);
+        }
+        if (ShownOrdNo() != ordNo || seq <= 0) return;
+        for (int r = 1; r < spDetail_->MaxRows(); ++r) {
+            if (GetRowSeq(r) != seq) continue;
+            spDetail_->SetActiveCell(col, r);
+            break;
+        }
+    });
 }
 
 void FrmMain::ScheduleStoredReread() {
