@@ -28,8 +28,9 @@ struct ActionReads {
     QHash<QString, QStringList> prodRows;
     // Price-list entries (price, pricetype; empty: no entry), by product, list, order type and office.
     QHash<QString, QStringList> listRows;
-    // The products' tax modes.
+    // The products' tax modes and pieces per box.
     QHash<QString, QString> taxModes;
+    QHash<QString, QString> packQnts;
 };
 ActionReads* g_action = nullptr;
 
@@ -270,7 +271,7 @@ QString LinePriceInputsQuery(const QString& pcode, long ordType, const QString& 
     // a missing row shows as NULLs beside its flag. The price list is the customer's.
     const QString code = SQLQuote(pcode);
     return QStringLiteral("SELECT d.pcode IS NOT NULL, d.buyprice, d.saleprice, d.baseprice, c.code IS NOT NULL, "
-                          "c.multypriceno, mp.pcode IS NOT NULL, mp.price, mp.pricetype, pm.taxmode FROM (SELECT 1) AS one") +
+                          "c.multypriceno, mp.pcode IS NOT NULL, mp.price, mp.pricetype, pm.taxmode, pm.packqnt FROM (SELECT 1) AS one") +
            QStringLiteral(" LEFT JOIN product_d AS d ON d.pcode = ") + code + QStringLiteral(" AND d.ocode = ") +
            QString::number(office) + QStringLiteral(" LEFT JOIN customer AS c ON c.code = ") + SQLQuote(ccode) +
            QStringLiteral(" LEFT JOIN multy_price AS mp ON mp.pcode = ") + code +
@@ -304,6 +305,7 @@ void ReadLinePriceInputs(const QString& pcode, long ordType, const QString& ccod
     if (whole) g_action->listRows.insert(ListKey(pcode, priceNo, ordType, office),
                                          flag(6) ? QStringList{(*rs)[7], (*rs)[8]} : QStringList());
     g_action->taxModes.insert(pcode, (*rs)[9]);
+    g_action->packQnts.insert(pcode, (*rs)[10]);
     CloseRS(rs);
 }
 
@@ -311,6 +313,13 @@ std::optional<QString> KnownTaxMode(const QString& pcode) {
     if (!g_action) return std::nullopt;
     const auto known = g_action->taxModes.constFind(pcode);
     if (known == g_action->taxModes.cend()) return std::nullopt;
+    return *known;
+}
+
+std::optional<QString> KnownPackQnt(const QString& pcode) {
+    if (!g_action) return std::nullopt;
+    const auto known = g_action->packQnts.constFind(pcode);
+    if (known == g_action->packQnts.cend()) return std::nullopt;
     return *known;
 }
 

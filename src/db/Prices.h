@@ -68,10 +68,11 @@ class PriceListMemo {
 
 // Within a PriceListMemo: what pricing a line of the product for the customer asks the server,
 // read in one statement: the office's price row of the product, the customer's price-list number,
-// that list's entry for the product and order type, and the product's tax mode. GetProdPrices,
-// GetProdPriceColumn and GetMultyPrice then answer from it (each as its own read would have),
-// and KnownTaxMode gives the tax mode. Nothing is read outside a memo, nor when the product was
-// read already in this action; when the read fails each value is read on its own as before.
+// that list's entry for the product and order type, and the product's tax mode and pieces per
+// box. GetProdPrices, GetProdPriceColumn and GetMultyPrice then answer from it (each as its own
+// read would have), and KnownTaxMode and KnownPackQnt give the product's columns. Nothing is
+// read outside a memo, nor when the product was read already in this action; when the read fails
+// each value is read on its own as before.
 // office -1 is the session office.
 void ReadLinePriceInputs(const QString& pcode, long ordType, const QString& ccode, int office);
 // The statement of ReadLinePriceInputs (office given).
@@ -79,5 +80,8 @@ QString LinePriceInputsQuery(const QString& pcode, long ordType, const QString& 
 // The product's tax mode as ReadLinePriceInputs read it in this action ("" for no product row);
 // nullopt when it was not read.
 std::optional<QString> KnownTaxMode(const QString& pcode);
+// The product's pieces per box (packqnt) as ReadLinePriceInputs read it ("" for no product row);
+// nullopt when it was not read.
+std::optional<QString> KnownPackQnt(const QString& pcode);
 
 }  // namespace db

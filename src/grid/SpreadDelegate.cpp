@@ -26,6 +26,13 @@ QString ShownCellText(const QString& display, bool number, const QFontMetrics& f
     return platform::NumberMarks(fm, width);
 }
 
+bool NumberEntryFits(const QString& text, int decimals, double max, double min) {
+    if (!controls::NumberCellEntryFits(text, decimals, min < 0)) return false;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return !ok || !(v > max || (v < 0 && v < min));
+}
+
 SpreadDelegate::SpreadDelegate(SpreadGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 void SpreadDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -123,20 +130,13 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         const double mn = m->GetAttr(col, row, Attr::TypeNumberMin).toDouble();
         const QString original = m->Text(col, row);
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Whatever the user puts into the editor (typed, pasted, dropped, the first key that
-        // opened it) must be a number the cell takes or the start of one. Anything else refuses
-        // the entry: the editor shows the cell's text again, all selected, and says so once the
-        // keys typed meanwhile have been swallowed. A character dropped on its own would leave
-        // another number than the one typed (1.5 in a cell without decimals would become 15).
+        // Whatever the user puts into the editor must be a number the cell takes or the start of
+        // one. A typed key the cell cannot take is refused on its own by the grid (a beep; the
+        // number typed so far and the keys after it stay). Anything else (pasted, dropped, put in
+        // by the input method) refuses the entry: the editor shows the cell's text again, all
+        // selected, and says so once the keys typed meanwhile have been swallowed.
         connect(e, &QLineEdit::textChanged, e, [e, dec, mx, mn, original](const QString& text) {
-            if (text == original) return;
-            bool fits = controls::NumberCellEntryFits(text, dec, mn < 0);
-            if (fits) {
-                bool ok = false;
-                const double v = text.toDouble(&ok);
-                if (ok && (v > mx || (v < 0 && v < mn))) fits = false;
-            }
-            if (fits) return;
+            if (text == original || NumberEntryFits(text, dec, mx, mn)) return;
             e->setText(original);
             e->selectAll();
             if (e->property(kRefusedEntry).toBool()) return;

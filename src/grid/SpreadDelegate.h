@@ -20,6 +20,11 @@ constexpr int kCellTextMargin = 3;
 // by an ellipsis, so that a syllable cut by the cell's edge is never read as another.
 QString ShownCellText(const QString& display, bool number, const QFontMetrics& fm, int width);
 
+// Whether what has been put into a number cell's editor so far is a number the cell takes or the
+// start of one: digits, a point only where there are decimals (and no more decimals than that), a
+// minus in front only where negatives are taken, within the cell's limits.
+bool NumberEntryFits(const QString& text, int decimals, double max, double min);
+
 class SpreadDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:

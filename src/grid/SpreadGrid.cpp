@@ -19,6 +19,7 @@
 #include "controls/ControlBase.h"
 #include "grid/SpreadDelegate.h"
 #include "grid/SpreadHeader.h"
+#include "platform/Services.h"
 #include "platform/Twips.h"
 
 namespace grid {
@@ -26,6 +27,29 @@ namespace grid {
 using controls::VbKeyAscii;
 using controls::VbKeyCode;
 using controls::VbShift;
+
+namespace {
+
+// A number cell refuses a typed character that would leave its entry other than a number it
+// takes (or the start of one): the key alone is refused, with a beep; what was typed so far and
+// the keys after it stay. editor is the open editor, or none for the key that would open it.
+bool NumberKeyRefused(const SheetModel* m, int col, int row, const QLineEdit* editor, QChar ch) {
+    if (m->GetAttr(col, row, Attr::CellType).toInt() != kCellTypeNumber) return false;
+    QString text(ch);
+    if (editor) {
+        text = editor->text();
+        const int at = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+        text.replace(at, editor->hasSelectedText() ? editor->selectedText().size() : 0, ch);
+    }
+    if (NumberEntryFits(text, m->GetAttr(col, row, Attr::TypeNumberDecPlaces).toInt(),
+                        m->GetAttr(col, row, Attr::TypeNumberMax).toDouble(),
+                        m->GetAttr(col, row, Attr::TypeNumberMin).toDouble()))
+        return false;
+    platform::Beeps().Beep();
+    return true;
+}
+
+}  // namespace
 
 SpreadGrid::SpreadGrid(QWidget* parent) : QTableView(parent), model_(new SheetModel(this)) {
     setModel(model_);
@@ -706,6 +730,11 @@ void SpreadGrid::EditorKey(QKeyEvent* e, bool* handled) {
             *handled = true;
             return;
         }
+        const auto* open = qobject_cast<QLineEdit*>(editor_.data());
+        if (ascii >= 32 && open && NumberKeyRefused(model_, editCol_, editRow_, open, QChar(char16_t(ascii)))) {
+            *handled = true;
+            return;
+        }
         if (ascii != typed && ascii >= 32) {
             if (auto* le = qobject_cast<QLineEdit*>(editor_.data())) le->insert(QString(QChar(char16_t(ascii))));
             *handled = true;
@@ -950,6 +979,7 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e) {
     }
     if (ascii >= 32 && CanEditMode() && model_->IsEditable(c, r)) {
         e->accept();
+        if (NumberKeyRefused(model_, c, r, nullptr, QChar(char16_t(ascii)))) return;
         StartEditWith(QString(QChar(char16_t(ascii))), true);
         return;
     }

@@ -372,6 +372,9 @@ class FrmMain : public QMainWindow {
     void NotStoredBecause(const QString& message);
     void TellLineDeletedElsewhere();
     void ReshowOrderLater(long ordNo);
+    // The shown order's lines are read again once the edit's handling has ended: a line was
+    // stored under another number than the window expected.
+    void RereadLinesLater(long ordNo);
     // What the window reads again once an action's box is read: the order shown (ReshowOrderLater),
     // or the list and the order (FinishAction after a verdict that leaves the window behind), one
     // run for both. created: an order the action may have stored whose fate its box could not
@@ -493,6 +496,8 @@ class FrmMain : public QMainWindow {
     QStringList m_editOldRow;  // every cell of the edited row as it was when the edit began
     long m_editOrdNo = 0;
     QString m_pickRest;
+    // The product search of the edit gave a product for the typed name.
+    bool m_namePicked = false;
 
     // DispMaster is putting a stored order's number into lblCode; the courier combos' texts when
     // they took the focus.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -304,6 +305,16 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
             m_actionHasLogin.reset();
             m_actionReads.reset();
         });
+        // A product name typed into the input row stays there when the server could not be asked
+        // (out of reach, a statement refused): that search found nothing and refused nothing, and
+        // the user tries again with what he typed.
+        const bool typedName = Col == dc::Name && Row == sp->MaxRows() && !action.FirstFailure();
+        const QString typedText = newText;
+        m_namePicked = false;
+        const auto keepTypedName = [&] {
+            if (typedName && !m_namePicked && Row == sp->MaxRows() && action.FirstFailure())
+                sp->SetText(dc::Name, Row, typedText);
+        };
         try {
             // The entry's own checks and look-ups; the cell typed in goes back when they refuse.
             const int typedCol = Col;
@@ -313,6 +324,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
                                  (Col != dc::Nursery || NurseryEntry(Row, newText));
             if (!entered) {
                 PutCellBack(typedCol, Row);
+                keepTypedName();
             } else {
                 if (Col == dc::ShipKind) ShipKindEntry(Row);
                 priceStored = SaveEditedCell(Col, Row, newText) && gbStaffLogin && Col == dc::Price;
@@ -320,6 +332,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         } catch (const platform::AppError& e) {
             action.MarkError(e);
             LineEditFailed(Row);
+            keepTypedName();
         }
         const db::Action::Verdict v = FinishAction(action);
         priceStored = priceStored && v == db::Action::Verdict::Stored;
@@ -468,6 +481,9 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
             QString picked = m_pickRest;
             m_pickRest.clear();
             QString name = newText;
+            // The number the next line takes when the order holds the lines shown.
+            long nextShownSeq = 1;
+            for (int r = 1; r < Row; ++r) nextShownSeq = std::max(nextShownSeq, long(GetRowSeq(r)) + 1);
             int last = Row;
             for (;;) {
                 AddBlankRow();
@@ -485,6 +501,9 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                     sp->SetText(dc::Seq, r, QString::number(seqs[size_t(r - Row)]));
                     if (columnLock) LockBoxOrPieces(sp, r, giOnBoxMode);
                 }
+                // Stored under another number: the order's lines changed elsewhere meanwhile (a
+                // line added or removed in another session), so they are read again.
+                if (!gbAutoSeqDB && !seqs.empty() && seqs.front() != nextShownSeq) RereadLinesLater(ShownOrdNo());
                 // Lines added to a submitted order send the order back to draft. The lines are
                 // stored whatever becomes of that; the box says which part was not.
                 if (resetState && optState_[1]->isChecked() && !ResetStateToDraft())
@@ -521,7 +540,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
 }
 
 void FrmMain::ClearPickedRow(int row) {
-    for (int c : {dc::Qty, dc::Price, dc::Amount, dc::PCode, dc::Norm, dc::Name, dc::Unit, dc::Vat, dc::PCode2,
+    for (int c : {dc::Qty, dc::Price, dc::PackQnt, dc::Amount, dc::PCode, dc::Norm, dc::Name, dc::Unit, dc::Vat, dc::PCode2,
                   dc::Barcode})
         spDetail_->SetText(c, row, QString());
 }
@@ -575,9 +594,15 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
         return platform::Val(GetScalar(QStringLiteral("SELECT ") + QLatin1String(column) +
                                        QStringLiteral(" FROM product_m WHERE code = ") + SQLQuote(code)));
     };
+    // The pieces per box, as a loaded line holds them: the product's, read with its prices in one
+    // statement (on its own where that read was not made).
+    ReadLinePriceInputs(code, m_ordPart, gsCustCode, -1);
+    const std::optional<QString> knownPack = KnownPackQnt(code);
+    sp->SetText(dc::PackQnt, row,
+                knownPack ? *knownPack
+                          : GetScalar(QStringLiteral("SELECT packqnt FROM product_m WHERE code = ") + SQLQuote(code)));
     if (giOnBoxMode == 1) {
-        const double perBox = productNumber("packqnt");
-        sp->SetText(dc::PackQnt, row, QString::number(perBox, 'g', 15));
+        const double perBox = platform::Val(grid::GetCellText(sp, dc::PackQnt, row));
         if (gbBoxOnlyOrdCol) {
             const double boxOnly = productNumber("is_box_only_ord");
             sp->SetText(dc::BoxOnly, row, QString::number(boxOnly, 'g', 15));
@@ -586,8 +611,6 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
                 sp->SetText(dc::Qty, row, QString::number(BoxOnlyQty(platform::Val(grid::GetCellText(sp, dc::Qty, row)), perBox,
                                                                      true, !inputRow), 'g', 15));
         }
-    } else if (giOnBoxMode != 0) {
-        sp->SetText(dc::PackQnt, row, QString::number(productNumber("packqnt"), 'g', 15));
     }
     if (gbStaffLoginAllowed && !gbStaffSpecial &&
         !CheckAcceptQnt(code, QString::number(platform::Val(grid::GetCellText(sp, dc::Qty, row)), 'g', 15), row))
@@ -628,9 +651,10 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
     const bool inputRow = row == sp->MaxRows();
     if (inputRow && !ConfirmStateReset(true)) return false;
     struct Old {
-        QString code, norm, price, qty, vat;
+        QString code, norm, price, qty, vat, pack;
     } old{grid::GetCellText(sp, dc::PCode, row), grid::GetCellText(sp, dc::Norm, row),
-          grid::GetCellText(sp, dc::Price, row), grid::GetCellText(sp, dc::Qty, row), grid::GetCellText(sp, dc::Vat, row)};
+          grid::GetCellText(sp, dc::Price, row), grid::GetCellText(sp, dc::Qty, row), grid::GetCellText(sp, dc::Vat, row),
+          grid::GetCellText(sp, dc::PackQnt, row)};
     const QString param = OrderProdSearchParam(
         gsCustCode, m_ordPart, inputRow,
         gsDBName.startsWith(QStringLiteral("tallyn_")) ? QString() : QString::number(giProdSearchFilter[m_ordPart ? 1 : 0]),
@@ -652,6 +676,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         sp->SetActiveCell(dc::Name, row);
         return false;
     }
+    m_namePicked = true;
     const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
     newText = recs.first().value(kPickName);
     // The free-text item has no price, so neither the credit check nor the question on changing a
@@ -667,6 +692,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
             sp->SetText(dc::Price, row, old.price);
             sp->SetText(dc::Qty, row, old.qty);
             sp->SetText(dc::Vat, row, old.vat);
+            sp->SetText(dc::PackQnt, row, old.pack);
         }
         spDetail_Change(dc::AmountSum, 1);
         sp->SetActiveCell(dc::Name, row);
@@ -1000,6 +1026,27 @@ void FrmMain::ReshowOrderLater(long ordNo) {
     // failed write's own box has said what became of the change).
     m_reread.order = ordNo;
     ScheduleStoredReread();
+}
+
+void FrmMain::RereadLinesLater(long ordNo) {
+    // Once the edit's handling has ended; the cursor stays on the line (and column) it is on then.
+    platform::AfterAction(this, [this, ordNo] {
+        if (ShownOrdNo() != ordNo) return;
+        const int col = spDetail_->ActiveCol();
+        const int seq = GetRowSeq(spDetail_->ActiveRow());
+        {
+            db::ReadOnlyAction readOnly;
+            // A server out of reach leaves the window as it is.
+            if (!db::ConnectAgainIfLost()) return;
+            ShowOrder(ordNo);
+        }
+        if (ShownOrdNo() != ordNo || seq <= 0) return;
+        for (int r = 1; r < spDetail_->MaxRows(); ++r) {
+            if (GetRowSeq(r) != seq) continue;
+            spDetail_->SetActiveCell(col, r);
+            break;
+        }
+    });
 }
 
 void FrmMain::ScheduleStoredReread() {

@@ -1097,6 +1097,11 @@ void FrmMain::LoadOrderCustomer(const QString& code) {
     CloseLineEditor();
     spDetail_->setMaxRows(0);
     spNotice_->setMaxRows(0);
+    // Nothing of the customer before stays on the panels: the totals row follows the emptied
+    // grid, and the credit shows the next customer's once read (nothing without a customer).
+    ClearTotalGrid(spTotal_);
+    if (gbSubscriberFlagA) pnlTot_[3]->setCaption(QString());
+    pnlTot_[1]->setCaption(QString());
     {
         platform::WaitCursor wait;
         m_custTaxMode = LoadSessionCustomer(code);

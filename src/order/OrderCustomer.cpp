@@ -3,6 +3,7 @@
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "platform/NumberFormat.h"
+#include "shell/SignIn.h"
 
 namespace order {
 
@@ -18,23 +19,7 @@ QString SessionOfficeQuery(int officeCode) {
     return QStringLiteral("SELECT compname, telno1, fax FROM office WHERE code = ") + QString::number(officeCode);
 }
 
-void ClearSessionCustomer() {
-    using namespace db;
-    gsCustCode.clear();
-    gsCustName.clear();
-    gsCustAlias.clear();
-    giCustPart = 0;
-    giCustPriceNo = 0;
-    gdCustBalnBuy = 0;
-    gdCustBalnSale = 0;
-    gdCustLimitBaln = 0;
-    giCustSaleStop = 0;
-    gdCustSaleDc = 0;
-    gsCustCharge.clear();
-    gsOfficeName.clear();
-    gsOfficeTel.clear();
-    gsOfficeFax.clear();
-}
+void ClearSessionCustomer() { shell::ClearSessionCustomer(); }
 
 int LoadSessionCustomer(const QString& code) {
     using namespace db;

@@ -56,6 +56,8 @@ std::vector<ColumnSpec> DetailColumns(const GridDesignInputs& in) {
     number(Box, 0);
     number(Piece, 0);
     number(Qty, in.qtyDec);
+    // The pieces per box: a number whatever way the line came (loaded, typed, picked).
+    number(PackQnt, in.qtyDec);
     for (int c : {Amount, AmountSum, BoxSum, PieceSum, QtySum}) number(c, in.amtDec);
     cols[Box].hidden = cols[Piece].hidden = in.onBoxMode != 1;
     for (int c : {Vat, VatLine, VatSum}) number(c, in.amtDec);

@@ -319,8 +319,13 @@ void FrmLogin::Login() {
         // is a failed attempt whatever an earlier customer's flag says.
         if (check == LoginCheck::Matched && giCustSaleStop == 1) {
             pnlMsg_->hide();
+            const QString name = gsCustName;
+            // The refused customer is no session customer: a later sign-in (a staff user's in
+            // this window) starts without it.
+            ClearSessionCustomer();
+            giOCode = 0;
             platform::MsgInfo(
-                QStringLiteral("귀사(") + gsCustName +
+                QStringLiteral("귀사(") + name +
                 QStringLiteral(
                     ")에 대한 온라인 주문이 허용되어 있지 않아 로그인을 할 수 없습니다."));
             return;

@@ -95,6 +95,24 @@ LoginCheck StaffLogin(const QString& userId, const QString& password) {
     return result;
 }
 
+void ClearSessionCustomer() {
+    using namespace db;
+    gsCustCode.clear();
+    gsCustName.clear();
+    gsCustAlias.clear();
+    giCustPart = 0;
+    giCustPriceNo = 0;
+    gdCustBalnBuy = 0;
+    gdCustBalnSale = 0;
+    gdCustLimitBaln = 0;
+    giCustSaleStop = 0;
+    gdCustSaleDc = 0;
+    gsCustCharge.clear();
+    gsOfficeName.clear();
+    gsOfficeTel.clear();
+    gsOfficeFax.clear();
+}
+
 int ReadDBVersion() {
     try {
         return Int(platform::NullToStr(

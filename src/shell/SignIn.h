@@ -16,6 +16,9 @@ LoginCheck CustLogin(const QString& userId, const QString& password, const QStri
 // Matched when a listed staff user has that login id and the password in plain text or as
 // SHA-256.
 LoginCheck StaffLogin(const QString& userId, const QString& password);
+// Empties the session customer and its office texts (the office code stays: a staff user's own).
+// A sign-in that is refused leaves no customer behind for the next one.
+void ClearSessionCustomer();
 // The schema version of the subscriber database (dbversion 'main'): 0 without a row, and 0 when
 // the read failed (the query layer has reported it).
 int ReadDBVersion();

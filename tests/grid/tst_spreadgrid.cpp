@@ -291,8 +291,10 @@ void TestSpreadGrid::marksNeverRunOver() {
     }
 }
 
-// A number cell refuses an entry it cannot take as typed, with the message, and keeps its number:
-// a character it does not take is never dropped while the rest of the typing goes on.
+// A number cell never takes a character that would make its entry something other than a number
+// it takes. A typed key it cannot take is refused on its own, with a beep: the number typed so far
+// stays and so do the keys after it (Enter included). A paste it cannot take refuses the whole
+// entry with the message and keeps the cell's number.
 void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber_data() {
     QTest::addColumn<int>("decimals");
     QTest::addColumn<double>("minimum");
@@ -300,21 +302,25 @@ void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("want");
+    QTest::addColumn<int>("beeps");
     const double neg = -999999999999.0;
-    QTest::newRow("1.5 without decimals") << 0 << neg << "7" << "1.5" << false << "7";
-    QTest::newRow("1.5 without decimals, empty cell") << 0 << neg << "" << "1.5" << false << "";
-    QTest::newRow("1,5 typed") << 0 << neg << "7" << "1,5" << false << "7";
-    QTest::newRow("1,5 pasted") << 0 << neg << "7" << "1,5" << true << "7";
-    QTest::newRow("1.5 pasted without decimals") << 0 << neg << "7" << "1.5" << true << "7";
-    QTest::newRow("-3 where negatives are refused") << 0 << 0.0 << "7" << "-3" << false << "7";
-    QTest::newRow("12a") << 0 << neg << "7" << "12a" << false << "7";
-    QTest::newRow("12a pasted") << 0 << neg << "7" << "12a" << true << "7";
-    QTest::newRow("1.255 with two decimals") << 2 << neg << "7" << "1.255" << false << "7";
-    QTest::newRow("a digit beyond the limit") << 0 << neg << "7" << "1234567890123" << false << "7";
-    QTest::newRow("1.5 with one decimal") << 1 << neg << "7" << "1.5" << false << "1.5";
-    QTest::newRow("-3 where negatives are taken") << 0 << neg << "7" << "-3" << false << "-3";
-    QTest::newRow("15 typed") << 0 << 0.0 << "7" << "15" << false << "15";
-    QTest::newRow("1.25 pasted with two decimals") << 2 << neg << "7" << "1.25" << true << "1.25";
+    QTest::newRow("3. without decimals") << 0 << neg << "7" << "3." << false << "3" << 1;
+    QTest::newRow("1.5 without decimals") << 0 << neg << "7" << "1.5" << false << "15" << 1;
+    QTest::newRow("1.5 without decimals, empty cell") << 0 << neg << "" << "1.5" << false << "15" << 1;
+    QTest::newRow("a point first, without decimals") << 0 << neg << "7" << ".5" << false << "5" << 1;
+    QTest::newRow("1,5 typed") << 0 << neg << "7" << "1,5" << false << "15" << 1;
+    QTest::newRow("1,5 pasted") << 0 << neg << "7" << "1,5" << true << "7" << 0;
+    QTest::newRow("1.5 pasted without decimals") << 0 << neg << "7" << "1.5" << true << "7" << 0;
+    QTest::newRow("-3 where negatives are refused") << 0 << 0.0 << "7" << "-3" << false << "3" << 1;
+    QTest::newRow("12a") << 0 << neg << "7" << "12a" << false << "12" << 1;
+    QTest::newRow("12a pasted") << 0 << neg << "7" << "12a" << true << "7" << 0;
+    QTest::newRow("1.255 with two decimals") << 2 << neg << "7" << "1.255" << false << "1.25" << 1;
+    QTest::newRow("a second point") << 2 << neg << "7" << "1..5" << false << "1.5" << 1;
+    QTest::newRow("a digit beyond the limit") << 0 << neg << "7" << "1234567890123" << false << "123456789012" << 1;
+    QTest::newRow("1.5 with one decimal") << 1 << neg << "7" << "1.5" << false << "1.5" << 0;
+    QTest::newRow("-3 where negatives are taken") << 0 << neg << "7" << "-3" << false << "-3" << 0;
+    QTest::newRow("15 typed") << 0 << 0.0 << "7" << "15" << false << "15" << 0;
+    QTest::newRow("1.25 pasted with two decimals") << 2 << neg << "7" << "1.25" << true << "1.25" << 0;
 }
 
 void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber() {
@@ -324,6 +330,8 @@ void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber() {
     QFETCH(QString, entry);
     QFETCH(bool, pasted);
     QFETCH(QString, want);
+    QFETCH(int, beeps);
+    testing::Env().beeps = 0;
     SpreadGrid grid;
     grid.setMaxCols(2);
     grid.setMaxRows(2);
@@ -354,6 +362,7 @@ void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber() {
     if (grid.IsEditing()) QTest::keyClick(Focused(), Qt::Key_Return);
     grid.FlushEvents();
     QCOMPARE(grid.Model()->Text(1, 1), want);
+    QCOMPARE(testing::Env().beeps, beeps);
     const auto& boxes = testing::Env().messages->boxes;
     if (want == old) {
         QCOMPARE(boxes.size(), 1);

@@ -1,8 +1,8 @@
 // Entering order lines in the line grid, offscreen against the test server: a typed part of a
 // product name found and saved as the first line of a new order (header and line together), a
 // multi-pick saved as one line per product and priced like a typed one, the stored rows and the
-// totals; the statements of a new line; two sessions adding lines to one order at once; and a
-// connection lost while a line is written.
+// totals; the statements of a new line; a point typed into a whole quantity; a product search the
+// server could not answer; a line another session added to the order meanwhile.
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputMethodEvent>
@@ -295,6 +295,112 @@ class TestLineEntry : public QObject {
         QCOMPARE(Env().beeps, 2);
         QCOMPARE(Cell(d, dc::Unit, 1), unit);
         QVERIFY(!d->IsEditing());
+    }
+
+    // A point typed into a quantity without decimals (수량소수점수 0) is refused on its own: a beep,
+    // no box, the digits typed so far stay, and the Enter after them stores them.
+    void pointInWholeQuantity() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QCOMPARE(db::giQtyDec, 0);
+        m->btnNew_Click();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        const long ordNo = m->ShownOrdNo();
+        QVERIFY(ordNo > maxOrdNo_);
+        grid::SpreadGrid* d = m->spDetail();
+        d->FlushEvents();
+        QApplication::processEvents();
+        QCOMPARE(QPoint(d->ActiveCol(), d->ActiveRow()), QPoint(dc::Qty, 1));
+        QVERIFY(d->IsEditing());
+        auto* editor = qobject_cast<QLineEdit*>(d->Editor());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("3."));
+        QCOMPARE(editor->text(), QStringLiteral("3"));
+        QCOMPARE(Env().beeps, 1);
+        QTest::keyClick(editor, Qt::Key_Return);
+        d->FlushEvents();
+        QApplication::processEvents();
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QCOMPARE(StoredLines(ordNo), QStringList{QStringLiteral("1:A00003|3|32000")});
+        QCOMPARE(Cell(d, dc::Qty, 1), QStringLiteral("3"));
+    }
+
+    // A product search the server could not answer (a statement refused, the server gone) found
+    // nothing and refused nothing: one box says so, and the name typed into the input row stays
+    // there for another try. Nothing is stored.
+    void failedSearchKeepsTypedName_data() {
+        QTest::addColumn<bool>("serverGone");
+        QTest::newRow("statement refused") << false;
+        QTest::newRow("server gone") << true;
+    }
+    void failedSearchKeepsTypedName() {
+        QFETCH(bool, serverGone);
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->btnNew_Click();
+        grid::SpreadGrid* d = m->spDetail();
+        QCOMPARE(d->MaxRows(), 1);
+        bool down = false;
+        const auto undo = qScopeGuard([&down] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+            if (down) TestServer::Start();
+        });
+        if (serverGone) {
+            QVERIFY(TestServer::Kill());
+            down = true;
+        } else {
+            db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+                return sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("FROM product_m")) ? 1146 : 0;
+            });
+        }
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(d->MaxRows(), 1);
+        QCOMPARE(Cell(d, dc::Name, 1), QStringLiteral("무농"));
+        QCOMPARE(Cell(d, dc::PCode, 1), QString());
+        if (down) {
+            QVERIFY(TestServer::Start());
+            down = false;
+        }
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
+                 QStringLiteral("0"));
+    }
+
+    // Another session adds a line to the shown order meanwhile: this window's next line is stored
+    // under the number after it, and the window reads the order's lines again (the other line
+    // with them, in the totals too), the cursor staying on the line just stored.
+    void lineAddedElsewhereMeanwhile() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->btnNew_Click();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        const long ordNo = m->ShownOrdNo();
+        QVERIFY(ordNo > maxOrdNo_);
+        QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, "
+                                                "pnorm, ordqnt, price) VALUES (%1, 2, 2, 'A00001', '가나다 볼펜', "
+                                                "'0.5mm 흑색', 5, 1250)")
+                                     .arg(ordNo)));
+        grid::SpreadGrid* d = m->spDetail();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QCOMPARE(StoredLines(ordNo), (QStringList{QStringLiteral("1:A00003|1|32000"), QStringLiteral("2:A00001|5|1250"),
+                                                  QStringLiteral("3:A00003|1|32000")}));
+        QTRY_COMPARE(d->MaxRows(), 4);
+        QStringList shown;
+        for (int r = 1; r < d->MaxRows(); ++r) shown << Cell(d, dc::Seq, r) + QLatin1Char(':') + Cell(d, dc::PCode, r);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{QStringLiteral("1:A00003"), QStringLiteral("2:A00001"), QStringLiteral("3:A00003")}));
+        QCOMPARE(platform::Val(Cell(m->spTotal(), dc::Qty, 1)), 7.0);
+        QCOMPARE(platform::Val(Cell(m->spTotal(), dc::Amount, 1)), 2 * 32000.0 + 5 * 1250);
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        d->FlushEvents();
+        QCOMPARE(d->ActiveCol(), dc::Qty);
+        QCOMPARE(Cell(d, dc::Seq, d->ActiveRow()), QStringLiteral("3"));
     }
 
     // An order shown with no lines left (its lines were deleted) takes the next line itself: no

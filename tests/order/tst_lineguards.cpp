@@ -576,7 +576,16 @@ class TestLineGuards : public QObject {
             testing::TypeProduct(m, QStringLiteral("노트"));
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         QCOMPARE(Texts().size(), 1);
-        QCOMPARE(Shown(m), shown);
+        // A name typed into the input row that no product came back for (the server was not
+        // there to ask) stays in it for another try.
+        QStringList want = shown;
+        if (fault == QLatin1String("server down") && edit == QLatin1String("new line")) {
+            const int input = m->spDetail()->MaxRows() - 1;
+            QStringList cells = want[input].split(QLatin1Char('|'));
+            cells[dc::Name - 1] = QStringLiteral("노트");
+            want[input] = cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(Shown(m), want);
 
         if (down) {
             QVERIFY(TestServer::Start());

@@ -550,6 +550,31 @@ class TestOrderList : public QObject {
         QVERIFY(m->htField(5)->hasFocus());
     }
 
+    // A staff user types over the chosen customer's name: the customer and its order go, and so
+    // does every figure the window showed of them (the lines' totals row, the total, the credit).
+    void typingOverCustomerLeavesNoTotals() {
+        FrmMain* m = ShowRunOfToday(true);
+        QVERIFY(m);
+        Choose(m, QStringLiteral("000001"));
+        m->ShowOrder(9432);
+        QCOMPARE(m->ShownOrdNo(), 9432L);
+        QCOMPARE(Cell(m->spTotal(), dc::Qty, 1).toDouble(), 4.0);
+        QVERIFY(!Cell(m->spTotal(), dc::Amount, 1).isEmpty());
+        QVERIFY(!m->pnlTot(1)->Caption().trimmed().isEmpty());
+
+        QLineEdit* name = m->fbCust()->txtName();
+        name->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("O'B"));
+        QCOMPARE(db::gsCustCode, QString());
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->spDetail()->MaxRows(), 0);
+        QCOMPARE(m->pnlTot(0)->Caption(), QStringLiteral("0 "));
+        for (int c : {dc::Box, dc::Piece, dc::Qty, dc::Amount}) QCOMPARE(Cell(m->spTotal(), c, 1), QString());
+        QCOMPARE(Cell(m->spTotal(), 1, 1), QStringLiteral("[합 계]"));
+        QCOMPARE(m->pnlTot(1)->Caption(), QString());
+    }
+
     // The credit of a customer the staff user chooses counts that customer's other open orders,
     // and keeps counting them when the totals of the order on screen change. The choice keeps
     // the order kind, so no new order is started that would read the credit again.

@@ -645,6 +645,49 @@ class TestOrderWindow : public QObject {
         QCOMPARE(priceInFile, prices);
     }
 
+    // The exported sheet does not depend on how a line reached the grid: a line loaded from the
+    // database and a line of the same product added since hold the same pieces per box (the
+    // hidden 내품수량 column), as the same number.
+    void exportedLinesAlikeHoweverAdded() {
+        testing::DropTestOrders();
+        const auto drop = qScopeGuard([] { testing::DropTestOrders(); });
+        QVERIFY(testing::AddTestOrder(9461, QStringLiteral("000001"), 0, {QStringLiteral("A00003:2")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        m->ShowOrder(9461);
+        QCOMPARE(m->ShownOrdNo(), 9461L);
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        testing::TypeProduct(m, QStringLiteral("무농"));  // A00003 once more, 1 piece a box
+        grid::SpreadGrid* d = m->spDetail();
+        QCOMPARE(d->MaxRows(), 3);
+        QCOMPARE(Cell(d, dc::PCode, 2), QStringLiteral("A00003"));
+        QCOMPARE(Cell(d, dc::PackQnt, 1), QStringLiteral("1"));
+        QCOMPARE(Cell(d, dc::PackQnt, 2), QStringLiteral("1"));
+
+        Env().messages->yesToQuestions = true;
+        d->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_F8);
+        QCOMPARE(Env().processes->opened.size(), 1);
+        // The type and value of the 내품수량 cell of each line, as openpyxl reads the file.
+        static const char* const kReader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+col = [c.value for c in ws[1]].index(sys.argv[2]) + 1
+for r in range(2, 4):
+    v = ws.cell(r, col).value
+    print(type(v).__name__ + ':' + str(v))
+)PY";
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"), QString::fromLatin1(kReader), Env().processes->opened.first(), Cell(d, dc::PackQnt, 0)});
+        QVERIFY(p.waitForFinished(60000));
+        const QStringList cells = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells.at(0), cells.at(1));
+        QVERIFY2(cells.at(0) == QLatin1String("int:1") || cells.at(0) == QLatin1String("float:1.0"), qPrintable(cells.at(0)));
+    }
+
     // The rights and office of a staff user are read at start-up: the shortage report menu and the
     // purchase-price hiding follow the user's grants.
     void staffRightsAndOffice_data() {

@@ -187,6 +187,33 @@ class TestStartup : public QObject {
         db::gbStaffLogin = false;
     }
 
+    // A customer refused for its sales stop is nobody's session customer: a staff user who then
+    // signs in through the same window starts without it (no name in the title, no customer to
+    // write orders for until one is chosen).
+    void refusedCustomerLeftBehindForNoStaffUser() {
+        SignIn(QStringLiteral("hanbit"), QStringLiteral("STOP"), QStringLiteral("1234"));
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral(
+                                 "귀사(멈춤상회)에 대한 온라인 주문이 허용되어 있지 않아 로그인을 할 수 없습니다.")});
+        QVERIFY(!Main_());
+        FrmLogin* w = Login();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(w->chkCust()->isVisible());
+        w->chkCust()->setChecked(true);
+        w->txtUserID()->setText(QStringLiteral("STAFF1"));
+        w->txtPWD()->setText(QStringLiteral("staff1234"));
+        w->Login();
+        order::FrmMain* m = Main_();
+        QVERIFY(m);
+        QVERIFY(db::gbStaffLogin);
+        QCOMPARE(db::giOCode, 2);  // the staff user's office
+        QCOMPARE(db::giCustSaleStop, 0);
+        QVERIFY2(!m->windowTitle().contains(QStringLiteral("멈춤상회")), qPrintable(m->windowTitle()));
+        QVERIFY2(m->windowTitle().startsWith(QStringLiteral("V/X 주문서 관리 Ver.")), qPrintable(m->windowTitle()));
+        // The customer is the one the list's last order chose, or none.
+        QVERIFY2(db::gsCustCode != QStringLiteral("000003"), qPrintable(db::gsCustCode));
+        db::gbStaffLogin = false;
+    }
+
     void threeFailuresLeaveNoWindow() {
         SignIn(QStringLiteral("hanbit"), QStringLiteral("kana"), QStringLiteral("x1"));
         FrmLogin* w = Login();
