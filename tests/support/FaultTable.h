@@ -525,7 +525,7 @@ struct FaultRun {
         if (!reset()) return tally->Diff(what, QStringLiteral("no session"));
         const bool killed = fault == kServerKilled || fault == kKilledBackInBox;
         const bool inBox = fault == kKilledBackInBox || fault == kFrozenBackInBox;
-        bool made = false, back = false, waited = false, started = true;
+        bool tried = false, made = false, back = false, waited = false, started = true;
         std::optional<ThawWatch> watch;
         unsigned long session = 0;
         const auto bringBack = [&] {
@@ -543,8 +543,11 @@ struct FaultRun {
         const auto restore = qScopeGuard([&] {
             boxes->openWhile = {};
             watch.reset();
-            if (killed && made && (!back || !started)) TestServer::Start();
-            if (!killed) TestServer::Thaw();
+            if (!killed) {
+                TestServer::Thaw();
+            } else if (tried && (!made || !back || !started)) {
+                TestServer::Start();
+            }
         });
         if (inBox)
             boxes->openWhile = [&] {
@@ -555,6 +558,7 @@ struct FaultRun {
         act([&] {
             db::gConn[0]->SetFaultHook([&, i](const QString&) -> unsigned {
                 if (n++ != i) return 0u;
+                tried = true;
                 session = static_cast<unsigned long>(db::gConn[0]->thread_id());
                 if (killed) {
                     made = TestServer::Kill();
@@ -566,7 +570,10 @@ struct FaultRun {
             });
         });
         boxes->openWhile = {};
-        if (!made) return tally->Diff(what, QStringLiteral("the fault could not be made"));
+        if (tried && !made) return tally->Diff(what, QStringLiteral("the fault could not be made"));
+        // The clean run may have sent a statement of the program's own (a timer's) that this run
+        // did not: nothing was made to fail, and the action is checked as it ran.
+        if (!tried) return check(what, true, false);
         const bool backInBox = back;
         bringBack();
         if (!started) return tally->Diff(what, QStringLiteral("the server did not start again"));
