@@ -191,8 +191,13 @@ namespace faults {
 
 // The connection's time limits, in seconds: short, so that a frozen server costs the test little.
 constexpr int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
-// Past the limits above: a client that waits this long for a frozen server waits without end.
-constexpr int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
+// A client that waits this long for a frozen server waits without end. From the freeze to the end
+// of a case the program may wait one read limit (the statement) and one connect limit (the
+// look-up once the box is read); the box and the work in between are not waits of the program's,
+// but take their time on a busy machine: with every test program and server taking its clock
+// through faketime, cases that waited the two limits have ended more than 3 s after the freeze.
+// Twice the limits, and a second more, still end long before a wait without end would.
+constexpr int kFreezeLimitMs = (2 * (kConnectTimeout + kReadTimeout) + 1) * 1000;
 // A frozen server costs a case its read limit, at every statement: the row of that fault is made
 // of this many rows, each freezing the server at every this many-th statement of the clean run
 // (the first at statements 1, 4, 7 ..., the second at 2, 5, 8 ...), so that a table run in parts
