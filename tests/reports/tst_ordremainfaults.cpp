@@ -329,6 +329,11 @@ class TestOrdRemainFaults : public QObject {
     void writes() {
         QFETCH(int, action);
         QFETCH(int, fault);
+        // The first price written in a program also writes the options' default row it reads
+        // (the program's own write, once): a run before the clean one, so that the clean run
+        // sends the statements every case sends.
+        QVERIFY(Reset());
+        Act(action, [] {});
         // The clean run: the statements the action sends, and what it stores.
         QVERIFY(Reset());
         rows_ = ListRows();
