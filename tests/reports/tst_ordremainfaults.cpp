@@ -4,15 +4,18 @@
 // (a trigger), a lock wait and a deadlock answered to each statement in turn (reads included), the
 // connection lost at each statement and the answer lost after each write was carried out, the
 // session killed before each statement, the server frozen past the read limit at each statement,
-// and the server process killed before the first write. Every box stays open a while with the
-// event loop running, as while a person reads it.
+// and the server process killed at the action's first statement, its first write and the first
+// read after it; the server killed or frozen at those three statements also coming back while the
+// box is still open. Every box stays open a while with the event loop running, as while a person
+// reads it.
 //
 // After each case: every row's lines hold all of their change or none of it, and the rows 전체확인
 // and the block toggle stored are the ones before the row they stopped at; exactly one box when anything is not stored
 // (none otherwise); what the box says is true (stored or not stored as the database holds it, and
 // "cannot tell" only where the server could not be asked); the list shows what the database holds,
 // read afresh (a row the box cannot vouch for aside); 전체확인's box is left unticked unless every
-// mark is stored, and other rows take a price only when it is stored.
+// mark is stored, and other rows take a price only when it is stored. Where the server came back
+// while the box was open, every row shows what is stored once the box is read.
 //
 // Differences are gathered per row of the table and reported together at its end.
 #include <QApplication>
@@ -215,6 +218,7 @@ class TestOrdRemainFaults : public QObject {
         // A box that cannot vouch for the change is right whatever landed.
         if (tells.size() != (allStored && !unknownSaid ? 0 : 1))
             Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
+        if (!t.followUps.isEmpty()) Diff(what, QStringLiteral("boxes after the look-up: ") + told);
         if (tells.size() == 1 && !notStoredSaid && !unknownSaid)
             Diff(what, QStringLiteral("a box that tells no verdict: ") + told);
         if (notStoredSaid && allStored) Diff(what, QStringLiteral("said not stored, but is stored: ") + told);
@@ -254,6 +258,24 @@ class TestOrdRemainFaults : public QObject {
         tally_.Close(opened);
     }
 
+    void CheckShownAsStored(int action, const QString& what) {
+        grid::SpreadGrid* sp = w_->List();
+        QStringList off;
+        if (action == kPrice) {
+            const QString held = Scalar(QStringLiteral("SELECT buyprice FROM {db}.product_d WHERE pcode = 'RP01' AND ocode = 1"));
+            for (int r : {1, 2})
+                if (Cell(sp, orc::BuyPrice, r).toDouble() != held.toDouble())
+                    off << QStringLiteral("row %1 shows %2, stored %3").arg(r).arg(Cell(sp, orc::BuyPrice, r), held);
+        } else {
+            for (const Row& r : rows_) {
+                const int shown = Cell(sp, orc::Confirm, r.row) == QLatin1String("1") ? 1 : 0;
+                const int held = StoredMark(r.pcode, r.orddate);
+                if (shown != held) off << QStringLiteral("row %1 shows %2, stored %3").arg(r.row).arg(shown).arg(held);
+            }
+        }
+        if (!off.isEmpty()) Diff(what, QStringLiteral("after the look-up: ") + off.join(QStringLiteral(", ")));
+    }
+
     FaultRun Faults(int action) {
         FaultRun run;
         run.tally = &tally_;
@@ -264,6 +286,9 @@ class TestOrdRemainFaults : public QObject {
             Check(action, what, definite, waited);
         };
         run.setRefusal = SetRefusal;
+        // The server answered again before the look-up after the box: every row shows what the
+        // database holds, the one the box could not vouch for too.
+        run.checkBack = [this, action](const QString& what) { CheckShownAsStored(action, what); };
         return run;
     }
 
@@ -304,6 +329,11 @@ class TestOrdRemainFaults : public QObject {
     void writes() {
         QFETCH(int, action);
         QFETCH(int, fault);
+        // The first price written in a program also writes the options' default row it reads
+        // (the program's own write, once): a run before the clean one, so that the clean run
+        // sends the statements every case sends.
+        QVERIFY(Reset());
+        Act(action, [] {});
         // The clean run: the statements the action sends, and what it stores.
         QVERIFY(Reset());
         rows_ = ListRows();

@@ -3,9 +3,11 @@
 // server refusing the write (a trigger), a lock wait and a deadlock answered to each statement in
 // turn (reads included), the connection lost at each statement (before it reached the server)
 // and after each write was carried out, the session killed before each statement, a second client
-// holding the rows past the lock wait, the server process killed before the write, and the server
-// frozen past the read limit at each statement. Every box stays open a while with the event loop
-// running, as while a person reads it.
+// holding the rows past the lock wait, the server process killed at the save's first statement,
+// its write and the first read after it, and the server frozen past the read limit at each
+// statement; the server killed or frozen at those three statements also coming back while the box
+// is still open. Every box stays open a while with the event loop running, as while a person
+// reads it.
 //
 // After each case: the database holds all of the change or none of it; exactly one box tells what
 // became of a change not stored (none when it was stored, the dialog's notice then); what the box
@@ -14,6 +16,8 @@
 // not stored keeps what was typed; no box shows a password. A lost answer to the password change
 // is looked up where the server can still be asked: the user is told stored or not stored, since
 // a user who keeps the old password after a change that landed is shut out at the next sign-in.
+// Where the server came back while the box was open, the dialog has closed as saved exactly when
+// the change is stored, once the look-up the box promised has run.
 //
 // Differences are gathered per row of the table and reported together at its end.
 #include <mysql.h>
@@ -209,20 +213,30 @@ class TestDialogFaults : public QObject {
 
         QStringList tells;
         bool notStoredSaid = false, unknownSaid = false;
+        // The boxes after one that cannot tell: what the look-up it promised found.
+        QStringList followUps;
         for (const testing::Box& b : Env().messages->boxes) {
             if (b.buttons() != platform::vbOKOnly) continue;  // the question about the name in use
+            if (b.text.contains(kOldPwd) || b.text.contains(kNewPwd.trimmed()))
+                Diff(what, QStringLiteral("a box shows a password: ") + b.text);
+            if (unknownSaid) {
+                followUps << b.text.left(100).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+                if (stored && (b.text.contains(QStringLiteral("되지 않았습니다")) || b.text.contains(QStringLiteral("실패"))))
+                    Diff(what, QStringLiteral("the look-up said not stored, but is stored: ") + followUps.last());
+                continue;
+            }
             tells << b.text.left(100).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             if (b.text.contains(QStringLiteral("저장되지 않았습니다")) ||
                 b.text.contains(QStringLiteral("실패")))
                 notStoredSaid = true;
             if (b.text.contains(QStringLiteral("확인할 수 없습니다"))) unknownSaid = true;
-            if (b.text.contains(kOldPwd) || b.text.contains(kNewPwd.trimmed()))
-                Diff(what, QStringLiteral("a box shows a password: ") + b.text);
         }
         const bool storedSaid = !Env().messages->floats.isEmpty();
-        const QString told = tells.join(QStringLiteral(" // "));
-        if (tells.size() != (storedSaid ? 0 : 1))
+        const QString told = (tells + followUps).join(QStringLiteral(" // "));
+        // A box that cannot tell is shown also when the look-up after it finds the change stored.
+        if (tells.size() != (storedSaid && !unknownSaid ? 0 : 1))
             Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
+        if (followUps.size() > 1) Diff(what, QStringLiteral("%1 boxes after the look-up: ").arg(followUps.size()) + told);
         if (tells.size() == 1 && !notStoredSaid && !unknownSaid)
             Diff(what, QStringLiteral("a box that tells no verdict: ") + told);
         if (storedSaid && !stored) Diff(what, QStringLiteral("said stored, but is not"));
@@ -289,6 +303,13 @@ class TestDialogFaults : public QObject {
         };
         run.setRefusal = [dialog](bool on) { SetRefusal(dialog, on); };
         run.stored = [dialog] { return Stored(dialog); };
+        // The server answered again before the look-up after the box: the dialog has closed as
+        // saved exactly when the change is stored.
+        run.checkBack = [this, dialog](const QString& what) {
+            const bool stored = Stored(dialog) == after_;
+            if (shown_.accepted != stored)
+                Diff(what, QStringLiteral("after the look-up: the dialog closed %1, stored %2").arg(shown_.accepted).arg(stored));
+        };
         run.own = [this, dialog](FaultRun&, int fault) {
             if (fault != kRowsHeld) return false;
             RowsHeld(dialog);

@@ -3,14 +3,18 @@
 // its own for the load's read), a lock wait and a deadlock answered to each statement in turn
 // (reads included), the connection lost at each statement and the answer lost after each write
 // was carried out, the session killed before each statement, the server frozen past the read
-// limit at each statement, and the server process killed before the first write. Every box stays
-// open a while with the event loop running, as while a person reads it.
+// limit at each statement, and the server process killed at the action's first statement, its
+// COMMIT or write and the first read after it; the server killed or frozen at those three
+// statements also coming back while the box is still open. Every box stays open a while with the
+// event loop running, as while a person reads it.
 //
 // After each case: the database holds all of the change or none of it; exactly one box when the
 // change is not stored (none when it is, the dialog's notice then); what the box says is true
 // ("cannot tell" only where the server could not be asked); the dialog closes only for a stored
 // change and otherwise keeps what was typed. The load changes nothing: it shows the stored price
-// with no box, or one box that says nothing about changes and the dialog is not shown.
+// with no box, or one box that says nothing about changes and the dialog is not shown. Where the
+// server came back while the box was open, the dialog has closed as saved exactly when the change
+// is stored.
 //
 // Differences are gathered per row of the table and reported together at its end.
 #include <QApplication>
@@ -164,7 +168,11 @@ class TestSaveFaults : public QObject {
             if (changeSaid) Diff(what, QStringLiteral("a read speaks of changes: ") + told);
             if (now != before_) Diff(what, QStringLiteral("a read changed the data: ") + now);
         } else {
-            if (tells.size() != (floated ? 0 : 1)) Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
+            // A box that cannot tell is shown also when the look-up after it finds the change stored.
+            if (tells.size() != (floated && !unknownSaid ? 0 : 1))
+                Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
+            if (t.followUps.size() > 1) Diff(what, QStringLiteral("%1 boxes after the look-up: ").arg(t.followUps.size()) + told);
+            if (t.followUpNotStored && stored) Diff(what, QStringLiteral("the look-up said not stored, but is stored: ") + told);
             // A box that cannot vouch for the change is right whatever landed.
             if (tells.size() == 1 && !notStoredSaid && !unknownSaid)
                 Diff(what, QStringLiteral("a box that tells no verdict: ") + told);
@@ -192,6 +200,14 @@ class TestSaveFaults : public QObject {
         // A COMMIT carries the writes before it.
         run.writeVerbs = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
                           QStringLiteral("COMMIT")};
+        // The server answered again before the look-up after the box: the dialog has closed as
+        // saved exactly when the change is stored.
+        run.checkBack = [this, dialog](const QString& what) {
+            if (dialog == kPriceLoad) return;
+            const bool stored = Stored(dialog) == after_;
+            if (shown_.accepted != stored)
+                Diff(what, QStringLiteral("after the look-up: the dialog closed %1, stored %2").arg(shown_.accepted).arg(stored));
+        };
         run.own = [dialog](FaultRun& r, int fault) {
             if (dialog != kPriceLoad || fault != kRefused) return false;
             // No trigger refuses a read: the server's own error stands for it.

@@ -191,8 +191,13 @@ namespace faults {
 
 // The connection's time limits, in seconds: short, so that a frozen server costs the test little.
 constexpr int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
-// Past the limits above: a client that waits this long for a frozen server waits without end.
-constexpr int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
+// A client that waits this long for a frozen server waits without end. From the freeze to the end
+// of a case the program may wait one read limit (the statement) and one connect limit (the
+// look-up once the box is read); the box and the work in between are not waits of the program's,
+// but take their time on a busy machine: with every test program and server taking its clock
+// through faketime, cases that waited the two limits have ended more than 3 s after the freeze.
+// Twice the limits, and a second more, still end long before a wait without end would.
+constexpr int kFreezeLimitMs = (2 * (kConnectTimeout + kReadTimeout) + 1) * 1000;
 // A frozen server costs a case its read limit, at every statement: the row of that fault is made
 // of this many rows, each freezing the server at every this many-th statement of the clean run
 // (the first at statements 1, 4, 7 ..., the second at 2, 5, 8 ...), so that a table run in parts
@@ -203,6 +208,9 @@ constexpr int kFrozenRows = 3;
 // box's time is most of what a case costs.
 constexpr int kBoxReadMs = 15;
 
+// The slow faults (a server killed or frozen) come in two kinds: the server stays away until the
+// box is answered, or it comes back while the user still reads the box, before the program looks
+// up what the box could not tell.
 enum Fault {
     kRefused,
     kLockWaitAt,
@@ -212,12 +220,16 @@ enum Fault {
     kSessionKilled,
     kRowsHeld,
     kServerKilled,
-    kFrozenAt
+    kFrozenAt,
+    kKilledBackInBox,
+    kFrozenBackInBox,
+    kFaultCount
 };
 inline const char* const kFaultNames[] = {
     "refused",         "lock wait answered",    "deadlock answered",
     "connection lost", "answer lost after run", "session killed",
-    "rows held",       "server killed",         "server frozen"};
+    "rows held",       "server killed",         "server frozen",
+    "server killed, back while the box is open", "server frozen, back while the box is open"};
 
 // The short limits above, and a lock wait of a second; taken when the session connects.
 inline void UseShortLimits() {
@@ -249,14 +261,15 @@ inline void AddFaultRows(const char* column, const char* const* names, int count
     QList<Row> rows;
     QList<double> weights;
     for (int row = 0; row < count; ++row)
-        for (int fault = kRefused; fault <= kFrozenAt; ++fault)
+        for (int fault = kRefused; fault < kFaultCount; ++fault)
             if (!skip || !skip(row, fault)) {
                 for (int k = 0; k < (fault == kFrozenAt ? kFrozenRows : 1); ++k) {
                     rows << Row{row, fault, k};
-                    weights << (fault == kFrozenAt                             ? 6.0
-                                : fault == kServerKilled || fault == kRowsHeld ? 4.0
-                                : fault == kRefused                            ? 1.0
-                                                                               : 2.0);
+                    weights << (fault == kServerKilled || fault == kKilledBackInBox ? 8.0
+                                : fault == kFrozenAt                                   ? 6.0
+                                : fault == kRowsHeld || fault == kFrozenBackInBox      ? 4.0
+                                : fault == kRefused                                    ? 1.0
+                                                                                       : 2.0);
                 }
             }
     const QList<bool> mine = TablePart::OfThisRun().Takes(weights);
@@ -281,23 +294,32 @@ inline void ResetBoxes() {
 
 // What the boxes shown told: each box on one line (its first 120 characters), and the verdicts
 // their first paragraphs gave (what follows is the server's words): cannot tell, or not stored
-// (a first paragraph that holds one of notStoredWords).
+// (a first paragraph that holds one of notStoredWords). A box that cannot tell promises a look-up
+// once it is read: the boxes after it are the look-up's (followUps), and one of them may say
+// that nothing was stored after all.
 struct Told {
-    QStringList tells;
-    bool unknown = false, notStored = false;
-    QString Text() const { return tells.join(QStringLiteral(" // ")); }
+    QStringList tells, followUps;
+    bool unknown = false, notStored = false, followUpNotStored = false;
+    QString Text() const { return (tells + followUps).join(QStringLiteral(" // ")); }
 };
 inline Told ToldByBoxes(const QStringList& notStoredWords) {
     Told t;
     for (const Box& b : Env().messages->boxes) {
-        t.tells << b.text.left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        const QString line = b.text.left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         const QString head = b.text.section(QStringLiteral("\r\n\r\n"), 0, 0);
-        if (head.contains(QStringLiteral("확인할 수 없습니다"))) {
-            t.unknown = true;
+        bool notStored = false;
+        for (const QString& word : notStoredWords)
+            if (head.contains(word)) notStored = true;
+        if (t.unknown) {
+            t.followUps << line;
+            t.followUpNotStored = t.followUpNotStored || notStored;
             continue;
         }
-        for (const QString& word : notStoredWords)
-            if (head.contains(word)) t.notStored = true;
+        t.tells << line;
+        if (head.contains(QStringLiteral("확인할 수 없습니다")))
+            t.unknown = true;
+        else
+            t.notStored = t.notStored || notStored;
     }
     return t;
 }
@@ -381,6 +403,9 @@ struct FaultRun {
     std::function<void(bool on)> setRefusal;
     // What the database holds of what the action writes; for Clean.
     std::function<QString()> stored;
+    // After check, in the cases whose server came back while the box was open: what the window
+    // shows once the program has looked up what the box could not tell. Optional.
+    std::function<void(const QString& what)> checkBack;
     // A fault the program makes its own way: true when it did.
     std::function<bool(FaultRun& run, int fault)> own;
 
@@ -406,22 +431,14 @@ struct FaultRun {
             .arg(i + 1)
             .arg(statements.value(i).left(nameWidth));
     }
-    // Statement i is answered with what atI gives (0: sent as it is). restart: the server was
-    // killed, and what the database holds is read once it runs again.
-    void RunAt(const QString& what, int i, bool definite, const std::function<unsigned()>& atI,
-               bool restart = false) {
+    // Statement i is answered with what atI gives (0: sent as it is).
+    void RunAt(const QString& what, int i, bool definite, const std::function<unsigned()>& atI) {
         if (!reset()) return tally->Diff(what, QStringLiteral("no session"));
-        bool started = !restart;
-        const auto revive = qScopeGuard([&started] {
-            if (!started) TestServer::Start();
-        });
         int n = 0;
         act([&] {
             db::gConn[0]->SetFaultHook(
                 [&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
         });
-        if (restart && !(started = TestServer::Start()))
-            return tally->Diff(what, QStringLiteral("the server did not start again"));
         check(what, definite, false);
     }
     void EachStatement(int fault, const std::function<unsigned()>& atI) {
@@ -481,6 +498,99 @@ struct FaultRun {
         check(CaseName(kFrozenAt, i), !IsWrite(i), waited);
     }
 
+    // The statements where a slow fault (a server killed or frozen) is made: the action's first,
+    // its COMMIT (or, without one, its first write) and the first read after that.
+    QList<int> SlowPoints() const {
+        QList<int> at;
+        if (statements.isEmpty()) return at;
+        at << 0;
+        const auto begins = [this](int k, const char* verb) {
+            return statements.value(k).trimmed().startsWith(QLatin1String(verb), Qt::CaseInsensitive);
+        };
+        int write = -1;
+        for (int k = 0; k < statements.size() && write < 0; ++k)
+            if (begins(k, "COMMIT")) write = k;
+        for (int k = 0; k < statements.size() && write < 0; ++k)
+            if (IsWrite(k)) write = k;
+        if (write < 0) return at;
+        if (!at.contains(write)) at << write;
+        for (int k = write + 1; k < statements.size(); ++k)
+            if (begins(k, "SELECT") || begins(k, "SHOW")) {
+                at << k;
+                break;
+            }
+        return at;
+    }
+
+    // A slow fault at statement i: the server killed (and started again) or frozen (and thawed),
+    // once the action's box has been answered, or while the box is still open (inBox) so that
+    // the program's look-up after it finds the server answering.
+    void SlowAt(int fault, int i) {
+        const QString what = CaseName(fault, i);
+        if (!reset()) return tally->Diff(what, QStringLiteral("no session"));
+        const bool killed = fault == kServerKilled || fault == kKilledBackInBox;
+        const bool inBox = fault == kKilledBackInBox || fault == kFrozenBackInBox;
+        bool tried = false, made = false, back = false, waited = false, started = true;
+        std::optional<ThawWatch> watch;
+        unsigned long session = 0;
+        const auto bringBack = [&] {
+            if (back || !made) return;
+            back = true;
+            if (killed) {
+                started = TestServer::Start();
+            } else {
+                waited = watch && watch->Stop();
+                watch.reset();
+                TestServer::Thaw();
+            }
+        };
+        ScriptedMessages* boxes = Env().messages;
+        const auto restore = qScopeGuard([&] {
+            boxes->openWhile = {};
+            watch.reset();
+            if (!killed) {
+                TestServer::Thaw();
+            } else if (tried && (!made || !back || !started)) {
+                TestServer::Start();
+            }
+        });
+        if (inBox)
+            boxes->openWhile = [&] {
+                bringBack();
+                return false;
+            };
+        int n = 0;
+        act([&] {
+            db::gConn[0]->SetFaultHook([&, i](const QString&) -> unsigned {
+                if (n++ != i) return 0u;
+                tried = true;
+                session = static_cast<unsigned long>(db::gConn[0]->thread_id());
+                if (killed) {
+                    made = TestServer::Kill();
+                } else {
+                    made = TestServer::Freeze();
+                    watch.emplace(kFreezeLimitMs);
+                }
+                return 0u;
+            });
+        });
+        boxes->openWhile = {};
+        if (tried && !made) return tally->Diff(what, QStringLiteral("the fault could not be made"));
+        // The clean run may have sent a statement of the program's own (a timer's) that this run
+        // did not: nothing was made to fail, and the action is checked as it ran.
+        if (!tried) return check(what, true, false);
+        const bool backInBox = back;
+        bringBack();
+        if (!started) return tally->Diff(what, QStringLiteral("the server did not start again"));
+        // A frozen server carries out what it had taken in once it goes on (see FrozenAt).
+        if (!killed && IsWrite(i)) WaitForSessionEnd(session);
+        check(what, !IsWrite(i), waited);
+        if (backInBox && checkBack) checkBack(what);
+    }
+    void SlowPointsOf(int fault) {
+        for (const int i : SlowPoints()) SlowAt(fault, i);
+    }
+
     // One row of the table: the fault made in every case, the differences of the row reported
     // together.
     void Row(int fault) {
@@ -517,19 +627,13 @@ struct FaultRun {
                     return 0u;
                 });
                 break;
-            case kServerKilled: {
-                // Before the first write (the first statement when nothing is written): a restart
-                // costs seconds, and the statements before it meet a lost connection in the other
-                // faults. Whether the dying server took the statement in cannot be told.
-                int write = 0;
-                while (write < statements.size() && !IsWrite(write)) ++write;
-                if (write == statements.size()) write = 0;
-                RunAt(CaseName(fault, write), write, false, [] {
-                    TestServer::Kill();
-                    return 0u;
-                }, true);
+            case kServerKilled:
+            case kKilledBackInBox:
+            case kFrozenBackInBox:
+                // A restart costs seconds: at the slow points only (the statements between meet a
+                // lost connection in the quick faults).
+                SlowPointsOf(fault);
                 break;
-            }
             case kFrozenAt: {
                 QFETCH(int, frozenRow);
                 for (int i = frozenRow; i < statements.size(); i += kFrozenRows) FrozenAt(i);
