@@ -5,11 +5,14 @@
 // counted by the server, and replayed on a bare connection of the client library that only
 // fetches the rows (the server's and the transfer's share); and the merge against the placement
 // rule it replaces (each money row placed by a search from the top of the list, at the smallest
-// size only: it grows with the square of the rows). Each size is measured right after a list of
-// the same size, so that no size pays for clearing a list of another; the sizes and kinds take
-// turns in each round, and the closing lines give the medians, the ratio to the statements alone
-// (aim: at most 1.5 at every size) and the client's time per row (aim: as flat from 1,000 to
-// 100,000 rows as the work, at most 1.5 times the smallest size's), with "not met" where missed.
+// size only: it grows with the square of the rows), and the goods rows' reader (with the merge
+// that grows its storage by the money rows) against the reader before it made each row in its
+// place in storage asked for in large pages, by processor time per list row at each size. Each
+// size is measured right after a list of the same size, so that no size pays for clearing a list
+// of another; the sizes and kinds take turns in each round, and the closing lines give the
+// medians, the ratio to the statements alone (aim: at most 1.5 at every size) and the client's
+// time per row (aim: as flat from 1,000 to 100,000 rows as the work, at most 1.5 times the
+// smallest size's), with "not met" where missed.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run (a Release build):
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ledger
 #include <benchmark/benchmark.h>
@@ -124,6 +127,66 @@ void BM_Merge(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(reports::MergeLedgerRows(0, g_goods, g_money).size());
 }
 
+// The goods rows read as the reader read them before it made each row in its place in storage
+// asked for in large pages: each row made aside and moved into the reserved storage.
+std::vector<reports::LedgerRow> ReadGoodsRowsBefore(db::Recordset& rs, size_t room) {
+    std::vector<reports::LedgerRow> out;
+    out.reserve(size_t(rs.RecordCount()) + room);
+    const auto field = [&rs](const char* name) { return rs.FieldIndex(QLatin1String(name)); };
+    const int fDate = field("dealdate"), fCode = field("pcode"), fCode2 = field("pcode2"), fBar = field("barcode"),
+              fName = field("pname"), fNorm = field("pnorm"), fQnt = field("qnt"), fPrice = field("price"),
+              fAmount = field("amount"), fTax = field("tax"), fDc = field("dc"), fTotal = field("total"),
+              fTaxNo = field("taxlistno");
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        reports::LedgerRow r;
+        r.kind = reports::LedgerRow::Goods;
+        r.date = rs[fDate];
+        r.pcode = rs[fCode];
+        r.pcode2 = rs[fCode2];
+        r.barcode = rs[fBar];
+        r.name = rs[fName];
+        r.norm = rs[fNorm];
+        r.qnt = rs.Number(fQnt);
+        r.price = rs.Number(fPrice);
+        r.amount = rs.Number(fAmount);
+        r.tax = rs.Number(fTax);
+        r.dc = rs.Number(fDc);
+        r.total = rs.Number(fTotal);
+        r.remark = QString();
+        if (!rs[fTaxNo].isEmpty()) r.taxMark = QStringLiteral("○");
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The goods rows read and merged with the money rows, the list freed after, as the window's query
+// does with them: by the reader before (argument 0) and now (1). The statements run untimed for
+// each run and their results are closed before it ends, so that nothing of theirs stays in memory
+// between the runs.
+void BM_ReadRows(benchmark::State& state) {
+    const int size = int(state.range(0));
+    const bool now = state.range(1) != 0;
+    const reports::LedgerParams p = Params(Cust(size));
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::RecordsetPtr goodsRs, moneyRs;
+        db::OpenRS(goodsRs, reports::LedgerGoodsSql(p));
+        db::OpenRS(moneyRs, reports::LedgerMoneySql(p));
+        std::vector<reports::LedgerRow> money = reports::ReadMoneyRows(*moneyRs, p);
+        db::CloseRS(moneyRs);
+        state.ResumeTiming();
+        {
+            std::vector<reports::LedgerRow> goods =
+                now ? reports::ReadGoodsRows(*goodsRs, p, money.size() + 1) : ReadGoodsRowsBefore(*goodsRs, money.size() + 1);
+            const std::vector<reports::LedgerRow> rows = reports::MergeLedgerRows(0, std::move(goods), std::move(money));
+            bench::RunFailures().Check(rows.size() == size_t(size) + 1, "the rows read and merged");
+        }
+        state.PauseTiming();
+        db::CloseRS(goodsRs);
+        state.ResumeTiming();
+    }
+}
+
 // What the merge replaces: goods rows first, then each money row inserted where a search from
 // the top finds the first empty or later-dated row.
 void BM_PlacementRule(benchmark::State& state) {
@@ -186,6 +249,9 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark("BM_Ledger", BM_Ledger)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
             benchmark::RegisterBenchmark("BM_Statements", BM_Statements)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         }
+        for (int which : kSizes)
+            for (int now : {0, 1})
+                benchmark::RegisterBenchmark("BM_ReadRows", BM_ReadRows)->Args({which, now})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RegisterBenchmark("BM_Merge", BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RegisterBenchmark("BM_PlacementRule", BM_PlacementRule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     }
@@ -216,6 +282,20 @@ int main(int argc, char** argv) {
     }
     std::printf("  aims: at most 1.5x the statements at every size, time per row at most 1.5x the smallest's: %s\n",
                 allMet ? "met" : "not met");
+    // The goods rows' reader before and now, by the client's processor time per list row (the
+    // reading and merging is all the client's), and its growth from the smallest size.
+    std::printf("  goods rows read and merged, processor time per list row (us), before / now:\n");
+    double firstBefore = 0, firstNow = 0;
+    for (int which : kSizes) {
+        const auto perRow = [&](int now) {
+            const std::string name = "BM_ReadRows/" + std::to_string(which) + "/" + std::to_string(now) + "/iterations:1/real_time";
+            return bench::Median(reporter.cpuByName[name]) * 1000 / which;
+        };
+        const double before = perRow(0), now = perRow(1);
+        if (firstBefore == 0) firstBefore = before, firstNow = now;
+        std::printf("    %6d list rows: %6.3f / %6.3f  (%.2fx / %.2fx the smallest's)\n", which, before, now,
+                    firstBefore > 0 ? before / firstBefore : 0.0, firstNow > 0 ? now / firstNow : 0.0);
+    }
     std::printf("  merge of %zu + %zu rows: one pass %8.2f   placement rule %8.2f\n", g_goods.size(), g_money.size(),
                 bench::Median(reporter.byName["BM_Merge/iterations:1/real_time"]),
                 bench::Median(reporter.byName["BM_PlacementRule/iterations:1/real_time"]));

@@ -5,8 +5,10 @@
 // reported beside the aims (a line at most 8 statements and 0.2 s, a five-product pick at most
 // 0.5 s). The product window and what it reads for the session's work are made and read in the
 // first round too: the medians are those of the session's later lines. The order window's 조회
-// starts a new generation of the values kept for the session's work: a line right after it reads
-// them again (first line after 조회), the line after that finds them kept (next line after 조회).
+// starts a new generation of the values kept for the session's work, which the next line reads
+// again: the first line after 조회 is the user's own path, 조회 clicked, then 새주문 (new order),
+// then the new order's first line (header and line), of which the line is timed; the line after
+// that finds the values kept (next line after 조회).
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_roundtrips
 #include <arpa/inet.h>
@@ -30,7 +32,6 @@
 #include "BenchSupport.h"
 #include "OrderLineScenarios.h"
 #include "controls/FindBoxFinders.h"
-#include "db/Options.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
@@ -201,7 +202,8 @@ void Edit(int col, int row, const QString& text) {
     g_window->spDetail_EditMode(col, row, 0, true);
 }
 
-// Untimed: a new order, or the benchmark's order with its first line only.
+// Untimed: a new order (after 조회 for the first line after 조회), or the benchmark's order with its
+// first line only.
 void Reset(int s) {
     if (g_ordNo > 0) {
         Bare(QStringLiteral("DELETE FROM ordbook_d WHERE ordno > %1").arg(g_ordNo));
@@ -211,11 +213,14 @@ void Reset(int s) {
         g_window->btnNew_Click();
         return;
     }
+    if (s == kLineAfterQuery) {
+        // As the user clicks them: 조회, then a new order.
+        g_window->btnQuery_Click();
+        g_window->btnNew_Click();
+        return;
+    }
     Bare(QStringLiteral("DELETE FROM ordbook_d WHERE ordno = %1 AND seq > 1").arg(g_ordNo));
     g_window->ShowOrder(g_ordNo);
-    // What 조회 does to the values kept for the session's work (its list and notices are not
-    // part of the line).
-    if (s == kLineAfterQuery) db::RereadSessionValues();
 }
 
 void Run(int s) {

@@ -127,10 +127,12 @@ LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::ve
     }
     const long keptOrdNo = header ? 0 : shownOrdNo;
     out.ordNo = keptOrdNo;
-    long nextSeq = 0;
-    // Read inside the transaction: the locks hold until the commit. An auto-numbered database
+    // A new order's header was written a moment ago by this transaction, which holds its lock and
+    // alone can see it: its lines start at 1. An order shown before has its next line number read
+    // inside the transaction, where the locks hold until the commit; an auto-numbered database
     // reads it for the header's lock and row only.
-    if (!lines.front().autoSeq || !header) {
+    long nextSeq = 1;
+    if (!header) {
         const std::optional<QString> next = t.Scalar(NextSeqLockSql(ordNo));
         if (!next) return failed(LineSaveResult::LineFailed);
         if (next->isEmpty()) {

@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <cmath>
+#include <cstdint>
+
+#include <sys/mman.h>
 
 #include "db/CustBalance.h"
 #include "db/Recordset.h"
@@ -34,6 +37,22 @@ void PutNum(grid::SpreadGrid* sp, int col, int row, double v) { sp->SetText(col,
 
 double Num(const db::Recordset& rs, int field) { return field < 0 ? 0.0 : rs.Number(field); }
 QString Text(const db::Recordset& rs, int field) { return field < 0 ? QString() : rs[field]; }
+
+// A large list's rows go into a block the process has not written to before (the memory of an
+// earlier list goes back to the system when it is freed), and each 4 KB page of it faults on its
+// first write. The block's whole 2 MB stretches are asked for as 2 MB pages where the system
+// offers them: one fault for each of those instead of 512.
+void AskLargePages(const void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t begin = (start + kLarge - 1) & ~(kLarge - 1), end = (start + bytes) & ~(kLarge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 }  // namespace
 
@@ -111,8 +130,11 @@ QString MoneyRowLabel(const QString& moneyLabel, const QString& type) {
 }
 
 std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p, size_t room) {
+    // The storage is sized once, for the result's rows and the room asked for, and each row is
+    // made in its place there (not made aside and moved in).
     std::vector<LedgerRow> out;
     out.reserve(size_t(rs.RecordCount()) + room);
+    AskLargePages(out.data(), out.capacity() * sizeof(LedgerRow));
     const int fDate = rs.FieldIndex(QStringLiteral("dealdate")), fCode = rs.FieldIndex(QStringLiteral("pcode")),
               fCode2 = rs.FieldIndex(QStringLiteral("pcode2")), fBar = rs.FieldIndex(QStringLiteral("barcode")),
               fName = rs.FieldIndex(QStringLiteral("pname")), fNorm = rs.FieldIndex(QStringLiteral("pnorm")),
@@ -122,7 +144,7 @@ std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p, s
               fRemark = p.slipRemarks ? rs.FieldIndex(QStringLiteral("prnbigo")) : -1,
               fTaxNo = ModeOf(p) == 0 ? rs.FieldIndex(QStringLiteral("taxlistno")) : -1;
     for (; !rs.EOF_(); rs.MoveNext()) {
-        LedgerRow r;
+        LedgerRow& r = out.emplace_back();
         r.kind = LedgerRow::Goods;
         r.date = Text(rs, fDate);
         r.pcode = Text(rs, fCode);
@@ -138,7 +160,6 @@ std::vector<LedgerRow> ReadGoodsRows(db::Recordset& rs, const LedgerParams& p, s
         r.total = Num(rs, fTotal);
         r.remark = Text(rs, fRemark);
         if (!Text(rs, fTaxNo).isEmpty()) r.taxMark = QStringLiteral("○");
-        out.push_back(std::move(r));
     }
     return out;
 }

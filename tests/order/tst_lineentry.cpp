@@ -156,6 +156,47 @@ class TestLineEntry : public QObject {
         QCOMPARE(optionReads(), 1);
     }
 
+    // The first line of a new order as the user gets to it after 조회: 조회, 새주문 (new order),
+    // then the line (the second time in the session, when the options the product window reads
+    // again after 조회 exist). Nothing is read twice on the way, and the line's transaction is the
+    // header and the line alone: the header was written a moment ago in that transaction, which
+    // alone can see it, so the first line takes number 1 without reading the order's lines.
+    void firstLineAfterQuery() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->btnQuery_Click();
+        m->btnNew_Click();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        m->btnQuery_Click();
+        m->btnNew_Click();
+        QCOMPARE(m->ShownOrdNo(), 0L);
+
+        QStringList sent;
+        db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
+            sent << sql;
+            return 0u;
+        });
+        const auto unhook = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        });
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        const long ordNo = m->ShownOrdNo();
+        QVERIFY(ordNo > maxOrdNo_);
+        QCOMPARE(StoredLines(ordNo), QStringList{QStringLiteral("1:A00003|1|32000")});
+        QCOMPARE(Cell(m->spDetail(), dc::Seq, 1), QStringLiteral("1"));
+
+        const QString all = sent.join(QLatin1Char('\n'));
+        QVERIFY2(QSet<QString>(sent.begin(), sent.end()).size() == sent.size(), qPrintable(all));
+        const qsizetype begin = sent.indexOf(QStringLiteral("START TRANSACTION"));
+        QVERIFY2(begin >= 0, qPrintable(all));
+        const QStringList write = sent.mid(begin);
+        QVERIFY2(write.size() == 4 && write[1].startsWith(QStringLiteral("INSERT INTO ordbook_m ")) &&
+                     write[2].startsWith(QStringLiteral("INSERT INTO ordbook_d ")) && write[3] == QStringLiteral("COMMIT"),
+                 qPrintable(all));
+    }
+
     // The main road: part of a product name typed into a new order finds one product, which is
     // saved at once as the first line together with the order's header; then a name that matches
     // several products opens the product window, two are picked, and each becomes a priced line.
