@@ -196,7 +196,8 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
             const QString price = controls::PriceForStatement(text);
             db::Action action;
             std::optional<QString> held;
-            if (WriteBuyPrice(pcode, price, &held) == Written::Stored) {
+            const Written w = WriteBuyPrice(pcode, price, &held);
+            if (w == Written::Stored) {
                 spList->SetText(col, row, price);
                 SyncBuyPriceRows(spList, pcode, price, row);
             } else if (held) {
@@ -206,6 +207,15 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
                 spList->SetText(col, row, editText_);
             }
             action.Finish();
+            // A price whose fate the box could not tell: once the box is read, the rows show what
+            // the server stores, where it answers again (a connection given up is made anew).
+            if (w == Written::CannotTell && db::ConnectAgainIfLost()) {
+                db::ReadOnlyAction readOnly;
+                if (const std::optional<QString> stored = StoredBuyPrice(pcode)) {
+                    spList->SetText(col, row, *stored);
+                    SyncBuyPriceRows(spList, pcode, *stored, row);
+                }
+            }
         }
     }
     spList->setFocus();

@@ -147,6 +147,12 @@ Written WriteBuyPrice(const QString& pcode, const QString& price, std::optional<
     return Written::NotStored;
 }
 
+std::optional<QString> StoredBuyPrice(const QString& pcode) {
+    const std::optional<QStringList> row = ReadRow(StoredBuyPriceSql(pcode, QStringLiteral("0"), false, db::giOCode));
+    if (!row || row->value(2).isEmpty()) return std::nullopt;
+    return row->value(2);
+}
+
 bool UpdateBuyPrice(const QString& pcode, const QString& price) {
     return WriteBuyPrice(pcode, price) == Written::Stored;
 }

@@ -51,6 +51,9 @@ QString StoredBuyPriceSql(const QString& pcode, const QString& price, bool share
 // receives the session office's purchase price, and a lost answer is Stored when every row holds
 // the price.
 Written WriteBuyPrice(const QString& pcode, const QString& price, std::optional<QString>* storedPrice = nullptr);
+// The session office's purchase price of the product as stored now, read quietly; nullopt when the
+// read failed. For a write whose answer came too late, once its box is read.
+std::optional<QString> StoredBuyPrice(const QString& pcode);
 // True when the price is stored.
 bool UpdateBuyPrice(const QString& pcode, const QString& price);
 

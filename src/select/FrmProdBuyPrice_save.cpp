@@ -163,7 +163,22 @@ void FrmProdBuyPrice_save::btnSave_Click() {
         }
         db::CloseRS(rs);
     }
-    if (action.Finish() != db::Action::Verdict::Stored) {
+    db::Action::Verdict v = action.Finish();
+    // A price whose fate the box could not tell is looked up once the box is read, where the
+    // server answers again: a stored one closes the dialog as any stored price does.
+    if (v == db::Action::Verdict::CannotTell && db::ConnectAgainIfLost()) {
+        db::ReadOnlyAction readOnly;
+        db::RecordsetPtr rs;
+        const db::StatementOutcome r = db::Read(rs, BuyPriceStoredSql(pcode_, db::giOCode, p), true);
+        if (r.ok() && rs && !rs->EOF_()) {
+            if (rs->Fields(0).Value().toLong() >= 1)
+                v = db::Action::Verdict::Stored;
+            else
+                platform::MsgInfo(QStringLiteral("확인 결과 매입단가는 저장되지 않았습니다. 다시 저장해 주십시오."));
+        }
+        db::CloseRS(rs);
+    }
+    if (v != db::Action::Verdict::Stored) {
         if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
         return;
     }
