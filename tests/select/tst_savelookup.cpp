@@ -43,8 +43,8 @@ const char* const kDialogNames[] = {"password change", "new site", "changed site
 // The dialog's write, by the start of its statement.
 const char* const kWrites[] = {"UPDATE customer", "INSERT INTO constrt", "UPDATE constrt"};
 
-enum Fault { kFrozen, kLostAfterRun, kLostBeforeRun };
-const char* const kFaultNames[] = {"server frozen", "answer lost after the write, server killed",
+enum Loss { kFrozen, kLostAfterRun, kLostBeforeRun };
+const char* const kLossNames[] = {"server frozen", "answer lost after the write, server killed",
                                    "connection lost before the write, server killed"};
 
 // What the database holds of the dialog's change, and what it holds once the change is stored.
@@ -153,7 +153,7 @@ class TestSaveLookup : public QObject {
         for (int dialog = kPassword; dialog <= kSiteEdit; ++dialog)
             for (int fault = kFrozen; fault <= kLostBeforeRun; ++fault)
                 for (const bool back : {true, false})
-                    QTest::addRow("%s, %s, back %s", kDialogNames[dialog], kFaultNames[fault],
+                    QTest::addRow("%s, %s, back %s", kDialogNames[dialog], kLossNames[fault],
                                   back ? "while the box is read" : "after the box")
                         << dialog << fault << back;
     }
