@@ -166,6 +166,9 @@ class TestSaveLookup : public QObject {
         // The write lands when the server carries it out: frozen, or answered and then lost.
         const bool lands = fault != kLostBeforeRun;
 
+        // A site of a name in use is saved all the same when the user says so: a second save of a
+        // site that landed would store it twice.
+        Env().messages->yesToQuestions = true;
         Typed typed(dialog);
         bool away = false;
         const auto comeBack = [&] {
@@ -210,10 +213,6 @@ class TestSaveLookup : public QObject {
         db::gConn[0]->SetInitHook(nullptr);
         const auto& boxes = Env().messages->boxes;
         QVERIFY(!boxes.isEmpty());
-        QVERIFY2(boxes[0].text.contains(QStringLiteral("확인할 수 없습니다")) &&
-                     boxes[0].text.contains(QStringLiteral("다시 확인합니다")),
-                 qPrintable(boxes[0].text));
-        QVERIFY2(!boxes[0].text.contains(QStringLiteral("다시 조회")), qPrintable(boxes[0].text));
 
         if (backWhileBoxRead) {
             if (lands) {
@@ -257,6 +256,11 @@ class TestSaveLookup : public QObject {
         } else if (dialog == kSiteEdit) {
             QCOMPARE(typed.list.synced, QStringList{QStringLiteral("2:2:O'Kids 현장")});
         }
+        // The first box promised the dialog's own check: the user cannot query from inside it.
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("확인할 수 없습니다")) &&
+                     boxes[0].text.contains(QStringLiteral("다시 확인합니다")),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(!boxes[0].text.contains(QStringLiteral("다시 조회")), qPrintable(boxes[0].text));
     }
 };
 
