@@ -89,6 +89,9 @@ namespace {
 const QString kSaveFailed = QStringLiteral("암호변경 도중 오류가 발생하여 저장에 실패했습니다.");
 const QString kPwdUnknown = QStringLiteral("서버와의 연결이 끊어져 암호가 변경되었는지 확인할 수 없습니다.\r\n"
                                            "이 창을 닫지 않고 서버에 다시 확인합니다.");
+const QString kPwdNotChecked = QStringLiteral("서버에 연결할 수 없어 새 암호가 저장되었는지 확인하지 못했습니다.\r\n"
+                                              "서버가 다시 연결되면 저장 버튼을 다시 눌러 확인해 주십시오.\r\n"
+                                              "확인하기 전에는 이전 암호와 새 암호 중 하나로 로그인됩니다.");
 
 enum class Landed { Yes, No, Unknown };
 
@@ -115,10 +118,27 @@ Landed StoredPasswordIs(const QString& customer, const QString& pwd) {
 }
 }  // namespace
 
+void FrmCngPWD::Changed() {
+    platform::ShowFloatMsg(QStringLiteral("암호가 변경되었습니다."), 500, 1, 0xFFFF00);
+    accept();
+}
+
 void FrmCngPWD::Save() {
     const QString oldPwd = htField[0]->Text();
     const QString newPwd = htField[1]->Text();
     const QString customer = db::SQLQuote(db::gsCustCode);
+
+    // An earlier change whose fate is still open is looked up before anything is written: written
+    // again over a change that landed, the check of the old password would refuse it.
+    if (unchecked_) {
+        switch (StoredPasswordIs(customer, *unchecked_)) {
+        case Landed::Yes:
+            unchecked_.reset();
+            return Changed();
+        case Landed::No: unchecked_.reset(); break;
+        case Landed::Unknown: platform::MsgBox(kPwdNotChecked, platform::vbExclamation); return;
+        }
+    }
 
     // The check of the old password and the change are one action: whatever fails, its one box
     // tells what became of the password.
@@ -182,12 +202,16 @@ void FrmCngPWD::Save() {
             case Landed::No:
                 platform::MsgInfo(QStringLiteral("확인 결과 암호는 변경되지 않았습니다. 다시 저장해 주십시오."));
                 return;
-            case Landed::Unknown: return;
+            case Landed::Unknown:
+                // The promised check could not be made: the user is told so, and the next save
+                // checks first.
+                unchecked_ = newPwd;
+                platform::MsgBox(kPwdNotChecked, platform::vbExclamation);
+                return;
             }
         }
         if (v != db::Action::Verdict::Stored) return;
-        platform::ShowFloatMsg(QStringLiteral("암호가 변경되었습니다."), 500, 1, 0xFFFF00);
-        accept();
+        Changed();
     } catch (const platform::AppError& e) {
         // No connection to send the statements on: nothing is changed.
         action.MarkError(e);

@@ -3,6 +3,7 @@
 // customer. The order entry window opens it modally (exec()); it hands nothing back.
 #include <QDialog>
 #include <QPushButton>
+#include <optional>
 
 #include "controls/YQText.h"
 #include "shell/SSPanel.h"
@@ -25,6 +26,13 @@ class FrmCngPWD : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    // The stored save's end: the notice, and the window closes.
+    void Changed();
+    // The new password of an earlier save whose answer was lost and that could not be looked up
+    // since: the next save looks it up first and writes only when it is not stored.
+    std::optional<QString> unchecked_;
 };
 
 }  // namespace controls

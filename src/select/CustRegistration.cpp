@@ -171,11 +171,13 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& t
         }
         for (qsizetype i = 0; t.ok() && i < months.size(); ++i) write(CustBaseInsertSql(months[i], out.code));
     }
-    // A lost COMMIT is looked up on a new session: the customer row is there or not.
-    const QString code = out.code;
-    const auto stored = [&] {
-        return db::Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") + Q(code));
-    };
+    // A lost COMMIT is looked up on a new session: the customer row is there or not. The row is
+    // known by what this registration wrote, not by its code alone: rolled back, the code is free
+    // again and another client may have taken it meanwhile.
+    QString lookup = QStringLiteral("SELECT COUNT(*) FROM customer WHERE code = ") + Q(out.code) +
+                     QStringLiteral(" AND compname = ") + Q(c.compname);
+    if (!c.compsn.isEmpty()) lookup += QStringLiteral(" AND compsn = ") + Q(c.compsn);
+    const auto stored = [lookup] { return db::Transaction::CountAtLeastOne(lookup); };
     t.Commit(stored);
     const db::Action::Verdict v = action.Finish();
     out.saved = v == db::Action::Verdict::Stored;

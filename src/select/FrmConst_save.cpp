@@ -12,6 +12,8 @@
 #include "db/Action.h"
 #include "db/Recordset.h"
 #include "db/SessionState.h"
+#include "db/SqlLog.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Messages.h"
@@ -32,6 +34,23 @@ constexpr int kMemoChars = 200;
 QRect Twips(int left, int top, int width, int height) {
     return QRect(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
                  platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
+}
+
+const QString kSiteUnknown = QStringLiteral("서버와의 연결이 끊어져 공사가 저장되었는지 확인할 수 없습니다.\r\n"
+                                            "이 창을 닫지 않고 서버에 다시 확인합니다.");
+const QString kSiteNotChecked = QStringLiteral("서버에 연결할 수 없어 공사가 저장되었는지 확인하지 못했습니다.\r\n"
+                                               "서버가 다시 연결되면 저장 버튼을 다시 눌러 주십시오. "
+                                               "저장되었는지 먼저 확인하고, 저장되지 않았을 때에만 저장합니다.");
+
+// A read on the main connection, which the save writes on (a second server for reads may lag
+// behind it), logged as every read is. Quiet: its caller says what a failure means.
+db::RecordsetPtr ReadOnMain(const QString& sql, bool quiet, db::StatementOutcome* o) {
+    db::cMySQL* c = db::gConn[0].get();
+    if (!c) return nullptr;
+    const int64_t start = db::TickCount();
+    db::RecordsetPtr rs = c->query(sql, quiet, false, o);
+    db::WriteSQLFullLog(sql, QString::number(o->affected), db::ElapsedSeconds(start, db::TickCount()), false);
+    return o->ok() ? std::move(rs) : nullptr;
 }
 
 shell::SSPanel* Label(const QString& text, QWidget* parent, int top) {
@@ -225,7 +244,72 @@ void FrmConst_save::CheckUsage() {
     db::CloseRS(rs);
 }
 
+// After the answer to a save was lost: the rows that can be the save's (the site changed, or the
+// sites of the customer added since the save began), read on a new session once the old one has
+// ended (it may still have been carrying the save out). Every written value comes with a mark
+// after it, since the client drops trailing blanks, which a typed value may end in; the
+// comparison is made here, exact in case and every character.
+FrmConst_save::Found FrmConst_save::LookUp(const SentSave& s, long* code) {
+    db::cMySQL* c = db::gConn[0].get();
+    if (!c || !c->EndLostSession()) return Found::Unknown;
+    const ConstRecord& r = s.record;
+    const QStringList written = {r.ccode, r.constname, r.startdate, r.overdate, r.bigo,
+                                 r.charge, r.charge2, r.con_tel, r.con_fax};
+    const QString sql =
+        QStringLiteral("SELECT code, CONCAT(ccode, '|'), CONCAT(constname, '|'), CONCAT(startdate, '|'), "
+                       "CONCAT(overdate, '|'), CONCAT(bigo, '|'), CONCAT(charge, '|'), CONCAT(charge2, '|'), "
+                       "CONCAT(con_tel, '|'), CONCAT(con_fax, '|') FROM constrt WHERE ") +
+        (s.mode == 1 ? QStringLiteral("code > %1 AND ocode = %2 AND ccode = ").arg(s.codesUpTo).arg(s.office) +
+                           db::SQLQuote(r.ccode)
+                     : QStringLiteral("code = %1").arg(s.code)) +
+        QStringLiteral(" ORDER BY code");
+    db::StatementOutcome o;
+    db::RecordsetPtr rs = ReadOnMain(sql, true, &o);
+    if (!rs) return Found::Unknown;
+    Found found = Found::No;
+    for (; !rs->EOF_() && found == Found::No; rs->MoveNext()) {
+        bool same = true;
+        for (int i = 0; same && i < written.size(); ++i)
+            same = rs->Fields(i + 1).Value() == written[i] + QLatin1Char('|');
+        if (!same) continue;
+        *code = rs->Fields(0).Value().toLong();
+        found = Found::Yes;
+    }
+    rs->Close();
+    c->free_result();
+    return found;
+}
+
+void FrmConst_save::Saved(const SentSave& s, long newCode) {
+    if (s.mode == 1) {
+        const QString c = QString::number(newCode);
+        htField[0]->setText(c);
+        addedRec_ = c + QChar(u'\0') + s.record.constname;
+    }
+    if (auto* list = dynamic_cast<SiteListWindow*>(caller_.data()))
+        list->SyncUpdateConst(this, s.mode);
+    platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
+    if (s.mode == 1 && chkContinueAdd->isChecked())
+        ClearInputs();
+    else
+        accept();
+}
+
 void FrmConst_save::btnSave_Click() {
+    // An earlier save whose fate is still open is looked up before anything is written: written
+    // again, a site that was stored would be stored twice.
+    if (unchecked_) {
+        long newCode = unchecked_->code;
+        switch (LookUp(*unchecked_, &newCode)) {
+        case Found::Yes: {
+            const SentSave s = *unchecked_;
+            unchecked_.reset();
+            return Saved(s, newCode);
+        }
+        case Found::No: unchecked_.reset(); break;
+        case Found::Unknown: platform::MsgBox(kSiteNotChecked, platform::vbExclamation); return;
+        }
+    }
     // A date box that refused its text keeps it for correcting, and says so again: such a
     // text is never saved.
     for (controls::yqDate* d : hdField)
@@ -267,6 +351,10 @@ void FrmConst_save::btnSave_Click() {
     // A unit of its own, also when the dialog was opened from inside another action (a cell
     // edit): its box is shown while the dialog is open.
     db::Action action(db::Action::Unit::Own);
+    SentSave sent;
+    sent.mode = mode_;
+    sent.office = db::giOCode;
+    sent.code = code;
     try {
         if (db::CheckDuplicate(
                 QStringLiteral("constrt"), QStringLiteral("constname"), htField[1]->Text(),
@@ -283,8 +371,22 @@ void FrmConst_save::btnSave_Click() {
         return;
     }
     if (mode_ != 1 && mode_ != 2) return;
+    if (mode_ == 1) {
+        // The codes taken so far: should the answer to the insert be lost, the new site is looked
+        // for above them, apart from a site of the same name and values added before.
+        db::StatementOutcome o;
+        db::RecordsetPtr rs = ReadOnMain(QStringLiteral("SELECT IFNULL(MAX(code), 0) FROM constrt"), false, &o);
+        if (!rs || rs->EOF_()) {
+            if (!action.Failed()) action.MarkNotStored();
+            action.Finish();
+            return;
+        }
+        sent.codesUpTo = rs->Fields(0).Value().toLong();
+        rs->Close();
+        db::gConn[0]->free_result();
+    }
 
-    ConstRecord r;
+    ConstRecord& r = sent.record;
     r.ccode = fbCust->code();
     r.constname = htField[1]->Text();
     r.startdate = hdField[0]->Text();
@@ -295,27 +397,42 @@ void FrmConst_save::btnSave_Click() {
     r.con_tel = htField[3]->Text();
     r.con_fax = htField[4]->Text();
     const db::StatementOutcome o =
-        db::Exec(mode_ == 1 ? ConstInsertSql(db::giOCode, r) : ConstUpdateSql(code, r));
-    if (o.ok() && o.affected >= 1)
+        db::Exec(mode_ == 1 ? ConstInsertSql(sent.office, r) : ConstUpdateSql(code, r));
+    long newCode = long(o.insertId);
+    if (o.ok() && o.affected >= 1) {
         action.MarkStored();
-    else if (o.ok())
+    } else if (o.ok()) {
         action.MarkNotStored(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
-    // A failed statement is told by the action's box, a lost answer as a change nobody can tell
-    // of; the dialog stays open with what was typed.
-    if (action.Finish() != db::Action::Verdict::Stored) return;
-
-    if (mode_ == 1) {
-        const QString newCode = QString::number(o.insertId);
-        htField[0]->setText(newCode);
-        addedRec_ = newCode + QChar(u'\0') + r.constname;
+    } else if (o.MayHaveRun() && !action.Broken()) {
+        // The server may have carried the save out before its answer was lost: what is stored
+        // decides, so that a second save does not store the site twice.
+        switch (LookUp(sent, &newCode)) {
+        case Found::Yes: action.MarkStored(); break;
+        case Found::No: action.MarkNotStored(); break;
+        case Found::Unknown: action.MarkCannotTell(kSiteUnknown); break;
+        }
+    } else if (o.MayHaveRun()) {
+        // A server that did not answer in time is not asked again before the box: the user has
+        // waited once. It is asked once the box is read.
+        action.MarkCannotTell(kSiteUnknown);
     }
-    if (auto* list = dynamic_cast<SiteListWindow*>(caller_.data()))
-        list->SyncUpdateConst(this, mode_);
-    platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
-    if (mode_ == 1 && chkContinueAdd->isChecked())
-        ClearInputs();
-    else
-        accept();
+    // A failed statement is told by the action's box; the dialog stays open with what was typed.
+    db::Action::Verdict v = action.Finish();
+    if (v == db::Action::Verdict::CannotTell && o.MayHaveRun()) {
+        // The user cannot query the sites from inside the dialog: it asks the server itself.
+        switch (LookUp(sent, &newCode)) {
+        case Found::Yes: v = db::Action::Verdict::Stored; break;
+        case Found::No:
+            platform::MsgInfo(QStringLiteral("확인 결과 공사는 저장되지 않았습니다. 다시 저장해 주십시오."));
+            return;
+        case Found::Unknown:
+            unchecked_ = sent;
+            platform::MsgBox(kSiteNotChecked, platform::vbExclamation);
+            return;
+        }
+    }
+    if (v != db::Action::Verdict::Stored) return;
+    Saved(sent, newCode);
 }
 
 void RegisterFrmConstSave() {

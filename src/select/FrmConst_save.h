@@ -4,7 +4,9 @@
 // site finder opens it without a caller and reads AddedRec afterwards. F2 saves.
 #include <QDialog>
 #include <QPointer>
+#include <optional>
 
+#include "select/SelectQueries.h"
 #include "select/SelectionWindow.h"
 
 class QCheckBox;
@@ -63,9 +65,27 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     void DispRec(const QString& code);
     void CheckUsage();
 
+    // A save as it was sent: what a look-up after a lost answer compares the stored rows with.
+    struct SentSave {
+        int mode = 0;
+        int office = 0;
+        long code = 0;        // the site changed
+        long codesUpTo = 0;   // a new site: the highest code before it; its own code is above
+        ConstRecord record;
+    };
+    enum class Found { Yes, No, Unknown };
+    // Whether the database holds the site as the save wrote it; a new site's code goes to code.
+    static Found LookUp(const SentSave& s, long* code);
+    // The stored save's end: the code shown and handed back, the list called back, the notice,
+    // and the dialog closes or starts the next site.
+    void Saved(const SentSave& s, long newCode);
+
     int mode_ = 0;
     QPointer<QWidget> caller_;
     QString addedRec_;
+    // A save whose answer was lost and that could not be looked up since: the next save looks it
+    // up first and writes only when it is not stored.
+    std::optional<SentSave> unchecked_;
 };
 
 // Registers the site registration dialog under its name with the registry.

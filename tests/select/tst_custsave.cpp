@@ -418,6 +418,34 @@ class TestCustSave : public QObject {
         QCOMPARE(d.result(), int(QDialog::Accepted));
     }
 
+    // The connection is lost at the COMMIT, so the server rolls the registration back, and
+    // another client takes the freed code before the dialog looks its customer up: the row under
+    // that code is not the one this registration wrote, and nothing is registered.
+    void lostCommitCodeTakenMeanwhile() {
+        FrmCust_save d;
+        Fill(d);
+        bool committing = false, taken = false;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+            if (sql == QLatin1String("COMMIT")) {
+                committing = true;
+                return 2013u;
+            }
+            if (committing && !taken && sql.contains(QLatin1String("FROM customer WHERE code")))
+                taken = custfixture::Exec("INSERT INTO {db}.customer (code, compname, compalias, compsn, loginid, "
+                                          "ocode) VALUES ('000001', '남의상회', '남의', '110-81-00001', 'NAMUI', 0)");
+            return 0u;
+        });
+        d.btnSave_Click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QVERIFY(taken);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(LastBox().contains(QStringLiteral("저장되지 않았습니다")), qPrintable(LastBox()));
+        QVERIFY(Env().messages->floats.isEmpty());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer WHERE loginid = 'SAEHAN'"), QStringLiteral("0"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), QStringLiteral("0"));
+    }
+
     void writeRefusedByServer_data() {
         QTest::addColumn<QString>("setup");
         QTest::newRow("customer row") << "CREATE TRIGGER {db}.refuse BEFORE INSERT ON {db}.customer FOR EACH ROW "

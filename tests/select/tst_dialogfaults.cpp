@@ -13,11 +13,12 @@
 // became of a change not stored (none when it was stored, the dialog's notice then); what the box
 // says is true; the dialog closes, hands back the new site and calls its list back only for a
 // change that is stored, and then shows the code the database gave; a dialog whose change was
-// not stored keeps what was typed; no box shows a password. A lost answer to the password change
-// is looked up where the server can still be asked: the user is told stored or not stored, since
-// a user who keeps the old password after a change that landed is shut out at the next sign-in.
-// Where the server came back while the box was open, the dialog has closed as saved exactly when
-// the change is stored, once the look-up the box promised has run.
+// not stored keeps what was typed; no box shows a password. A lost answer to a save is looked up
+// where the server can still be asked: the user is told stored or not stored, since a user who
+// keeps the old password after a change that landed is shut out at the next sign-in, and a site
+// saved again is stored twice. A box that promises the dialog's own check is followed by what the
+// check found. Where the server came back while the box was open, the dialog has closed as saved
+// exactly when the change is stored, once the look-up the box promised has run.
 //
 // Differences are gathered per row of the table and reported together at its end.
 #include <mysql.h>
@@ -212,7 +213,7 @@ class TestDialogFaults : public QObject {
         if (waitedWithoutEnd) Diff(what, QStringLiteral("waited without end"));
 
         QStringList tells;
-        bool notStoredSaid = false, unknownSaid = false;
+        bool notStoredSaid = false, unknownSaid = false, promised = false;
         // The boxes after one that cannot tell: what the look-up it promised found.
         QStringList followUps;
         for (const testing::Box& b : Env().messages->boxes) {
@@ -225,8 +226,10 @@ class TestDialogFaults : public QObject {
                     Diff(what, QStringLiteral("the look-up said not stored, but is stored: ") + followUps.last());
                 continue;
             }
+            if (tells.isEmpty()) promised = b.text.contains(QStringLiteral("다시 확인합니다"));
             tells << b.text.left(100).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             if (b.text.contains(QStringLiteral("저장되지 않았습니다")) ||
+                b.text.contains(QStringLiteral("변경되지 않았습니다")) ||
                 b.text.contains(QStringLiteral("실패")))
                 notStoredSaid = true;
             if (b.text.contains(QStringLiteral("확인할 수 없습니다"))) unknownSaid = true;
@@ -237,6 +240,13 @@ class TestDialogFaults : public QObject {
         if (tells.size() != (storedSaid && !unknownSaid ? 0 : 1))
             Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
         if (followUps.size() > 1) Diff(what, QStringLiteral("%1 boxes after the look-up: ").arg(followUps.size()) + told);
+        // A box that promises the dialog's own check is followed by what the check found: the
+        // saved notice, or a box that says the change is not stored or that the check could not
+        // be made.
+        if (promised && !storedSaid &&
+            (followUps.size() != 1 || (!followUps[0].contains(QStringLiteral("않았습니다")) &&
+                                       !followUps[0].contains(QStringLiteral("확인하지 못했습니다")))))
+            Diff(what, QStringLiteral("the promised check tells nothing: ") + told);
         if (tells.size() == 1 && !notStoredSaid && !unknownSaid)
             Diff(what, QStringLiteral("a box that tells no verdict: ") + told);
         if (storedSaid && !stored) Diff(what, QStringLiteral("said stored, but is not"));
@@ -294,8 +304,6 @@ class TestDialogFaults : public QObject {
         run.tally = &tally_;
         run.writeVerbs = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
         run.nameWidth = 60;
-        // A lost answer to a site's write is told as a change nobody can tell of.
-        run.lostWriteLookedUp = dialog == kPassword;
         run.reset = [this, dialog] { return Reset(dialog); };
         run.act = [this, dialog](const std::function<void()>& arm) { shown_ = Save(dialog, arm); };
         run.check = [this, dialog](const QString& what, bool definite, bool waited) {

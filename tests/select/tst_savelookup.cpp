@@ -1,0 +1,268 @@
+// The dialogs whose box, after a save that got no answer, promises to ask the server itself (the
+// password change, a new site, a changed site): the promise is kept whether the server comes back
+// while the box is read or stays away past it. Faults: the server frozen past the read limit at
+// the write; the write carried out and its answer lost, the server then killed; the connection
+// lost before the write reached the server, the server then killed.
+//
+// Back while the box is read: the dialog looks the save up once the box is read, and closes as
+// after a stored save, or says the change is not stored and the next save writes it. Away past the
+// box: a second box says the check could not be made; 저장 pressed while the server is still away
+// says so again and writes nothing; pressed once it is back, the dialog looks the earlier save up
+// first, closes as stored when it landed, and writes only when it did not. The change is stored
+// once.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTest>
+#include <memory>
+
+#include "controls/FrmCngPWD.h"
+#include "controls/YQText.h"
+#include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
+#include "platform/Application.h"
+#include "select/CustFixture.h"
+#include "select/FrmConst_save.h"
+#include "support/FaultTable.h"
+#include "support/TestSupport.h"
+
+using custfixture::Scalar;
+using testing::Env;
+using testing::TestServer;
+using namespace testing::faults;
+
+namespace {
+
+const QString kCust = QStringLiteral("C00001");
+const QString kOldPwd = QStringLiteral("Ol7d"), kNewPwd = QStringLiteral("n'W\\9 ");
+const QString kNewSite = QStringLiteral("새 현장 O'Neil");
+
+enum Dialog { kPassword, kSiteAdd, kSiteEdit };
+const char* const kDialogNames[] = {"password change", "new site", "changed site"};
+// The dialog's write, by the start of its statement.
+const char* const kWrites[] = {"UPDATE customer", "INSERT INTO constrt", "UPDATE constrt"};
+
+enum Loss { kFrozen, kLostAfterRun, kLostBeforeRun };
+const char* const kLossNames[] = {"server frozen", "answer lost after the write, server killed",
+                                   "connection lost before the write, server killed"};
+
+// What the database holds of the dialog's change, and what it holds once the change is stored.
+QString Stored(int dialog) {
+    switch (dialog) {
+    case kPassword:
+        return Scalar(QStringLiteral("SELECT HEX(loginpwd) FROM {db}.customer WHERE code = '%1'").arg(kCust));
+    case kSiteAdd:
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM {db}.constrt WHERE constname = '새 현장 O''Neil' AND "
+                                     "con_fax = '02-555-1234'"));
+    default:
+        return Scalar(QStringLiteral("SELECT CONCAT_WS('|', bigo, con_tel) FROM {db}.constrt WHERE code = 2"));
+    }
+}
+QString StoredOnce(int dialog) {
+    switch (dialog) {
+    case kPassword: return QString::fromLatin1(kNewPwd.toLatin1().toHex().toUpper());
+    case kSiteAdd: return QStringLiteral("1");
+    default: return QStringLiteral("it's changed|02-777-8888");
+    }
+}
+
+// The site search window as the dialog's caller: what each call-back was given.
+struct SiteList : QWidget, selection::SiteListWindow {
+    QStringList synced;
+    void SyncUpdateConst(selection::FrmConst_save* f, int mode) override {
+        synced << QStringLiteral("%1:%2:%3").arg(mode).arg(f->htField[0]->Text(), f->htField[1]->Text());
+    }
+};
+
+// One of the dialogs, filled in as the user types it.
+struct Typed {
+    SiteList list;
+    std::unique_ptr<controls::FrmCngPWD> password;
+    std::unique_ptr<selection::FrmConst_save> site;
+
+    explicit Typed(int dialog) {
+        if (dialog == kPassword) {
+            password = std::make_unique<controls::FrmCngPWD>();
+            password->show();
+            password->htField[0]->setText(kOldPwd);
+            password->htField[1]->setText(kNewPwd);
+            password->htField[2]->setText(kNewPwd);
+            return;
+        }
+        site = std::make_unique<selection::FrmConst_save>();
+        if (dialog == kSiteEdit) {
+            site->SetFormMode(2, &list, QStringLiteral("2"), QString(), QString());
+            site->txtBigo->setPlainText(QStringLiteral("it's changed"));
+            site->htField[3]->setText(QStringLiteral("02-777-8888"));
+        } else {
+            site->SetFormMode(1, &list, kNewSite, kCust, QStringLiteral("가나"));
+            site->chkContinueAdd->setChecked(false);
+            site->htField[4]->setText(QStringLiteral("02-555-1234"));
+        }
+        site->show();
+    }
+    QDialog* dialog() const { return password ? static_cast<QDialog*>(password.get()) : site.get(); }
+    // 저장, guarded as the program guards every event.
+    void Save() {
+        if (password)
+            platform::RunGuarded([this] { password->Save(); });
+        else
+            platform::RunGuarded([this] { site->btnSave_Click(); });
+        QApplication::processEvents();
+    }
+    bool Closed() const { return dialog()->result() == QDialog::Accepted; }
+};
+
+}  // namespace
+
+class TestSaveLookup : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        if (!TestServer::Promised()) return;
+        QVERIFY2(TestServer::Answers(), "the test server was promised but does not answer");
+        QVERIFY(custfixture::Create());
+    }
+    void cleanupTestCase() {
+        EndSession();
+        if (TestServer::Promised()) custfixture::Drop();
+    }
+    void init() {
+        testing::ResetEnvironment();
+        StartCase();
+        QVERIFY(custfixture::Fill());
+        QVERIFY(custfixture::Exec(
+            QStringLiteral("UPDATE {db}.customer SET loginpwd = '%1' WHERE code = '%2'").arg(kOldPwd, kCust)));
+        QVERIFY(custfixture::Connect());
+        db::giOCode = 1;
+        db::gsCustCode = kCust;
+        ResetBoxes();
+    }
+    void cleanup() {
+        EndSession();
+        TestServer::Thaw();
+        TestServer::Answers();
+    }
+
+    void promisedCheck_data() {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("backWhileBoxRead");
+        for (int dialog = kPassword; dialog <= kSiteEdit; ++dialog)
+            for (int fault = kFrozen; fault <= kLostBeforeRun; ++fault)
+                for (const bool back : {true, false})
+                    QTest::addRow("%s, %s, back %s", kDialogNames[dialog], kLossNames[fault],
+                                  back ? "while the box is read" : "after the box")
+                        << dialog << fault << back;
+    }
+    void promisedCheck() {
+        QFETCH(int, dialog);
+        QFETCH(int, fault);
+        QFETCH(bool, backWhileBoxRead);
+        const QString before = Stored(dialog);
+        QVERIFY(before != StoredOnce(dialog));
+        // The write lands when the server carries it out: frozen, or answered and then lost.
+        const bool lands = fault != kLostBeforeRun;
+
+        // A site of a name in use is saved all the same when the user says so: a second save of a
+        // site that landed would store it twice.
+        Env().messages->yesToQuestions = true;
+        Typed typed(dialog);
+        bool away = false;
+        const auto comeBack = [&] {
+            if (!away) return;
+            away = false;
+            if (fault == kFrozen) {
+                TestServer::Thaw();
+                // The server carries out what it had taken in.
+                for (int i = 0; i < 150 && Stored(dialog) != StoredOnce(dialog); ++i) QTest::qWait(20);
+            } else {
+                QVERIFY(TestServer::Start());
+            }
+        };
+        const auto revive = qScopeGuard([&] {
+            if (away && fault != kFrozen) TestServer::Start();
+            TestServer::Thaw();
+        });
+        bool hit = false, killed = false;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+            if (hit || !sql.startsWith(QLatin1String(kWrites[dialog]))) return 0u;
+            hit = true;
+            switch (fault) {
+            case kFrozen: away = TestServer::Freeze(); return 0u;
+            case kLostAfterRun: return 2013u | db::cMySQL::kFaultAfterRun;
+            default: away = TestServer::Kill(); return 2013u;
+            }
+        });
+        // The answer lost after the write ran: the server dies as the client connects again.
+        db::gConn[0]->SetInitHook([&] {
+            if (fault == kLostAfterRun && hit && !killed) away = killed = TestServer::Kill();
+            return false;
+        });
+        if (backWhileBoxRead)
+            Env().messages->openWhile = [&] {
+                comeBack();
+                return false;
+            };
+
+        typed.Save();
+        QVERIFY(hit);
+        db::gConn[0]->SetFaultHook(nullptr);
+        db::gConn[0]->SetInitHook(nullptr);
+        const auto& boxes = Env().messages->boxes;
+        QVERIFY(!boxes.isEmpty());
+
+        if (backWhileBoxRead) {
+            if (lands) {
+                // Looked up once the box was read: stored, and the dialog closes as after a save.
+                QCOMPARE(boxes.size(), 1);
+            } else {
+                QCOMPARE(boxes.size(), 2);
+                QVERIFY2(boxes[1].text.startsWith(QStringLiteral("확인 결과")) &&
+                             boxes[1].text.contains(QStringLiteral("않았습니다")),
+                         qPrintable(boxes[1].text));
+                QVERIFY(!typed.Closed());
+                QCOMPARE(Stored(dialog), before);
+                typed.Save();
+                QCOMPARE(boxes.size(), 2);
+            }
+        } else {
+            // The check could not be made, and the dialog says so.
+            QCOMPARE(boxes.size(), 2);
+            QVERIFY2(boxes[1].text.contains(QStringLiteral("확인하지 못했습니다")), qPrintable(boxes[1].text));
+            QVERIFY(Env().messages->floats.isEmpty());
+            QVERIFY(!typed.Closed());
+            // Pressed again while the server is still away: said again, nothing written.
+            typed.Save();
+            QCOMPARE(boxes.size(), 3);
+            QCOMPARE(boxes[2].text, boxes[1].text);
+            QVERIFY(!typed.Closed());
+            comeBack();
+            QCOMPARE(Stored(dialog), lands ? StoredOnce(dialog) : before);
+            // Pressed once it is back: the earlier save is looked up first.
+            typed.Save();
+            QCOMPARE(boxes.size(), 3);
+        }
+        QCOMPARE(Env().messages->floats.size(), 1);
+        QVERIFY(typed.Closed());
+        QCOMPARE(Stored(dialog), StoredOnce(dialog));
+        if (dialog == kSiteAdd) {
+            const QString code = Scalar(QStringLiteral("SELECT MAX(code) FROM {db}.constrt"));
+            QCOMPARE(typed.site->htField[0]->Text(), code);
+            QCOMPARE(typed.site->AddedRec(), code + QChar(u'\0') + kNewSite);
+            QCOMPARE(typed.list.synced, QStringList{QStringLiteral("1:%1:%2").arg(code, kNewSite)});
+        } else if (dialog == kSiteEdit) {
+            QCOMPARE(typed.list.synced, QStringList{QStringLiteral("2:2:O'Kids 현장")});
+        }
+        // The first box promised the dialog's own check: the user cannot query from inside it.
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("확인할 수 없습니다")) &&
+                     boxes[0].text.contains(QStringLiteral("다시 확인합니다")),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(!boxes[0].text.contains(QStringLiteral("다시 조회")), qPrintable(boxes[0].text));
+    }
+};
+
+ORDAVO_FAULT_TABLE_MAIN(TestSaveLookup)
+#include "tst_savelookup.moc"
