@@ -43,6 +43,9 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     QString AddedRec() const override { return addedRec_; }
 
     int Mode() const { return mode_; }
+    // False when the site to change could not be read (the read's box has told it): the dialog
+    // has nothing to show and is not opened.
+    bool Readable() const { return readable_; }
     void btnSave_Click();
 
     // ---- controls ----
@@ -60,10 +63,11 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
 
   private:
     void ClearInputs();
-    void DispRec(const QString& code);
+    bool DispRec(const QString& code);
     void CheckUsage();
 
     int mode_ = 0;
+    bool readable_ = true;
     QPointer<QWidget> caller_;
     QString addedRec_;
 };

@@ -147,7 +147,8 @@ long FrmConst_sel::FindRecords(const QString& sFWord, const QString& param, bool
     caption_ += QStringLiteral(" (거래처: ") + custName_ + QStringLiteral(")");
     setWindowTitle(caption_);
     txtinput->setText(sFWord);
-    Refresh_Sheet();
+    // A list that could not be read says nothing about the sites: the caller is told so (-1).
+    if (!Refresh_Sheet()) return -1;
     const int rows = spList->MaxRows();
     if (rows == 1) {
         const grid::SheetModel* m = spList->Model();
@@ -158,7 +159,7 @@ long FrmConst_sel::FindRecords(const QString& sFWord, const QString& param, bool
     return rows;
 }
 
-void FrmConst_sel::Refresh_Sheet() {
+bool FrmConst_sel::Refresh_Sheet() {
     ConstSelQuery q;
     q.custCode = custCode_;
     q.office = db::giOCode;
@@ -170,14 +171,14 @@ void FrmConst_sel::Refresh_Sheet() {
     q.limitClause = yqlimit->GetSQL();
     lastSql_ = ConstSelSql(q);
 
-    ListRecords({this, txtinput, spList, findFld}, lastSql_, kConstColName,
-                [](grid::SheetModel* m, int row, const db::Recordset& rs) {
-                    m->SetText(kConstColName, row, rs.Fields(QStringLiteral("constname")).Value());
-                    m->SetText(kConstColOverDate, row,
-                               rs.Fields(QStringLiteral("overdate")).Value());
-                    m->SetText(kConstColMemo, row, rs.Fields(QStringLiteral("bigo")).Value());
-                    m->SetText(kConstColCode, row, rs.Fields(QStringLiteral("code")).Value());
-                });
+    return ListRecords({this, txtinput, spList, findFld}, lastSql_, kConstColName,
+                       [](grid::SheetModel* m, int row, const db::Recordset& rs) {
+                           m->SetText(kConstColName, row, rs.Fields(QStringLiteral("constname")).Value());
+                           m->SetText(kConstColOverDate, row,
+                                      rs.Fields(QStringLiteral("overdate")).Value());
+                           m->SetText(kConstColMemo, row, rs.Fields(QStringLiteral("bigo")).Value());
+                           m->SetText(kConstColCode, row, rs.Fields(QStringLiteral("code")).Value());
+                       });
 }
 
 void FrmConst_sel::btnSel_Click() {
@@ -201,6 +202,7 @@ void FrmConst_sel::OpenDialog(int mode, const QString& param, const QString& cus
                               const QString& custName) {
     FrmConst_save dlg;
     dlg.SetFormMode(mode, this, param, custCode, custName);
+    if (!dlg.Readable()) return;
     if (mode == 1) dlg.chkContinueAdd->show();
     shell::PlacePopupForm(&dlg, pnlTop, shell::kPopHCenter, shell::kPopBelow, 0, 0);
     shell::ShowModalForm(&dlg, this);

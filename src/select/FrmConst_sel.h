@@ -35,7 +35,8 @@ class FrmConst_sel : public QDialog, public SelectionWindow, public SiteListWind
     long FindRecords(const QString& sFWord, const QString& param = QString(),
                      bool bJumunConst = false) override;
     QString result() const override { return result_; }
-    void Refresh_Sheet();
+    // Lists the sites; false when the read failed.
+    bool Refresh_Sheet();
     void SyncUpdateConst(FrmConst_save* frm, int eUpdateMode) override;
 
     const QString& CustCode() const { return custCode_; }

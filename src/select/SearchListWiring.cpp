@@ -65,14 +65,17 @@ void ShowSearchFields(const SearchListParts& parts) {
     shell::ShowModalForm(parts.fieldChooser, parts.dialog);
 }
 
-void ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
+bool ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
                  const std::function<void(grid::SheetModel*, int, const db::Recordset&)>& fillRow) {
     grid::SpreadGrid* list = parts.list;
     platform::WaitCursor wait;
     list->setReDraw(false);
     list->setMaxRows(0);
     db::RecordsetPtr rs;
-    db::OpenRS(rs, sql);
+    if (db::OpenRS(rs, sql) < 0) {
+        list->setReDraw(true);
+        return false;
+    }
     if (rs) {
         list->setMaxRows(int(rs->RecordCount()));
         grid::SheetModel* m = list->Model();
@@ -85,6 +88,7 @@ void ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
     else if (parts.dialog->isVisible())
         platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
     list->setReDraw(true);
+    return true;
 }
 
 void FocusListOnActivation(const SearchListParts& parts, QEvent* e) {

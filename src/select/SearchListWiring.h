@@ -39,8 +39,9 @@ void WireSearchList(const SearchListParts& parts, std::function<void()> refresh,
 void ShowSearchFields(const SearchListParts& parts);
 
 // Lists the records of sql, each row written by fillRow, and puts the cursor on column firstCol
-// of the first row; without records a shown window says so in a floating message.
-void ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
+// of the first row; without records a shown window says so in a floating message. False when the
+// read failed (its box has told it; the list is empty and says nothing about records).
+bool ListRecords(const SearchListParts& parts, const QString& sql, int firstCol,
                  const std::function<void(grid::SheetModel*, int, const db::Recordset&)>& fillRow);
 
 // When the window becomes active again with rows in its list, the list takes the focus.
