@@ -791,6 +791,17 @@ class TestWriteFaults : public QObject {
         if (told.boxes > 1) Diff(QStringLiteral("boxes for one failure"), boxes);
         if (unchanged && told.boxes == 0) Diff(QStringLiteral("no box for a change not stored"), what);
         if (stopped && told.texts.isEmpty()) Diff(QStringLiteral("no box for a change stored in part"), what);
+        // Stored in part: a box that says the change is stored says too what of it is not.
+        if (stopped)
+            for (const testing::Box& b : Env().messages->boxes) {
+                const bool storedSaid =
+                    b.text.contains(QStringLiteral("완료되었습니다")) || b.text.contains(QStringLiteral("저장되었습니다"));
+                const bool restSaid = b.text.contains(QStringLiteral("일부만")) || b.text.contains(QStringLiteral("못했습니다")) ||
+                                      b.text.contains(QStringLiteral("되지 않았습니다")) ||
+                                      b.text.contains(QStringLiteral("확인할 수 없습니다"));
+                if (b.buttons() == platform::vbOKOnly && storedSaid && !restSaid)
+                    Diff(QStringLiteral("a box says stored for a change stored in part"), boxes);
+            }
         if (unchanged && told.saved) Diff(QStringLiteral("a saved notice for a change not stored"), boxes);
         if (stored && told.notStored > 0) Diff(QStringLiteral("a box says not stored for a stored change"), boxes);
         if (waitedWithoutEnd) Diff(QStringLiteral("waited without end"), what);
