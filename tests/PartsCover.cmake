@@ -3,7 +3,7 @@
 # run, blank-separated), and every row of a table spread over n parts (TABLES: "function/n ...")
 # falls in exactly one of them. The program is started once for the whole list of rows (which also
 # names every test function; without tables, for the list of functions) and once for each part of
-# the tables.
+# the tables, those side by side.
 cmake_minimum_required(VERSION 3.16)
 
 # The rows the run with part (k/n, or empty for the whole table) adds, one a line ("<class>
@@ -73,11 +73,26 @@ foreach(_table ${_tables})
     rows_of(${_function} "${_whole_tags}" _whole)
     set(_spread)
     math(EXPR _last "${_count} - 1")
+    # The parts' lists are made side by side, each into a file of its own: a table of many parts
+    # would take as many program starts one after another.
+    get_filename_component(_name ${PROGRAM} NAME)
+    set(_dir "${CMAKE_CURRENT_BINARY_DIR}/parts-${_name}-${_count}")
+    file(REMOVE_RECURSE "${_dir}")
+    file(MAKE_DIRECTORY "${_dir}")
+    execute_process(COMMAND sh -c "k=0; while [ $k -lt $2 ]; do ORDAVO_TEST_PART=$k/$2 \"$1\" -datatags >\"$3/$k\" || echo $k >>\"$3/failed\" & k=$((k + 1)); done; wait"
+                            sh ${PROGRAM} ${_count} ${_dir}
+                    RESULT_VARIABLE _status)
+    if(NOT _status EQUAL 0 OR EXISTS "${_dir}/failed")
+        message(FATAL_ERROR "${PROGRAM} -datatags failed for a part of ${_count}")
+    endif()
     foreach(_k RANGE ${_last})
         # A part's run serves every table spread over as many parts.
         set(_key "_part_tags_${_k}_${_count}")
         if(NOT DEFINED ${_key})
-            data_tags("${_k}/${_count}" ${_key})
+            file(READ "${_dir}/${_k}" _tags)
+            string(REPLACE ";" "," _tags "${_tags}")
+            string(REPLACE "\n" ";" _tags "${_tags}")
+            set(${_key} "${_tags}")
         endif()
         rows_of(${_function} "${${_key}}" _part)
         if(NOT _part)
@@ -92,5 +107,6 @@ foreach(_table ${_tables})
     if(NOT _whole STREQUAL _spread)
         message(FATAL_ERROR "${_function}: the ${_count} parts run ${_n_spread} rows, not each of the ${_n_whole} once")
     endif()
+    file(REMOVE_RECURSE "${_dir}")
     message(STATUS "${_function}: ${_n_whole} rows over ${_count} parts, each once")
 endforeach()

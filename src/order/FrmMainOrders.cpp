@@ -790,7 +790,14 @@ void FrmMain::input_htField(const QString& ordNo) {
     if (!ordNo.isEmpty()) {
         RecordsetPtr rs;
         const QString sql = ReceiverOrderQuery(ordNo);
-        if (sql.isEmpty() || OpenRS(rs, sql) <= 0 || !rs || rs->EOF_()) {
+        const long found = sql.isEmpty() ? 0 : OpenRS(rs, sql);
+        // A read that failed has told it in its box: nothing was taken from the list, so there is
+        // nothing to write, and nothing is said about what was not read.
+        if (found < 0) {
+            CloseRS(rs);
+            return;
+        }
+        if (found == 0 || !rs || rs->EOF_()) {
             if (isVisible()) platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
         } else {
             for (int i : kReceiverFields) {

@@ -207,18 +207,19 @@ void FrmConst_save::SetFormMode(int mode, QWidget* frm, const QString& param,
                                                         QStringLiteral("1")) == QLatin1String("1"));
     } else if (mode == 2) {
         setWindowTitle(QStringLiteral("공사 - 『수정』"));
-        DispRec(param);
-        CheckUsage();
+        readable_ = DispRec(param);
+        if (readable_) CheckUsage();
     }
 }
 
-void FrmConst_save::DispRec(const QString& code) {
+bool FrmConst_save::DispRec(const QString& code) {
     try {
         db::RecordsetPtr rs;
-        db::OpenRS(rs, QStringLiteral("SELECT * FROM ") + QStringLiteral("constrt") +
-                           QStringLiteral(" WHERE code = ") +
-                           QString::number(long(platform::Val(code))));
-        if (!rs || rs->EOF_()) return;
+        if (db::OpenRS(rs, QStringLiteral("SELECT * FROM ") + QStringLiteral("constrt") +
+                               QStringLiteral(" WHERE code = ") +
+                               QString::number(long(platform::Val(code)))) < 0)
+            return false;
+        if (!rs || rs->EOF_()) return true;
         const auto v = [&](const char* name) { return rs->Fields(QLatin1String(name)).Value(); };
         htField[0]->setText(v("code"));
         htField[1]->setText(v("constname"));
@@ -234,6 +235,7 @@ void FrmConst_save::DispRec(const QString& code) {
     } catch (const platform::AppError& e) {
         platform::ErrBox(e, QStringLiteral("DispRec of Form FrmCust_save"));
     }
+    return true;
 }
 
 // A site already used by a goods slip, estimate, payment, receipt or order keeps its customer.

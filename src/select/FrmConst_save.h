@@ -45,6 +45,9 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     QString AddedRec() const override { return addedRec_; }
 
     int Mode() const { return mode_; }
+    // False when the site to change could not be read (the read's box has told it): the dialog
+    // has nothing to show and is not opened.
+    bool Readable() const { return readable_; }
     void btnSave_Click();
 
     // ---- controls ----
@@ -62,7 +65,7 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
 
   private:
     void ClearInputs();
-    void DispRec(const QString& code);
+    bool DispRec(const QString& code);
     void CheckUsage();
 
     // A save as it was sent: what a look-up after a lost answer compares the stored rows with.
@@ -81,6 +84,7 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     void Saved(const SentSave& s, long newCode);
 
     int mode_ = 0;
+    bool readable_ = true;
     QPointer<QWidget> caller_;
     QString addedRec_;
     // A save whose answer was lost and that could not be looked up since: the next save looks it

@@ -202,6 +202,7 @@ void FrmConst_sel::OpenDialog(int mode, const QString& param, const QString& cus
                               const QString& custName) {
     FrmConst_save dlg;
     dlg.SetFormMode(mode, this, param, custCode, custName);
+    if (!dlg.Readable()) return;
     if (mode == 1) dlg.chkContinueAdd->show();
     shell::PlacePopupForm(&dlg, pnlTop, shell::kPopHCenter, shell::kPopBelow, 0, 0);
     shell::ShowModalForm(&dlg, this);

@@ -2,14 +2,19 @@
 // they happen: the connection lost at each statement the action sends (before the statement
 // reached the server and, for writes, after the server carried it out), the session killed from
 // the server at each statement, the server refusing the write (a trigger), a deadlock answer, a
-// second client holding the rows until the lock wait ends, the server process killed, and the
-// server frozen; and every statement, the reads after a COMMIT included, answered with a deadlock.
+// lock wait and a deadlock answered to each statement in turn (the reads after a COMMIT
+// included), a second client holding the rows until the lock wait ends, the server process
+// killed, and the server frozen past the read limit. The last two strike where a dead or hung
+// server matters most: the action's first statement, the end of each of its writes (a COMMIT, or
+// a write of its own) and the first read after it; the server comes back while the user reads
+// the box, and in another case only after the box has been answered.
 // Every box and question stays open a while with the event loop running, as while a person reads
-// it, so that what the program does on its own meanwhile (the order list's follow read) happens
-// inside the case. After each case the database holds all of the change or none of it, the whole
-// window (header, state buttons, every shown cell of the lines, totals, credit) equals the window
-// showing the order read afresh, the order list equals the list read afresh, and the boxes are
-// one true box for one failure.
+// it, so that what the program does on its own meanwhile (the order list's follow read, the
+// window's reread) happens inside the case. After each case the database holds all of the change
+// or none of it (or what the action's box says it stopped at), the whole window (header, state
+// buttons, every shown cell of the lines, totals, credit) equals the window showing the order read
+// afresh, an order the action stored anew is the one shown, the order list equals the list read
+// afresh, and the boxes are one true box for one failure.
 //
 // Differences are gathered per row of the table and reported together at its end, each under a
 // kind ("partly stored", "window lines", "boxes for one failure", ...), so that one row reports
@@ -18,6 +23,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
@@ -34,6 +40,7 @@
 #include "grid/modSpread60.h"
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
+#include "order/OrderState.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
 #include "platform/AppError.h"
@@ -42,7 +49,11 @@
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "reports/OrdRemainEdits.h"
+#include "select/CustConstWindows.h"
 #include "select/CustRegistration.h"
+#include "select/FrmConst_save.h"
+#include "select/FrmConst_sel.h"
+#include "select/modFindPick.h"
 #include "select/SelectQueries.h"
 #include "shell/AppWindows.h"
 #include "support/TestSupport.h"
@@ -58,6 +69,7 @@ namespace {
 
 const long kOrd = 9331;      // the order the actions work on
 const long kRecvOrd = 9329;  // an order whose delivery receiver the receiver list offers
+const long kLaterOrd = 9330;  // an order the order list shows after every other
 
 // The connection's time limits in the test's config.ini, in seconds: short, so that a frozen
 // server costs the test little.
@@ -67,21 +79,40 @@ const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
 const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
 
 enum Role { kCustomer, kStaff };
-enum Layout { kPlain, kDaycare, kLens };
+// The subscriber switches and the starting order of a sign-in: the plain window, the daycare
+// columns, the lens order, and a subscriber of the one-id list whose order kOrd is submitted
+// (신청), so that a change of it sends it back to 작성.
+enum Layout { kPlain, kDaycare, kLens, kSubmitted };
 enum Fault {
     kDropped,
     kSessionKilled,
     kRefused,
     kDeadlock,
     kDeadlockAt,
+    kLockWaitAt,
     kLineDeleted,
     kLockWait,
-    kServerKilled,
-    kFrozen
+    kServerKilledBackInBox,
+    kServerKilledBackAfter,
+    kFrozenBackInBox,
+    kFrozenBackAfter
 };
-const char* const kFaultNames[] = {"connection lost",        "session killed", "refused",       "deadlock",
-                                   "deadlock at each statement", "line deleted elsewhere", "lock wait", "server killed",
-                                   "server frozen"};
+const char* const kFaultNames[] = {"connection lost",
+                                   "session killed",
+                                   "refused",
+                                   "deadlock",
+                                   "deadlock at each statement",
+                                   "lock wait at each statement",
+                                   "line deleted elsewhere",
+                                   "lock wait",
+                                   "server killed, back while the box is read",
+                                   "server killed, back after the box",
+                                   "server frozen, back while the box is read",
+                                   "server frozen, back after the box"};
+// How many places of an action one row of a slow fault takes: a row of a killed server costs about
+// three seconds a place.
+const int kSlowPlacesPerRow = 3;
+bool BackInBox(int fault) { return fault == kServerKilledBackInBox || fault == kFrozenBackInBox; }
 // How long a box stays open (the event loop running) before it is answered, and the order list's
 // follow pause, shortened. A box then stays open while the list's follow is still to come (its
 // pause, and the pauses before each read made again), so that every box is read past it however
@@ -91,48 +122,59 @@ const int kBoxReadMs = 1, kListFollowMs = 2;
 const int kWaitSlackMs = 700;
 const char* const kRoleNames[] = {"customer", "staff"};
 
-// The writes of the order window. The slow faults (a lock wait, the server killed or frozen) cost
-// a second or more each, so they run on a few actions that write in different ways: a new order
-// (header and line in one transaction), a line cell (one statement), an order deleted and an order
-// copied (transactions with reads after them).
+// The writes of the order window.
 struct ActionDef {
     const char* name;
     Layout layout;
     bool newOrder;  // starts from a new order in the window, else from the order kOrd shown
     bool forCustomer, forStaff;
-    bool slowFaults;
     int lineRow;  // for a change of a line: the grid row (the line number) it changes
-    // What the action's rows cost for one role, roughly (its statements, the slow faults): the
-    // table runs in parts side by side (tests/CMakeLists.txt), each action of a role in one part,
-    // spread by this.
-    int cost;
+    // What the action's rows cost, roughly: the statements of its clean run, and the places
+    // where the slow faults strike (SlowFaultPositions). The table runs in parts side by side
+    // (tests/CMakeLists.txt), its rows spread by what they cost.
+    int statements, slowAt;
+    // Where the action may stop between nothing and all of it, as its box then says: the writes
+    // that are actions of their own after the first (a site saved in its dialog before the line
+    // takes it, a price kept beyond the line after the line), or a submitted order sent back to
+    // 작성 before its line is written.
+    enum Stops { kAllOrNothing, kSiteFirst, kPriceFollowUps, kStateFirst } stops;
 };
 const ActionDef kActions[] = {
-    {"new order with its first line", kPlain, true, true, true, true, 0, 11},
-    {"later line", kPlain, false, true, true, false, 0, 4},
-    {"multi-pick, new order", kPlain, true, true, true, false, 0, 8},
-    {"multi-pick, later lines", kPlain, false, true, true, false, 0, 7},
-    {"product change", kPlain, false, true, true, false, 1, 3},
-    {"quantity", kPlain, false, true, true, true, 1, 8},
-    {"boxes", kPlain, false, true, true, false, 1, 2},
-    {"pieces", kPlain, false, true, true, false, 1, 2},
-    {"unit price", kPlain, false, false, true, false, 1, 5},  // the customer's price cell is locked
-    {"remark", kPlain, false, true, true, false, 2, 2},
-    {"delete line", kPlain, false, true, true, false, 0, 3},
-    {"delete order", kPlain, false, true, true, true, 0, 17},
-    {"copy order", kPlain, false, true, true, true, 0, 19},
-    {"memo", kPlain, false, true, true, false, 0, 1},
-    {"state", kPlain, false, true, true, false, 0, 2},
-    {"delivery date", kPlain, false, true, true, false, 0, 2},
-    {"receiver name", kPlain, false, true, true, false, 0, 2},
-    {"receiver from the list", kPlain, false, true, true, false, 0, 2},
-    {"post code", kPlain, false, true, true, false, 0, 1},
-    {"courier", kPlain, false, true, true, false, 0, 1},
-    {"shipping method", kPlain, false, true, true, false, 0, 2},
-    {"shipping kind", kDaycare, false, true, true, false, 1, 3},
-    {"daycare centre", kDaycare, false, true, true, false, 1, 3},
-    {"lens data", kLens, false, true, true, false, 1, 3},
+    {"new order with its first line", kPlain, true, true, true, 0, 14, 3, ActionDef::kAllOrNothing},
+    {"later line", kPlain, false, true, true, 0, 10, 3, ActionDef::kAllOrNothing},
+    {"multi-pick, new order", kPlain, true, true, true, 0, 24, 3, ActionDef::kAllOrNothing},
+    {"multi-pick, later lines", kPlain, false, true, true, 0, 20, 3, ActionDef::kAllOrNothing},
+    {"product change", kPlain, false, true, true, 1, 7, 3, ActionDef::kAllOrNothing},
+    {"quantity", kPlain, false, true, true, 1, 4, 3, ActionDef::kAllOrNothing},
+    {"boxes", kPlain, false, true, true, 1, 4, 3, ActionDef::kAllOrNothing},
+    {"pieces", kPlain, false, true, true, 1, 4, 3, ActionDef::kAllOrNothing},
+    {"unit price", kPlain, false, false, true, 1, 6, 3, ActionDef::kAllOrNothing},  // the customer's price cell is locked
+    {"unit price, kept as standard and special price", kPlain, false, false, true, 1, 12, 7, ActionDef::kPriceFollowUps},
+    {"remark", kPlain, false, true, true, 2, 3, 3, ActionDef::kAllOrNothing},
+    {"delete line", kPlain, false, true, true, 0, 5, 3, ActionDef::kAllOrNothing},
+    {"delete order", kPlain, false, true, true, 0, 21, 3, ActionDef::kAllOrNothing},
+    {"copy order", kPlain, false, true, true, 0, 31, 3, ActionDef::kAllOrNothing},
+    {"memo", kPlain, false, true, true, 0, 3, 2, ActionDef::kAllOrNothing},
+    {"state", kPlain, false, true, true, 0, 6, 2, ActionDef::kAllOrNothing},
+    {"delivery date", kPlain, false, true, true, 0, 4, 2, ActionDef::kAllOrNothing},
+    {"order date", kPlain, false, true, true, 0, 4, 2, ActionDef::kAllOrNothing},
+    {"receiver name", kPlain, false, true, true, 0, 3, 2, ActionDef::kAllOrNothing},
+    {"receiver from the list", kPlain, false, true, true, 0, 4, 2, ActionDef::kAllOrNothing},
+    {"post code", kPlain, false, true, true, 0, 3, 2, ActionDef::kAllOrNothing},
+    {"courier", kPlain, false, true, true, 0, 3, 2, ActionDef::kAllOrNothing},
+    {"shipping method", kPlain, false, true, true, 0, 3, 2, ActionDef::kAllOrNothing},
+    {"shipping kind", kDaycare, false, true, true, 1, 7, 3, ActionDef::kAllOrNothing},
+    {"daycare centre", kDaycare, false, true, true, 1, 9, 3, ActionDef::kAllOrNothing},
+    {"daycare centre, site changed in its dialog", kDaycare, false, true, true, 1, 15, 5, ActionDef::kSiteFirst},
+    {"lens data", kLens, false, true, true, 1, 6, 3, ActionDef::kAllOrNothing},
+    {"quantity, submitted order", kSubmitted, false, true, true, 1, 8, 6, ActionDef::kStateFirst},
 };
+
+// The actions that store an order anew: the window shows it once it is stored.
+bool CreatesOrder(const QString& action) {
+    return action == QLatin1String("new order with its first line") || action == QLatin1String("multi-pick, new order") ||
+           action == QLatin1String("copy order");
+}
 
 const ActionDef* FindAction(const QString& name) {
     for (const ActionDef& a : kActions)
@@ -151,7 +193,7 @@ struct KnownFault {
     const char* what;
 };
 const std::vector<KnownFault> kKnown = {
-    {"quantity", kStaff, kFrozen, "order list",
+    {"quantity", kStaff, kFrozenBackAfter, "order list",
      "a line write the frozen server answered too late is stored once the server goes on: the window cannot read "
      "the server meanwhile, and its box asks the user to read the orders again"},
 };
@@ -169,7 +211,13 @@ struct Finders : controls::FindBoxFinders {
         code = rec.section(QChar(u'\0'), 0, 0);
         return rec.section(QChar(u'\0'), 1);
     }
-    QString FindConstSite(const QString&, QString& code, QWidget*, int, bool, const QString&, QWidget*, bool) override {
+    // The site search window itself, worked by the test, in place of the scripted site.
+    std::function<QString(QString& code, QWidget* anchor, int hPos, bool silent, const QString& param, QWidget* owner,
+                          bool pickOnly)>
+        siteSearch;
+    QString FindConstSite(const QString&, QString& code, QWidget* anchor, int hPos, bool silent, const QString& param,
+                          QWidget* owner, bool pickOnly) override {
+        if (siteSearch) return siteSearch(code, anchor, hPos, silent, param, owner, pickOnly);
         code = siteCode;
         return siteName;
     }
@@ -215,31 +263,52 @@ bool IsWrite(const QString& sql) {
 }
 
 long gMaxOrdNo = 0;
+QString gCust;  // the customer of the window's orders
+
+// What the actions write beside the orders, each an entry of the stored state under its name:
+// the customer's sites (a site's dialog), and the first line's product's standard price and the
+// customer's special price for it (a staff unit price kept beyond the line).
+const char* const kBesideOrders[] = {"site", "standard price", "special price"};
 
 // The orders the tests write, whole (every column but the line's modification time), each with
-// its lines in order; numbers of new orders are named by their place. The rows are read plainly,
-// the headers and the lines as of one moment, and the text is made here.
+// its lines in order, and what the actions write beside them; numbers of new orders are named by
+// their place. The rows are read plainly, all as of one moment, and the text is made here.
 QStringList StoredOrders(bool again = false) {
     const QString which = QStringLiteral("ordno IN (%1, %2) OR ordno > %3").arg(kOrd).arg(kRecvOrd).arg(gMaxOrdNo);
     const QList<QList<QStringList>> read = testing::PlainReads::Snapshot(
-        {QStringLiteral("SELECT ordno, CASE ordno WHEN %1 THEN 'kOrd' WHEN %2 THEN 'recv' ELSE 'new' END, part, route, "
+        {QStringLiteral("SELECT ordno, CASE ordno WHEN %1 THEN 'kOrd' WHEN %2 THEN 'recv' WHEN %4 THEN 'later' ELSE 'new' END, part, route, "
                         "ordstate, orddate, deldate, ordtime, ocode, ccode, bigo, ucode, regucode, shop_receiver_uname, "
                         "shop_receiver_phone01, shop_receiver_phone02, shop_receiver_zipcode, shop_receiver_address, "
                         "shop_memo, shop_phone02, ask_delivery_type, ask_shipping_type FROM tallyn_hanbit.ordbook_m "
                         "WHERE %3 ORDER BY ordno")
              .arg(kOrd)
              .arg(kRecvOrd)
-             .arg(which),
+             .arg(which)
+             .arg(kLaterOrd),
          QStringLiteral("SELECT ordno, seq, parentseq, pcode, pname, pnorm, ordqnt * 1e0, price * 1e0, bigo, unit, "
                         "dovratype, shipping_gubun, nursery_code FROM tallyn_hanbit.ordbook_d WHERE %1 ORDER BY ordno, seq")
-             .arg(which)});
-    if (read.size() == 2 && !read[0].isEmpty()) {
+             .arg(which),
+         QStringLiteral("SELECT code, ocode, ccode, constname, startdate, overdate, bigo, charge2, con_tel, con_fax FROM "
+                        "tallyn_hanbit.constrt WHERE ccode = '%1' ORDER BY code")
+             .arg(gCust),
+         QStringLiteral("SELECT d.ocode, d.saleprice * 1e0, d.buyprice * 1e0, m.lastmodify, m.lastucode FROM "
+                        "tallyn_hanbit.product_d d JOIN tallyn_hanbit.product_m m ON m.code = d.pcode WHERE d.pcode = "
+                        "'A00001' ORDER BY d.ocode"),
+         QStringLiteral("SELECT part, sdate, amount * 1e0 FROM tallyn_hanbit.special_price WHERE pcode = 'A00001' AND "
+                        "ccode = '%1' ORDER BY part, sdate")
+             .arg(gCust)});
+    if (read.size() == 5 && !read[0].isEmpty()) {
         QHash<QString, QStringList> lines;  // by order number
         for (const QStringList& d : read[1]) lines[d.value(0)] << testing::PlainReads::Joined(d.mid(1), QLatin1Char('|'));
         QStringList orders;
         for (const QStringList& m : read[0])
             orders << testing::PlainReads::Joined(m.mid(1), QLatin1Char('#')) + QLatin1Char('#') +
                           lines.value(m.value(0)).join(QLatin1Char(';'));
+        for (int k = 0; k < 3; ++k) {
+            QStringList rows;
+            for (const QStringList& r : read[2 + k]) rows << testing::PlainReads::Joined(r, QLatin1Char(':'));
+            orders << QLatin1String(kBesideOrders[k]) + QLatin1Char('|') + rows.join(QLatin1Char(','));
+        }
         return orders;
     }
     // The tests' own order is always there: a read of none is read once more, and said.
@@ -247,6 +316,33 @@ QStringList StoredOrders(bool again = false) {
              qPrintable(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1")
                                                .arg(kOrd))));
     return again ? QStringList() : StoredOrders(true);
+}
+
+// Of a stored state (StoredOrders), what it holds under a name: "orders", or one of kBesideOrders.
+QString PartOf(const QString& entry) {
+    for (const char* k : kBesideOrders)
+        if (entry.startsWith(QLatin1String(k) + QLatin1Char('|'))) return QLatin1String(k);
+    return QStringLiteral("orders");
+}
+// The stored state base with the parts named taken from the state from.
+QStringList Mixed(const QStringList& base, const QStringList& from, const QStringList& parts) {
+    QStringList mixed;
+    for (const QString& part : QStringList{QStringLiteral("orders"), QStringLiteral("site"), QStringLiteral("standard price"),
+                                           QStringLiteral("special price")})
+        for (const QString& e : parts.contains(part) ? from : base)
+            if (PartOf(e) == part) mixed << e;
+    return mixed;
+}
+
+// The number of the newest order the tests stored anew (a new order, a copy), 0 when there is none.
+long NewestNewOrder() {
+    return TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1 "
+                                             "AND ordno NOT IN (%2, %3, %4)")
+                                  .arg(gMaxOrdNo)
+                                  .arg(kOrd)
+                                  .arg(kRecvOrd)
+                                  .arg(kLaterOrd))
+        .toLong();
 }
 
 // The boxes shown so far that tell the user something (questions left out), by what they say.
@@ -317,14 +413,21 @@ class TestWriteFaults : public QObject {
     int role_ = -1, layout_ = -1;  // of the signed-in window
     int cases_ = 0, held_ = 0;
     QString delDate_;  // a later delivery date the delivery-date action types
+    QString ordDate_;  // an earlier order date the order-date action types
     QString siteCode_, siteName_;  // a daycare centre of the window's customer
     bool siteAdded_ = false;
+    const ActionDef* act_ = nullptr;  // the action of the row under way
+    bool keptBeside_ = false;  // what the actions write beside the orders is kept, to be put back
+    // What the standard price option was last set to, by the stops of the action it was set for.
+    ActionDef::Stops keptPriceOption_ = ActionDef::kAllOrNothing;
     // What one row of the table found, by kind: the cases that showed it.
     QMap<QString, QStringList> diffs_;
     // The clean run of an action for a role: the statements it sends and the orders before and
     // after it.
     struct Clean {
         QStringList statements, before, after;
+        // The states between before and after where the action may stop, its box saying so.
+        QList<QStringList> stops;
         QStringList cleanDiffs;  // "window part\n shown\n stored" after the clean run
     };
     QHash<QString, Clean> clean_;
@@ -352,6 +455,15 @@ class TestWriteFaults : public QObject {
         SetList(lists::kFlagB, QStringLiteral("hanbit_ord"));
         SetList(lists::kIndustry29, layout == kDaycare ? QStringLiteral("hanbit") : QString());
         SetList(lists::kLensOrder, layout == kLens ? QStringLiteral("hanbit") : QString());
+        SetList(lists::kOneId, layout == kSubmitted ? QStringLiteral("hanbit_ord") : QString());
+        // A staff unit price is kept as the customer's special price when the user says so; as the
+        // standard price only where the action sets it (ResetOrders). Set here, so that no action's
+        // first read of them adds their rows.
+        for (const auto& [opt, value] : {std::pair{"특별단가사용", "1"}, std::pair{"기초단가변경_수발주0", "0"},
+                                         std::pair{"기초단가변경_수발주1", "0"}})
+            TestServer::Exec(QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('%1', '%2')")
+                                 .arg(QString::fromUtf8(opt), QLatin1String(value)));
+        keptPriceOption_ = ActionDef::kAllOrNothing;
         // The connection's time limits, as the [database] settings of config.ini.
         platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout_seconds"), QString::number(kConnectTimeout));
         platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QString::number(kReadTimeout));
@@ -368,16 +480,21 @@ class TestWriteFaults : public QObject {
         Env().messages->readMs = kBoxReadMs;
         Env().messages->openWhile = [this] { return m_ && m_->ListFollowPending(); };
         FrmMain::gListFollowMs = kListFollowMs;
-        // A daycare centre of the window's customer.
+        gCust = db::gsCustCode;
+        // Daycare centres of the window's customer: two, so that the site search shows its list
+        // (one site found is taken without it).
+        for (const int code : {94, 95})
+            if (TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.constrt WHERE ccode = '%1'")
+                                       .arg(gCust))
+                    .toInt() < 2) {
+                TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.constrt (code, ocode, ccode, constname) VALUES "
+                                                "(%1, 1, '%2', '시험 어린이집 %1')")
+                                     .arg(code)
+                                     .arg(gCust));
+                siteAdded_ = true;
+            }
         siteCode_ = TestServer::Scalar(QStringLiteral("SELECT MIN(code) FROM tallyn_hanbit.constrt WHERE ccode = '%1'")
-                                           .arg(db::gsCustCode));
-        if (siteCode_.isEmpty()) {
-            TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.constrt (code, ocode, ccode, constname) VALUES "
-                                            "(94, 1, '%1', '시험 어린이집')")
-                                 .arg(db::gsCustCode));
-            siteAdded_ = true;
-            siteCode_ = QStringLiteral("94");
-        }
+                                           .arg(gCust));
         siteName_ = TestServer::Scalar(
             QStringLiteral("SELECT constname FROM tallyn_hanbit.constrt WHERE code = %1").arg(siteCode_));
         return true;
@@ -389,22 +506,54 @@ class TestWriteFaults : public QObject {
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ") + which);
     }
 
-    // The order kOrd of the customer with two lines (in the daycare layout of shipping kind 1),
-    // and an order whose delivery receiver the receiver list offers.
+    // The order kOrd of the customer with two lines (in the daycare layout of shipping kind 1;
+    // submitted in the one-id layout), an order whose delivery receiver the receiver list offers,
+    // and the received order kLaterOrd, kept (no delivery date) and dated tomorrow: the list shows
+    // it last, after every order the actions store, so that a window that shows the list's last
+    // order in place of the one it should show is seen. What the actions write beside the orders
+    // is put back too.
     void ResetOrders(const QString& ccode, int part) {
         DropOrders();
         TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, "
-                                        "ordtime, ocode, ccode, bigo) VALUES (%1, %2, 1, 0, CURDATE(), CURDATE(), "
+                                        "ordtime, ocode, ccode, bigo) VALUES (%1, %2, 1, %4, CURDATE(), CURDATE(), "
                                         "'2612140900', 1, '%3', '')")
                              .arg(kOrd)
                              .arg(part)
-                             .arg(ccode));
+                             .arg(ccode)
+                             .arg(layout_ == kSubmitted ? 1 : 0));
         TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, "
                                         "ordqnt, price, bigo, shipping_gubun) VALUES (%1, 1, 1, 'A00001', '가나다 볼펜', "
                                         "'0.5mm 흑색', 10, 1250, '', %2), (%1, 2, 2, 'A00002', 'O''Neil 노트', 'A4', 5, "
                                         "800, '', %2)")
                              .arg(kOrd)
                              .arg(layout_ == kDaycare ? 1 : 0));
+        const ActionDef::Stops stops = act_ ? act_->stops : ActionDef::kAllOrNothing;
+        PutBackBeside(ccode);
+        // The standard price is kept from a unit price only in the action that says so.
+        if (act_ && stops != keptPriceOption_) {
+            TestServer::Exec(QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('%1', '%2')")
+                                 .arg(QStringLiteral("기초단가변경_수발주") + QString::number(part))
+                                 .arg(stops == ActionDef::kPriceFollowUps ? 1 : 0));
+            keptPriceOption_ = stops;
+        }
+        InsertOtherOrders(ccode, part);
+    }
+    void PutBackBeside(const QString& ccode) {
+        if (keptBeside_) {
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.constrt WHERE code IN (SELECT code FROM "
+                                            "tallyn_hanbit.t_kept_sites)"));
+            TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.constrt SELECT * FROM tallyn_hanbit.t_kept_sites"));
+            for (const char* t : {"product_d", "product_m"}) {
+                TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.%1 WHERE %2 = 'A00001'")
+                                     .arg(QLatin1String(t), QLatin1String(t[8] == 'd' ? "pcode" : "code")));
+                TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.%1 SELECT * FROM tallyn_hanbit.t_kept_%1")
+                                     .arg(QLatin1String(t)));
+            }
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.special_price WHERE pcode = 'A00001' AND ccode = '%1'")
+                                 .arg(ccode));
+        }
+    }
+    void InsertOtherOrders(const QString& ccode, int part) {
         TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, "
                                         "ordtime, ocode, ccode, shop_receiver_uname, shop_receiver_phone01, "
                                         "shop_receiver_phone02, shop_receiver_zipcode, shop_receiver_address, shop_memo) "
@@ -413,6 +562,15 @@ class TestWriteFaults : public QObject {
                              .arg(kRecvOrd)
                              .arg(part)
                              .arg(ccode));
+        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, "
+                                        "ordtime, ocode, ccode, bigo) VALUES (%1, %2, 1, 2, DATE_ADD(CURDATE(), INTERVAL 1 "
+                                        "DAY), '', '2612150800', 1, '%3', '')")
+                             .arg(kLaterOrd)
+                             .arg(part)
+                             .arg(ccode));
+        TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, pnorm, "
+                                        "ordqnt, price, bigo) VALUES (%1, 1, 1, 'A00002', 'O''Neil 노트', 'A4', 3, 800, '')")
+                             .arg(kLaterOrd));
     }
 
     // Puts the orders back and shows the starting point of an action, the order list read afresh.
@@ -484,6 +642,13 @@ class TestWriteFaults : public QObject {
             // Not kept as the customer's special price: that question is answered No.
             Env().messages->answers = {platform::vbNo};
             testing::TypeCell(m, dc::Price, 1, QStringLiteral("1300"));
+        } else if (action == QLatin1String("unit price, kept as standard and special price")) {
+            // The option keeps it as the standard price (a price of its own: one equal to the
+            // standard price changes no row); the question is answered Yes.
+            testing::TypeCell(m, dc::Price, 1, QStringLiteral("1350"));
+        } else if (action == QLatin1String("quantity, submitted order")) {
+            // The question whether the submitted order may go back to 작성 is answered Yes.
+            testing::TypeCell(m, dc::Qty, 1, QStringLiteral("7"));
         } else if (action == QLatin1String("remark")) {
             testing::TypeCell(m, dc::Remark, 2, QStringLiteral("급히 보내 주세요"));
         } else if (action == QLatin1String("delete line")) {
@@ -499,6 +664,8 @@ class TestWriteFaults : public QObject {
             m->optState(1)->click();
         } else if (action == QLatin1String("delivery date")) {
             m->hdField(1)->setText(delDate_);
+        } else if (action == QLatin1String("order date")) {
+            m->hdField(0)->setText(ordDate_);
         } else if (action == QLatin1String("receiver name")) {
             leaveBox(m->htField(7), [m] { m->htField(7)->setText(QStringLiteral("새 받는 분")); });
         } else if (action == QLatin1String("receiver from the list")) {
@@ -517,12 +684,89 @@ class TestWriteFaults : public QObject {
             gFinders->siteCode = siteCode_;
             gFinders->siteName = siteName_;
             testing::ReportCellEdit(m, dc::Nursery, 1, siteName_.left(2));
+        } else if (action == QLatin1String("daycare centre, site changed in its dialog")) {
+            gFinders->siteSearch = [this](QString& code, QWidget* anchor, int hPos, bool silent, const QString& param,
+                                          QWidget* owner, bool pickOnly) {
+                return WorkSiteSearch(code, anchor, hPos, silent, param, owner, pickOnly);
+            };
+            const auto real = qScopeGuard([] { gFinders->siteSearch = nullptr; });
+            testing::ReportCellEdit(m, dc::Nursery, 1, siteName_.left(2));
         } else if (action == QLatin1String("lens data")) {
             m->spDetail_ButtonClicked(dc::Remark, 1, 0);
         }
     }
 
+    // The site search as the user works it from the daycare cell: the customer's sites listed, 수정
+    // on the window's site opens its dialog, a memo typed and saved. A site whose save was stored
+    // is then picked for the line; after a save that was not, the user closes the dialog and the
+    // search, and the line keeps its centre.
+    QString WorkSiteSearch(QString& code, QWidget* anchor, int hPos, bool silent, const QString& param, QWidget* owner,
+                           bool pickOnly) {
+        bool searchDone = false, dialogDone = false, saved = false;
+        // Each window is looked for by a timer of its own: a timer does not fire again while its
+        // own call runs, and the dialog opens inside the search window's call.
+        QTimer searchPoll, dialogPoll;
+        for (QTimer* t : {&searchPoll, &dialogPoll}) t->setInterval(5);
+        QObject::connect(&dialogPoll, &QTimer::timeout, &dialogPoll, [&] {
+            auto* d = qobject_cast<selection::FrmConst_save*>(QApplication::activeModalWidget());
+            if (!d || dialogDone) return;
+            dialogDone = true;
+            d->txtBigo->setPlainText(QStringLiteral("오전 등원 O'Brien"));
+            d->btnSave->click();
+            saved = !d->isVisible() && d->result() == QDialog::Accepted;
+            if (d->isVisible()) d->close();
+        });
+        QObject::connect(&searchPoll, &QTimer::timeout, &searchPoll, [&] {
+            auto* w = qobject_cast<selection::FrmConst_sel*>(QApplication::activeModalWidget());
+            if (!w || searchDone) return;
+            searchDone = true;
+            const auto select = [w, this] {
+                for (int r = 1; r <= w->spList->MaxRows(); ++r)
+                    if (w->spList->Model()->Text(selection::kConstColCode, r) == siteCode_) w->spList->SetActiveCell(1, r);
+            };
+            select();
+            w->btnRecEdit_Click();
+            if (saved) {
+                select();
+                w->btnSel->click();
+            } else {
+                w->close();
+            }
+        });
+        searchPoll.start();
+        dialogPoll.start();
+        const QString rest = selection::FindConstSite(QString(), code, anchor, hPos, silent, param, owner, pickOnly);
+        searchPoll.stop();
+        dialogPoll.stop();
+        if (!searchDone && !code.isEmpty()) Diff(QStringLiteral("the site search"), QStringLiteral("a site taken without the list"));
+        return rest;
+    }
+
     void Diff(const QString& kind, const QString& detail) { diffs_[kind] << detail; }
+
+    // The dates the date actions type, from the server's day.
+    void SetDates() {
+        delDate_ = TestServer::Scalar(QStringLiteral("SELECT DATE_ADD(CURDATE(), INTERVAL 9 DAY)"));
+        ordDate_ = TestServer::Scalar(QStringLiteral("SELECT DATE_SUB(CURDATE(), INTERVAL 1 DAY)"));
+    }
+
+    // The cases compare what they leave with their clean run, whose orders carry the server's date,
+    // and the window compares the computer's date (the test's clock, set at the sign-in) with the
+    // server's before it writes: a row that would run into the server's midnight waits for the new
+    // day, and starts it with a new sign-in and new clean runs. seconds: what the row may take.
+    void AwayFromMidnight(int seconds) {
+        const long left =
+            TestServer::Scalar(QStringLiteral("SELECT TIMESTAMPDIFF(SECOND, NOW(), CURDATE() + INTERVAL 1 DAY)")).toLong();
+        if (left <= 0 || left > seconds) return;
+        qInfo("waiting %ld s for the server's new day", left);
+        QTest::qWait(int(left + 1) * 1000);
+        testing::CloseAllWindows();
+        m_ = nullptr;
+        role_ = layout_ = -1;
+        clean_.clear();
+        startKept_ = false;
+        SetDates();
+    }
 
     // After a case: all or nothing stored; the boxes true and one for one failure; the window and
     // the order list as they show the database read afresh.
@@ -539,13 +783,25 @@ class TestWriteFaults : public QObject {
         ++cases_;
         const int kindsBefore = DiffCount();
         const QStringList now = StoredOrders();
-        const bool stored = now == c.after, unchanged = now == c.before;
-        if (!stored && !unchanged)
+        const bool stored = now == c.after, unchanged = now == c.before, stopped = c.stops.contains(now);
+        if (!stored && !unchanged && !stopped)
             Diff(QStringLiteral("partly stored"), what + QStringLiteral(": ") + now.join(QStringLiteral(" / ")));
         const Told told = WhatWasTold();
         const QString boxes = what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // "));
         if (told.boxes > 1) Diff(QStringLiteral("boxes for one failure"), boxes);
         if (unchanged && told.boxes == 0) Diff(QStringLiteral("no box for a change not stored"), what);
+        if (stopped && told.texts.isEmpty()) Diff(QStringLiteral("no box for a change stored in part"), what);
+        // Stored in part: a box that says the change is stored says too what of it is not.
+        if (stopped)
+            for (const testing::Box& b : Env().messages->boxes) {
+                const bool storedSaid =
+                    b.text.contains(QStringLiteral("완료되었습니다")) || b.text.contains(QStringLiteral("저장되었습니다"));
+                const bool restSaid = b.text.contains(QStringLiteral("일부만")) || b.text.contains(QStringLiteral("못했습니다")) ||
+                                      b.text.contains(QStringLiteral("되지 않았습니다")) ||
+                                      b.text.contains(QStringLiteral("확인할 수 없습니다"));
+                if (b.buttons() == platform::vbOKOnly && storedSaid && !restSaid)
+                    Diff(QStringLiteral("a box says stored for a change stored in part"), boxes);
+            }
         if (unchanged && told.saved) Diff(QStringLiteral("a saved notice for a change not stored"), boxes);
         if (stored && told.notStored > 0) Diff(QStringLiteral("a box says not stored for a stored change"), boxes);
         if (waitedWithoutEnd) Diff(QStringLiteral("waited without end"), what);
@@ -567,6 +823,10 @@ class TestWriteFaults : public QObject {
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
             m_->FlushListFollow();
         }
+        // An order the action stored anew is the one shown, once the window has read again.
+        if (CreatesOrder(act_ ? QString::fromLatin1(act_->name) : QString()) && stored && m_->ShownOrdNo() != NewestNewOrder())
+            Diff(QStringLiteral("the new order not shown"),
+                 what + QStringLiteral(": shows %1, stored %2").arg(m_->ShownOrdNo()).arg(NewestNewOrder()));
         // The input row holds nothing half-entered.
         if (!grid::GetCellText(d, dc::PCode, d->MaxRows()).isEmpty())
             Diff(QStringLiteral("the input row keeps a product"), what);
@@ -637,6 +897,9 @@ class TestWriteFaults : public QObject {
                      c.after == c.before ? "nothing stored" : "stored", qPrintable(told.texts.join(QStringLiteral(" // "))));
             return nullptr;
         }
+        if (CreatesOrder(action) && m_->ShownOrdNo() != NewestNewOrder())
+            differs << QStringLiteral("the new order not shown\n   shows %1, stored %2").arg(m_->ShownOrdNo()).arg(NewestNewOrder());
+        c.stops = Stops(*FindAction(action), c.before, c.after, true);
         // The window after a clean run that differs from the order read afresh is a difference
         // of every row of the action.
         c.cleanDiffs = differs;
@@ -644,32 +907,68 @@ class TestWriteFaults : public QObject {
         return &clean_[key];
     }
 
-    // Where the slow faults strike: the action's first statement, its first write, and where it
-    // has a transaction its COMMIT and the statement after it.
-    static QList<int> SlowFaultPositions(const Clean& c) {
-        QList<int> at{Writes(c).first()};
-        if (at.first() != 0) at.prepend(0);
-        const int commit = CommitAt(c);
-        if (commit >= 0) {
-            if (!at.contains(commit)) at << commit;
-            if (commit + 1 < c.statements.size()) at << commit + 1;
+    // The states between before and after (the clean run's) where the action may stop, its box
+    // saying so: a site stored in its dialog before the line takes it; a unit price stored in
+    // the line before it is kept as the standard price, and before it is kept as the special
+    // price; a submitted order sent back to 작성 before its line is written. Without laterToo,
+    // only the stops before the line's write.
+    static QList<QStringList> Stops(const ActionDef& a, const QStringList& before, const QStringList& after, bool laterToo) {
+        switch (a.stops) {
+            case ActionDef::kAllOrNothing:
+                break;
+            case ActionDef::kSiteFirst:
+                return {Mixed(before, after, {QStringLiteral("site")})};
+            case ActionDef::kPriceFollowUps:
+                if (!laterToo) break;
+                return {Mixed(before, after, {QStringLiteral("orders")}),
+                        Mixed(before, after, {QStringLiteral("orders"), QStringLiteral("standard price")})};
+            case ActionDef::kStateFirst: {
+                QStringList reset = before;
+                for (QString& e : reset)
+                    if (e.startsWith(QLatin1String("kOrd#"))) {
+                        QStringList fields = e.split(QLatin1Char('#'));
+                        fields[3] = QString::number(kStateDraft);
+                        e = fields.join(QLatin1Char('#'));
+                    }
+                return {reset};
+            }
         }
+        return {};
+    }
+
+    // The places of a slow fault's row: its run of kSlowPlacesPerRow, the last row's run all the
+    // places left (rows: how many places the table expected).
+    static QList<int> SlowFaultPlaces(const Clean& c, int slowRow, int expected) {
+        const QList<int> all = SlowFaultPositions(c);
+        const int rows = std::max(1, (expected + kSlowPlacesPerRow - 1) / kSlowPlacesPerRow);
+        const int from = slowRow * kSlowPlacesPerRow;
+        return all.mid(from, slowRow + 1 == rows ? -1 : kSlowPlacesPerRow);
+    }
+
+    // Where the slow faults strike: the action's first statement; the end of each of its writes
+    // (a COMMIT, or a write outside a transaction), where the change is made or lost; and the first
+    // read after each, the change made and the window about to show it.
+    static QList<int> SlowFaultPositions(const Clean& c) {
+        QList<int> at{0};
+        const auto add = [&at](int i) {
+            if (i >= 0 && !at.contains(i)) at << i;
+        };
+        bool inTransaction = false;
+        for (int i = 0; i < c.statements.size(); ++i) {
+            const QString s = c.statements[i].trimmed();
+            const bool commit = s.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;
+            if (s.startsWith(QLatin1String("START TRANSACTION"), Qt::CaseInsensitive)) inTransaction = true;
+            if (commit || s.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)) inTransaction = false;
+            if (!commit && (inTransaction || !IsWrite(s))) continue;
+            add(i);
+            for (int j = i + 1; j < c.statements.size(); ++j)
+                if (c.statements[j].trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+                    add(j);
+                    break;
+                }
+        }
+        std::sort(at.begin(), at.end());
         return at;
-    }
-
-    // Where a clean run's COMMIT is (the first), -1 when it has none.
-    static int CommitAt(const Clean& c) {
-        for (int i = 0; i < c.statements.size(); ++i)
-            if (c.statements[i].trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) return i;
-        return -1;
-    }
-
-    // The statement indexes of a clean run's writes.
-    static QList<int> Writes(const Clean& c) {
-        QList<int> w;
-        for (int i = 0; i < c.statements.size(); ++i)
-            if (IsWrite(c.statements[i])) w << i;
-        return w;
     }
 
     QString CaseName(const QString& action, const QString& how, const Clean& c, int i) const {
@@ -682,12 +981,14 @@ class TestWriteFaults : public QObject {
         int n = 0;
         db::gConn[0]->SetFaultHook([&n, i, &atI](const QString&) -> unsigned { return n++ == i ? atI() : 0u; });
         Act(action);
-        db::gConn[0]->SetFaultHook(nullptr);
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
     }
 
-    void RunFault(const QString& action, bool newOrder, int fault, const Clean& c) {
-        keepable_ = fault == kDropped || fault == kSessionKilled || fault == kDeadlockAt || fault == kRefused ||
-                    fault == kDeadlock;
+    // slowRow: of a slow fault, which run of kSlowPlacesPerRow places the row takes.
+    void RunFault(const QString& action, bool newOrder, int fault, const Clean& c, int slowRow) {
+        const QList<int> slowAt = SlowFaultPlaces(c, slowRow, FindAction(action)->slowAt);
+        keepable_ = fault == kDropped || fault == kSessionKilled || fault == kDeadlockAt || fault == kLockWaitAt ||
+                    fault == kRefused || fault == kDeadlock;
         const auto notKept = qScopeGuard([this] {
             keepable_ = false;
             startKept_ = false;
@@ -702,9 +1003,8 @@ class TestWriteFaults : public QObject {
                 }
             break;
         case kSessionKilled:
-            // Before each write: a read is sent again on the new session, as after a lost
-            // connection, which the hook's cases cover.
-            for (const int i : Writes(c)) {
+            // Before each statement, reads included: the statement meets a session that is gone.
+            for (int i = 0; i < c.statements.size(); ++i) {
                 RunAt(action, newOrder, i, [] {
                     TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
                     return 0u;
@@ -713,11 +1013,16 @@ class TestWriteFaults : public QObject {
             }
             break;
         case kDeadlockAt:
-            // A deadlock answer to each statement in turn, reads included: before the COMMIT it
-            // fails the change, after it a read that shows the stored change.
+        case kLockWaitAt:
+            // A deadlock or a lock wait answered to each statement in turn, reads included:
+            // before the COMMIT it fails the change, after it a read that shows the stored change.
             for (int i = 0; i < c.statements.size(); ++i) {
-                RunAt(action, newOrder, i, [] { return 1213u; });
-                Check(CaseName(action, QStringLiteral("deadlock answer at"), c, i), c);
+                const unsigned answer = fault == kDeadlockAt ? 1213u : 1205u;
+                RunAt(action, newOrder, i, [answer] { return answer; });
+                Check(CaseName(action, fault == kDeadlockAt ? QStringLiteral("deadlock answer at")
+                                                            : QStringLiteral("lock wait answer at"),
+                               c, i),
+                      c);
             }
             break;
         case kRefused:
@@ -740,6 +1045,7 @@ class TestWriteFaults : public QObject {
             Clean gone;
             gone.before = StoredOrders();
             gone.after = QStringList{QStringLiteral("(no stored change)")};
+            gone.stops = Stops(*FindAction(action), gone.before, c.after, false);
             Act(action);
             Check(action + QStringLiteral(", the line deleted by another user"), gone, false, true);
             break;
@@ -754,22 +1060,19 @@ class TestWriteFaults : public QObject {
             Check(action + QStringLiteral(", another client holds the rows"), c);
             break;
         }
-        case kServerKilled: {
-            // At the action's first statement and before its first write: a restart costs
-            // seconds, and the statements after a write meet a lost connection in the other
-            // faults. An action with a transaction also at its COMMIT and at the read after it
-            // (the change stored, the server gone before the window could read it): the server
-            // is started again while the user reads the box, so that what the window does once
-            // the box is read meets a running server.
-            const int commit = CommitAt(c);
-            const QList<int> at = SlowFaultPositions(c);
-            for (const int i : at) {
+        case kServerKilledBackInBox:
+        case kServerKilledBackAfter: {
+            // The server is started again while the user reads the box, so that what the window
+            // does once the box is read meets a running server; or only after the box has been
+            // read, so that the window keeps what it showed until the user's next action.
+            const bool inBox = BackInBox(fault);
+            for (const int i : slowAt) {
                 bool killed = false, started = false;
                 const auto revive = qScopeGuard([&started] {
                     if (!started) TestServer::Start();
                 });
                 const std::function<bool()> kept = Env().messages->openWhile;
-                if (commit >= 0 && i >= commit)
+                if (inBox)
                     Env().messages->openWhile = [&killed, &started, kept] {
                         if (killed && !started) started = TestServer::Start();
                         return kept && kept();
@@ -781,22 +1084,18 @@ class TestWriteFaults : public QObject {
                 });
                 const bool away = !started;
                 if (!started) started = TestServer::Start();
-                const QString how = i == commit                  ? QStringLiteral("server killed at")
-                                    : commit >= 0 && i > commit      ? QStringLiteral("server killed after the COMMIT, at")
-                                                                     : QStringLiteral("server killed before");
-                Check(CaseName(action, how, c, i), c, false, false, 0, away);
+                Check(CaseName(action, QStringLiteral("server killed at"), c, i), c, false, false, 0, away);
             }
             break;
         }
-        case kFrozen: {
-            // At the first write, and at the action's first statement (a line edit's guard read,
-            // sent quietly): the user waits one read limit, then reads one box. An action with a
-            // transaction also at its COMMIT and at the read after it; there the server goes on
-            // while the user reads the box (before it the user has waited one read limit), so
-            // that the window finds out what is stored once the box is read.
-            const int commit = CommitAt(c);
-            const QList<int> at = SlowFaultPositions(c);
-            for (const int i : at) {
+        case kFrozenBackInBox:
+        case kFrozenBackAfter: {
+            // The user waits one read limit, then reads one box. The server goes on while the user
+            // reads it, so that the window finds out what is stored once the box is read; or only
+            // after it has been read, so that the window keeps what it showed until the user's
+            // next action.
+            const bool inBox = BackInBox(fault);
+            for (const int i : slowAt) {
                 std::optional<testing::ThawWatch> watch;
                 const auto thaw = qScopeGuard([&watch] {
                     watch.reset();
@@ -804,17 +1103,18 @@ class TestWriteFaults : public QObject {
                 });
                 QElapsedTimer since;
                 qint64 firstBoxMs = -1;  // how long the user waited for the first box
+                unsigned long session = 0;
                 const std::function<bool()> kept = Env().messages->openWhile;
-                const bool thawWhileRead = commit >= 0 && i >= commit;
                 Env().messages->openWhile = [&, kept] {
                     if (firstBoxMs < 0 && since.isValid()) {
                         firstBoxMs = since.elapsed();
-                        if (thawWhileRead) TestServer::Thaw();
+                        if (inBox) TestServer::Thaw();
                     }
                     return kept && kept();
                 };
                 const auto restore = qScopeGuard([kept] { Env().messages->openWhile = kept; });
-                RunAt(action, newOrder, i, [&watch, &since] {
+                RunAt(action, newOrder, i, [&watch, &since, &session] {
+                    session = static_cast<unsigned long>(db::gConn[0]->thread_id());
                     TestServer::Freeze();
                     since.start();
                     watch.emplace(kFreezeLimitMs);
@@ -823,7 +1123,11 @@ class TestWriteFaults : public QObject {
                 const qint64 ms = firstBoxMs >= 0 ? firstBoxMs : since.isValid() ? since.elapsed() : 0;
                 const bool waited = watch && watch->Stop();
                 TestServer::Thaw();
-                Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false, ms, !thawWhileRead || firstBoxMs < 0);
+                // The server carries out what it had taken in once it goes on: the frozen session
+                // ends once it has (the client gave the connection up). The check reads after it.
+                if (IsWrite(c.statements.value(i))) testing::faults::FaultRun::WaitForSessionEnd(session);
+                Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false, ms,
+                      !inBox || firstBoxMs < 0);
             }
             break;
         }
@@ -892,16 +1196,29 @@ class TestWriteFaults : public QObject {
         SetLensOrderDialogFactory([] { return new LensDialog; });
         SetRecvListOpener([](QWidget*, std::function<void(const QString&)> onPick) { onPick(QString::number(kRecvOrd)); });
         shell::SetZipCodeFormFactory([] { return new FakeZip; });
+        selection::RegisterCustomerWindows();
         if (!TestServer::Promised()) return;
         // A server found down (left so by an earlier program, or gone by itself) is started again.
         QVERIFY2(TestServer::Answers(), "the test server was promised but does not answer");
         SetRefusal(false);
         QVERIFY(TestServer::ProcessId() > 0);
         gMaxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m "
-                                                      "WHERE ordno NOT IN (%1, %2)").arg(kOrd).arg(kRecvOrd)).toLong();
+                                                      "WHERE ordno NOT IN (%1, %2, %3)").arg(kOrd).arg(kRecvOrd).arg(kLaterOrd)).toLong();
         QVERIFY(gMaxOrdNo < kRecvOrd);
-        delDate_ = TestServer::Scalar(QStringLiteral("SELECT DATE_ADD(CURDATE(), INTERVAL 9 DAY)"));
+        SetDates();
         QVERIFY(EnsureWindow(kCustomer, kPlain));
+        // What the actions write beside the orders as it is now, put back before each run: the
+        // customer's sites, and the first line's product's prices and stamp (the customer's
+        // special prices for it are taken away).
+        const QStringList kept = {
+            QStringLiteral("t_kept_sites AS SELECT * FROM tallyn_hanbit.constrt WHERE ccode = '%1'").arg(gCust),
+            QStringLiteral("t_kept_product_d AS SELECT * FROM tallyn_hanbit.product_d WHERE pcode = 'A00001'"),
+            QStringLiteral("t_kept_product_m AS SELECT * FROM tallyn_hanbit.product_m WHERE code = 'A00001'")};
+        for (const QString& k : kept) {
+            TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS tallyn_hanbit.") + k.section(QLatin1Char(' '), 0, 0));
+            TestServer::Exec(QStringLiteral("CREATE TABLE tallyn_hanbit.") + k);
+        }
+        keptBeside_ = true;
     }
     void cleanupTestCase() {
         testing::CloseAllWindows();
@@ -913,7 +1230,10 @@ class TestWriteFaults : public QObject {
         TestServer::Thaw();
         SetRefusal(false);
         DropOrders();
-        if (siteAdded_) TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.constrt WHERE code = 94"));
+        PutBackBeside(gCust);
+        if (siteAdded_) TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.constrt WHERE code IN (94, 95)"));
+        for (const char* t : {"t_kept_sites", "t_kept_product_d", "t_kept_product_m"})
+            TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS tallyn_hanbit.%1").arg(QLatin1String(t)));
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
         qInfo("fault cases run: %d, held: %d", cases_, held_);
     }
@@ -1028,41 +1348,84 @@ class TestWriteFaults : public QObject {
         }
     }
 
+    // What a row of the table costs, roughly, in seconds (as measured on the 8-core test
+    // machine): a case for each statement (and each write again) of the quick faults, a lock
+    // wait, or a few slow cases of a second or more.
+    static double RowCost(const ActionDef& a, int fault) {
+        const double perCase = 0.05;
+        switch (fault) {
+            case kDropped:
+                return 1.6 * a.statements * perCase;
+            case kSessionKilled:
+            case kDeadlockAt:
+            case kLockWaitAt:
+                return a.statements * perCase;
+            case kLockWait:
+                return 1.1;
+            case kServerKilledBackInBox:
+            case kServerKilledBackAfter:
+                return a.slowAt * 2.9;  // a start after a crash: the server recovers its log
+            case kFrozenBackInBox:
+                return a.slowAt * 1.15;  // the read limit
+            case kFrozenBackAfter:
+                return a.slowAt * 1.5;  // the read limit, and the connect limit of the reread
+            default:
+                return perCase;
+        }
+    }
+
     // Every write of the order window, for each role, under each fault.
     void writes_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("role");
         QTest::addColumn<int>("fault");
-        // The actions of each role, in the order they run (one sign-in for each role and layout);
-        // a run that is one part of the table takes the actions of its part.
-        QList<QPair<int, const ActionDef*>> groups;
+        // The rows in the order they run (one sign-in for each role and layout); a run that is
+        // one part of the table takes the rows of its part, spread by what they cost.
+        QTest::addColumn<int>("slowRow");
+        // A slow fault strikes at kSlowPlacesPerRow places of an action in one row; an action of
+        // more places has more rows, each of the next places (the last of the rest).
+        struct Row {
+            int role;
+            const ActionDef* action;
+            int fault, slowRow, slowRows;
+        };
+        QList<Row> rows;
         QList<double> costs;
         for (const int role : {kCustomer, kStaff})
-            for (const int layout : {kPlain, kDaycare, kLens})
+            for (const int layout : {kPlain, kDaycare, kLens, kSubmitted})
                 for (const ActionDef& a : kActions)
-                    if (a.layout == layout && (role == kStaff ? a.forStaff : a.forCustomer)) {
-                        groups << qMakePair(role, &a);
-                        costs << a.cost;
-                    }
-        const QList<bool> mine = testing::TablePart::OfThisRun().Takes(costs);
-        for (int g = 0; g < groups.size(); ++g)
-            if (mine[g]) {
-                const int role = groups[g].first;
-                const ActionDef& a = *groups[g].second;
-                for (int fault = kDropped; fault <= kFrozen; ++fault) {
-                    if (fault >= kLockWait && !a.slowFaults) continue;
-                    if (fault == kLineDeleted && a.lineRow == 0) continue;
-                    QTest::addRow("%s, %s, %s", a.name, kRoleNames[role], kFaultNames[fault])
-                        << QString::fromLatin1(a.name) << role << fault;
-                }
-            }
+                    if (a.layout == layout && (role == kStaff ? a.forStaff : a.forCustomer))
+                        for (int fault = kDropped; fault <= kFrozenBackAfter; ++fault) {
+                            if (fault == kLineDeleted && a.lineRow == 0) continue;
+                            const bool slow = fault >= kServerKilledBackInBox;
+                            const int n = slow ? (a.slowAt + kSlowPlacesPerRow - 1) / kSlowPlacesPerRow : 1;
+                            for (int k = 0; k < n; ++k) {
+                                rows << Row{role, &a, fault, k, n};
+                                costs << RowCost(a, fault) / n;
+                            }
+                        }
+        const QList<bool> mine = testing::TablePart::OfThisRun().TakesInTurn(costs);
+        for (int r = 0; r < rows.size(); ++r) {
+            if (!mine[r]) continue;
+            const Row& w = rows[r];
+            const QString places =
+                w.slowRows == 1 ? QString()
+                : w.slowRow + 1 == w.slowRows
+                    ? QStringLiteral(" (places %1 on)").arg(w.slowRow * kSlowPlacesPerRow + 1)
+                    : QStringLiteral(" (places %1 to %2)").arg(w.slowRow * kSlowPlacesPerRow + 1).arg((w.slowRow + 1) * kSlowPlacesPerRow);
+            QTest::addRow("%s, %s, %s%s", w.action->name, kRoleNames[w.role], kFaultNames[w.fault], qPrintable(places))
+                << QString::fromLatin1(w.action->name) << w.role << w.fault << w.slowRow;
+        }
     }
     void writes() {
         QFETCH(QString, action);
         QFETCH(int, role);
         QFETCH(int, fault);
+        QFETCH(int, slowRow);
         const ActionDef* a = FindAction(action);
         QVERIFY(a);
+        act_ = a;
+        AwayFromMidnight(int(RowCost(*a, fault) * 3) + 15);
         QVERIFY(EnsureWindow(role, a->layout));
         diffs_.clear();
         const Clean* c = CleanRun(action, role, a->newOrder);
@@ -1072,7 +1435,7 @@ class TestWriteFaults : public QObject {
         const int casesBefore = cases_, heldBefore = held_;
         QElapsedTimer took;
         took.start();
-        RunFault(action, a->newOrder, fault, *c);
+        RunFault(action, a->newOrder, fault, *c, slowRow);
         qInfo("%d cases, %d held, %lld ms", cases_ - casesBefore, held_ - heldBefore, took.elapsed());
 
         // The differences known today, each an expected failure until it is mended; then every
@@ -1103,6 +1466,8 @@ class TestWriteFaults : public QObject {
     }
     void closingOptionRowCreatedByLineEdit() {
         QFETCH(QString, action);
+        act_ = FindAction(action);
+        AwayFromMidnight(15);
         QVERIFY(EnsureWindow(kCustomer, kPlain));
         const Clean* c = CleanRun(action, kCustomer, false);
         QVERIFY(c);

@@ -153,6 +153,22 @@ struct TablePart {
         }
         return mine;
     }
+    // The same, the groups kept in their order: each part takes a run of neighbouring groups of
+    // about an equal share of the weight (each at least one group, when there are as many), so
+    // that groups that share a set-up (a sign-in, a clean run) run in one part as far as they can.
+    QList<bool> TakesInTurn(const QList<double>& weights) const {
+        const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
+        QList<bool> mine(weights.size(), false);
+        double before = 0;
+        int part = 0;
+        for (int g = 0; g < weights.size(); ++g) {
+            mine[g] = part == index;
+            before += weights[g];
+            const int groupsLeft = int(weights.size()) - g - 1, partsLeft = count - part - 1;
+            if (partsLeft > 0 && (before >= total * (part + 1) / count || groupsLeft <= partsLeft)) ++part;
+        }
+        return mine;
+    }
 };
 
 // Thaws a frozen server after a limit, from a thread of its own: the window's thread may be the
