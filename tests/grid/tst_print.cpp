@@ -302,9 +302,26 @@ void TestPrint::pdfTextKeepsBlanks() {
     sp.SetText(2, 2, QStringLiteral("(주)가나 다라  상사"));
     PrintSettings(&sp).header = BuildPrintHeader(QStringLiteral("거래처 목록"), QString(), QString(), 16) +
                                 QStringLiteral("/n/fu1/lunder lined words");
-    const QString text = printkit::PdfText(PrintToPdf(sp, dir.filePath(QStringLiteral("blanks.pdf"))));
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("blanks.pdf")));
+    const QString text = printkit::PdfText(pdf);
     for (const char* words : {"START memo for delivery", "(주)가나 다라", "상사", "거래처 목록", "under lined words"})
         QVERIFY2(text.contains(QString::fromUtf8(words)), qPrintable(QString::fromUtf8(words) + QStringLiteral(" in:\n") + text.left(600)));
+    // The text layer gives any gap as one blank: the blanks as typed show in the gaps' widths, one
+    // blank's width each, so the double blank leaves twice the gap of the single one.
+    const printkit::PdfDoc doc = printkit::PdfBoxes(pdf);
+    const QList<printkit::PdfWord> found = doc.Find(QStringLiteral("다라"));
+    QCOMPARE(found.size(), 1);
+    const QList<printkit::PdfWord> line = doc.LineOf(found[0]);
+    QStringList texts;
+    for (const printkit::PdfWord& w : line) texts << w.text;
+    const qsizetype at = texts.indexOf(QStringLiteral("다라"));
+    QVERIFY2(at > 0 && at + 1 < texts.size() && texts[at - 1] == QStringLiteral("(주)가나") &&
+                 texts[at + 1] == QStringLiteral("상사"),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    const double single = line[at].box.left() - line[at - 1].box.right();
+    const double twice = line[at + 1].box.left() - line[at].box.right();
+    QVERIFY2(single > 1 && qAbs(twice - 2 * single) < 0.2,
+             qPrintable(QStringLiteral("gaps %1 and %2 pt").arg(single).arg(twice)));
 }
 
 void TestPrint::pdfMergedRunOncePerPage() {

@@ -35,7 +35,6 @@ import json
 import os
 import sys
 import threading
-import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ROOT = sys.argv[1]
@@ -74,7 +73,9 @@ class Handler(BaseHTTPRequestHandler):
             self.send_response(404, "Not Found")
             self.end_headers()
             return
-        time.sleep(reply.get("delay", 0))
+        # Not time.sleep: under the test runner's moved clock (faketime, the monotonic clocks
+        # left real) it fails with EINVAL, and the request would get no answer at all.
+        threading.Event().wait(reply.get("delay", 0))
         if reply.get("drop"):
             self.close_connection = True
             return

@@ -224,7 +224,8 @@ class TstPageTap : public QObject {
     }
 
     // A connection carries one request: what the client sends after it (a second request for
-    // another host, or one without credentials) never reaches the server.
+    // another host, or one without credentials) never reaches the server. It is taken and
+    // dropped, however much it is, so the client's sending is not held up by it.
     void laterRequestNotPassedOn_data() {
         QTest::addColumn<QByteArray>("body");    // of the first request
         QTest::addColumn<QByteArray>("second");  // %o: the other host, %c: the credentials
@@ -232,6 +233,12 @@ class TstPageTap : public QObject {
             << QByteArray() << QByteArray("GET http://%o/ HTTP/1.1\r\nHost: %o\r\n%c\r\n");
         QTest::newRow("no credentials after a body")
             << QByteArray("a=1&b=2") << QByteArray("GET /admin HTTP/1.1\r\nHost: %o\r\n\r\n");
+        // More than the proxy's buffer and the system's socket buffers hold.
+        const qsizetype upload = 32 * 1024 * 1024;
+        QTest::newRow("large upload after a body")
+            << QByteArray("a=1")
+            << "POST /upload HTTP/1.1\r\nHost: %o\r\nContent-Length: " + QByteArray::number(upload) +
+                   "\r\n\r\n" + QByteArray(upload, 'u');
     }
     void laterRequestNotPassedOn() {
         QFETCH(QByteArray, body);
@@ -247,6 +254,7 @@ class TstPageTap : public QObject {
                             Credentials(tap) + "\r\n" + body +
                             second.replace("%o", otherHost).replace("%c", Credentials(tap)));
         QTRY_VERIFY(server.received.endsWith("\r\n\r\n" + body));
+        QTRY_COMPARE_WITH_TIMEOUT(client.socket.bytesToWrite(), qint64(0), 20000);
         QTest::qWait(200);
         QVERIFY2(server.received.endsWith("\r\n\r\n" + body), server.received.constData());
         QVERIFY(!server.received.contains(otherHost));
@@ -299,6 +307,28 @@ class TstPageTap : public QObject {
         held.front()->socket.abort();
         QVERIFY(extra.WaitClosed(5000));
         QVERIFY2(extra.received.endsWith("\r\n\r\nhi"), extra.received.constData());
+    }
+
+    // Connections of another local process that never show the credentials hold the proxy's
+    // places only briefly: the browser's request after them is served well before the idle limit.
+    void silentClientsGiveWay() {
+        Server server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi";
+        PageTap tap;
+        tap.SetServer(server.Host());
+        std::vector<std::unique_ptr<Client>> silent;
+        for (int i = 0; i < 40; ++i) {
+            silent.push_back(std::make_unique<Client>(tap));
+            QVERIFY(silent.back()->socket.waitForConnected(5000));
+        }
+        Client browser(tap);
+        browser.socket.write("GET http://" + server.Host().toLatin1() + "/ HTTP/1.1\r\nHost: x\r\n" +
+                             Credentials(tap) + "\r\n");
+        QVERIFY(browser.WaitClosed(PageTap::kCredentialsSeconds * 1000 + 7000));
+        QVERIFY2(browser.received.endsWith("\r\n\r\nhi"), browser.received.constData());
+        QVERIFY(silent.front()->WaitClosed(1000));
+        QVERIFY2(silent.front()->received.startsWith("HTTP/1.1 407 "),
+                 silent.front()->received.constData());
     }
 
     // A connection on which nothing moves is closed after the idle limit, not before.

@@ -83,6 +83,9 @@ QByteArray Refusal(const QByteArray& status, const QByteArray& headers = QByteAr
            "Content-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
+const QByteArray kAskCredentials = Refusal("407 Proxy Authentication Required",
+                                          "Proxy-Authenticate: Basic realm=\"post code\"\r\n");
+
 // One connection of the browser: its first request decides whether it is a tunnel or one HTTP
 // exchange. An exchange carries that one request: the browser is told the connection closes after
 // the answer, and whatever the client sends after the request's body is dropped, so a second
@@ -100,6 +103,10 @@ class Connection : public QObject {
         idle_->setSingleShot(true);
         idle_->setInterval(tap->IdleLimitMs());
         connect(idle_, &QTimer::timeout, this, &Connection::Abort);
+        // A connection without the credentials by then is refused, its place given to the next.
+        QTimer::singleShot(PageTap::kCredentialsSeconds * 1000, this, [this] {
+            if (!authorised_ && !finished_) Refuse(kAskCredentials);
+        });
         connect(client_, &QTcpSocket::readyRead, this, &Connection::FromClient);
         connect(client_, &QTcpSocket::bytesWritten, this, [this] {
             Active();
@@ -150,9 +157,7 @@ class Connection : public QObject {
         if (!authorised_) {
             request_ += client_->read(PageTap::kMaxUnauthorisedBytes - request_.size());
             const int credentials = Credentials();
-            if (credentials < 0)
-                return Refuse(Refusal("407 Proxy Authentication Required",
-                                      "Proxy-Authenticate: Basic realm=\"post code\"\r\n"));
+            if (credentials < 0) return Refuse(kAskCredentials);
             if (credentials == 0) return;
             authorised_ = true;
         }

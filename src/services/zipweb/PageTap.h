@@ -13,7 +13,9 @@
 // - Every request carries the proxy's credentials, a user and a password drawn at random for each
 //   run, which the window gives its browser when asked (Answer). A request without them is
 //   answered 407 with a Basic challenge and nothing is connected. They are checked as soon as
-//   their line has come, and must come within the block's first kMaxUnauthorisedBytes.
+//   their line has come, and must come within the block's first kMaxUnauthorisedBytes and within
+//   kCredentialsSeconds of the connection's start, so that another local process's connections
+//   that send nothing hold none of the proxy's places for long.
 // - A connection carries one request. Its body's length must be known (Content-Length; a chunked
 //   body is answered 411); what the client sends after it is dropped, never passed on.
 // - No more than kMaxConnections connections are served at once; more wait to be accepted.
@@ -50,6 +52,9 @@ class PageTap : public QObject {
     static constexpr qsizetype kMaxUnauthorisedBytes = 8 * 1024;
     // The most connections served at once, as many as the browser opens to one proxy.
     static constexpr int kMaxConnections = 32;
+    // Seconds a connection may take to show the credentials: the browser sends them with its
+    // request as soon as it has connected.
+    static constexpr int kCredentialsSeconds = 3;
     // The most bytes held for one side of a connection that has not taken them yet.
     static constexpr qint64 kMaxBufferedBytes = 256 * 1024;
     // The largest response kept for the window; a larger one is not kept (the window then reads
