@@ -136,11 +136,13 @@ void ProcOrdCopy(FrmMain& w) {
             case CopyOutcome::Copied:
                 // Stored: the list and the copy are read again inside the action, so that a read
                 // that fails is told as "stored, but not shown"; the window then shows the copy
-                // once the box is read. A server lost on the way is not asked for the copy.
+                // once the box is read. Where anything failed on the way, the copy is shown once
+                // the box has been read, not asked for meanwhile.
                 copied = true;
                 w.ShowAfterBox(out.newOrdNo);
                 w.btnQuery_Click();
-                if (!action.Failed() && w.ShownOrdNo() != out.newOrdNo) w.ShowOrder(out.newOrdNo);
+                if (action.verdict() == db::Action::Verdict::Stored && w.ShownOrdNo() != out.newOrdNo)
+                    w.ShowOrder(out.newOrdNo);
                 break;
         }
     } catch (const platform::AppError& e) {

@@ -341,11 +341,27 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     // prices): asked only once the line is stored, as an action of its own.
     if (priceStored) {
         db::Action action;
-        action.Catching([&] { PriceFollowUps(Row, newText); });
-        // The line's price is stored whatever became of keeping it beyond the line.
-        if (action.verdict() == db::Action::Verdict::NotStored)
+        bool finished = false;
+        action.Catching([&] {
+            PriceFollowUps(Row, newText);
+            finished = !action.Failed();
+        });
+        // The line's price is stored whatever became of keeping it beyond the line; a standard
+        // price stored before a later step failed is told with what was not kept.
+        const db::Action::Verdict v = action.verdict();
+        if (v == db::Action::Verdict::NotStored)
             action.MarkNotStored(QStringLiteral("입력하신 단가는 주문내역에 저장되었습니다.\r\n"
                                                 "다만 기초단가나 특별단가로 관리하도록 저장하지는 못했습니다."));
+        else if (v == db::Action::Verdict::StoredNotReread && !finished)
+            action.MarkNotStored(QStringLiteral("입력하신 단가와 기초단가는 저장되었습니다.\r\n"
+                                                "다만 특별단가로 관리하도록 저장하지는 못했습니다."));
+        // The list row follows the line's stored price after a pause, which a failure here may
+        // have kept from reading: the list and the order are read again once the box is read.
+        if (action.Failed()) {
+            m_reread.list = true;
+            m_reread.order = ShownOrdNo();
+            ScheduleStoredReread();
+        }
         FinishAction(action);
     }
 }
@@ -1111,7 +1127,11 @@ void FrmMain::BookAftermath(db::Action& action) {
 void FrmMain::AfterActionEnd(db::Action::Verdict v) {
     const long created = std::exchange(m_uncertainOrdNo, 0);
     // A stored change whose list row cannot be followed is told so (FollowStoredListRow).
-    if (v == db::Action::Verdict::Stored && m_followAwaited) m_storedSinceFollow = true;
+    // An action whose box has told a failure since has said what there is to say.
+    if (v == db::Action::Verdict::Stored && m_followAwaited)
+        m_storedSinceFollow = true;
+    else if (v != db::Action::Verdict::Stored)
+        m_storedSinceFollow = false;
     // A reread that found the server away before reads again now, after this action.
     if (m_reread.waiting) ScheduleStoredReread();
     if (v == db::Action::Verdict::Stored || v == db::Action::Verdict::NotStored) return;

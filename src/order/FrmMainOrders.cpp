@@ -405,8 +405,13 @@ void FrmMain::FollowGivenUp(long ordNo) {
     ListBehind(ordNo);
     m_followAwaited = false;
     // A change stored by an action that ended without a word: the list may lack it (a new order
-    // missing from it), which the user is told as a stored change not read again.
-    if (std::exchange(m_storedSinceFollow, false)) platform::MsgBox(db::Action::StoredNotRereadText(), platform::vbExclamation);
+    // missing from it), which the user is told as a stored change not read again. Once the box
+    // is read the list and the order are read again, as after an action's box that says so
+    // (where the server is still away, with the user's next action or list row).
+    if (!std::exchange(m_storedSinceFollow, false)) return;
+    platform::MsgBox(db::Action::StoredNotRereadText(), platform::vbExclamation);
+    m_reread.waiting = false;
+    ScheduleStoredReread();
 }
 
 void FrmMain::ListBehind(long ordNo) {

@@ -14,6 +14,7 @@
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "order/FrmMain.h"
+#include "order/OrderGrids.h"
 #include "shell/SSPanel.h"
 #include "support/FaultTable.h"
 #include "support/TestSupport.h"
@@ -63,9 +64,12 @@ inline QMap<QString, QString> ShownWindow(order::FrmMain* m) {
     grid::SpreadGrid* d = m->spDetail();
     QStringList rows;
     for (int r = 1; r <= d->MaxRows(); ++r) {
+        // A product name typed into the input row stays there when its entry failed (the
+        // typing is not lost); with no product in the row it is no line, stored or shown.
+        const bool typedOnly = r == d->MaxRows() && grid::GetCellText(d, order::dc::PCode, r).isEmpty();
         QStringList cells;
         for (int c = 1; c <= d->MaxCols(); ++c)
-            if (!d->Model()->ColHidden(c)) cells << grid::GetCellText(d, c, r);
+            if (!d->Model()->ColHidden(c)) cells << (typedOnly && c == order::dc::Name ? QString() : grid::GetCellText(d, c, r));
         rows << cells.join(QLatin1Char('|'));
     }
     w[QStringLiteral("lines")] = rows.join(QStringLiteral(" / "));

@@ -12,6 +12,7 @@
 #include "../grid/PrintTestKit.h"
 #include "controls/YQTerm.h"
 #include "db/SessionState.h"
+#include "db/StatementKind.h"
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
@@ -118,6 +119,8 @@ class TestCopyDelete : public QObject {
     void copyFailureSaysSo();
     void followUpReadFails_data();
     void followUpReadFails();
+    void deleteThenReadLocked_data();
+    void deleteThenReadLocked();
     void refusals_data();
     void refusals();
     void deleteLine();
@@ -206,6 +209,65 @@ void TestCopyDelete::copyFailureSaysSo() {
     QCOMPARE(m->ShownOrdNo(), kOrd);
     QCOMPARE(Cell(m->spDetail(), dc::PCode, 2), QString("A00003"));
     QCOMPARE(m->spDetail()->OperationMode(), int(grid::kOpNormal));
+}
+
+// An order deleted, and a read after the delete's COMMIT (the list, the server's date, the credit,
+// the next order's header or lines, an option, the notices) answered with a lock wait or a
+// deadlock: the delete is stored and told; once the box is read the window shows what is stored,
+// the order still listed with every line it has.
+void TestCopyDelete::deleteThenReadLocked_data() {
+    QTest::addColumn<int>("at");
+    QTest::addColumn<unsigned>("error");
+    for (int at = 1; at <= 16; ++at)
+        for (const unsigned error : {1205u, 1213u})
+            QTest::addRow("read %d after the COMMIT, %u", at, error) << at << error;
+}
+
+void TestCopyDelete::deleteThenReadLocked() {
+    QFETCH(int, at);
+    QFETCH(unsigned, error);
+    const long next = 9382;
+    const auto dropNext = qScopeGuard([next] {
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(next));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(next));
+    });
+    QVERIFY(TestServer::Exec(QStringLiteral(
+        "INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, deldate, ordtime, ocode, ccode) "
+        "VALUES (%1, 1, 1, 0, '%2', '', '2612140931', 1, '000001')").arg(next).arg(today_)));
+    QVERIFY(TestServer::Exec(QStringLiteral(
+        "INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, price) VALUES "
+        "(%1, 1, 1, 'A00001', '가나다 볼펜', 1, 1250), (%1, 2, 2, 'A00003', '무농약 쌀', 2, 32000), "
+        "(%1, 3, 3, 'A00004', '색연필', 4, 21000)").arg(next)));
+    FrmMain* m = Open();
+    QVERIFY(m);
+    QVERIFY(m->ListRowOf(next) > 0);
+    int after = -1;
+    db::gConn[0]->SetFaultHook([&after, at, error](const QString& sql) -> unsigned {
+        if (sql == QLatin1String("COMMIT")) {
+            after = 0;
+            return 0u;
+        }
+        if (after < 0 || !db::ChangesNothing(sql)) return 0u;
+        return ++after == at ? error : 0u;
+    });
+    Env().messages->answers = {platform::vbYes};
+    // Every box stays open a while, as while a person reads it: the window's own timers fire.
+    Env().messages->readMs = 30;
+    m->btnRecDel_Click();
+    QTest::qWait(200);
+    db::gConn[0]->SetFaultHook(nullptr);
+    QCOMPARE(Count("ordbook_m", QStringLiteral("ordno = %1").arg(kOrd)), 0L);
+    const QStringList boxes = BoxTexts();
+    QVERIFY2(boxes.size() <= 2, qPrintable(boxes.join(" / ")));
+    for (const QString& b : boxes) QVERIFY2(!b.contains("저장되지 않았습니다"), qPrintable(boxes.join(" / ")));
+    QCOMPARE(m->ListRowOf(kOrd), 0);
+    QVERIFY(m->ListRowOf(next) > 0);
+    const long shown = m->ShownOrdNo();
+    if (shown != 0) {
+        QCOMPARE(shown, next);
+        QCOMPARE(long(m->spDetail()->MaxRows() - 1), Count("ordbook_d", QStringLiteral("ordno = %1").arg(next)));
+        QCOMPARE(Cell(m->spDetail(), dc::PCode, 3), QStringLiteral("A00004"));
+    }
 }
 
 // The copy or the delete is stored, and the server goes away before the window has read the

@@ -286,23 +286,25 @@ class TestOrderList : public QObject {
 
     // A new order stored with its first line, and the list's read that follows it finds the
     // connection gone: the user is told the order is stored but the list could not be read, in
-    // one box. Once the server answers again, the next list row the user clicks reads the list
-    // again, and it holds the new order.
+    // one box. The server answers again while the box is read: once it is read, the list is read
+    // again and holds the new order.
     void newOrderWhoseListReadIsLost() {
         FrmMain* m = ShowRunOfToday();
         QVERIFY(m);
         m->btnNew_Click();
         bool away = true;
-        QStringList listReads;
-        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
-            if (!sql.startsWith(QLatin1String("SELECT m.orddate, m.ordno"))) return 0u;
-            listReads << sql;
-            return away ? 2013u : 0u;
+        db::gConn[0]->SetFaultHook([&away](const QString& sql) -> unsigned {
+            return away && sql.startsWith(QLatin1String("SELECT m.orddate, m.ordno")) ? 2013u : 0u;
         });
         const auto unhook = qScopeGuard([] {
             if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+            Env().messages->openWhile = nullptr;
         });
         Env().messages->boxes.clear();
+        Env().messages->openWhile = [&away] {
+            away = false;
+            return false;
+        };
         testing::ReportCellEdit(m, dc::Name, 1, QStringLiteral("무농"));
         const long newOrder = m->ShownOrdNo();
         const auto dropNew = qScopeGuard([newOrder] {
@@ -313,16 +315,13 @@ class TestOrderList : public QObject {
         });
         QVERIFY(newOrder > 9432);
         QCOMPARE(testing::StoredHeader(newOrder, QStringLiteral("ordno")), QString::number(newOrder));
+        QVERIFY(away);
         WaitForListFollow(m);
-        QTRY_VERIFY(!listReads.isEmpty());
-        QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
+        QTRY_VERIFY(!away);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes[0].text, db::Action::StoredNotRereadText());
-        // The server answers again; the user clicks the row of 9431.
-        away = false;
-        ClickListRow(m, 2);
         QTRY_COMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", QString::number(newOrder), "S", "T"}));
-        QCOMPARE(m->ShownOrdNo(), 9431L);
+        QCOMPARE(m->ShownOrdNo(), newOrder);
         QCOMPARE(Env().messages->boxes.size(), 1);
     }
 

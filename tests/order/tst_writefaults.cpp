@@ -353,9 +353,14 @@ struct Told {
 };
 Told WhatWasTold() {
     Told t;
+    bool promised = false;
     for (const testing::Box& b : Env().messages->boxes) {
         if (b.buttons() != platform::vbOKOnly) continue;
         t.texts << b.text.left(90).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        // A dialog's box that promises a check of its own is followed by what the check found:
+        // that box and its answer tell one failure.
+        if (std::exchange(promised, false)) continue;
+        promised = b.text.contains(QStringLiteral("다시 확인합니다"));
         const bool storedSaid = b.text.contains(QStringLiteral("완료되었습니다")) || b.text.contains(QStringLiteral("저장되었습니다"));
         // "Stored, but not read again" is a box about a failure that says the change is stored.
         if (storedSaid) t.saved = true;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "controls/ControlBase.h"
 #include "controls/YQTerm.h"
 #include "controls/yqlimit.h"
+#include "grid/SpreadGrid.h"
 
 using testing::TestServer;
 
@@ -167,6 +169,11 @@ QList<QWidget*> WalkTab(QWidget* dialog, int controls, QStringList& problems) {
             problems << QStringLiteral("Tab takes the focus out of the dialog");
             return walked;
         }
+        // A grid that moves between its cells on Tab keeps the focus until its last cell.
+        if (now == before && controls > 1) {
+            const auto* grid = qobject_cast<const grid::SpreadGrid*>(ControlOf(now, dialog));
+            if (grid && grid->ProcessTab() && step < 299) continue;
+        }
         if (now == before && controls > 1) {
             // The control takes the Tab itself (a text box that inserts it): the user is stuck.
             problems << NameOf(ControlOf(now, dialog), dialog) + QStringLiteral(": Tab does not leave it");
@@ -274,8 +281,16 @@ class TestDialogTabOrder : public QObject {
         if (reachable.isEmpty()) return;  // nothing to type into or press: a picture
         QStringList problems;
         const QList<QWidget*> walked = WalkTab(d, int(reachable.size()), problems);
+        // Of a group of radio buttons Tab reaches the chosen one; the arrow keys move within it.
+        const auto reachedByArrows = [&walked](QWidget* c) {
+            auto* radio = qobject_cast<QRadioButton*>(c);
+            if (!radio || !radio->autoExclusive() || radio->isChecked() || !radio->parentWidget()) return false;
+            for (QRadioButton* r : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (r->isChecked() && walked.contains(r)) return true;
+            return false;
+        };
         for (QWidget* c : reachable)
-            if (!walked.contains(c)) problems << NameOf(c, d) + QStringLiteral(": not reached by Tab");
+            if (!walked.contains(c) && !reachedByArrows(c)) problems << NameOf(c, d) + QStringLiteral(": not reached by Tab");
 
         const QList<QWidget*> expected = ReadingOrder(walked, d, row->reading);
         // The walk is a cycle: it is compared from the control read first.
