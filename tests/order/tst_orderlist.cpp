@@ -115,6 +115,12 @@ class TestOrderList : public QObject {
         return rows == QStringList{"9430", "9431", "9432", "S", "T"} ? m : nullptr;
     }
 
+    // An order a test wrote through the window, removed again.
+    static void DropOrder(long ordNo) {
+        for (const char* table : {"ordbook_d", "ordbook_m"})
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.%1 WHERE ordno = %2").arg(QLatin1String(table)).arg(ordNo));
+    }
+
     // The user clicks a row of the order list.
     static void ClickListRow(FrmMain* m, int row) {
         grid::SpreadGrid* l = m->spMaster();
@@ -247,12 +253,7 @@ class TestOrderList : public QObject {
         m->btnNew_Click();
         testing::ReportCellEdit(m, dc::Name, 1, QStringLiteral("무농"));
         const long newOrder = m->ShownOrdNo();
-        const auto dropNew = qScopeGuard([newOrder] {
-            for (const char* table : {"ordbook_d", "ordbook_m"})
-                TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.%1 WHERE ordno = %2")
-                                     .arg(QLatin1String(table))
-                                     .arg(newOrder));
-        });
+        const auto dropNew = qScopeGuard([newOrder] { DropOrder(newOrder); });
         QVERIFY(newOrder > 9432);
         WaitForListFollow(m);
         QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", QString::number(newOrder), "S", "T"}));
@@ -307,12 +308,7 @@ class TestOrderList : public QObject {
         };
         testing::ReportCellEdit(m, dc::Name, 1, QStringLiteral("무농"));
         const long newOrder = m->ShownOrdNo();
-        const auto dropNew = qScopeGuard([newOrder] {
-            for (const char* table : {"ordbook_d", "ordbook_m"})
-                TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.%1 WHERE ordno = %2")
-                                     .arg(QLatin1String(table))
-                                     .arg(newOrder));
-        });
+        const auto dropNew = qScopeGuard([newOrder] { DropOrder(newOrder); });
         QVERIFY(newOrder > 9432);
         QCOMPARE(testing::StoredHeader(newOrder, QStringLiteral("ordno")), QString::number(newOrder));
         QVERIFY(away);
