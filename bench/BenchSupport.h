@@ -101,6 +101,17 @@ inline double Median(std::vector<double> v) {
     return v.size() % 2 ? v[k] : (v[k - 1] + v[k]) / 2;
 }
 
+// The median of the per-round ratios a[i] / b[i] of two measurements taken in interleaved rounds
+// (round i of each side by side): a busy machine slows both of a round alike, so their ratio
+// holds where the ratio of the two medians can land either side of an aim. Rounds missing on
+// either side, or with nothing measured on b, are left out; 0 when no round is left.
+inline double MedianOfRatios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+    return Median(ratios);
+}
+
 // Console output as usual, and each run's adjusted wall and processor times kept by its full
 // benchmark name, for medians over interleaved rounds. The processor time is this process's own,
 // which a busy machine disturbs less than the wall time.
