@@ -12,6 +12,34 @@
 DB_INNODB_OPTS=(--innodb-buffer-pool-size=32M --innodb-log-file-size=16M
     --innodb-flush-log-at-trx-commit=2 --innodb-doublewrite=0
     --innodb-buffer-pool-dump-at-shutdown=0 --innodb-buffer-pool-load-at-startup=0)
+# Caches the data does not use, kept small: every start fills the caches it is given (the MyISAM
+# key cache is 128 MiB by default) and writes the temporary tablespace out in full, and the tests
+# start servers again hundreds of times (a killed server is started again).
+DB_CACHE_OPTS=(--key-buffer-size=64K --aria-pagecache-buffer-size=8M --query-cache-size=0
+    --innodb-temp-data-file-path=ibtmp1:1M:autoextend)
+
+# Short waits without starting a process for each (the tests start and stop servers hundreds of
+# times, each with a wait of many short steps): a read that times out on a pipe nobody writes to.
+db_pause() {
+    [ -n "${DB_PAUSE_FD:-}" ] || exec {DB_PAUSE_FD}<> <(:)
+    read -r -t "$1" -u "$DB_PAUSE_FD" || true
+}
+
+# eatmydata turns the server's syncs to disk into no-ops: the triggers and tables tests create
+# and drop cost a sync each, which on a busy disk takes longer than all the rest of a test. Its
+# library is preloaded directly (the eatmydata command is a script that starts several processes).
+db_nosync() {
+    local lib
+    DB_NOSYNC=()
+    for lib in /usr/lib/*/libeatmydata.so /usr/lib/libeatmydata.so; do
+        if [ -f "$lib" ]; then
+            DB_NOSYNC=(env "LD_PRELOAD=$lib${LD_PRELOAD:+:$LD_PRELOAD}")
+            return
+        fi
+    done
+    command -v eatmydata >/dev/null && DB_NOSYNC=(eatmydata)
+    return 0
+}
 
 free_port() { free_ports 1; }
 
@@ -25,39 +53,41 @@ print(" ".join(str(x.getsockname()[1]) for x in s))' "$1"
 
 db_start() {
     DB_DIR=$1
-    mkdir -p "$DB_DIR"
     DB_SOCKET=$DB_DIR/mysqld.sock
     DB_PIDFILE=$DB_DIR/mysqld.pid
     DB_PORT=${DB_PORT:-$(free_port)}
     # Temporary tables live in the server's own folder: files of the shared /tmp may be cleared
     # by others while the server uses them.
-    mkdir -p "$DB_DIR/tmp"
-    # eatmydata turns the server's syncs to disk into no-ops: the triggers and tables tests create
-    # and drop cost a sync each, which on a busy disk takes longer than all the rest of a test.
-    local nosync=()
-    command -v eatmydata >/dev/null && nosync=(eatmydata)
+    [ -d "$DB_DIR/tmp" ] || mkdir -p "$DB_DIR/tmp"
+    [ -n "${DB_NOSYNC+set}" ] || db_nosync
+    [ -n "${DB_OS_USER:-}" ] || DB_OS_USER=$(id -un)
     if [ ! -d "$DB_DIR/data/mysql" ]; then
-        "${nosync[@]}" mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" \
+        "${DB_NOSYNC[@]}" mariadb-install-db --no-defaults --user="$DB_OS_USER" --datadir="$DB_DIR/data" \
             --auth-root-authentication-method=normal --skip-test-db "${DB_INNODB_OPTS[@]}" >"$DB_DIR/install.log" 2>&1 ||
             { cat "$DB_DIR/install.log"; return 1; }
     fi
+    # No server of this folder runs now (db_stop waits until it is gone): a socket file left by a
+    # killed one goes, so that the socket's appearing tells that the new server is ready.
+    rm -f "$DB_SOCKET"
     # A session of its own: the server outlives the program that started it (a test that
     # restarts it) and is not hit by signals meant for that program's group.
-    setsid "${nosync[@]}" mariadbd --no-defaults --user="$(id -un)" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
+    setsid "${DB_NOSYNC[@]}" mariadbd --no-defaults --user="$DB_OS_USER" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
         --socket="$DB_SOCKET" --pid-file="$DB_PIDFILE" --tmpdir="$DB_DIR/tmp" --skip-name-resolve \
         --sql-mode=NO_ENGINE_SUBSTITUTION --character-set-server=euckr --collation-server=euckr_korean_ci \
-        "${DB_INNODB_OPTS[@]}" --innodb-lock-wait-timeout=2 --max-connections=200 \
+        "${DB_INNODB_OPTS[@]}" "${DB_CACHE_OPTS[@]}" --innodb-lock-wait-timeout=2 --max-connections=200 \
         --log-error="$DB_DIR/error.log" </dev/null >/dev/null 2>&1 &
     DB_SERVER_PID=$!
     echo "$DB_PORT" >"$DB_DIR/port"
     local i
-    for i in $(seq 1 400); do
+    for i in $(seq 1 1000); do
         # The server just started must be the one answering: a server of the same folder still
         # on its way out could answer on the socket while the new one gives up on its files.
         if ! db_running "$DB_SERVER_PID"; then break; fi
-        if mariadb --no-defaults --socket="$DB_SOCKET" -uroot -e "SELECT 1" >/dev/null 2>&1 &&
+        # The socket appears when the server is about to take connections: only then is a client
+        # started to ask it.
+        if [ -S "$DB_SOCKET" ] && mariadb --no-defaults --socket="$DB_SOCKET" -uroot -e "SELECT 1" >/dev/null 2>&1 &&
             db_running "$DB_SERVER_PID"; then return 0; fi
-        sleep 0.05
+        db_pause 0.02
     done
     echo "MariaDB did not start:" >&2
     tail -20 "$DB_DIR/error.log" >&2
@@ -67,8 +97,11 @@ db_start() {
 # True while the process runs. A server whose starter has ended is reaped by init, which may leave
 # it a zombie for a while after it has shut down: that counts as stopped.
 db_running() {
-    local state
-    state=$(sed -E 's/^[0-9]+ \(.*\) (.).*/\1/' "/proc/$1/stat" 2>/dev/null) || return 1
+    local stat state
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+    # The state follows the command name, which is in parentheses and may hold any character.
+    state=${stat##*) }
+    state=${state%% *}
     [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
 }
 
@@ -82,12 +115,12 @@ db_stop() {
     [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = mariadbd ] || return 0
     kill "$pid" 2>/dev/null || true
     local i
-    for i in $(seq 1 400); do db_running "$pid" || return 0; sleep 0.025; done
+    for i in $(seq 1 400); do db_running "$pid" || return 0; db_pause 0.025; done
     # Not down after ten seconds: killed, and waited for, so that a server started next on the
     # same port and files does not meet this one.
     echo "MariaDB $pid did not stop in time: killed" >&2
     kill -9 "$pid" 2>/dev/null || true
-    for i in $(seq 1 400); do db_running "$pid" || return 0; sleep 0.025; done
+    for i in $(seq 1 400); do db_running "$pid" || return 0; db_pause 0.025; done
 }
 
 db_restart() {
@@ -95,7 +128,7 @@ db_restart() {
     DB_SOCKET=$DB_DIR/mysqld.sock
     DB_PIDFILE=$DB_DIR/mysqld.pid
     DB_PORT=$(cat "$DB_DIR/port")
-    echo "$(date +%T.%3N) restart" >>"$DB_DIR/restarts.log"
+    printf '%(%T)T restart\n' -1 >>"$DB_DIR/restarts.log"
     db_stop
     db_start "$DB_DIR"
 }
