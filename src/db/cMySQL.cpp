@@ -811,8 +811,8 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
             QString text;
             bool timedOut = false;
             unsigned int fault = faultHook_ ? faultHook_(sql) : 0;
-            const bool afterRun = (fault & kFaultAfterRun) != 0;
-            fault &= ~kFaultAfterRun;
+            const bool afterRun = (fault & kFaultAfterRun) != 0, noAnswer = afterRun && (fault & kFaultNoAnswer) != 0;
+            fault &= ~(kFaultAfterRun | kFaultNoAnswer);
             const bool dropped = fault == 2006 || fault == 2013;
             if (fault && !afterRun) {
                 if (dropped) dropConnection();
@@ -830,11 +830,12 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 gWait = ServerWait{};
                 span.End(timedOut);
                 if (sent && fault) {
-                    // The server carried the statement out; its answer is lost.
+                    // The server carried the statement out; its answer is lost (or late).
                     if (res) mysql_free_result(res);
                     if (dropped) dropConnection();
                     n = long(fault);
                     text = QStringLiteral("simulated failure %1").arg(fault);
+                    timedOut = noAnswer;
                 } else if (res) {
                     try {
                         RecordsetPtr rs = takeResult(res);

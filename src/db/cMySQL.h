@@ -128,8 +128,11 @@ public:
     // number instead of reaching the server. For 2006 and 2013 the connection is really dropped
     // first (the server ends the session and rolls back its open transaction). With
     // kFaultAfterRun added, the statement is carried out by the server first and only its answer
-    // is lost (a 2013 after the server committed, for example).
+    // is lost (a 2013 after the server committed, for example). With kFaultNoAnswer added as
+    // well, the answer is taken as one that did not come within the read limit (as from a hung
+    // server), without the wait.
     static constexpr unsigned int kFaultAfterRun = 1u << 16;
+    static constexpr unsigned int kFaultNoAnswer = 1u << 17;
     using FaultHook = std::function<unsigned int(const QString& sql)>;
     void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
     // Asked whenever a new connection record is taken (a second connect, a reconnect); true makes

@@ -3,7 +3,9 @@
 // cannot be reached is reported once per action.
 #include <QCoreApplication>
 
+#include "db/Action.h"
 #include "db/Transaction.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Messages.h"
@@ -149,6 +151,36 @@ class TestTransaction : public QObject {
         QCOMPARE(int(t.Commit()), int(Transaction::Outcome::Unknown));
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(StoredRows(), QStringLiteral("1"));
+    }
+
+    // Inside a user's action a COMMIT the server did not answer in time is "cannot tell" at once:
+    // looking it up would wait for that server again before the user has read anything. The
+    // action's box says so, and the window looks the change up once the box is read.
+    void unansweredCommitInsideActionNotLookedUp() {
+        bool lookedUp = false;
+        Transaction::Outcome out = Transaction::Outcome::NotStored;
+        {
+            db::Action action;
+            db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+                return sql == QLatin1String("COMMIT")
+                           ? (2013u | db::cMySQL::kFaultAfterRun | db::cMySQL::kFaultNoAnswer)
+                           : 0u;
+            });
+            Transaction t;
+            QVERIFY(t.Exec(kStatements[1], 1));
+            out = t.Commit([&] {
+                lookedUp = true;
+                return Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM t_tx WHERE id = 1"));
+            });
+            db::gConn[0]->SetFaultHook(nullptr);
+            QCOMPARE(int(action.verdict()), int(db::Action::Verdict::CannotTell));
+        }
+        QCOMPARE(int(out), int(Transaction::Outcome::Unknown));
+        QVERIFY(!lookedUp);
+        QCOMPARE(StoredRows(), QStringLiteral("1"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.contains(QStringLiteral("확인할 수 없습니다")),
+                 qPrintable(Env().messages->boxes[0].text));
     }
 
     // With the server out of reach, the action's first failure says so once; what follows from
