@@ -4,11 +4,9 @@
 // error box and the program goes on.
 #include <QApplication>
 #include <memory>
-#include <optional>
 
 #include "KeychainStore.h"
 #include "QuitWhenShown.h"
-#include "db/ClientLibraryAside.h"
 #include "order/FrmMain.h"
 #include "order/OrderWindows.h"
 #include "platform/Application.h"
@@ -28,10 +26,6 @@
 int main(int argc, char* argv[]) {
     platform::SetUpRuntimeFolder();
     const bool zipWebRun = services::IsZipWebRun(argc, argv);
-    // The start-up's version check connects to a server first thing, and the sign-in after it:
-    // the client library is loaded meanwhile, beside the application's own set-up.
-    std::optional<db::ClientLibraryAside> clientLibrary;
-    if (!zipWebRun) clientLibrary.emplace();
     // The web post-code window draws with Qt WebEngine, which needs the application to share its
     // OpenGL contexts from the start. Only the run for that window asks for it: it costs every
     // other start-up a GL context.

@@ -3,10 +3,6 @@
 // is made (see platform/OnDemand.h).
 #include <mysql.h>
 
-#include <system_error>
-
-#include "db/ClientLibraryAside.h"
-#include "platform/AppError.h"
 #include "platform/OnDemand.h"
 
 namespace {
@@ -64,35 +60,3 @@ extern "C" my_bool mariadb_get_infov(MYSQL* m, enum mariadb_value value, void* a
         reinterpret_cast<decltype(&mariadb_get_infov)>(platform::LibraryFunction(kMariadb, "mariadb_get_infov"));
     return fn(m, value, arg);
 }
-
-namespace db {
-
-namespace {
-// Loading the library relocates it and the TLS libraries it brings; its set-up reads the TLS
-// settings. Without this both come first in the first connect.
-void PrepareClientLibrary() {
-    try {
-        const auto init =
-            reinterpret_cast<decltype(&mysql_server_init)>(platform::LibraryFunction(kMariadb, "mysql_server_init"));
-        init(0, nullptr, nullptr);
-    } catch (const platform::AppError&) {
-        // The first call raises the same error where it is shown.
-    }
-}
-}  // namespace
-
-ClientLibraryAside::ClientLibraryAside() : ClientLibraryAside(&PrepareClientLibrary) {}
-
-ClientLibraryAside::ClientLibraryAside(std::function<void()> work) {
-    try {
-        thread_ = std::thread(std::move(work));
-    } catch (const std::system_error&) {
-        // No thread: the first call loads the library, as without this.
-    }
-}
-
-ClientLibraryAside::~ClientLibraryAside() {
-    if (thread_.joinable()) thread_.join();
-}
-
-}  // namespace db

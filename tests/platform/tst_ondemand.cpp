@@ -1,10 +1,7 @@
 #include <mysql.h>
 
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
-#include "db/ClientLibraryAside.h"
 #include "platform/AppError.h"
 #include "platform/OnDemand.h"
 #include "support/TestSupport.h"
@@ -41,21 +38,6 @@ private slots:
         QVERIFY(fn);
         QVERIFY(fn != reinterpret_cast<void*>(&mysql_get_client_info));
         QVERIFY(qstrlen(reinterpret_cast<const char* (*)()>(fn)()) > 0);
-    }
-
-    // The client library's set-up started aside at the start has ended when its keeper goes, so
-    // the program never ends while the library is still being set up.
-    void asideEndsBeforeItsKeeper() {
-        std::atomic<bool> go{false}, done{false};
-        {
-            db::ClientLibraryAside aside([&] {
-                while (!go) std::this_thread::yield();
-                void* fn = platform::LibraryFunction("libmariadb.so.3", "mysql_get_client_info");
-                done = fn != nullptr;
-            });
-            go = true;
-        }
-        QVERIFY(done);
     }
 };
 
