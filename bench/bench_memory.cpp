@@ -7,7 +7,8 @@
 // Figures per process: VmRSS, Pss and private (clean + dirty) memory from /proc, and the peak
 // resident memory the kernel gives at its end. The yardstick is the resident memory (VmRSS). The two take turns for the rounds, after one run
 // of the client that is not counted (it makes the data folder's layout files); each round
-// prints the load average beside it, and the closing lines give the medians.
+// prints the load average beside it, and the closing lines give the medians, each ratio the
+// median of the rounds' own ratios (client over the bare window of the same round).
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*); the platform is offscreen unless the
 // caller sets one. Run (a Release build):
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_memory [rounds]    (default 5)
@@ -140,8 +141,9 @@ int main(int argc, char** argv) {
                     r, b[0], b[1], b[2], mib, c[0], c[3], c[6], c[7], c[8], peak.back(), LoadAverage().c_str());
     }
     using bench::Median;
-    const auto line = [](const char* what, double v, double base) {
-        std::printf("  %-46s %7.1f  (%.2fx)\n", what, v, v / base);
+    using bench::MedianOfRatios;
+    const auto line = [](const char* what, const std::vector<double>& v, const std::vector<double>& base) {
+        std::printf("  %-46s %7.1f  (%.2fx)\n", what, Median(v), MedianOfRatios(v, base));
     };
     const double b = Median(bareRss);
     std::printf("\nMedians over %d rounds (MiB); load %s\n", rounds, LoadAverage().c_str());
@@ -149,13 +151,13 @@ int main(int argc, char** argv) {
     std::printf("  %-46s %7.1f\n", "bare window, proportional (Pss):", Median(barePss));
     std::printf("  %-46s %7.1f\n", "bare window, private:", Median(barePriv));
     std::printf("  %-46s %7.1f\n", "bare window, peak resident:", Median(bareHwm));
-    line("client, sign-in window shown (VmRSS):", Median(firstRss), b);
-    line("client signed in, order window shown (VmRSS):", Median(signedRss), b);
-    line("client after every window opened once (VmRSS):", Median(afterRss), b);
+    line("client, sign-in window shown (VmRSS):", firstRss, bareRss);
+    line("client signed in, order window shown (VmRSS):", signedRss, bareRss);
+    line("client after every window opened once (VmRSS):", afterRss, bareRss);
     // Pss and private memory count what the process shares with the others that map the same
     // files (this bench is a Qt program too): shown, but no yardstick.
     std::printf("  %-46s %7.1f\n", "client after every window, proportional (Pss):", Median(afterPss));
     std::printf("  %-46s %7.1f\n", "client after every window, private:", Median(afterPriv));
-    line("client peak resident (vs bare peak):", Median(peak), Median(bareHwm));
+    line("client peak resident (vs bare peak):", peak, bareHwm);
     return 0;
 }

@@ -1,14 +1,21 @@
 // Start-up of the client against a bare Qt window with one label (bare_window): each is run as a
 // whole process until its first window has painted (ORDAVO_QUIT_WHEN_SHOWN), in interleaved
-// rounds, and the medians of wall time and peak resident memory are compared.
+// rounds. Each round runs both once, and the verdict is the median of the rounds' ratios (client
+// over bare window) of wall time and of peak resident memory: a busy machine slows both runs of a
+// round alike, where the ratio of two medians can land either side of an aim.
 //
-//   bench_startup [rounds]          (default 9)
+//   eval "$(scripts/devdb start /tmp/devdb)"; bench_startup [rounds]          (default 9)
 //
+// The client starts as an installed client does: on a fresh data folder seeded with the installed
+// settings, so that it checks at start whether its version has been withdrawn. That check asks the
+// monitoring database at the address list's entry or, without a list (a fresh data folder has
+// none), at [directory] default_host, on [database] port; here both name the server of
+// scripts/devdb (ORDAVO_TEST_DB_HOST and _PORT), which holds the monitoring database, so the check
+// connects, signs in and reads as it does at a user's desk. Without that server the bench does not
+// run: the installed default (127.0.0.1:3306) may answer or not, and either way it measures
+// another start-up.
 // The platform is the caller's: QT_QPA_PLATFORM=offscreen, or DISPLAY=:N for an X display (offscreen
-// when neither is set). The client runs on a fresh data folder whose settings name no servers, so
-// that no network wait is measured; with the environment of scripts/devdb (ORDAVO_TEST_DB_HOST and
-// _PORT) they name that server instead, as an installed client's do, and the start-up includes the
-// version check against it.
+// when neither is set).
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +38,22 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t k = v.size() / 2;
     return v.size() % 2 ? v[k] : (v[k - 1] + v[k]) / 2;
+}
+
+// The median of the per-round ratios a[i] / b[i].
+double MedianOfRatios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+    return Median(ratios);
+}
+
+// The first three figures of /proc/loadavg: on a shared machine they say how far to trust a run.
+std::string LoadAverage() {
+    std::ifstream f("/proc/loadavg");
+    std::string a, b, c;
+    f >> a >> b >> c;
+    return a + " " + b + " " + c;
 }
 
 struct Sample {
@@ -68,24 +91,26 @@ int main(int argc, char** argv) {
     const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string bare = (bin / "bare_window").string(), client = (bin / "ordavo").string();
 
-    // A data folder of its own, with the installation settings minus every server address.
+    const char* host = getenv("ORDAVO_TEST_DB_HOST");
+    const char* port = getenv("ORDAVO_TEST_DB_PORT");
+    if (!host || !*host || !port || !*port) {
+        fprintf(stderr, "Start a server first: eval \"$(scripts/devdb start /tmp/devdb)\"\n");
+        return 1;
+    }
+    // A data folder of its own with the installed settings, the server's address in place of the
+    // installed one.
     char dirTemplate[] = "/tmp/ordavo-startup-XXXXXX";
     const std::filesystem::path data = mkdtemp(dirTemplate);
     {
         std::ifstream in(bin / "config.ini");
         std::stringstream text;
         text << in.rdbuf();
-        const char* host = getenv("ORDAVO_TEST_DB_HOST");
-        const char* port = getenv("ORDAVO_TEST_DB_PORT");
-        const bool server = host && *host && port && *port;
         std::string settings = std::regex_replace(text.str(), std::regex("^default_host=.*$", std::regex::multiline),
-                                                  std::string("default_host=") + (server ? host : ""));
-        if (server) {
-            settings = std::regex_replace(settings, std::regex("^port=3306$", std::regex::multiline),
-                                          std::string("port=") + port);
-            printf("version check against %s:%s\n", host, port);
-        }
+                                                  std::string("default_host=") + host);
+        settings = std::regex_replace(settings, std::regex("^port=.*$", std::regex::multiline),
+                                      std::string("port=") + port);
         std::ofstream(data / "config.ini") << settings;
+        printf("version check against %s:%s\n", host, port);
     }
     setenv("ORDAVO_DATA_DIR", data.c_str(), 1);
     setenv("ORDAVO_QUIT_WHEN_SHOWN", "1", 1);
@@ -110,13 +135,19 @@ int main(int argc, char** argv) {
             (isClient ? clientMib : bareMib).push_back(s.mib);
         }
     }
+    // The check leaves its bookkeeping in the user's settings (the last version checked): a run
+    // without it (a development build, which skips the check) measured another start-up.
+    std::stringstream settings;
+    settings << std::ifstream(data / "settings.ini").rdbuf();
+    const bool checked = settings.str().find("%UCD5C%UC885%UBC84%UADF8%UD655%UC778%UBC84%UC804=") != std::string::npos;
+    if (!checked) printf("the client did not check its version: its start-up is not an installed client's\n");
     std::filesystem::remove_all(data);
 
-    const double bt = Median(bareMs), bm = Median(bareMib), ct = Median(clientMs), cm = Median(clientMib);
-    printf("%-12s %10s %14s\n", "", "time (ms)", "peak RSS (MiB)");
-    printf("%-12s %10.1f %14.1f\n", "bare window", bt, bm);
-    printf("%-12s %10.1f %14.1f\n", "client", ct, cm);
-    printf("%-12s %9.2fx %13.2fx\n", "ratio", ct / bt, cm / bm);
+    printf("%-12s %10s %14s\n", "medians", "time (ms)", "peak RSS (MiB)");
+    printf("%-12s %10.1f %14.1f\n", "bare window", Median(bareMs), Median(bareMib));
+    printf("%-12s %10.1f %14.1f\n", "client", Median(clientMs), Median(clientMib));
+    printf("%-12s %9.2fx %13.2fx   (median of the %d rounds' ratios; load %s)\n", "ratio",
+           MedianOfRatios(clientMs, bareMs), MedianOfRatios(clientMib, bareMib), rounds, LoadAverage().c_str());
     if (failures) printf("%d runs did not end cleanly\n", failures);
-    return failures ? 1 : 0;
+    return failures || !checked ? 1 : 0;
 }
