@@ -244,7 +244,8 @@ int main(int argc, char** argv) {
     // The client's share is judged on the rounds' pairs: in each round the window's action and
     // the same statements sent compressed (as the session's connection sends them) ran side by
     // side, so a busy stretch of the machine slows both; the share is 1 - the median of the
-    // per-round ratios statements / window.
+    // per-round ratios statements / window. The aim is on the processor time, the window's own
+    // work beyond the client library's, which the machine's other work disturbs least.
     std::printf("\nMedians over %d rounds, ms per action (wall, and processor time of this process); load average %s:\n",
                 kRounds, bench::LoadAverage().c_str());
     for (int s = 0; s < kScenarios; ++s) {
@@ -265,10 +266,9 @@ int main(int argc, char** argv) {
             std::printf("  %-24s %-13s window %7.3f   compressed statements alone %7.3f (uncompressed %7.3f)\n", kNames[s],
                         kept == 0 ? "heap trimmed" : kept == 1 ? "heap kept" : "kept, no log", w, bc, b);
             std::printf("  %-24s %-13s processor: window %7.3f   compressed statements alone %7.3f\n", "", "", wCpu, bcCpu);
-            std::printf("  %-24s %-13s client's share, paired by round: %4.0f%% of the wall time (against uncompressed "
-                        "%4.0f%%), %4.0f%% of the processor time; aim on a quiet machine: at most 25%% of the wall "
-                        "time, %s\n",
-                        "", "", share, shareUncompressed, cpuShare, bench::Verdict(share <= 25));
+            std::printf("  %-24s %-13s client's share, paired by round: %4.0f%% of the processor time (aim: at most "
+                        "25%%, %s); %4.0f%% of the wall time (against uncompressed statements %4.0f%%)\n",
+                        "", "", cpuShare, bench::Verdict(cpuShare <= 25), share, shareUncompressed);
         }
     }
     delete g_window;
