@@ -17,7 +17,7 @@ namespace order::detail {
 // quantities and won amounts of a line) are written as integers, which is the same text: the
 // general conversion takes a slow arbitrary-precision path for them, several times per line.
 inline QString NumText(double v) {
-    if (v == std::trunc(v) && std::fabs(v) < 1e15 && !(v == 0 && std::signbit(v))) return QString::number(qint64(v));
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
 }
 
