@@ -181,18 +181,22 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto col = [](const std::vector<Sample>& s, bool time) {
+    auto rounds = [](const std::vector<Sample>& s, bool time) {
         std::vector<double> v;
         for (const Sample& x : s) v.push_back(time ? x.ms : x.mib);
-        return Median(v);
+        return v;
     };
     if (!sheetSamples.empty() && !itemSamples.empty()) {
-        const double st = col(sheetSamples, true), it = col(itemSamples, true);
-        const double sm = col(sheetSamples, false), im = col(itemSamples, false);
-        std::printf("\nFill of %d x %d cells, medians of %zu rounds:\n", kRows, kCols, sheetSamples.size());
+        const double st = Median(rounds(sheetSamples, true)), it = Median(rounds(itemSamples, true));
+        const double sm = Median(rounds(sheetSamples, false)), im = Median(rounds(itemSamples, false));
+        std::printf("\nFill of %d x %d cells, medians of %zu rounds; load average %s:\n", kRows, kCols,
+                    sheetSamples.size(), bench::LoadAverage().c_str());
         std::printf("  SheetModel          %9.1f ms  %8.1f MiB heap\n", st, sm);
         std::printf("  QStandardItemModel  %9.1f ms  %8.1f MiB heap\n", it, im);
-        std::printf("  ratio               %9.2f     %8.2f\n", st / it, sm / im);
+        // The two fills take turns in each round: the ratios are the medians of the per-round ratios.
+        std::printf("  ratio, paired       %9.2f     %8.2f\n",
+                    bench::MedianOfRatios(rounds(sheetSamples, true), rounds(itemSamples, true)),
+                    bench::MedianOfRatios(rounds(sheetSamples, false), rounds(itemSamples, false)));
     }
     // Linear means the same time per row at every size; a sum worked out again for every changed
     // row makes the time per row grow with the rows.
@@ -209,8 +213,9 @@ int main(int argc, char** argv) {
             std::printf("  %8d  %10.3f  %10.1f  %10.1f\n", n, med, med > 0 ? 100.0 * (*hi - *lo) / med : 0.0,
                         1e6 * med / n);
         }
-        const double growth = (Median(recalcSamples[large]) / large) / (Median(recalcSamples[small]) / small);
-        std::printf("  time per row at %d rows / at %d rows: %.2fx (aim <= %.1fx): %s\n", large, small, growth,
+        // The sizes take turns in each round: the growth is the median of the per-round ratios.
+        const double growth = bench::MedianOfRatios(recalcSamples[large], recalcSamples[small]) * small / large;
+        std::printf("  time per row at %d rows / at %d rows, paired by round: %.2fx (aim <= %.1fx): %s\n", large, small, growth,
                     kAimGrowth, bench::Verdict(growth <= kAimGrowth));
     }
     return 0;

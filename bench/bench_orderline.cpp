@@ -3,8 +3,9 @@
 // quantity and a five-product multi-pick. The statements of each are caught as the window sends
 // them, counted (and checked against the server's own count), and replayed as sent on a
 // connection of their own, commits included (the server's commit is part of its time); the lines
-// a replay writes are removed again untimed before the next one. The difference is the client's
-// share. The product window is answered by a fixed pick.
+// a replay writes are removed again untimed before the next one, once uncompressed and once
+// compressed. The difference from the compressed replay (the session's connection is compressed)
+// is the client's share. The product window is answered by a fixed pick.
 //
 // The window runs three times per round: with the heap trimmed back to the system after every
 // free (glibc's default, under which the compressed protocol's per-packet zlib state was handed
@@ -172,18 +173,6 @@ void BM_BareStatements(benchmark::State& state) {
     }
 }
 
-// The rounds' wall times, and their processor times beside them: on a busy machine the waits
-// for the server stretch both sides' wall times, while the processor time is the client's own work.
-class RoundReporter : public bench::RoundReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) cpuByName[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
-        bench::RoundReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> cpuByName;
-};
-
 constexpr int kRounds = 5;
 
 }  // namespace
@@ -244,7 +233,7 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark("BM_Window", BM_Window)->Args({s, kept})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
         }
     benchmark::Initialize(&argc, argv);
-    RoundReporter reporter;
+    bench::RoundReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -252,22 +241,34 @@ int main(int argc, char** argv) {
     for (const auto& box : testing::Env().messages->boxes)
         bench::RunFailures().Note("box shown: " + box.text.left(300).simplified().toStdString());
     bench::CloseRun();
-    std::printf("\nMedians over %d rounds, ms per action (wall):\n", kRounds);
+    // The client's share is judged on the rounds' pairs: in each round the window's action and
+    // the same statements sent compressed (as the session's connection sends them) ran side by
+    // side, so a busy stretch of the machine slows both; the share is 1 - the median of the
+    // per-round ratios statements / window. The aim is on the processor time, the window's own
+    // work beyond the client library's, which the machine's other work disturbs least.
+    std::printf("\nMedians over %d rounds, ms per action (wall, and processor time of this process); load average %s:\n",
+                kRounds, bench::LoadAverage().c_str());
     for (int s = 0; s < kScenarios; ++s) {
         const std::string bareName = "BM_BareStatements/" + std::to_string(s);
-        const double b = bench::Median(reporter.byName[bareName + "/0/min_time:0.500/real_time"]);
-        const double bc = bench::Median(reporter.byName[bareName + "/1/min_time:0.500/real_time"]);
-        const double bcCpu = bench::Median(reporter.cpuByName[bareName + "/1/min_time:0.500/real_time"]);
+        const std::vector<double>& bRounds = reporter.byName[bareName + "/0/min_time:0.500/real_time"];
+        const std::vector<double>& bcRounds = reporter.byName[bareName + "/1/min_time:0.500/real_time"];
+        const std::vector<double>& bcCpuRounds = reporter.cpuByName[bareName + "/1/min_time:0.500/real_time"];
+        const double b = bench::Median(bRounds), bc = bench::Median(bcRounds), bcCpu = bench::Median(bcCpuRounds);
         for (int kept = 0; kept <= 2; ++kept) {
             const std::string name = "BM_Window/" + std::to_string(s) + "/" + std::to_string(kept) + "/min_time:0.500/real_time";
-            const double w = bench::Median(reporter.byName[name]);
-            const double wCpu = bench::Median(reporter.cpuByName[name]);
+            const std::vector<double>& wRounds = reporter.byName[name];
+            const std::vector<double>& wCpuRounds = reporter.cpuByName[name];
+            const double w = bench::Median(wRounds), wCpu = bench::Median(wCpuRounds);
             if (w <= 0) continue;
-            std::printf("  %-24s %-13s window %7.3f   statements alone %7.3f (compressed %7.3f)   client's share %4.0f%% "
-                        "(beyond the compressed protocol %4.0f%%; aim on a quiet machine: at most 35%%, %s)\n",
-                        kNames[s], kept == 0 ? "heap trimmed" : kept == 1 ? "heap kept" : "kept, no log", w, b, bc, 100.0 * (w - b) / w, 100.0 * (w - bc) / w,
-                        bench::Verdict(100.0 * (w - b) / w <= 35));
+            const double share = 100.0 * (1 - bench::MedianOfRatios(bcRounds, wRounds));
+            const double shareUncompressed = 100.0 * (1 - bench::MedianOfRatios(bRounds, wRounds));
+            const double cpuShare = 100.0 * (1 - bench::MedianOfRatios(bcCpuRounds, wCpuRounds));
+            std::printf("  %-24s %-13s window %7.3f   compressed statements alone %7.3f (uncompressed %7.3f)\n", kNames[s],
+                        kept == 0 ? "heap trimmed" : kept == 1 ? "heap kept" : "kept, no log", w, bc, b);
             std::printf("  %-24s %-13s processor: window %7.3f   compressed statements alone %7.3f\n", "", "", wCpu, bcCpu);
+            std::printf("  %-24s %-13s client's share, paired by round: %4.0f%% of the processor time (aim: at most "
+                        "25%%, %s); %4.0f%% of the wall time (against uncompressed statements %4.0f%%)\n",
+                        "", "", cpuShare, bench::Verdict(cpuShare <= 25), share, shareUncompressed);
         }
     }
     delete g_window;

@@ -171,12 +171,15 @@ int main(int argc, char** argv) {
     std::printf("\nMedians over %d rounds, ms per load (wall); cat /proc/loadavg at the end: %s\n", kRounds,
                 bench::LoadAverage().c_str());
     for (int part : {1, 0}) {
-        const double load = bench::Median(reporter.byName["BM_WindowLoad/" + std::to_string(part) + "/min_time:1.000/real_time"]);
-        const double bare =
-            bench::Median(reporter.byName["BM_BareStatements/" + std::to_string(part) + "/min_time:1.000/real_time"]);
+        const std::vector<double>& loads = reporter.byName["BM_WindowLoad/" + std::to_string(part) + "/min_time:1.000/real_time"];
+        const std::vector<double>& bares =
+            reporter.byName["BM_BareStatements/" + std::to_string(part) + "/min_time:1.000/real_time"];
+        const double load = bench::Median(loads), bare = bench::Median(bares);
         if (load <= 0) continue;
-        const double share = 100.0 * (load - bare) / load;
-        std::printf("  %-20s load %8.2f   statements alone %8.2f   client's share %4.0f%% (aim: at most 50%%: %s)\n",
+        // Judged on the rounds' pairs: 1 - the median of the per-round ratios statements / load.
+        const double share = 100.0 * (1 - bench::MedianOfRatios(bares, loads));
+        std::printf("  %-20s load %8.2f   statements alone %8.2f   client's share, paired by round, %4.0f%% (aim: at "
+                    "most 50%%: %s)\n",
                     views[part], load, bare, share, bench::Verdict(share <= 50));
     }
     delete g_window;

@@ -292,31 +292,41 @@ int main(int argc, char** argv) {
     std::printf("\nMedians over %d rounds, ms per query (wall); cat /proc/loadavg at the end: %s\n", kRounds,
                 bench::LoadAverage().c_str());
     // The growth is judged on the client's processor time per row (the process's time beyond that
-    // of fetching the rows bare), which the machine's other work disturbs least.
-    std::map<Query::Kind, double> firstCpuPerRow;
+    // of fetching the rows bare), which the machine's other work disturbs least. Both aims are
+    // judged on the rounds' pairs, as the medians of per-round ratios: the report against its
+    // statements of the same round, and a size's time per row against the smallest size's of the
+    // same round (the sizes take turns in each round).
+    std::map<Query::Kind, std::vector<double>> firstCpuPerRow;
     std::map<Query::Kind, bool> ratioMet, growthMet;
     for (size_t i = 0; i < g_queries.size(); ++i) {
         const Query& q = g_queries[i];
         const std::string suffix =
             "/" + std::to_string(i) + "/iterations:" + std::to_string(q.Iterations()) + "/real_time";
-        const double report = bench::Median(reporter.byName["BM_Report" + suffix]);
-        const double bare = bench::Median(reporter.byName["BM_Bare" + suffix]);
-        const double cpu = bench::Median(reporter.cpuByName["BM_Report" + suffix]) -
-                           bench::Median(reporter.cpuByName["BM_Bare" + suffix]);
+        const std::vector<double>& reports = reporter.byName["BM_Report" + suffix];
+        const std::vector<double>& bares = reporter.byName["BM_Bare" + suffix];
+        const std::vector<double>& reportCpus = reporter.cpuByName["BM_Report" + suffix];
+        const std::vector<double>& bareCpus = reporter.cpuByName["BM_Bare" + suffix];
+        const double report = bench::Median(reports), bare = bench::Median(bares);
+        const double cpu = bench::Median(reportCpus) - bench::Median(bareCpus);
         const long rows = g_rows[q.Key()];
-        const double cpuPerRow = rows > 0 ? 1000.0 * cpu / rows : 0.0, ratio = bare > 0 ? report / bare : 0.0;
-        char growthText[64] = "";
+        // The client's processor time per row of each round.
+        std::vector<double> cpuPerRowRounds;
+        for (size_t r = 0; r < reportCpus.size() && r < bareCpus.size(); ++r)
+            cpuPerRowRounds.push_back(rows > 0 ? 1000.0 * (reportCpus[r] - bareCpus[r]) / rows : 0.0);
+        const double cpuPerRow = rows > 0 ? 1000.0 * cpu / rows : 0.0;
+        const double ratio = bench::MedianOfRatios(reports, bares);
+        char growthText[96] = "";
         if (q.kind != Query::RemainPerRow) {
-            double& first = firstCpuPerRow[q.kind];
-            if (first == 0) first = cpuPerRow;
-            const double growth = first > 0 ? cpuPerRow / first : 0.0;
+            std::vector<double>& first = firstCpuPerRow[q.kind];
+            if (first.empty()) first = cpuPerRowRounds;
+            const double growth = bench::MedianOfRatios(cpuPerRowRounds, first);
             ratioMet.try_emplace(q.kind, true);
             growthMet.try_emplace(q.kind, true);
             ratioMet[q.kind] = ratioMet[q.kind] && ratio <= kAimRatio;
             growthMet[q.kind] = growthMet[q.kind] && growth <= kAimGrowth;
-            std::snprintf(growthText, sizeof growthText, ", %.2fx the smallest's per row", growth);
+            std::snprintf(growthText, sizeof growthText, ", paired %.2fx the smallest's per row", growth);
         }
-        std::printf("  %-28s %6ld rows: report %9.2f   statements alone %9.2f   (%.2fx)   client processor time "
+        std::printf("  %-28s %6ld rows: report %9.2f   statements alone %9.2f   (paired %.2fx)   client processor time "
                     "beyond the bare fetch %8.2f (%.2f us a row%s)\n",
                     q.Key().c_str(), rows, report, bare, ratio, cpu, cpuPerRow, growthText);
     }

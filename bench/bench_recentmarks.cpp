@@ -153,8 +153,12 @@ int main(int argc, char** argv) {
     std::printf("  the two statements alone:     %8.1f  (45,000 codes)\n", alone);
     std::printf("  marking per row beyond them:   %8.2f us at 45,000 rows\n",
                 marksLong > alone ? (marksLong - alone) * 1000.0 / kLong : 0.0);
-    std::printf("  time per row, 45,000 / 4,500:  %8.2f  (near 1 when a row's lookup does not grow with the list)\n",
-                marksShort > 0 ? (marksLong / kLong) / (marksShort / kShort) : 0.0);
+    // The two sizes take turns in each round: their ratio is the median of the per-round ratios.
+    std::printf("  time per row, 45,000 / 4,500:  %8.2f  (paired by round; near 1 when a row's lookup does not grow "
+                "with the list)\n",
+                bench::MedianOfRatios(reporter.byName["BM_Marks/45000/iterations:3/real_time"],
+                                      reporter.byName["BM_Marks/4500/iterations:3/real_time"]) *
+                    kShort / kLong);
     db::DBClose();
     return 0;
 }

@@ -239,21 +239,22 @@ int main(int argc, char** argv) {
     const auto rs = series("BM_Recordset"), bare = series("BM_BareClientLoop"),
                qt = series("BM_QtMySqlDriver");
     bench::CloseRun();
-    std::printf("\nMedians over %d rounds, ms per result of %d rows (wall / processor):\n",
-                kRounds, kRows);
+    std::printf("\nMedians over %d rounds, ms per result of %d rows (wall / processor); load average %s:\n",
+                kRounds, kRows, bench::LoadAverage().c_str());
     for (auto [name, s] : {std::pair{"bare client loop", bare}, std::pair{"Recordset", rs},
                            std::pair{"Qt MySQL driver", qt}})
         if (!s.wall.empty())
             std::printf("  %-17s %8.2f / %8.2f\n", name, median(s.wall), median(s.cpu));
+    // The readers take turns in each round: the ratios are the medians of the per-round ratios.
     if (!rs.wall.empty() && !bare.wall.empty()) {
-        const double ratio = median(rs.wall) / median(bare.wall);
-        std::printf("Recordset / bare loop:  wall %.2f (aim: at most %.2f: %s), processor %.2f\n", ratio, kAimRatio,
-                    bench::Verdict(ratio <= kAimRatio), median(rs.cpu) / median(bare.cpu));
+        const double ratio = bench::MedianOfRatios(rs.wall, bare.wall);
+        std::printf("Recordset / bare loop, paired by round:  wall %.2f (aim: at most %.2f: %s), processor %.2f\n",
+                    ratio, kAimRatio, bench::Verdict(ratio <= kAimRatio), bench::MedianOfRatios(rs.cpu, bare.cpu));
     }
     if (!rs.wall.empty() && !qt.wall.empty()) {
-        const double ratio = median(rs.wall) / median(qt.wall);
-        std::printf("Recordset / Qt driver:  wall %.2f (aim: at most 1: %s), processor %.2f\n", ratio,
-                    bench::Verdict(ratio <= 1), median(rs.cpu) / median(qt.cpu));
+        const double ratio = bench::MedianOfRatios(rs.wall, qt.wall);
+        std::printf("Recordset / Qt driver, paired by round:  wall %.2f (aim: at most 1: %s), processor %.2f\n", ratio,
+                    bench::Verdict(ratio <= 1), bench::MedianOfRatios(rs.cpu, qt.cpu));
     }
     return 0;
 }

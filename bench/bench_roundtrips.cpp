@@ -285,8 +285,9 @@ int main(int argc, char** argv) {
     for (const auto& box : testing::Env().messages->boxes)
         bench::RunFailures().Note("box shown: " + box.text.left(300).simplified().toStdString());
     bench::CloseRun();
-    std::printf("Through a proxy holding each packet %lld ms each way; medians of %d interleaved rounds:\n",
-                (long long)kDelay.count(), kRounds);
+    std::printf("Through a proxy holding each packet %lld ms each way; medians of %d interleaved rounds; load average "
+                "%s:\n",
+                (long long)kDelay.count(), kRounds, bench::LoadAverage().c_str());
     for (int s = 0; s < kRunScenarios; ++s) {
         const double m = bench::Median(ms[s]);
         const bool statementsMet = kStatementAim[s] == 0 || statements[s] <= kStatementAim[s];

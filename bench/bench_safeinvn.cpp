@@ -181,23 +181,32 @@ int main(int argc, char** argv) {
     std::printf("\nMedians over %d rounds, ms per query (wall); cat /proc/loadavg at the end: %s\n", kRounds,
                 bench::LoadAverage().c_str());
     // The growth is judged on the client's processor time per row (the process's time beyond that
-    // of fetching the rows bare), which the machine's other work disturbs least.
-    double firstPerRow = 0;
+    // of fetching the rows bare), which the machine's other work disturbs least. Both aims are
+    // judged on the rounds' pairs, as the medians of per-round ratios: the report against its
+    // statements of the same round, and a size's time per row against the smallest size's of the
+    // same round (the sizes take turns in each round).
+    std::vector<double> firstPerRow;
     bool allMet = true;
     for (int size : kSizes) {
         const std::string suffix = "/" + std::to_string(size) + "/iterations:1/real_time";
-        const double report = bench::Median(reporter.byName["BM_Report" + suffix]);
-        const double bare = bench::Median(reporter.byName["BM_Bare" + suffix]);
-        const double cpu = bench::Median(reporter.cpuByName["BM_Report" + suffix]) -
-                           bench::Median(reporter.cpuByName["BM_Bare" + suffix]);
+        const std::vector<double>& reports = reporter.byName["BM_Report" + suffix];
+        const std::vector<double>& bares = reporter.byName["BM_Bare" + suffix];
+        const std::vector<double>& reportCpus = reporter.cpuByName["BM_Report" + suffix];
+        const std::vector<double>& bareCpus = reporter.cpuByName["BM_Bare" + suffix];
+        const double report = bench::Median(reports), bare = bench::Median(bares);
+        const double cpu = bench::Median(reportCpus) - bench::Median(bareCpus);
         const long rows = g_rows[size];
-        const double perRow = rows > 0 ? 1000.0 * cpu / rows : 0.0, ratio = bare > 0 ? report / bare : 0.0;
-        if (firstPerRow == 0) firstPerRow = perRow;
-        const double growth = firstPerRow > 0 ? perRow / firstPerRow : 0.0;
+        std::vector<double> perRowRounds;
+        for (size_t r = 0; r < reportCpus.size() && r < bareCpus.size(); ++r)
+            perRowRounds.push_back(rows > 0 ? 1000.0 * (reportCpus[r] - bareCpus[r]) / rows : 0.0);
+        const double perRow = rows > 0 ? 1000.0 * cpu / rows : 0.0;
+        const double ratio = bench::MedianOfRatios(reports, bares);
+        if (firstPerRow.empty()) firstPerRow = perRowRounds;
+        const double growth = bench::MedianOfRatios(perRowRounds, firstPerRow);
         const bool met = ratio <= kAimRatio && growth <= kAimGrowth;
         allMet = allMet && met;
-        std::printf("  %6d products, %6ld rows: report %9.2f   statements alone %9.2f   (%.2fx)   client processor "
-                    "time beyond the bare fetch %8.2f (%.2f us a row, %.2fx the smallest's)  %s\n",
+        std::printf("  %6d products, %6ld rows: report %9.2f   statements alone %9.2f   (paired %.2fx)   client "
+                    "processor time beyond the bare fetch %8.2f (%.2f us a row, paired %.2fx the smallest's)  %s\n",
                     size, rows, report, bare, ratio, cpu, perRow, growth, bench::Verdict(met));
     }
     std::printf("  aims: at most %.1fx the statements at every size, time per row at most %.1fx the smallest's: %s\n",

@@ -94,10 +94,13 @@ int main(int argc, char** argv) {
     bench::CloseRun();
     if (!bench::RunFailures().Any() && samples.count(10000) && samples.count(100000)) {
         const double small = Median(samples[10000]), large = Median(samples[100000]);
-        std::printf("\nInsertSubTotal, runs of %d rows, medians of %zu rounds:\n", kRunLength, samples[100000].size());
+        std::printf("\nInsertSubTotal, runs of %d rows, medians of %zu rounds; load average %s:\n", kRunLength,
+                    samples[100000].size(), bench::LoadAverage().c_str());
         std::printf("   10,000 rows  %8.1f ms  %6.3f us/row\n", small, small * 1000 / 10000);
         std::printf("  100,000 rows  %8.1f ms  %6.3f us/row\n", large, large * 1000 / 100000);
-        std::printf("  per-row ratio 100k / 10k: %.2f\n", (large / 100000) / (small / 10000));
+        // The two sizes take turns in each round: the ratio is the median of the per-round ratios.
+        std::printf("  per-row ratio 100k / 10k, paired by round: %.2f\n",
+                    bench::MedianOfRatios(samples[100000], samples[10000]) * 10000 / 100000);
     }
     return 0;
 }

@@ -197,10 +197,14 @@ int main(int argc, char** argv) {
         const double ms = Median(names[slot]);
         std::printf("  %s %8.2f  (%d records; %s)\n", titles[slot], ms, gRows[slot], bench::Verdict(ms < 50));
     }
+    // The sizes take turns in each round: the time per record against the smallest size's is the
+    // median of the per-round ratios.
     std::printf("Copy, SQLite side (ms; linear when the time per record stays level):\n");
+    auto Rounds = [&](int n) { return reporter.byName["BM_CopyLoad/" + std::to_string(n) + "/iterations:1/real_time"]; };
     for (int n : {125000, 250000, 500000}) {
         const double ms = Median("BM_CopyLoad/" + std::to_string(n));
-        std::printf("  %7d records: %8.0f  (%.2f us per record)\n", n, ms, ms * 1000.0 / n);
+        std::printf("  %7d records: %8.0f  (%.2f us per record, paired %.2fx the smallest's)\n", n, ms, ms * 1000.0 / n,
+                    bench::MedianOfRatios(Rounds(n), Rounds(125000)) * 125000 / n);
     }
     gDb.reset();
     return 0;

@@ -16,6 +16,26 @@ namespace {
 
 const QString kSource = QStringLiteral("Recordset");
 
+// A field name as the index keys it: lower case. Names are mostly ASCII (a column, or the text of
+// an expression read without a name), which a plain scan lowers; only a name with other letters
+// goes through the full case conversion, which looks every character up in the Unicode tables,
+// for every column of every result.
+QString LowerName(const QString& name) {
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80) return name.toLower();
+        if (firstUpper < 0 && c >= u'A' && c <= u'Z') firstUpper = i;
+    }
+    if (firstUpper < 0) return name;
+    QString key = name;
+    for (qsizetype i = firstUpper; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= u'A' && c <= u'Z') key[i] = QChar(char16_t(c + (u'a' - u'A')));
+    }
+    return key;
+}
+
 [[noreturn]] void notFound() {
     throw AppError(3265, kSource,
                    QStringLiteral("Item cannot be found in the collection corresponding to the "
@@ -121,7 +141,7 @@ void Recordset::Open() {
     index_.clear();
     index_.reserve(qsizetype(names_.size()));
     for (size_t i = 0; i < names_.size(); ++i) {
-        const QString key = names_[i].toLower();
+        const QString key = LowerName(names_[i]);
         if (index_.contains(key))
             throw AppError(
                 3367, kSource,
@@ -186,7 +206,7 @@ Field Recordset::Fields(const QString& name) const {
 }
 
 int Recordset::FieldIndex(const QString& name) const {
-    return index_.value(name.toLower(), -1);
+    return index_.value(LowerName(name), -1);
 }
 
 QStringView Recordset::cellView(qsizetype row, int field, std::vector<char16_t>* scratch) const {

@@ -91,6 +91,7 @@ class ModalWindowWatch : public QObject {
 using detail::WholeVal;
 using detail::Buttons;
 using detail::OrdTimeCaption;
+using detail::NumText;
 
 // ---------------------------------------------------------------------------------------------
 // lines
@@ -544,7 +545,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
             if (reset && Col == dc::Price)
                 vat = LineVat(grid::GetCellText(sp, dc::PCode, Row), platform::Val(newText), m_custTaxMode);
             saved = reset && UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
-            if (saved && vat) sp->SetText(dc::Vat, Row, QString::number(*vat, 'g', 15));
+            if (saved && vat) sp->SetText(dc::Vat, Row, NumText(*vat));
         }
         if (!saved) PutRowBack(Row);
     }
@@ -580,7 +581,7 @@ bool FrmMain::QuantityEntry(int& col, int row, QString& newText) {
         const double total = col == dc::Qty ? platform::Val(newText)
                                             : BoxEditTotal(platform::Val(grid::GetCellText(sp, dc::Box, row)),
                                                            platform::Val(grid::GetCellText(sp, dc::Piece, row)), perBox);
-        if (!CheckAcceptQnt(code, QString::number(total, 'g', 15), row)) return false;
+        if (!CheckAcceptQnt(code, NumText(total), row)) return false;
     }
     if (giOnBoxMode == 1 && gbBoxOnlyOrdCol &&
         BoxOnlyRefused(col, platform::Val(grid::GetCellText(sp, dc::Qty, row)),
@@ -621,7 +622,7 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
         const double perBox = platform::Val(grid::GetCellText(sp, dc::PackQnt, row));
         if (gbBoxOnlyOrdCol) {
             const double boxOnly = productNumber("is_box_only_ord");
-            sp->SetText(dc::BoxOnly, row, QString::number(boxOnly, 'g', 15));
+            sp->SetText(dc::BoxOnly, row, NumText(boxOnly));
             // A stored line that takes the product keeps at least one box; the save writes it.
             if (boxOnly == 1)
                 sp->SetText(dc::Qty, row, QString::number(BoxOnlyQty(platform::Val(grid::GetCellText(sp, dc::Qty, row)), perBox,
@@ -629,15 +630,15 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
         }
     }
     if (gbStaffLoginAllowed && !gbStaffSpecial &&
-        !CheckAcceptQnt(code, QString::number(platform::Val(grid::GetCellText(sp, dc::Qty, row)), 'g', 15), row))
+        !CheckAcceptQnt(code, NumText(platform::Val(grid::GetCellText(sp, dc::Qty, row))), row))
         return false;
     SplitBoxQuantity(row, dc::Qty);
     sp->SetText(dc::Amount, row, QStringLiteral("0"));
     if (code == QStringLiteral("000000")) return true;
     const double price = LineUnitPrice(code, m_ordPart, gsCustCode, platform::Val(rec.value(kPickSalePrice)));
     sp->SetText(dc::Unit, row, rec.value(kPickUnit));
-    sp->SetText(dc::Price, row, QString::number(price, 'g', 15));
-    sp->SetText(dc::Vat, row, QString::number(LineVat(code, price, m_custTaxMode), 'g', 15));
+    sp->SetText(dc::Price, row, NumText(price));
+    sp->SetText(dc::Vat, row, NumText(LineVat(code, price, m_custTaxMode)));
     return true;
 }
 
@@ -891,7 +892,7 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         platform::MsgInfo(QStringLiteral("해당 업체는 주문ID가 없습니다."));
         return false;
     }
-    const auto num = [](const QString& t) { return QString::number(platform::Val(t), 'g', 15); };
+    const auto num = [](const QString& t) { return NumText(platform::Val(t)); };
     const auto cell = [&](int c) { return grid::GetCellText(sp, c, Row); };
     QStringList set;
     switch (Col) {

@@ -13,6 +13,14 @@
 
 namespace order::detail {
 
+// A number written as QString::number(v, 'g', 15) writes it. Whole numbers below 10^15 (the
+// quantities and won amounts of a line) are written as integers, which is the same text: the
+// general conversion takes a slow arbitrary-precision path for them, several times per line.
+inline QString NumText(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+
 // The numeric value of a text, as a whole number.
 inline long WholeVal(const QString& text) {
     const double v = platform::Val(text);

@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
+#include "order/FrmMainSupport.h"
 #include "order/OrderLines.h"
 #include "platform/NumberFormat.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 const QString kFreeItem = QStringLiteral("000000");
 
-QString Num(double v) { return QString::number(v, 'g', 15); }
+QString Num(double v) { return detail::NumText(v); }
 QString Q(const QString& s) { return db::SQLQuote(s); }
 
 }  // namespace
