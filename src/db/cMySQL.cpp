@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,7 @@ struct ServerWait {
     bool timedOut = false;  // a wait ran out since the flag was last cleared
 };
 thread_local ServerWait gWait;
+std::atomic<long> gWaitsRunOut{0};
 
 int WaitForServer(my_socket socket, my_bool isRead, int timeoutMs) {
     int limit = isRead && gWait.readLimitMs > 0 ? gWait.readLimitMs : timeoutMs;
@@ -119,7 +121,10 @@ int WaitForServer(my_socket socket, my_bool isRead, int timeoutMs) {
         r = ::poll(&p, 1, left);
         if (r >= 0 || errno != EINTR) break;
     }
-    if (r == 0) gWait.timedOut = true;
+    if (r == 0) {
+        gWait.timedOut = true;
+        ++gWaitsRunOut;
+    }
     return r;
 }
 
@@ -171,6 +176,8 @@ bool ChangesNothing(const QString& sql) {
     const bool read = is("SELECT") || is("SHOW") || is("DESCRIBE") || is("DESC") || is("EXPLAIN") || is("SET") || is("USE");
     return read && !containsKeyword(s, QLatin1StringView(" INTO ")) && !containsKeyword(s, QLatin1StringView("FOR UPDATE"));
 }
+
+long cMySQL::WaitsRunOut() { return gWaitsRunOut.load(); }
 
 int cMySQL::LockWaitSeconds() { return DatabaseSetting("lock_wait_seconds", 5); }
 int cMySQL::ConnectTimeoutSeconds() { return DatabaseSetting("connect_timeout_seconds", 10); }

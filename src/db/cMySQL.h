@@ -175,6 +175,10 @@ public:
     bool ActionChangesNothing() const { return readOnlyAction_; }
     // The last statement failed because the server did not answer within its time limit.
     bool TimedOut() const { return timedOut_; }
+    // How many waits for a server (a connect, a statement's answer) have run out of their time
+    // limit in this process: a test tells a program that waited once for a hung server from one
+    // that waited again and again, however busy the machine.
+    static long WaitsRunOut();
 
     // The head of the box of a read that failed outside an action: the data could not be read
     // (nothing was changed).

@@ -74,9 +74,12 @@ const long kLaterOrd = 9330;  // an order the order list shows after every other
 // The connection's time limits in the test's config.ini, in seconds: short, so that a frozen
 // server costs the test little.
 const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
-// How long a frozen server is left frozen before the test thaws it: past the time limits above,
-// a client that waits this long waits without end.
-const int kFreezeLimitMs = (kConnectTimeout + kReadTimeout + 1) * 1000;
+// How long a frozen server is left frozen before the test thaws it, so that a client that would
+// wait without end lets the case end: far past the limits above. A case is judged by the waits that
+// ran out (db::cMySQL::WaitsRunOut), which a busy machine does not change: one read limit before
+// the box, and at most one connect limit after it (the look-up once the box is read).
+const int kFreezeLimitMs = 15000;
+const long kWaitsBeforeBox = 1, kWaitsInCase = 2;
 
 enum Role { kCustomer, kStaff };
 // The subscriber switches and the starting order of a sign-in: the plain window, the daycare
@@ -118,8 +121,6 @@ bool BackInBox(int fault) { return fault == kServerKilledBackInBox || fault == k
 // pause, and the pauses before each read made again), so that every box is read past it however
 // late its timer fires, and no longer.
 const int kBoxReadMs = 1, kListFollowMs = 2;
-// What a frozen server may cost beyond the read limit: the boxes read and the window's own work.
-const int kWaitSlackMs = 700;
 const char* const kRoleNames[] = {"customer", "staff"};
 
 // The writes of the order window.
@@ -777,12 +778,12 @@ class TestWriteFaults : public QObject {
     // the order list as they show the database read afresh.
     // otherUser: another client changed the order meanwhile, which the order list shows only
     // when the user reads it again.
-    // waitedMs: how long the action went on after the server stopped answering.
+    // waitsBeforeBox: the waits for the server that ran out before the first box was shown.
     // serverWasAway: the server could not be reached when the box was read (frozen past it, or
     // killed and started again only afterwards): the window keeps what it showed until the
     // user's next action, which the check makes once the server is back.
     void Check(const QString& what, const Clean& c, bool waitedWithoutEnd = false, bool otherUser = false,
-               qint64 waitedMs = 0, bool serverWasAway = false) {
+               long waitsBeforeBox = 0, bool serverWasAway = false) {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         ++cases_;
@@ -811,9 +812,10 @@ class TestWriteFaults : public QObject {
         if (stored && told.notStored > 0) Diff(QStringLiteral("a box says not stored for a stored change"), boxes);
         if (waitedWithoutEnd) Diff(QStringLiteral("waited without end"), what);
         if (told.escaped) Diff(QStringLiteral("an error escaped the window"), boxes);
-        // One read limit, the boxes read and a little slack: no second wait (a reconnect) follows.
-        if (waitedMs > kReadTimeout * 1000 + kWaitSlackMs)
-            Diff(QStringLiteral("waited past the read limit"), what + QStringLiteral(": %1 ms").arg(waitedMs));
+        // One read limit, then the box: no second wait (a reconnect) comes before it.
+        if (waitsBeforeBox > kWaitsBeforeBox)
+            Diff(QStringLiteral("waited past the read limit"),
+                 what + QStringLiteral(": %1 waits ran out before the box").arg(waitsBeforeBox));
         // A follow-up of a stored change only: the special-price question after a stored price.
         if (unchanged)
             for (const testing::Box& b : Env().messages->boxes)
@@ -1106,33 +1108,36 @@ class TestWriteFaults : public QObject {
                     watch.reset();
                     TestServer::Thaw();
                 });
-                QElapsedTimer since;
-                qint64 firstBoxMs = -1;  // how long the user waited for the first box
+                bool frozen = false;
+                long waitsAtFreeze = 0;
+                long waitsBeforeBox = -1;  // the waits that ran out before the first box
                 unsigned long session = 0;
                 const std::function<bool()> kept = Env().messages->openWhile;
                 Env().messages->openWhile = [&, kept] {
-                    if (firstBoxMs < 0 && since.isValid()) {
-                        firstBoxMs = since.elapsed();
+                    if (waitsBeforeBox < 0 && frozen) {
+                        waitsBeforeBox = db::cMySQL::WaitsRunOut() - waitsAtFreeze;
                         if (inBox) TestServer::Thaw();
                     }
                     return kept && kept();
                 };
                 const auto restore = qScopeGuard([kept] { Env().messages->openWhile = kept; });
-                RunAt(action, newOrder, i, [&watch, &since, &session] {
+                RunAt(action, newOrder, i, [&watch, &frozen, &waitsAtFreeze, &session] {
                     session = static_cast<unsigned long>(db::gConn[0]->thread_id());
                     TestServer::Freeze();
-                    since.start();
+                    frozen = true;
+                    waitsAtFreeze = db::cMySQL::WaitsRunOut();
                     watch.emplace(kFreezeLimitMs);
                     return 0u;
                 });
-                const qint64 ms = firstBoxMs >= 0 ? firstBoxMs : since.isValid() ? since.elapsed() : 0;
-                const bool waited = watch && watch->Stop();
+                const bool boxShown = waitsBeforeBox >= 0;
+                const long waits = frozen ? db::cMySQL::WaitsRunOut() - waitsAtFreeze : 0;
+                const bool waited = (watch && watch->Stop()) || waits > kWaitsInCase;
                 TestServer::Thaw();
                 // The server carries out what it had taken in once it goes on: the frozen session
                 // ends once it has (the client gave the connection up). The check reads after it.
                 if (IsWrite(c.statements.value(i))) testing::faults::FaultRun::WaitForSessionEnd(session);
-                Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false, ms,
-                      !inBox || firstBoxMs < 0);
+                Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false,
+                      boxShown ? waitsBeforeBox : waits, !inBox || !boxShown);
             }
             break;
         }

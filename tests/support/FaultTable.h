@@ -207,13 +207,13 @@ namespace faults {
 
 // The connection's time limits, in seconds: short, so that a frozen server costs the test little.
 constexpr int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
-// A client that waits this long for a frozen server waits without end. From the freeze to the end
-// of a case the program may wait one read limit (the statement) and one connect limit (the
-// look-up once the box is read); the box and the work in between are not waits of the program's,
-// but take their time on a busy machine: with every test program and server taking its clock
-// through faketime, cases that waited the two limits have ended more than 3 s after the freeze.
-// Twice the limits, and a second more, still end long before a wait without end would.
-constexpr int kFreezeLimitMs = (2 * (kConnectTimeout + kReadTimeout) + 1) * 1000;
+// How long a frozen server is left frozen before the test thaws it, so that a client that would
+// wait without end lets the case end: far past the limits above. A case is judged by the waits
+// that ran out from the freeze to its end (db::cMySQL::WaitsRunOut), which a busy machine does not
+// change: the statement's read limit, and the connect limit of the look-up once the box is read.
+// One more is a client waiting again and again.
+constexpr int kFreezeLimitMs = 15000;
+constexpr long kWaitsAllowed = 2;
 // A frozen server costs a case its read limit, at every statement: the row of that fault is made
 // of this many rows, each freezing the server at every this many-th statement of the clean run
 // (the first at statements 1, 4, 7 ..., the second at 2, 5, 8 ...), so that a table run in parts
@@ -496,16 +496,18 @@ struct FaultRun {
         });
         int n = 0;
         unsigned long session = 0;
+        long waitsAtFreeze = 0;
         act([&] {
-            db::gConn[0]->SetFaultHook([&n, i, &watch, &session](const QString&) -> unsigned {
+            db::gConn[0]->SetFaultHook([&n, i, &watch, &session, &waitsAtFreeze](const QString&) -> unsigned {
                 if (n++ != i) return 0u;
                 session = static_cast<unsigned long>(db::gConn[0]->thread_id());
                 TestServer::Freeze();
+                waitsAtFreeze = db::cMySQL::WaitsRunOut();
                 watch.emplace(kFreezeLimitMs);
                 return 0u;
             });
         });
-        const bool waited = watch && watch->Stop();
+        const bool waited = watch && (watch->Stop() || db::cMySQL::WaitsRunOut() - waitsAtFreeze > kWaitsAllowed);
         TestServer::Thaw();
         // The server carries out what it had taken in once it goes on: the write's fate could not
         // be told when the box was shown. The frozen session ends once the server has read and
@@ -549,13 +551,15 @@ struct FaultRun {
         bool tried = false, made = false, back = false, waited = false, started = true;
         std::optional<ThawWatch> watch;
         unsigned long session = 0;
+        long waitsAtFreeze = 0;
         const auto bringBack = [&] {
             if (back || !made) return;
             back = true;
             if (killed) {
                 started = TestServer::Start();
             } else {
-                waited = watch && watch->Stop();
+                // Counted when the server comes back: the look-up after the box may wait for it.
+                waited = watch && (watch->Stop() || db::cMySQL::WaitsRunOut() - waitsAtFreeze > kWaitsAllowed);
                 watch.reset();
                 TestServer::Thaw();
             }
@@ -585,6 +589,7 @@ struct FaultRun {
                     made = TestServer::Kill();
                 } else {
                     made = TestServer::Freeze();
+                    waitsAtFreeze = db::cMySQL::WaitsRunOut();
                     watch.emplace(kFreezeLimitMs);
                 }
                 return 0u;
