@@ -12,7 +12,9 @@
 // of another; the sizes and kinds take turns in each round, and the closing lines give the
 // medians, the ratio to the statements alone (aim: at most 1.5 at every size) and the client's
 // time per row (aim: as flat from 1,000 to 100,000 rows as the work, at most 1.5 times the
-// smallest size's), with "not met" where missed.
+// smallest size's), with "not met" where missed. Both are judged by the median of each round's
+// own ratio, so that a busy stretch of the machine that slows one round's pair alike leaves them
+// be.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run (a Release build):
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ledger
 #include <benchmark/benchmark.h>
@@ -258,30 +260,45 @@ int main(int argc, char** argv) {
     bench::RoundReporter reporter;
     bench::RunBenchmarks(argc, argv, reporter);
 
-    std::printf("\nMedians over %d rounds, ms (wall):\n", kRounds);
-    // The growth is judged on the client's processor time per row (the process's time beyond that
-    // of fetching the rows bare), which the machine's other work disturbs least.
-    double firstPerRow = 0;
+    // The ledger's rows must have been listed at every size, or the figures measure other work.
+    bench::Failures& failed = bench::RunFailures();
+    for (int which : kSizes)
+        failed.Check(g_rows[which] > which,
+                     "the ledger of " + Cust(which).toStdString() + " listed " + std::to_string(g_rows[which]) + " rows");
+    bench::CloseRun(failed);
+    std::printf("\nMedians over %d rounds, ms (wall); ratios and growth are medians of each round's own:\n", kRounds);
+    // The ledger and its statements alone run side by side in each round, so the ratio is taken
+    // round by round: a busy machine slows both of a round alike. The growth is judged on the
+    // client's processor time per row (the process's time beyond that of fetching the rows bare),
+    // which the machine's other work disturbs least, each round's against the smallest size's of
+    // the same round.
+    const auto suffix = [](int which) { return "/" + std::to_string(which) + "/iterations:1/real_time"; };
+    const auto perRowBeyond = [&](int which) {
+        const std::vector<double>& ledger = reporter.cpuByName["BM_Ledger" + suffix(which)];
+        const std::vector<double>& statements = reporter.cpuByName["BM_Statements" + suffix(which)];
+        std::vector<double> perRow;
+        for (size_t i = 0; i < ledger.size() && i < statements.size(); ++i)
+            perRow.push_back((ledger[i] - statements[i]) * 1000 / which);
+        return perRow;
+    };
+    const std::vector<double> firstPerRow = perRowBeyond(kSizes[0]);
     bool allMet = true;
     for (int which : kSizes) {
-        const std::string suffix = "/" + std::to_string(which) + "/iterations:1/real_time";
-        const double ledger = bench::Median(reporter.byName["BM_Ledger" + suffix]);
-        const double statements = bench::Median(reporter.byName["BM_Statements" + suffix]);
-        const double cpu = bench::Median(reporter.cpuByName["BM_Ledger" + suffix]) -
-                           bench::Median(reporter.cpuByName["BM_Statements" + suffix]);
-        const double perRow = cpu * 1000 / which;
-        if (firstPerRow == 0) firstPerRow = perRow;
-        const double ratio = statements > 0 ? ledger / statements : 0.0;
-        const double growth = firstPerRow > 0 ? perRow / firstPerRow : 0.0;
+        const std::vector<double>& ledgerWall = reporter.byName["BM_Ledger" + suffix(which)];
+        const std::vector<double>& statementsWall = reporter.byName["BM_Statements" + suffix(which)];
+        const std::vector<double> perRow = perRowBeyond(which);
+        const double ratio = bench::MedianOfRatios(ledgerWall, statementsWall);
+        const double growth = bench::MedianOfRatios(perRow, firstPerRow);
+        const double cpu = bench::Median(perRow) * which / 1000;
         const bool met = ratio <= 1.5 && growth <= 1.5;
         allMet = allMet && met;
         std::printf("  %6d goods + %5d money rows (%6ld list rows): ledger %8.1f  statements alone %8.1f  (%.2fx)  "
                     "client processor time beyond the bare fetch %7.1f (%.2f us a row, %.2fx the smallest's)  %s\n",
-                    Goods(which), Money(which), g_rows[which], ledger, statements, ratio, cpu, perRow, growth,
-                    met ? "met" : "not met");
+                    Goods(which), Money(which), g_rows[which], bench::Median(ledgerWall), bench::Median(statementsWall),
+                    ratio, cpu, bench::Median(perRow), growth, bench::Verdict(met));
     }
     std::printf("  aims: at most 1.5x the statements at every size, time per row at most 1.5x the smallest's: %s\n",
-                allMet ? "met" : "not met");
+                bench::Verdict(allMet));
     // The goods rows' reader before and now, by the client's processor time per list row (the
     // reading and merging is all the client's), and its growth from the smallest size.
     std::printf("  goods rows read and merged, processor time per list row (us), before / now:\n");

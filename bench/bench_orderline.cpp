@@ -125,7 +125,7 @@ using bench::ServerQuestions;
 
 // glibc's default trim threshold, and the one the connection class sets.
 constexpr int kTrimDefault = 128 * 1024;
-constexpr int kTrimKept = 8 * 1024 * 1024;
+constexpr int kTrimKept = 32 * 1024 * 1024;
 
 void BM_Window(benchmark::State& state) {
     const int s = int(state.range(0));

@@ -274,8 +274,12 @@ int main(int argc, char** argv) {
     std::printf("  product statement alone (bare client): %8.1f  (%d rows)\n", bare, gBareRows);
     std::printf("  whole search as the window runs it:    %8.1f  (%d rows, %d statements)\n", whole, gRows,
                 gStatements);
-    const double ratio = bare > 0 ? whole / bare : 0;
-    std::printf("  whole search / product statement:      %8.2f  (aim: at most %.1f: %s)\n", ratio, kAimRatio,
+    // The product statement alone and the whole search run side by side in each round: their
+    // ratio is taken round by round, since a busy machine slows both of a round alike.
+    const double ratio = bench::MedianOfRatios(reporter.byName["BM_WindowSearch/iterations:3/real_time"],
+                                               reporter.byName["BM_BareProductStatement/iterations:3/real_time"]);
+    std::printf("  whole search / product statement:      %8.2f  (median of the rounds' own; aim: at most %.1f: %s)\n",
+                ratio, kAimRatio,
                 bench::Verdict(ratio <= kAimRatio, failed));
     std::printf("  special prices, 50 codes a statement:  %8.1f  (%d statements)\n", sp50, gSpecialStatements[0]);
     std::printf("  special prices, as the window reads:   %8.1f  (%d statements), same prices: %s\n", spWin,

@@ -253,6 +253,13 @@ double Recordset::Number(int index) const {
     return platform::Val(cell(index));
 }
 
+QStringView Recordset::View(int index, std::vector<char16_t>* scratch) const {
+    if (state_ == 0) closed();
+    if (index < 0 || size_t(index) >= names_.size()) notFound();
+    if (pos_ < 0 || pos_ >= rowCount()) noCurrentRow();
+    return cellView(pos_, index, scratch);
+}
+
 void Recordset::MoveFirst() {
     if (state_ == 0) closed();
     pos_ = 0;

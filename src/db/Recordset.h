@@ -67,6 +67,11 @@ class Recordset {
     // What platform::Val reads from the current row's value of a field (by position), without
     // making its text when the value is a plain number.
     double Number(int index) const;
+    // The text of the current row's value of a field (by position), as Fields(index).Value() reads
+    // it, without making a string of it: decoded into scratch where it has to be decoded. The view
+    // holds until scratch is used again or the table moves on; for a caller that copies the text
+    // straight on (into a grid) on a large result.
+    QStringView View(int index, std::vector<char16_t>* scratch) const;
 
     bool EOF_() const { return state_ == 0 || pos_ >= rowCount(); }
     bool BOF() const { return state_ == 0 || pos_ < 0 || rowCount() == 0; }

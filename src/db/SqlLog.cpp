@@ -174,10 +174,10 @@ bool mentionsPwd(QStringView sql) {
     return false;
 }
 
-// The encoded line of a statement, ended by CR LF: time stamp, seconds, statement with ";",
-// " -> " and result, separated by TAB.
-QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& result,
-                     double seconds) {
+// The encoded line of a statement, ended by CR LF, into line (its memory reused): time stamp,
+// seconds, statement with ";", " -> " and result, separated by TAB.
+void buildLineInto(QByteArray& line, const Stamp& stamp, const QString& sql, const QString& result,
+                   double seconds) {
     // Most statements name no password column; only those that do go through the masking.
     const bool secretish = mentionsPwd(sql);
     const QString statement = secretish ? RedactSecrets(sql) : sql;
@@ -190,7 +190,7 @@ QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& resu
     static const QString arrow = QStringLiteral(" -> ");
     const qsizetype units =
         12 + 1 + secs.size() + 1 + statement.size() + 2 + arrow.size() + shown.size();
-    QByteArray line(units * 4 + 2, Qt::Uninitialized);
+    line.resize(units * 4 + 2);
     char* out = line.data();
     std::memcpy(out, stamp.encoded, sizeof stamp.encoded);
     out += sizeof stamp.encoded;
@@ -204,6 +204,19 @@ QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& resu
     out = encodeInto(out, shown);
     *out++ = '\r';
     *out++ = '\n';
+}
+
+QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& result, double seconds) {
+    QByteArray line;
+    buildLineInto(line, stamp, sql, result, seconds);
+    return line;
+}
+
+// The buffer of the executed statements' lines, kept from line to line: a statement's line takes
+// no memory of its own. The line of a long statement (a bulk insert) is not kept.
+constexpr qsizetype kKeptLineBytes = 64 * 1024;
+QByteArray& statementLine() {
+    thread_local QByteArray line;
     return line;
 }
 
@@ -465,9 +478,11 @@ void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
         return;
     }
     const Stamp stamp = currentStamp();
-    const QByteArray line = buildLine(stamp, sql, result, seconds);
+    QByteArray& line = statementLine();
+    buildLineInto(line, stamp, sql, result, seconds);
     appendLine(gsSQLLogFile, line, stamp.hour);
     fullLine(line, seconds, stamp.hour);
+    if (line.capacity() > kKeptLineBytes) line = QByteArray();
 }
 
 void WriteSQLFullLog(const QString& text, const QString& result, double seconds,

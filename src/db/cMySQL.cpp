@@ -197,16 +197,20 @@ namespace {
 // sends. With glibc's default trim threshold each free handed that memory back to the system
 // (a heap shrink that stops every thread of the process for a TLB flush) and the next packet
 // faulted it in again, which cost more than the statement itself on a loopback server. Freed
-// heap memory up to a few megabytes stays with the process instead.
+// heap memory stays with the process instead.
 // Blocks of up to 32 MB (glibc's ceiling) come from the heap too rather than from a mapping of
 // their own: a large result set and the list it fills (a ledger of 100,000 rows holds blocks of
 // tens of megabytes) otherwise went back to the system when freed, and the next query faulted
 // every page of them in again, which made a list of 100,000 rows three times as slow per row as
-// one of 10,000.
+// one of 10,000. Freed memory at the heap's top stays up to the same 32 MB: with less, the
+// largest of those blocks (a ledger's rows of 100,000 lines, about 26 MB, freed when the list is
+// filled) went back to the system after every query all the same, and every page of it was
+// faulted in and cleared again by the next. What a closed window leaves is given back when it
+// closes (platform::ClosedWindowTrim).
 void KeepFreedHeap() {
     static std::once_flag once;
     std::call_once(once, [] {
-        mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     });
 }

@@ -884,7 +884,7 @@ void SheetModel::emitCell(int col, int row) {
 }
 
 // Stores one value; true when the cell's value changed.
-bool SheetModel::writeCell(int col, int row, const QString& text, bool fromFormula) {
+bool SheetModel::writeCell(int col, int row, QStringView text, bool fromFormula) {
     (void)fromFormula;
     // An empty text leaves an empty cell as it is: nothing to look up (a list filling new rows
     // writes many of them).
@@ -930,10 +930,12 @@ bool SheetModel::writeCell(int col, int row, const QString& text, bool fromFormu
     return true;
 }
 
-void SheetModel::SetText(int col, int row, const QString& text) {
+void SheetModel::SetText(int col, int row, const QString& text) { SetText(col, row, QStringView(text)); }
+
+void SheetModel::SetText(int col, int row, QStringView text) {
     const int h = headerIndex(row);
     if (h >= 0) {
-        auto setHeader = [&](int c) { column(c).header[size_t(h)].text = text; };
+        auto setHeader = [&](int c) { column(c).header[size_t(h)].text = text.toString(); };
         if (col == -1) {
             for (int c = 0; c <= cols_; ++c) setHeader(c);
             emit headerDataChanged(Qt::Horizontal, 0, std::max(0, cols_ - 1));

@@ -145,6 +145,8 @@ class SheetModel : public QAbstractTableModel {
     // (column 0); -1 fills every column or row of the range. A number cell keeps a number that the
     // text holds as a number; a formula cell ignores the write.
     void SetText(int col, int row, const QString& text);
+    // The same for a text held elsewhere (copied in, not shared).
+    void SetText(int col, int row, QStringView text);
     // The text as code reads it: a number cell's plain number, a formula's result, "" for empty.
     QString Text(int col, int row) const;
     // The number an operand reads: numbers, numeric texts, 0 otherwise.
@@ -293,7 +295,7 @@ class SheetModel : public QAbstractTableModel {
     void storeText(Column& col, Cell& c, QStringView text);
     void releaseText(Column& col, Cell& c);
     void compactPool(Column& col);
-    bool writeCell(int col, int row, const QString& text, bool fromFormula);
+    bool writeCell(int col, int row, QStringView text, bool fromFormula);
     void emitCell(int col, int row);
     void cellWritten(int col, int row, bool empty);  // bookkeeping after a single cell's write
 

@@ -157,51 +157,52 @@ void ProdPickList::Fill(db::Recordset& rs, const ProdFillOptions& o) {
               fClass = idx("classcode"), fStock = idx("curqnt"), fPType = idx("ptype"),
               fMprice = idx("mprice"), fMtype = idx("mpricetype");
     const int fPic1 = idx("pic1");
-    const auto val = [&](int f) { return f >= 0 ? rs.Fields(f).Value() : QString(); };
+    // Texts go from the result into the grid without a string of their own, numbers are read from
+    // the result's bytes: a list of tens of thousands of products reads each value once.
+    std::vector<char16_t> scratch;
+    const auto view = [&](int f) { return f >= 0 ? rs.View(f, &scratch) : QStringView(); };
+    const auto num = [&](int f) { return f >= 0 ? rs.Number(f) : 0.0; };
+    const auto wholeNum = [&](int f) { return int(whole(num(f))); };
     const int lockBack = grid::GetLockBackColor();
     const int blue = RGB(0, 0, 255);
 
     rs.MoveFirst();
     for (int row = 1; row <= n && !rs.EOF_(); ++row, rs.MoveNext()) {
-        if (!o.tallyn) m->SetText(kColPType, row, GetPTypeName(toInt(val(fPType))));
-        m->SetText(kColCode, row, val(fCode));
-        m->SetText(kColCode2, row, val(fCode2));
-        m->SetText(kColBarcode, row, val(fBcode));
-        const QString bmanage = val(fSet);
-        m->SetText(kColName, row, val(fName));
-        if (toInt(bmanage) == 2) m->SetAttr(kColName, row, grid::Attr::ForeColor, blue);
-        m->SetText(kColNorm, row, val(fNorm));
-        m->SetText(kColUnit, row, val(fUnit));
-        if (o.flagA) m->SetText(kColVolume, row, val(fWeight));
-        const QString stock = val(fStock);
-        m->SetText(kColStock, row, stock);
-        const QString pack = val(fPack);
-        const double p = Val(pack);
+        if (!o.tallyn) m->SetText(kColPType, row, GetPTypeName(wholeNum(fPType)));
+        m->SetText(kColCode, row, view(fCode));
+        m->SetText(kColCode2, row, view(fCode2));
+        m->SetText(kColBarcode, row, view(fBcode));
+        m->SetText(kColName, row, view(fName));
+        if (wholeNum(fSet) == 2) m->SetAttr(kColName, row, grid::Attr::ForeColor, blue);
+        m->SetText(kColNorm, row, view(fNorm));
+        m->SetText(kColUnit, row, view(fUnit));
+        if (o.flagA) m->SetText(kColVolume, row, view(fWeight));
+        m->SetText(kColStock, row, view(fStock));
+        const double p = num(fPack);
         if (o.boxMode && p >= 1) {
-            const double ws = whole(Val(stock)), wp = whole(p);
+            const double ws = whole(num(fStock)), wp = whole(p);
             const double boxes = std::trunc(ws / wp);
             m->SetText(kColStockBox, row, PlainNumber(boxes));
             m->SetText(kColStockPiece, row, PlainNumber(ws - boxes * wp));
         }
         // Every product shows the mark in its colour; one without a colour reads as 0 (black).
-        const int c = int(Val(val(fColor)));
+        const int c = int(num(fColor));
         m->SetText(kColColor, row, QStringLiteral("■"));
         m->SetAttr(kColColor, row, grid::Attr::BackColor, c);
         m->SetAttr(kColColor, row, grid::Attr::ForeColor, c);
-        m->SetText(kColTax, row, toInt(val(fTax)) == 0 ? QStringLiteral("면세") : QStringLiteral("과세"));
-        const QString sale = val(fSale);
-        m->SetText(kColSalePrice, row, sale);
+        m->SetText(kColTax, row, wholeNum(fTax) == 0 ? QStringLiteral("면세") : QStringLiteral("과세"));
+        m->SetText(kColSalePrice, row, view(fSale));
 
         // The shown price: the sale price, or the price list's price for the customer.
-        const int mtype = o.priceList ? toInt(val(fMtype)) : 9;
+        const int mtype = o.priceList ? wholeNum(fMtype) : 9;
         if (mtype == 9) {
-            m->SetText(kColPrice, row, sale);
+            m->SetText(kColPrice, row, view(fSale));
         } else {
-            const double mprice = Val(val(fMprice));
+            const double mprice = num(fMprice);
             double base = 0;
-            if (o.multyPriceBase == 0) base = Val(val(fBuy));
-            else if (o.multyPriceBase == 1) base = Val(sale);
-            else if (o.multyPriceBase == 2) base = Val(val(fBase));
+            if (o.multyPriceBase == 0) base = num(fBuy);
+            else if (o.multyPriceBase == 1) base = num(fSale);
+            else if (o.multyPriceBase == 2) base = num(fBase);
             if (mtype == 0)
                 setNum(kColPrice, row, mprice);
             else if (mtype == 1)
@@ -210,13 +211,13 @@ void ProdPickList::Fill(db::Recordset& rs, const ProdFillOptions& o) {
                 setNum(kColPrice, row, mprice != 0 ? platform::RoundOff(mprice / 100 * base, o.priceDec) : 0);
         }
 
-        m->SetText(kColMemo, row, val(fBigo).left(200));
-        m->SetText(kColClassName, row, val(fCname));
+        m->SetText(kColMemo, row, view(fBigo).left(200));
+        m->SetText(kColClassName, row, view(fCname));
         if (fPic1 >= 0)
-            for (int i = 0; i < 6; ++i) m->SetText(kColPic1 + i, row, rs.Fields(fPic1 + i).Value());
-        m->SetText(kColSetFlag, row, bmanage);
-        m->SetText(kColPackQnt, row, pack);
-        classCodes_[size_t(row - 1)] = val(fClass);
+            for (int i = 0; i < 6; ++i) m->SetText(kColPic1 + i, row, view(fPic1 + i));
+        m->SetText(kColSetFlag, row, view(fSet));
+        m->SetText(kColPackQnt, row, view(fPack));
+        if (fClass >= 0) classCodes_[size_t(row - 1)] = rs.Fields(fClass).Value();
 
         // Quantities only in boxes, or without a box size only in pieces.
         if (o.lockQtyByBox) {
