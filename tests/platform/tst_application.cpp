@@ -1,6 +1,7 @@
 // The event loop's safety net: an error that a handler lets out is shown in the error box with
 // its number, source and description, and the program goes on.
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -110,6 +111,21 @@ class TestApplication : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes[0].text,
                  ErrorText("GetScalar", 91, "Object variable or With block variable not set"));
+    }
+
+    // The sanitizer build's leak check (platform_application_leakcheck) runs this program with
+    // ORDAVO_TEST_LEAK_POINTER set and expects this function's leak in the report: what the errors
+    // above leave behind in Qt is exempted by their test's name, so a QPointer left anywhere else
+    // is still found. Without that variable it does nothing.
+    void pointerLeftElsewhereIsReported() {
+        if (!qEnvironmentVariableIsSet("ORDAVO_TEST_LEAK_POINTER"))
+            QSKIP("leaks on purpose: run by the sanitizer build's leak check");
+        QObject target;
+        // A QPointer whose storage goes without its destructor, as in a frame that an error
+        // unwinds without clean-ups: the weak-reference count it took on the object stays.
+        void* storage = ::operator new(sizeof(QPointer<QObject>));
+        new (storage) QPointer<QObject>(&target);
+        ::operator delete(storage);
     }
 };
 
