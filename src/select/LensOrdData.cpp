@@ -35,7 +35,10 @@ int LensOrdDataMaxChars(db::StatementOutcome* failed) {
     db::RecordsetPtr rs;
     int chars = 0;
     try {
-        // A read: quiet, its caller tells a failure, in words that say nothing of changes.
+        // A read: quiet, its caller tells a failure, in words that say nothing of changes. The
+        // dialog reads inside the order window's action for the line: the read is a unit of its
+        // own, which leaves that action as it was.
+        db::Action unit(db::Action::Unit::OwnRead);
         const db::ReadOnlyAction readOnly;
         const db::StatementOutcome o = db::Read(rs, LensOrdDataMaxCharsQuery(), true);
         if (!o.ok()) {

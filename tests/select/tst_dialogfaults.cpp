@@ -21,7 +21,8 @@
 // exactly when the change is stored, once the look-up the box promised has run.
 //
 // The lens order dialog's save reads how many characters the order line's remark column holds:
-// with a text that fits and with one that is too long, under the same faults (a refusing server
+// with a text that fits and with one that is too long, inside an open action as the order window
+// opens the dialog, under the same faults (a refusing server
 // stands for a trigger; it writes nothing, so no answer is lost after a write and no rows are
 // held). The dialog hands the text back only when the read told it fits, with no box; otherwise
 // it stays open with everything typed and shows one box: the text is too long, or the read
@@ -39,6 +40,7 @@
 #include "controls/FrmCngPWD.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "order/FaultKit.h"
@@ -219,12 +221,18 @@ class TestDialogFaults : public QObject {
             s.name = d.htField[1]->Text();
             s.synced = list.synced;
         } else {
+            // The order window opens the dialog inside its action for the line's lens data, which
+            // ends (and tells its verdict) once the dialog is closed.
             selection::FrmLensOrd d;
             d.DispData(QStringLiteral("메모") + kLensValues, true);
             d.show();
             d.txtBigo->setText(LensMemo(dialog));
             arm();
-            platform::RunGuarded([&] { d.btnSave_Click(); });
+            {
+                db::Action action;
+                action.Catching([&] { d.btnSave_Click(); });
+                action.Finish();
+            }
             s.accepted = d.result() == QDialog::Accepted;
             s.addedRec = d.LensData();
             s.name = d.txtBigo->Text();
