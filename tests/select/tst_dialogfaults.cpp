@@ -22,11 +22,11 @@
 //
 // The lens order dialog's save reads how many characters the order line's remark column holds:
 // with a text that fits and with one that is too long, inside an open action as the order window
-// opens the dialog, under the same faults (a refusing server
-// stands for a trigger; it writes nothing, so no answer is lost after a write and no rows are
-// held). The dialog hands the text back only when the read told it fits, with no box; otherwise
-// it stays open with everything typed and shows one box: the text is too long, or the read
-// failed, and then it says only that (nothing about changes).
+// opens the dialog, under the same faults (the server's own error stands for a refusing trigger;
+// the dialog writes nothing, so no answer is lost after a write and no rows are held). The dialog
+// hands the text back only when the read told it fits, with no box; otherwise it stays open with
+// everything typed and one box is shown, by the dialog or the action: the text is too long, or the
+// read failed, and then it says only that (nothing about changes).
 //
 // Differences are gathered per row of the table and reported together at its end.
 #include <mysql.h>
