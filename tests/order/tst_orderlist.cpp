@@ -713,7 +713,10 @@ class TestOrderList : public QObject {
                      QStringLiteral("1"));
         QApplication::processEvents();
         QCOMPARE(grid::GetCellVal(l, 6, m->ListRowOf(9431)), sumBefore);
-        ClickListRow(m, m->ListRowOf(9432));
+        // The user clicks the row of 9432, as the list reports the click to the window.
+        bool cancel = false;
+        emit l->LeaveCell(1, l->ActiveRow(), 1, m->ListRowOf(9432), cancel);
+        QVERIFY(!cancel);
         QTRY_COMPARE(m->ShownOrdNo(), 9432L);
         QTRY_VERIFY(grid::GetCellVal(l, 6, m->ListRowOf(9431)) != sumBefore);
         QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
