@@ -166,6 +166,8 @@ Action::Action(Unit unit) {
     owner_ = this;
     outer_ = gCurrent;
     gCurrent = this;
+    showsBox_ = unit != Unit::OwnRead;
+    outerFailed_ = platform::ActionFailed();
     platform::BeginActionGate();
 }
 
@@ -358,9 +360,11 @@ Action::Verdict Action::Finish() {
     const Verdict v = verdict();
     const QString text = boxText(v);
     // The box belongs to the action: the program's own work still waits while it is open.
-    if (!text.isEmpty()) platform::MsgBox(text, platform::vbExclamation);
+    if (!text.isEmpty() && showsBox_) platform::MsgBox(text, platform::vbExclamation);
     finished_ = true;
     gCurrent = outer_;
+    // A read of its own that failed leaves the open action as it was: its failure is told.
+    if (outer_ && !showsBox_) platform::SetActionFailed(outerFailed_);
     platform::EndActionGate();
     // What was left for after the action runs once, now that its box has been read.
     for (End& e : std::exchange(atEnd_, {}))

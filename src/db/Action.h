@@ -88,6 +88,9 @@ class Action {
         Joined,  // part of the open action: the outermost action's end decides and tells
         Own,     // a unit of its own (a modal dialog's save): its box is shown while the dialog is
                  // open, and the open action goes on afterwards
+        OwnRead,  // a read of a modal dialog's own, as a unit of its own: the dialog tells a failure
+                  // in a read's words (the unit shows no box), and the open action goes on
+                  // afterwards as before the read
     };
     // Opens the action; one opened while another is open joins it (its Finish decides nothing)
     // unless it is a unit of its own. While any action is open the program's own statements wait
@@ -194,6 +197,8 @@ class Action {
     Action* owner_ = nullptr;  // the outermost open action; this when it is the outermost
     Action* outer_ = nullptr;  // the action open before this unit of its own, if any
     bool finished_ = false;
+    bool showsBox_ = true;     // not for a read whose caller tells its failure (Unit::OwnRead)
+    bool outerFailed_ = false;  // the open action had failed before this unit began
     Writes writes_ = Writes::None;
     // The last write's answer was lost and nothing has been written since: a look-up settles it,
     // and what the writes came to before it is kept here.

@@ -397,6 +397,9 @@ class FrmMain : public QMainWindow {
     void FollowGivenUp(long ordNo);
     void AfterActionEnd(db::Action::Verdict v);
     void ScheduleStoredReread();
+    // The list and the order ordNo are read again once the action's box is read (created: an
+    // order the action may have stored, shown when it is).
+    void RereadListAndOrder(long ordNo, long created = 0);
     // The list could not follow the order shown (the server out of reach): it is read again after
     // the user's next action.
     void ListBehind(long ordNo);

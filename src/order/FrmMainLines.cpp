@@ -358,11 +358,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
                                                 "다만 특별단가로 관리하도록 저장하지는 못했습니다."));
         // The list row follows the line's stored price after a pause, which a failure here may
         // have kept from reading: the list and the order are read again once the box is read.
-        if (action.Failed()) {
-            m_reread.list = true;
-            m_reread.order = ShownOrdNo();
-            ScheduleStoredReread();
-        }
+        if (action.Failed()) RereadListAndOrder(ShownOrdNo());
         FinishAction(action);
     }
 }
@@ -1071,6 +1067,13 @@ void FrmMain::ScheduleStoredReread() {
     platform::AfterAction(this, [this] { RunStoredReread(); });
 }
 
+void FrmMain::RereadListAndOrder(long ordNo, long created) {
+    m_reread.list = true;
+    m_reread.order = ordNo;
+    if (created != 0) m_reread.created = created;
+    ScheduleStoredReread();
+}
+
 void FrmMain::RunStoredReread() {
     const StoredReread r = std::exchange(m_reread, StoredReread{});
     db::ReadOnlyAction readOnly;
@@ -1138,10 +1141,7 @@ void FrmMain::AfterActionEnd(db::Action::Verdict v) {
     if (v == db::Action::Verdict::Stored || v == db::Action::Verdict::NotStored) return;
     // The window may not show what is stored: once the box is read the list and the order are
     // read again (the change may have moved the order in or out of the list).
-    m_reread.list = true;
-    m_reread.order = ShownOrdNo();
-    if (created != 0) m_reread.created = created;
-    ScheduleStoredReread();
+    RereadListAndOrder(ShownOrdNo(), created);
 }
 
 bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {

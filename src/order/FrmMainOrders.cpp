@@ -411,7 +411,7 @@ void FrmMain::FollowGivenUp(long ordNo) {
     if (!std::exchange(m_storedSinceFollow, false)) return;
     platform::MsgBox(db::Action::StoredNotRereadText(), platform::vbExclamation);
     m_reread.waiting = false;
-    ScheduleStoredReread();
+    RereadListAndOrder(ordNo);
 }
 
 void FrmMain::ListBehind(long ordNo) {

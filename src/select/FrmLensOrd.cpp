@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "controls/YQText.h"
+#include "db/Action.h"
+#include "db/cMySQL.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/Messages.h"
@@ -194,7 +196,17 @@ void FrmLensOrd::btnSave_Click() {
     }
     // The order window stores the text in the line's remark column and refuses what the column
     // cannot hold: that is said here, while the dialog still holds everything typed.
-    if (maxChars_ < 0) maxChars_ = LensOrdDataMaxChars();
+    if (maxChars_ < 0) {
+        // A read that failed tells no limit: the dialog says it could not read, keeps everything
+        // typed and hands nothing back; the next save reads again.
+        db::StatementOutcome failed;
+        const int chars = LensOrdDataMaxChars(&failed);
+        if (chars < 0) {
+            TellLimitNotRead(failed);
+            return;
+        }
+        maxChars_ = chars;
+    }
     if (LensOrdDataTooLong(text, maxChars_)) {
         platform::MsgInfo(LensOrdDataTooLongText(maxChars_, int(text.size())));
         txtBigo->setFocus(Qt::OtherFocusReason);
@@ -203,6 +215,20 @@ void FrmLensOrd::btnSave_Click() {
     changed_ = false;
     m_sData = text;
     accept();
+}
+
+void FrmLensOrd::TellLimitNotRead(const db::StatementOutcome& o) {
+    using R = db::StatementOutcome::Result;
+    // One not sent follows a failure told already.
+    if (o.result == R::NotSent) return;
+    if (o.result == R::ConnectFailed) {
+        platform::MsgBox(db::cMySQL::ReadConnectFailedText(o.error, o.text), platform::vbOKOnly);
+        return;
+    }
+    QString text = o.result == R::LockWait || o.result == R::Deadlock ? db::Action::LockedReadText()
+                                                                       : db::cMySQL::ReadFailedText();
+    if (o.result == R::NoAnswer) text = db::Action::NoAnswerText(o.waitedSeconds) + QStringLiteral("\r\n") + text;
+    platform::MsgBox(text + QStringLiteral("\r\n\r\n") + db::Action::Detail(o), platform::vbExclamation);
 }
 
 bool FrmLensOrd::ConfirmClose() {

@@ -11,6 +11,9 @@ class QPushButton;
 namespace controls {
 class YQText;
 }
+namespace db {
+struct StatementOutcome;
+}
 namespace grid {
 class SpreadGrid;
 }
@@ -46,6 +49,8 @@ class FrmLensOrd : public QDialog, public order::LensOrderDialog {
     // True when the dialog may close: nothing unsaved, or the user agreed to drop it.
     bool ConfirmClose();
     void CellEdited(int col, int row, bool changeMade);
+    // The box of a failed read of the remark column's limit: only that the read failed.
+    void TellLimitNotRead(const db::StatementOutcome& o);
     bool changed_ = false;
     int maxChars_ = -1;  // the characters the line's remark column holds; -1 until read at a save
 };

@@ -31,11 +31,22 @@ QString LensOrdDataMaxCharsQuery() {
                           " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'ordbook_d' AND COLUMN_NAME = 'bigo'");
 }
 
-int LensOrdDataMaxChars() {
+int LensOrdDataMaxChars(db::StatementOutcome* failed) {
     db::RecordsetPtr rs;
     int chars = 0;
     try {
-        if (db::OpenRSQuiet(rs, LensOrdDataMaxCharsQuery()) > 0 && rs && !rs->EOF_()) {
+        // A read: quiet, its caller tells a failure, in words that say nothing of changes. The
+        // dialog reads inside the order window's action for the line: the read is a unit of its
+        // own, which leaves that action as it was.
+        db::Action unit(db::Action::Unit::OwnRead);
+        const db::ReadOnlyAction readOnly;
+        const db::StatementOutcome o = db::Read(rs, LensOrdDataMaxCharsQuery(), true);
+        if (!o.ok()) {
+            db::CloseRS(rs);
+            if (failed) *failed = o;
+            return -1;
+        }
+        if (rs && !rs->EOF_()) {
             bool ok = false;
             const long long n = (*rs)[0].toLongLong(&ok);
             if (ok && n > 0) chars = int(std::min<long long>(n, 32767));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/Action.h"
+
 namespace selection {
 
 inline constexpr int kLensFieldCount = 18;
@@ -20,9 +22,10 @@ bool LensOrdDataBlank(const QString& text);
 
 // The order window keeps the text in the line's remark column (ordbook_d.bigo), which holds a
 // number of characters; a longer text cannot be stored. LensOrdDataMaxChars reads that number
-// from the session database's own column definition (0 when it cannot be read: no limit known);
-// a text is measured in characters, separators included, as the column counts them.
-int LensOrdDataMaxChars();
+// from the session database's own column definition (0 when the column gives none, or there is
+// no session: no limit known); -1 when the read failed, and failed then holds how. A text is
+// measured in characters, separators included, as the column counts them.
+int LensOrdDataMaxChars(db::StatementOutcome* failed = nullptr);
 QString LensOrdDataMaxCharsQuery();
 inline bool LensOrdDataTooLong(const QString& text, int maxChars) { return maxChars > 0 && text.size() > maxChars; }
 // The message for a text of length characters where maxChars fit.

@@ -24,6 +24,10 @@
 #include "shell/SSPanel.h"
 #include "LineEntryKit.h"
 #include "OrderWindowKit.h"
+#include "support/FaultTable.h"
+
+#include <QGuiApplication>
+#include <optional>
 
 #include <QComboBox>
 
@@ -82,6 +86,26 @@ void Choose(FrmMain* m, const QString& code) {
     m->fbCust_AfterFind(found);
 }
 
+// What the window went through, in order: "paint" for each paint event of the window or a
+// widget in it.
+struct PaintLog : QObject {
+    QWidget* window;
+    QStringList& log;
+    PaintLog(QWidget* w, QStringList& l) : window(w), log(l) { qApp->installEventFilter(this); }
+    ~PaintLog() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() &&
+            (o == window || window->isAncestorOf(static_cast<QWidget*>(o))))
+            log << QStringLiteral("paint");
+        return false;
+    }
+};
+
+bool WaitCursorShown() {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c && c->shape() == Qt::WaitCursor;
+}
+
 }  // namespace
 
 class TestOrderList : public QObject {
@@ -128,6 +152,57 @@ class TestOrderList : public QObject {
         l->scrollTo(cell);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(cell).center());
         QApplication::processEvents();
+    }
+
+    // A line change the server does not answer: what the test and the window's fault hook share.
+    // log gets "box" when the box closes and, after it, "statement" for each statement sent
+    // (", wait cursor" when the wait cursor shows).
+    struct Unanswered {
+        bool frozen = false, boxRead = false;
+        std::optional<testing::ThawWatch> watch;
+        QStringList log;
+        ~Unanswered() {
+            watch.reset();
+            TestServer::Thaw();
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        }
+    };
+
+    // Order 9431 shown from today's run, the connection with short time limits: the quantity of
+    // its line changed to 5, the server frozen when the change is sent, so that its answer does
+    // not come and the box cannot tell; the server is thawed while the box is open (thawInBox),
+    // or stays frozen until the test thaws it.
+    FrmMain* ShowOrderOfRun() {
+        testing::faults::UseShortLimits();
+        FrmMain* m = ShowRunOfToday();
+        if (!m) return nullptr;
+        m->ShowOrder(9431);
+        return m->ShownOrdNo() == 9431 ? m : nullptr;
+    }
+    bool ChangeLineUnanswered(FrmMain* m, bool thawInBox, Unanswered& u) {
+        Env().messages->boxes.clear();
+        Env().messages->readMs = testing::faults::kBoxReadMs;
+        db::gConn[0]->SetFaultHook([&u](const QString& sql) -> unsigned {
+            if (!u.frozen && sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)) {
+                u.frozen = TestServer::Freeze();
+                u.watch.emplace(testing::faults::kFreezeLimitMs);
+            } else if (u.boxRead) {
+                u.log << (WaitCursorShown() ? QStringLiteral("statement, wait cursor") : QStringLiteral("statement"));
+            }
+            return 0u;
+        });
+        Env().messages->openWhile = [&u, thawInBox] {
+            if (u.frozen && thawInBox) {
+                u.watch.reset();
+                TestServer::Thaw();
+            }
+            u.log << QStringLiteral("box");
+            u.boxRead = true;
+            return false;
+        };
+        testing::ReportCellEdit(m, dc::Qty, 1, QStringLiteral("5"));
+        Env().messages->openWhile = nullptr;
+        return u.frozen && u.boxRead;
     }
 
   private slots:
@@ -587,6 +662,65 @@ class TestOrderList : public QObject {
         m->spDetail_Change(dc::AmountSum, 1);
         QCOMPARE(m->m_remainCredit, 3667850.0);
         QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("3,667,850 "));
+    }
+
+    // After a box that cannot tell, the window connects anew before it reads what is stored; with
+    // the server still hung that waits the connect limit. The window has drawn itself again once
+    // the box closed, before that wait, and shows the wait cursor while it connects.
+    void reconnectAfterUncertainBoxShowsWaiting() {
+        Unanswered u;
+        // The paints of the window, from the box on.
+        std::optional<PaintLog> paints;
+        FrmMain* m = ShowOrderOfRun();
+        QVERIFY(m);
+        paints.emplace(m, u.log);
+        QVERIFY(ChangeLineUnanswered(m, true, u));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.contains(QStringLiteral("확인할 수 없습니다")),
+                 qPrintable(Env().messages->boxes[0].text));
+        QTRY_VERIFY2(!u.log.filter(QStringLiteral("statement")).isEmpty(), qPrintable(u.log.join(QStringLiteral(", "))));
+        paints.reset();
+        const QString log = u.log.join(QStringLiteral(", "));
+        // The box closes; the window is drawn; the first statement after it is the new connection's.
+        const int box = int(u.log.lastIndexOf(QStringLiteral("box")));
+        int connect = box;
+        while (connect >= 0 && connect < u.log.size() && !u.log[connect].startsWith(QStringLiteral("statement"))) ++connect;
+        QVERIFY2(box >= 0 && connect > box, qPrintable(log));
+        QVERIFY2(u.log.mid(box, connect - box).contains(QStringLiteral("paint")), qPrintable(log));
+        QVERIFY2(u.log[connect] == QStringLiteral("statement, wait cursor"), qPrintable(log));
+        QTRY_VERIFY(!QGuiApplication::overrideCursor());
+        QTRY_COMPARE(TestServer::Scalar(QStringLiteral("SELECT ordqnt = 5 FROM tallyn_hanbit.ordbook_d WHERE ordno = 9431 AND seq = 1")),
+                     QStringLiteral("1"));
+    }
+
+    // After a box that cannot tell the server stays away: the window keeps what it shows and reads
+    // again later. The server comes back (and carries the change out); the next list row the user
+    // clicks reads the list again with it, and the list shows the change.
+    void rereadLeftForLaterRunsOnListRowClick() {
+        Unanswered u;
+        FrmMain* m = ShowOrderOfRun();
+        QVERIFY(m);
+        QVERIFY(ChangeLineUnanswered(m, false, u));
+        grid::SpreadGrid* l = m->spMaster();
+        const double sumBefore = grid::GetCellVal(l, 6, m->ListRowOf(9431));
+        // The read after the box, and the list row's follow, find the server away.
+        WaitForListFollow(m);
+        QApplication::processEvents();
+        QCOMPARE(grid::GetCellVal(l, 6, m->ListRowOf(9431)), sumBefore);
+        u.watch.reset();
+        QVERIFY(TestServer::Thaw());
+        QTRY_COMPARE(TestServer::Scalar(QStringLiteral("SELECT ordqnt = 5 FROM tallyn_hanbit.ordbook_d WHERE ordno = 9431 AND seq = 1")),
+                     QStringLiteral("1"));
+        QApplication::processEvents();
+        QCOMPARE(grid::GetCellVal(l, 6, m->ListRowOf(9431)), sumBefore);
+        // The user clicks the row of 9432, as the list reports the click to the window.
+        bool cancel = false;
+        emit l->LeaveCell(1, l->ActiveRow(), 1, m->ListRowOf(9432), cancel);
+        QVERIFY(!cancel);
+        QTRY_COMPARE(m->ShownOrdNo(), 9432L);
+        QTRY_VERIFY(grid::GetCellVal(l, 6, m->ListRowOf(9431)) != sumBefore);
+        QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
+        QCOMPARE(m->ShownOrdNo(), 9432L);
     }
 
     // A staff user moving onto the total row loads no customer and shows no order.

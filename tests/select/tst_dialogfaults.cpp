@@ -20,6 +20,14 @@
 // check found. Where the server came back while the box was open, the dialog has closed as saved
 // exactly when the change is stored, once the look-up the box promised has run.
 //
+// The lens order dialog's save reads how many characters the order line's remark column holds:
+// with a text that fits and with one that is too long, inside an open action as the order window
+// opens the dialog, under the same faults (the server's own error stands for a refusing trigger;
+// the dialog writes nothing, so no answer is lost after a write and no rows are held). The dialog
+// hands the text back only when the read told it fits, with no box; otherwise it stays open with
+// everything typed and one box is shown, by the dialog or the action: the text is too long, or the
+// read failed, and then it says only that (nothing about changes).
+//
 // Differences are gathered per row of the table and reported together at its end.
 #include <mysql.h>
 #include <QApplication>
@@ -32,14 +40,17 @@
 #include "controls/FrmCngPWD.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "order/FaultKit.h"
 #include "platform/Application.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
+#include "grid/SpreadGrid.h"
 #include "select/CustFixture.h"
 #include "select/FrmConst_save.h"
+#include "select/FrmLensOrd.h"
 #include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
@@ -55,9 +66,20 @@ const QString kCust = QStringLiteral("C00001");
 const QString kOldPwd = QStringLiteral("Ol7d"), kNewPwd = QStringLiteral("n'W\\9 ");
 const QString kNewSite = QStringLiteral("새 현장 O'Neil");
 
-enum Dialog { kPassword, kSiteAdd, kSiteDuplicate, kSiteEdit };
+enum Dialog { kPassword, kSiteAdd, kSiteDuplicate, kSiteEdit, kLensFits, kLensTooLong };
 const char* const kDialogNames[] = {"password change", "new site", "new site of a name in use",
-                                    "changed site"};
+                                    "changed site", "lens order that fits", "lens order too long"};
+
+bool IsLens(int dialog) { return dialog == kLensFits || dialog == kLensTooLong; }
+
+// The lens dialog's text: a prescription and a memo, the memo typed over in the dialog. The
+// line's remark column holds kLensColumn characters: the long memo makes the text one too many.
+constexpr int kLensColumn = 80;
+const QString kLensValues = QStringLiteral(";-1.00;-0.50;180;+2.00;;;;-1.25;-0.75;90;+2.00;;;;60;8.6;2");
+QString LensMemo(int dialog) {
+    return dialog == kLensFits ? QStringLiteral("원근 O'Neil")
+                               : QString(kLensColumn + 1 - int(kLensValues.size()), QChar(u'원'));
+}
 
 QString Table(int dialog) {
     return dialog == kPassword ? QStringLiteral("customer") : QStringLiteral("constrt");
@@ -66,6 +88,8 @@ QString Table(int dialog) {
 // What the database holds of what the dialog writes: the session customer's password (exact, as
 // bytes), or every site.
 QString Stored(int dialog) {
+    // The lens dialog writes nothing: the order lines stay as they are.
+    if (IsLens(dialog)) return Scalar(QStringLiteral("SELECT COUNT(*) FROM {db}.ordbook_d"));
     if (dialog == kPassword)
         return Scalar(
             QStringLiteral("SELECT HEX(loginpwd) FROM {db}.customer WHERE code = '%1'").arg(kCust));
@@ -77,6 +101,7 @@ QString Stored(int dialog) {
 
 // Triggers that make the server refuse every write to the dialog's table; off removes them.
 void SetRefusal(int dialog, bool on) {
+    if (IsLens(dialog)) return;
     for (const char* event : {"INSERT", "UPDATE"}) {
         const QString name = QStringLiteral("{db}.h5_refuse_%1").arg(QLatin1String(event));
         custfixture::Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
@@ -131,6 +156,7 @@ struct Shown {
     bool accepted = false;
     QString addedRec, code, name;
     QStringList synced;
+    bool open = false;  // the lens dialog is still open
 };
 
 }  // namespace
@@ -173,7 +199,7 @@ class TestDialogFaults : public QObject {
             arm();
             platform::RunGuarded([&] { w.Save(); });
             s.accepted = w.result() == QDialog::Accepted;
-        } else {
+        } else if (!IsLens(dialog)) {
             SiteList list;
             selection::FrmConst_save d;
             if (dialog == kSiteEdit) {
@@ -194,6 +220,24 @@ class TestDialogFaults : public QObject {
             s.code = d.htField[0]->Text();
             s.name = d.htField[1]->Text();
             s.synced = list.synced;
+        } else {
+            // The order window opens the dialog inside its action for the line's lens data, which
+            // ends (and tells its verdict) once the dialog is closed.
+            selection::FrmLensOrd d;
+            d.DispData(QStringLiteral("메모") + kLensValues, true);
+            d.show();
+            d.txtBigo->setText(LensMemo(dialog));
+            arm();
+            {
+                db::Action action;
+                action.Catching([&] { d.btnSave_Click(); });
+                action.Finish();
+            }
+            s.accepted = d.result() == QDialog::Accepted;
+            s.addedRec = d.LensData();
+            s.name = d.txtBigo->Text();
+            s.code = d.spList->Model()->Text(8, 4);
+            s.open = d.isVisible();
         }
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         QApplication::processEvents();
@@ -201,6 +245,39 @@ class TestDialogFaults : public QObject {
     }
 
     void Diff(const QString& what, const QString& kind) { tally_.Diff(what, kind); }
+
+    // The lens dialog: the text handed back with no box, or the dialog open with everything typed
+    // and one box, which says the text is too long, or only that the read failed.
+    void CheckLens(int dialog, const QString& what, const Shown& s, bool waitedWithoutEnd) {
+        const int opened = tally_.Open();
+        if (waitedWithoutEnd) Diff(what, QStringLiteral("waited without end"));
+        if (Stored(dialog) != before_) Diff(what, QStringLiteral("the order lines changed"));
+        const QString text = LensMemo(dialog) + kLensValues;
+        QStringList tells;
+        for (const testing::Box& b : Env().messages->boxes)
+            tells << b.text.left(100).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        const QString told = tells.join(QStringLiteral(" // "));
+        if (s.accepted) {
+            if (dialog == kLensTooLong) Diff(what, QStringLiteral("a text too long for the column handed back"));
+            if (s.addedRec != text) Diff(what, QStringLiteral("handed back: ") + s.addedRec);
+            if (!tells.isEmpty()) Diff(what, QStringLiteral("%1 boxes with the text handed back: ").arg(tells.size()) + told);
+        } else {
+            if (tells.size() != 1) Diff(what, QStringLiteral("%1 boxes: ").arg(tells.size()) + told);
+            for (const testing::Box& b : Env().messages->boxes) {
+                const QString head = b.text.section(QStringLiteral("\r\n\r\n"), 0, 0);
+                if (b.text.startsWith(QStringLiteral("렌즈주문 내용이 너무 길어"))) {
+                    if (dialog != kLensTooLong) Diff(what, QStringLiteral("a text that fits said too long: ") + told);
+                } else if (!head.contains(QStringLiteral("읽지 못했습니다")) || head.contains(QStringLiteral("저장")) ||
+                           head.contains(QStringLiteral("변경"))) {
+                    Diff(what, QStringLiteral("a box that does not say the read failed: ") + told);
+                }
+            }
+            if (!s.open || !s.addedRec.isEmpty()) Diff(what, QStringLiteral("the dialog closed or handed back: ") + s.addedRec);
+            if (s.name != LensMemo(dialog) || s.code != QStringLiteral("2"))
+                Diff(what, QStringLiteral("what was typed is gone: ") + s.name + QLatin1Char('|') + s.code);
+        }
+        tally_.Close(opened);
+    }
 
     // definite: the server could still be asked whether a lost change landed (the password's
     // lookup): the box must say stored or not stored.
@@ -307,18 +384,27 @@ class TestDialogFaults : public QObject {
         run.reset = [this, dialog] { return Reset(dialog); };
         run.act = [this, dialog](const std::function<void()>& arm) { shown_ = Save(dialog, arm); };
         run.check = [this, dialog](const QString& what, bool definite, bool waited) {
-            Check(dialog, what, shown_, definite, waited);
+            if (IsLens(dialog))
+                CheckLens(dialog, what, shown_, waited);
+            else
+                Check(dialog, what, shown_, definite, waited);
         };
         run.setRefusal = [dialog](bool on) { SetRefusal(dialog, on); };
         run.stored = [dialog] { return Stored(dialog); };
         // The server answered again before the look-up after the box: the dialog has closed as
         // saved exactly when the change is stored.
         run.checkBack = [this, dialog](const QString& what) {
+            if (IsLens(dialog)) return;
             const bool stored = Stored(dialog) == after_;
             if (shown_.accepted != stored)
                 Diff(what, QStringLiteral("after the look-up: the dialog closed %1, stored %2").arg(shown_.accepted).arg(stored));
         };
-        run.own = [this, dialog](FaultRun&, int fault) {
+        run.own = [this, dialog](FaultRun& r, int fault) {
+            if (IsLens(dialog) && fault == kRefused) {
+                // No trigger refuses a read: the server's own error stands for it.
+                r.EachStatement(fault, [] { return 1146u; });
+                return true;
+            }
             if (fault != kRowsHeld) return false;
             RowsHeld(dialog);
             return true;
@@ -332,18 +418,33 @@ class TestDialogFaults : public QObject {
         // A server found down (left so by an earlier program, or gone by itself) is started again.
         QVERIFY2(TestServer::Answers(), "the test server was promised but does not answer");
         QVERIFY(custfixture::Create());
+        QVERIFY(custfixture::Exec(QStringLiteral("CREATE TABLE {db}.ordbook_d LIKE tallyn_hanbit.ordbook_d")));
+        QVERIFY(custfixture::Exec(
+            QStringLiteral("ALTER TABLE {db}.ordbook_d MODIFY bigo VARCHAR(%1) NOT NULL DEFAULT ''").arg(kLensColumn)));
     }
     void cleanupTestCase() { if (EndTable(tally_)) custfixture::Drop(); }
     void init() { testing::ResetEnvironment(); StartCase(); }
     void cleanup() { EndSession(); }
 
-    void saves_data() { AddFaultRows("dialog", kDialogNames, kSiteEdit + 1); }
+    void saves_data() {
+        AddFaultRows("dialog", kDialogNames, kLensTooLong + 1, [](int dialog, int fault) {
+            // The lens dialog only reads: no answer to a write to lose, no rows to hold.
+            return IsLens(dialog) && (fault == kLostAfter || fault == kRowsHeld);
+        });
+    }
     void saves() {
         QFETCH(int, dialog);
         QFETCH(int, fault);
         FaultRun run = Faults(dialog);
         // The clean run: the statements the save sends, and what it stores.
         QVERIFY(run.Clean(&before_, &after_));
+        if (IsLens(dialog)) {
+            // Without a fault: the text that fits is handed back, the other refused as too long.
+            QCOMPARE(run.statements.size(), 1);
+            QCOMPARE(shown_.accepted, dialog == kLensFits);
+            QCOMPARE(Env().messages->boxes.size(), dialog == kLensFits ? 0 : 1);
+            return run.Row(fault);
+        }
         QVERIFY2(after_ != before_ && shown_.accepted && Env().messages->floats.size() == 1,
                  qPrintable(QStringLiteral("the save without a fault did not store its change: ") +
                             after_));

@@ -5,13 +5,17 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <optional>
 
 #include "controls/YQText.h"
+#include "db/Action.h"
+#include "db/cMySQL.h"
 #include "grid/SpreadGrid.h"
 #include "select/FrmLensOrd.h"
 #include "select/FrmProdBuyPrice_save.h"
 #include "select/OrderLineWindows.h"
 #include "select/LensOrdData.h"
+#include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
 using namespace selection;
@@ -305,6 +309,52 @@ class TestLensOrd : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(w.LensData(), memo.left(memo.size() - 1) + text.mid(memo.size()));
         QVERIFY(!w.isVisible());
+    }
+
+    // The order window opens the dialog inside its action for the line. The save's read of the
+    // remark column's limit finds the server hung: one box says only that the read failed, and
+    // the dialog keeps the text. The server answers again while the box is read: the next save
+    // reads again and hands the text back, and the action ends with no box of its own.
+    void saveAgainAfterFailedRead() {
+        REQUIRE_SERVER();
+        testing::faults::UseShortLimits();
+        QVERIFY(testing::TestServer::ConnectSession());
+        std::optional<testing::ThawWatch> watch;
+        bool frozen = false;
+        const auto thaw = qScopeGuard([&watch] {
+            watch.reset();
+            testing::TestServer::Thaw();
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+            Env().messages->openWhile = nullptr;
+        });
+        db::gConn[0]->SetFaultHook([&](const QString&) -> unsigned {
+            if (!frozen) {
+                frozen = testing::TestServer::Freeze();
+                watch.emplace(testing::faults::kFreezeLimitMs);
+            }
+            return 0u;
+        });
+        Env().messages->openWhile = [&watch] {
+            watch.reset();
+            testing::TestServer::Thaw();
+            return false;
+        };
+        FrmLensOrd w;
+        w.DispData(kStored, true);
+        w.show();
+        db::Action action;
+        w.btnSave_Click();
+        QVERIFY(frozen);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString head = Env().messages->boxes[0].text.section(QStringLiteral("\r\n\r\n"), 0, 0);
+        QCOMPARE(head, db::Action::NoAnswerText(testing::faults::kReadTimeout) + QStringLiteral("\r\n") +
+                           db::cMySQL::ReadFailedText());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.LensData(), QString());
+        w.btnSave_Click();
+        QCOMPARE(w.LensData(), kStored);
+        QCOMPARE(action.Finish(), db::Action::Verdict::Stored);
+        QCOMPARE(Env().messages->boxes.size(), 1);
     }
 
     // The order window gets the real dialogs once they are installed.
