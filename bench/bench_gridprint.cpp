@@ -16,7 +16,10 @@
 // (aim: at most 1.2 times, a cost that grows no faster than the rows), and the export against the
 // library alone (aim: at most 1.2 times, by processor time too). "not met" marks a figure
 // beyond its aim, and a run where a print or export failed gets no verdict. The runs take turns
-// in every round; the 100,000 rows run in fewer rounds.
+// in every round (each print right before the plain loop's run of the same list, the export
+// right before the library's), and a ratio is judged by the median of the ratios of the two runs
+// of each round, which a load that comes and goes slows alike; the medians of the two sides and
+// their ratio are printed beside it. The 100,000 rows run in fewer rounds.
 // Run: build/bin/bench_gridprint (a Release build).
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -565,8 +568,9 @@ int main(int argc, char** argv) {
                     bench::Median(ms), *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                     bench::Median(peak));
     }
-    std::printf("\nThe print engine against the plain QPainter loop, processor time (aim: at most %.1f times; the\n"
-                "wall-clock ratio in brackets); cat /proc/loadavg at the end: %s\n",
+    std::printf("\nThe print engine against the plain QPainter loop, processor time: the median of the ratios of\n"
+                "the two runs of each round (aim: at most %.1f times; the wall clock's in brackets), after\n"
+                "the medians of the engine's and the loop's times and their ratio; cat /proc/loadavg at the end: %s\n",
                 kAimRatio, bench::LoadAverage().c_str());
     double lastPerRow = 0;
     int lastRows = 0;
@@ -574,10 +578,12 @@ int main(int argc, char** argv) {
         const ListKey key{kind, rows};
         if (printCpu[key].empty() || plainCpu[key].empty()) continue;
         const double engine = bench::Median(printCpu[key]), plain = bench::Median(plainCpu[key]);
-        const double ratio = engine / plain, perRow = engine * 1000.0 / rows;
-        const double wall = bench::Median(printMs[key]) / bench::Median(plainMs[key]);
-        std::printf("  %-26s %8.1f ms against %8.1f ms: %.2fx (%s) (%.2fx); %.2f us a row", ListName(kind, rows).c_str(),
-                    engine, plain, ratio, bench::Verdict(ratio <= kAimRatio), wall, perRow);
+        const double perRow = engine * 1000.0 / rows;
+        const double ratio = bench::MedianOfRatios(printCpu[key], plainCpu[key]);
+        const double wall = bench::MedianOfRatios(printMs[key], plainMs[key]);
+        std::printf("  %-26s %8.1f ms against %8.1f ms (%.2fx): %.2fx (%s) (%.2fx); %.2f us a row",
+                    ListName(kind, rows).c_str(), engine, plain, engine / plain, ratio,
+                    bench::Verdict(ratio <= kAimRatio), wall, perRow);
         if (kind == kSales && lastRows > 0) {
             const double growth = perRow / lastPerRow;
             std::printf(", %.2fx the time a row of %d rows (aim: at most %.1f, %s)", growth, lastRows, kAimGrowth,
@@ -591,10 +597,13 @@ int main(int argc, char** argv) {
     }
     if (!exportCpu.empty() && !aloneCpu.empty()) {
         const double engine = bench::Median(exportCpu), alone = bench::Median(aloneCpu);
-        const double ratio = engine / alone, wall = bench::Median(exportMs) / bench::Median(aloneMs);
-        std::printf("\nThe export against libxlsxwriter alone, %d rows, processor time (aim: at most %.1f times; the\n"
-                    "wall-clock ratio in brackets):\n  %8.1f ms against %8.1f ms: %.2fx (%s) (%.2fx)\n",
-                    kExportRows, kAimExport, engine, alone, ratio, bench::Verdict(ratio <= kAimExport), wall);
+        const double ratio = bench::MedianOfRatios(exportCpu, aloneCpu);
+        const double wall = bench::MedianOfRatios(exportMs, aloneMs);
+        std::printf("\nThe export against libxlsxwriter alone, %d rows, processor time: the median of the ratios of\n"
+                    "the two runs of each round (aim: at most %.1f times; the wall clock's in brackets), after the\n"
+                    "medians and their ratio:\n  %8.1f ms against %8.1f ms (%.2fx): %.2fx (%s) (%.2fx)\n",
+                    kExportRows, kAimExport, engine, alone, engine / alone, ratio,
+                    bench::Verdict(ratio <= kAimExport), wall);
     }
     return 0;
 }

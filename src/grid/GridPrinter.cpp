@@ -58,7 +58,10 @@ QFont MakeFont(const PrintFont& f) {
 // words run together ("STARTmemo") and cannot be searched or copied as written. A reader of the
 // text layer puts a blank where the gap is. The line of an underlined or struck-out font is drawn
 // here, once across the whole text, gaps included.
-void DrawTextKeepingBlanks(QPainter* p, const QFontMetricsF& fm, const QPointF& at, const QString& text) {
+// startWidth gives the width of text.left(n) (the font's measure when none is given).
+template <class StartWidth>
+void DrawTextKeepingBlanks(QPainter* p, const QFontMetricsF& fm, const QPointF& at, const QString& text,
+                           StartWidth startWidth) {
     const QFont f = p->font();
     const bool lined = f.underline() || f.strikeOut();
     if (!lined && !text.contains(QLatin1Char(' '))) {
@@ -76,7 +79,7 @@ void DrawTextKeepingBlanks(QPainter* p, const QFontMetricsF& fm, const QPointF& 
         qsizetype to = text.indexOf(QLatin1Char(' '), from);
         if (to < 0) to = text.size();
         if (to > from)
-            p->drawText(QPointF(at.x() + fm.horizontalAdvance(text.left(from)), at.y()), text.mid(from, to - from));
+            p->drawText(QPointF(at.x() + startWidth(text.left(from)), at.y()), text.mid(from, to - from));
         from = to + 1;
     }
     if (lined) {
@@ -86,6 +89,9 @@ void DrawTextKeepingBlanks(QPainter* p, const QFontMetricsF& fm, const QPointF& 
         if (f.underline()) p->fillRect(QRectF(at.x(), at.y() + fm.underlinePos() - thick / 2, w, thick), colour);
         if (f.strikeOut()) p->fillRect(QRectF(at.x(), at.y() - fm.strikeOutPos() - thick / 2, w, thick), colour);
     }
+}
+void DrawTextKeepingBlanks(QPainter* p, const QFontMetricsF& fm, const QPointF& at, const QString& text) {
+    DrawTextKeepingBlanks(p, fm, at, text, [&fm](const QString& start) { return fm.horizontalAdvance(start); });
 }
 
 }  // namespace
@@ -386,6 +392,16 @@ double GridPrinter::FontEntry::Width(const QString& text) const {
     return w;
 }
 
+double GridPrinter::FontEntry::StartWidth(const QString& start) const {
+    // Bounded: a long list of texts that never repeat does not keep all of them.
+    constexpr qsizetype kKept = 4096;
+    if (const auto it = startW.constFind(start); it != startW.constEnd()) return *it;
+    if (startW.size() >= kKept) startW.clear();
+    const double w = metrics.horizontalAdvance(start);
+    startW.insert(start, w);
+    return w;
+}
+
 QFont GridPrinter::CellFont(const CellLook& look) const {
     const QFont base = grid_->CellFont(look);
     double size = base.pointSizeF();
@@ -405,6 +421,7 @@ struct Piece {
     QFont font;
     QString text;
     double w;
+    const QFontMetricsF* metrics;  // of the font on the device
 };
 
 double PiecesWidth(const std::vector<Piece>& pieces) {
@@ -439,13 +456,27 @@ void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double
     const double width = (paperW_ - mLeft_ - mRight_) * c.k;
     const double gap = kPlaceGap * c.k;
     double y = top;
+    // The runs' fonts and the widths of their fixed texts are measured on the first page painted
+    // on the device and serve the pages after it.
+    std::vector<RunEntry>& runs = &lines == &header_ ? headerRuns_ : footerRuns_;
+    if (runs.empty()) {
+        for (const PrintLine& line : lines)
+            for (const auto& place : line.place)
+                for (const PrintRun& r : place) {
+                    const QFont font = MakeFont(r.font);
+                    const QFontMetricsF fm(font, p->device());
+                    runs.push_back({font, fm, r.kind == PrintRun::Text ? fm.horizontalAdvance(r.text) : 0});
+                }
+    }
+    size_t next = 0;
     for (const PrintLine& line : lines) {
         const double h = line.size * kLineFactor * c.k;
         const double baseline = y + h * 0.8;
         std::vector<Piece> places[3];
         for (int place = 0; place < 3; ++place) {
             for (const PrintRun& r : line.place[place]) {
-                Piece pc{MakeFont(r.font), QString(), 0};
+                const RunEntry& run = runs[next++];
+                Piece pc{run.font, QString(), run.width, &run.metrics};
                 switch (r.kind) {
                 case PrintRun::Text:
                     pc.text = r.text;
@@ -457,7 +488,7 @@ void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double
                     pc.text = QString::number(c.pages);
                     break;
                 }
-                pc.w = QFontMetricsF(pc.font, p->device()).horizontalAdvance(pc.text);
+                if (r.kind != PrintRun::Text) pc.w = run.metrics.horizontalAdvance(pc.text);
                 places[place].push_back(std::move(pc));
             }
         }
@@ -481,7 +512,7 @@ void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double
             for (const Piece& pc : places[place]) {
                 p->setFont(pc.font);
                 c.SetPen(Qt::black);
-                DrawTextKeepingBlanks(p, QFontMetricsF(pc.font, p->device()), QPointF(x, baseline), pc.text);
+                DrawTextKeepingBlanks(p, *pc.metrics, QPointF(x, baseline), pc.text);
                 x += pc.w;
             }
         }
@@ -531,7 +562,7 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
         const QFont f = CellFont(look);
         const QFontMetricsF fm(f, p->device());
         c.fonts.push_back({look.fontName, look.fontSize, look.bold, look.italic, look.underline, look.strike, f, fm,
-                           fm.maxWidth()});
+                           fm.maxWidth(), fm.ascent(), fm.descent()});
         fe = &c.fonts.back();
         c.current = nullptr;
     }
@@ -567,7 +598,7 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
         }
     }
     double x = h == kHAlignRight ? inner.right() - w : h == kHAlignCenter ? inner.center().x() - w / 2 : inner.left();
-    const double asc = fe->metrics.ascent(), desc = fe->metrics.descent();
+    const double asc = fe->ascent, desc = fe->descent;
     double y;
     if (look.vAlign == kVAlignTop) {
         y = r.top() + pad + asc;
@@ -576,7 +607,8 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
     } else {
         y = r.top() + (r.height() - asc - desc) / 2 + asc;
     }
-    DrawTextKeepingBlanks(p, fe->metrics, QPointF(x, y), text);
+    DrawTextKeepingBlanks(p, fe->metrics, QPointF(x, y), text,
+                          [fe](const QString& start) { return fe->StartWidth(start); });
 }
 
 // x positions of the row header and the band's columns, and the band's right edge, at scale k.
@@ -768,6 +800,8 @@ void GridPrinter::PaintPage(QPainter* p, int page) const {
     if (fontsDevice_ != p->device() || fontsDpi_ != dpi) {
         fonts_.clear();
         fonts_.reserve(16);  // entries are pointed to while a page paints
+        headerRuns_.clear();
+        footerRuns_.clear();
         fontsDevice_ = p->device();
         fontsDpi_ = dpi;
     }

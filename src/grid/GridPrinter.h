@@ -26,6 +26,7 @@
 // short with an ellipsis at its end.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QString>
 #include <vector>
@@ -118,12 +119,23 @@ class GridPrinter {
         bool bold, italic, underline, strike;
         QFont font;
         QFontMetricsF metrics;
-        double maxAdvance;
+        double maxAdvance, ascent, descent;
         // The widths of digits, separators and signs, and whether a text of them measures as
         // their sum; worked out when the font first measures a text.
         mutable bool charsChecked = false, charsPlain = false;
         mutable double charW[13] = {};
+        // The widths of the starts of texts before their blanks, as the words of a text are
+        // placed (the texts of a list repeat, so most starts are measured once).
+        mutable QHash<QString, double> startW = {};
         double Width(const QString& text) const;
+        double StartWidth(const QString& start) const;
+    };
+    // A run of a header or footer line, in its font measured on the device; the width of a
+    // fixed text (page numbers are measured on each page).
+    struct RunEntry {
+        QFont font;
+        QFontMetricsF metrics;
+        double width;
     };
     void Layout();
     void PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double top, int page) const;
@@ -160,6 +172,8 @@ class GridPrinter {
     std::vector<std::pair<int, int>> rowPages_;  // row index ranges of rows_, inclusive (may be empty)
     // The cell fonts measured for the device last painted on (fontsDevice_ at fontsDpi_).
     mutable std::vector<FontEntry> fonts_;
+    // The runs of the header's and the footer's lines in order, for the same device.
+    mutable std::vector<RunEntry> headerRuns_, footerRuns_;
     mutable const void* fontsDevice_ = nullptr;
     mutable int fontsDpi_ = 0;
 };

@@ -1040,7 +1040,32 @@ QString SheetModel::DisplayText(int col, int row) const {
 
 CellLook SheetModel::Look(int col, int row) const {
     CellLook l;
-    auto get = [&](Attr a) { return resolve(col, row, a); };
+    // The styles that decide the cell's attributes, found once for all of them, most particular
+    // first; get(a) answers as resolve(col, row, a) does (a list's print reads every cell's look).
+    const Style* chain[4] = {};
+    const Style* rowSt = nullptr;  // the row's style: no colours for the row headings
+    const Style* sheetSt = nullptr;
+    int n = 0;
+    if (const int h = headerIndex(row); h >= 0) {
+        if (const Style* s = headerStyleC(col, h)) chain[n++] = s;
+        chain[n++] = &headerRows_[size_t(h)].style;
+    } else if (row >= 1 && row <= rows_ && col >= 0 && col <= cols_) {
+        if (cellStyleCount_)
+            if (const Style* s = cellStyleC(col, row)) chain[n++] = s;
+        if (rowStyleCount_)
+            if (const Style* s = rowStyleC(row)) chain[n++] = rowSt = s;
+        chain[n++] = &column(col).style;
+        chain[n++] = sheetSt = sheetStyle_.get();
+    }
+    auto get = [&](Attr a) -> const Style* {
+        for (int i = 0; i < n; ++i) {
+            const Style* s = chain[i];
+            if (s == sheetSt && col == 0 && !IsFontAttr(a)) return nullptr;
+            if (s == rowSt && col == 0 && IsColourAttr(a)) continue;
+            if (s->has(a)) return s;
+        }
+        return nullptr;
+    };
     if (const Style* s = get(Attr::CellType)) l.cellType = s->cellType;
     if (const Style* s = get(Attr::Lock)) l.locked = s->lock;
     const bool header = headerIndex(row) >= 0 || col == 0;

@@ -98,6 +98,14 @@ double Round(double value, double digits, double offset, int offsetTenths) {
 // its text of 15 significant digits: integer digits without leading zeros ("" for 0) and exactly
 // `places` fraction digits.
 void Digits(double value, int places, QString& intPart, QString& fracPart) {
+    // A whole number below 10^15 is exact in that text: its digits are written straight (the
+    // numbers of a list are mostly whole, and a printed list formats every one of them).
+    if (const double a = std::fabs(value); a < 1e15 && std::trunc(a) == a) {
+        const qint64 whole = qint64(a);
+        intPart = whole ? QString::number(whole) : QString();
+        fracPart = QString(places, u'0');
+        return;
+    }
     const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14);  // d.dddddddddddddde+XX
     const int ePos = int(e.indexOf('e'));
     QByteArray mant = e.left(ePos);

@@ -47,6 +47,8 @@ class TestSheetModel : public QObject {
     void numbersWithoutText_data();
     void numbersWithoutText();
     void attributesByRange();
+    void lookFollowsTheLayers_data();
+    void lookFollowsTheLayers();
     void mergeRunsAfterSortAndHide();
     void tagsTravelWithRows();
     void a1Rendering_data();
@@ -493,6 +495,60 @@ void TestSheetModel::attributesByRange() {
     m.SetAttr(1, -1, Attr::BackColor, grid::RGB(225, 225, 225));
     QCOMPARE(m.Look(1, 2).backColor, grid::RGB(225, 225, 225));
     QCOMPARE(m.Look(2, 2).backColor, grid::RGB(243, 249, 251));
+}
+
+void TestSheetModel::lookFollowsTheLayers_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    for (int row = 0; row <= 3; ++row)
+        for (int col = 0; col <= 3; ++col) QTest::addRow("col %d row %d", col, row) << col << row;
+}
+
+// A cell's look takes each attribute from the most particular layer that sets it, as the
+// attribute reads: the cell, its row (no colours for the row heading), its column, the sheet
+// (fonts only for the row headings); in the heading row the heading cell, then the heading row.
+void TestSheetModel::lookFollowsTheLayers() {
+    QFETCH(int, col);
+    QFETCH(int, row);
+    SheetModel m;
+    m.SetMaxCols(3);
+    m.SetMaxRows(3);
+    m.SetAttr(-1, -1, Attr::FontSize, 11.0);
+    m.SetAttr(-1, -1, Attr::BackColor, grid::RGB(1, 1, 1));
+    m.SetAttr(-1, -1, Attr::Lock, true);
+    m.SetAttr(2, -1, Attr::FontBold, true);
+    m.SetAttr(2, -1, Attr::ForeColor, grid::RGB(2, 2, 2));
+    m.SetAttr(0, -1, Attr::FontUnderline, true);
+    m.SetAttr(-1, 2, Attr::BackColor, grid::RGB(3, 3, 3));
+    m.SetAttr(-1, 2, Attr::FontItalic, true);
+    m.SetAttr(3, 2, Attr::BackColor, grid::RGB(4, 4, 4));
+    m.SetAttr(3, 2, Attr::Lock, false);
+    m.SetAttr(0, 2, Attr::ForeColor, grid::RGB(6, 6, 6));
+    m.SetAttr(-1, 0, Attr::ForeColor, grid::RGB(5, 5, 5));
+    m.SetAttr(1, 0, Attr::FontBold, true);
+    m.SetAttr(1, 0, Attr::ForeColor, grid::RGB(7, 7, 7));
+    const grid::CellLook look = m.Look(col, row);
+    QCOMPARE(look.bold, m.GetAttr(col, row, Attr::FontBold).toBool());
+    QCOMPARE(look.italic, m.GetAttr(col, row, Attr::FontItalic).toBool());
+    QCOMPARE(look.underline, m.GetAttr(col, row, Attr::FontUnderline).toBool());
+    QCOMPARE(look.fontSize, m.GetAttr(col, row, Attr::FontSize).toDouble());
+    QCOMPARE(look.locked, m.GetAttr(col, row, Attr::Lock).toBool());
+    QCOMPARE(look.foreColor, m.GetAttr(col, row, Attr::ForeColor).toInt());
+    QCOMPARE(look.backColor, m.GetAttr(col, row, Attr::BackColor).toInt());
+    // The layers' own rules, spelt out where they part.
+    if (col == 0 && row == 2) {
+        QCOMPARE(look.backColor, 0xFFFFFF);  // neither the row's colour nor the sheet's
+        QCOMPARE(look.foreColor, grid::RGB(6, 6, 6));
+        QVERIFY(look.italic && look.underline);
+        QCOMPARE(look.fontSize, 11.0);
+    }
+    if (col == 3 && row == 2) {
+        QCOMPARE(look.backColor, grid::RGB(4, 4, 4));
+        QVERIFY(!look.locked && look.italic);
+    }
+    if (col == 2 && row == 2) QCOMPARE(look.backColor, grid::RGB(3, 3, 3));
+    if (col == 2 && row == 1) QCOMPARE(look.backColor, grid::RGB(1, 1, 1));
+    if (row == 0) QCOMPARE(look.foreColor, col == 1 ? grid::RGB(7, 7, 7) : grid::RGB(5, 5, 5));
 }
 
 void TestSheetModel::mergeRunsAfterSortAndHide() {

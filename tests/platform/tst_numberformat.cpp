@@ -171,6 +171,21 @@ class TestNumberFormat : public QObject {
                                 << "007";
         QTest::newRow("more digits than places") << 12345.0 << "00"
                                                  << "12345";
+        // Whole numbers, as a number cell's mask shows them.
+        QTest::newRow("whole grouped") << 1234567.0 << "#,##0"
+                                       << "1,234,567";
+        QTest::newRow("whole negative places") << -1234567.0 << "#,##0.00"
+                                               << "-1,234,567.00";
+        QTest::newRow("zero places") << 0.0 << "#,##0.00"
+                                     << "0.00";
+        QTest::newRow("negative zero") << -0.0 << "#,##0"
+                                       << "0";
+        QTest::newRow("zero optional") << 0.0 << "#,###"
+                                       << "";
+        QTest::newRow("fifteen digits") << -999999999999999.0 << "0.0"
+                                        << "-999999999999999.0";
+        QTest::newRow("sixteen digits") << 1234567890123456.0 << "0"
+                                        << "1234567890123460";
     }
     void formatMask() {
         QFETCH(double, value);
