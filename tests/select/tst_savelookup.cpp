@@ -150,12 +150,18 @@ class TestSaveLookup : public QObject {
         QTest::addColumn<int>("dialog");
         QTest::addColumn<int>("fault");
         QTest::addColumn<bool>("backWhileBoxRead");
+        // Run in parts side by side (tests/CMakeLists.txt): each part takes its share of the rows.
+        int rows = 0;
+        for (int dialog = kPassword; dialog <= kSiteEdit; ++dialog) rows += (kLostBeforeRun - kFrozen + 1) * 2;
+        const QList<bool> mine = testing::TablePart::OfThisRun().TakesInTurn(QList<double>(rows, 1.0));
+        int row = 0;
         for (int dialog = kPassword; dialog <= kSiteEdit; ++dialog)
             for (int fault = kFrozen; fault <= kLostBeforeRun; ++fault)
                 for (const bool back : {true, false})
-                    QTest::addRow("%s, %s, back %s", kDialogNames[dialog], kLossNames[fault],
-                                  back ? "while the box is read" : "after the box")
-                        << dialog << fault << back;
+                    if (mine[row++])
+                        QTest::addRow("%s, %s, back %s", kDialogNames[dialog], kLossNames[fault],
+                                      back ? "while the box is read" : "after the box")
+                            << dialog << fault << back;
     }
     void promisedCheck() {
         QFETCH(int, dialog);
