@@ -130,6 +130,26 @@ class RoundReporter : public benchmark::ConsoleReporter {
     std::map<std::string, std::vector<double>> byName, cpuByName;
 };
 
+// A measurement and its bare counterpart (the same statements alone), round by round as the
+// reporter kept them: wall and processor times in milliseconds.
+struct PairedRounds {
+    PairedRounds(RoundReporter& r, const std::string& name, const std::string& bareName)
+        : wall(r.byName[name]), bareWall(r.byName[bareName]), cpu(r.cpuByName[name]), bareCpu(r.cpuByName[bareName]) {}
+    // The median of each round's wall time against the bare one's.
+    double Ratio() const { return MedianOfRatios(wall, bareWall); }
+    // The median processor time beyond the bare one's.
+    double CpuBeyondBare() const { return Median(cpu) - Median(bareCpu); }
+    // Each round's processor time per row beyond the bare one's, in microseconds (0 for every
+    // round when no row was listed).
+    std::vector<double> CpuPerRowRounds(long rows) const {
+        std::vector<double> perRow;
+        for (size_t i = 0; i < cpu.size() && i < bareCpu.size(); ++i)
+            perRow.push_back(rows > 0 ? 1000.0 * (cpu[i] - bareCpu[i]) / rows : 0.0);
+        return perRow;
+    }
+    std::vector<double> wall, bareWall, cpu, bareCpu;
+};
+
 // The statements the server has been sent on the session's connection (the asking one included).
 inline long ServerQuestions() {
     db::RecordsetPtr rs;

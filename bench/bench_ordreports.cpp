@@ -302,19 +302,14 @@ int main(int argc, char** argv) {
         const Query& q = g_queries[i];
         const std::string suffix =
             "/" + std::to_string(i) + "/iterations:" + std::to_string(q.Iterations()) + "/real_time";
-        const std::vector<double>& reports = reporter.byName["BM_Report" + suffix];
-        const std::vector<double>& bares = reporter.byName["BM_Bare" + suffix];
-        const std::vector<double>& reportCpus = reporter.cpuByName["BM_Report" + suffix];
-        const std::vector<double>& bareCpus = reporter.cpuByName["BM_Bare" + suffix];
-        const double report = bench::Median(reports), bare = bench::Median(bares);
-        const double cpu = bench::Median(reportCpus) - bench::Median(bareCpus);
+        const bench::PairedRounds rounds(reporter, "BM_Report" + suffix, "BM_Bare" + suffix);
+        const double report = bench::Median(rounds.wall), bare = bench::Median(rounds.bareWall);
+        const double cpu = rounds.CpuBeyondBare();
         const long rows = g_rows[q.Key()];
         // The client's processor time per row of each round.
-        std::vector<double> cpuPerRowRounds;
-        for (size_t r = 0; r < reportCpus.size() && r < bareCpus.size(); ++r)
-            cpuPerRowRounds.push_back(rows > 0 ? 1000.0 * (reportCpus[r] - bareCpus[r]) / rows : 0.0);
+        const std::vector<double> cpuPerRowRounds = rounds.CpuPerRowRounds(rows);
         const double cpuPerRow = rows > 0 ? 1000.0 * cpu / rows : 0.0;
-        const double ratio = bench::MedianOfRatios(reports, bares);
+        const double ratio = rounds.Ratio();
         char growthText[96] = "";
         if (q.kind != Query::RemainPerRow) {
             std::vector<double>& first = firstCpuPerRow[q.kind];

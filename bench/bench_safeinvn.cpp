@@ -189,18 +189,13 @@ int main(int argc, char** argv) {
     bool allMet = true;
     for (int size : kSizes) {
         const std::string suffix = "/" + std::to_string(size) + "/iterations:1/real_time";
-        const std::vector<double>& reports = reporter.byName["BM_Report" + suffix];
-        const std::vector<double>& bares = reporter.byName["BM_Bare" + suffix];
-        const std::vector<double>& reportCpus = reporter.cpuByName["BM_Report" + suffix];
-        const std::vector<double>& bareCpus = reporter.cpuByName["BM_Bare" + suffix];
-        const double report = bench::Median(reports), bare = bench::Median(bares);
-        const double cpu = bench::Median(reportCpus) - bench::Median(bareCpus);
+        const bench::PairedRounds rounds(reporter, "BM_Report" + suffix, "BM_Bare" + suffix);
+        const double report = bench::Median(rounds.wall), bare = bench::Median(rounds.bareWall);
+        const double cpu = rounds.CpuBeyondBare();
         const long rows = g_rows[size];
-        std::vector<double> perRowRounds;
-        for (size_t r = 0; r < reportCpus.size() && r < bareCpus.size(); ++r)
-            perRowRounds.push_back(rows > 0 ? 1000.0 * (reportCpus[r] - bareCpus[r]) / rows : 0.0);
+        const std::vector<double> perRowRounds = rounds.CpuPerRowRounds(rows);
         const double perRow = rows > 0 ? 1000.0 * cpu / rows : 0.0;
-        const double ratio = bench::MedianOfRatios(reports, bares);
+        const double ratio = rounds.Ratio();
         if (firstPerRow.empty()) firstPerRow = perRowRounds;
         const double growth = bench::MedianOfRatios(perRowRounds, firstPerRow);
         const bool met = ratio <= kAimRatio && growth <= kAimGrowth;
