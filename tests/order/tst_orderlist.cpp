@@ -19,6 +19,7 @@
 #include "grid/modSpread60.h"
 #include "order/OrderGrids.h"
 #include "platform/Config.h"
+#include "platform/InputDiscard.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
 #include "shell/SSPanel.h"
@@ -713,10 +714,11 @@ class TestOrderList : public QObject {
                      QStringLiteral("1"));
         QApplication::processEvents();
         QCOMPARE(grid::GetCellVal(l, 6, m->ListRowOf(9431)), sumBefore);
-        // The user clicks the row of 9432, as the list reports the click to the window.
-        bool cancel = false;
-        emit l->LeaveCell(1, l->ActiveRow(), 1, m->ListRowOf(9432), cancel);
-        QVERIFY(!cancel);
+        // The user clicks the row of 9432, once the window answers again: input made while it
+        // could not (the follow's read waited for the server) is not carried out, and is dropped
+        // in the event loop's next passes.
+        QTRY_VERIFY(!platform::DiscardingInput());
+        ClickListRow(m, int(m->ListRowOf(9432)));
         QTRY_COMPARE(m->ShownOrdNo(), 9432L);
         QTRY_VERIFY(grid::GetCellVal(l, 6, m->ListRowOf(9431)) != sumBefore);
         QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
