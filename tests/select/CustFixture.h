@@ -199,4 +199,23 @@ inline void CheckOnlyReadFailure(int fault) {
     QCOMPARE(m.floats, QStringList());
 }
 
+// Enter on a selection window's search box with text typed, while the list's reads (those holding
+// marker) fail with fault: only the read's failure is told, the list is left empty and the search
+// box keeps the focus for another try.
+template <class Window>
+void EnterWhileReadsFail(Window& w, const QString& typed, const QString& marker, int fault) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.txtinput->setText(typed);
+    w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
+    {
+        const FailReads failing(marker, fault);
+        QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    CheckOnlyReadFailure(fault);
+    QCOMPARE(w.spList->MaxRows(), 0);
+    QVERIFY(w.txtinput->txtBox()->hasFocus());
+}
+
 }  // namespace custfixture

@@ -157,18 +157,7 @@ class TestConstSel : public QObject {
         Env().messages->boxes.clear();
         FrmConst_sel w;
         QVERIFY(w.FindRecords(QString(), Customer("C00001", "가나")) > 1);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.txtinput->setText(QStringLiteral("햇살"));
-        w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
-        {
-            const custfixture::FailReads failing(list, fault);
-            QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
-            QApplication::processEvents();
-        }
-        custfixture::CheckOnlyReadFailure(fault);
-        QCOMPARE(w.spList->MaxRows(), 0);
-        QVERIFY(w.txtinput->txtBox()->hasFocus());
+        custfixture::EnterWhileReadsFail(w, QStringLiteral("햇살"), list, fault);
     }
 
     void caption() {

@@ -297,18 +297,8 @@ class TestCustSel : public QObject {
         Env().messages->boxes.clear();
         FrmCust_sel w;
         QVERIFY(w.FindRecords(QString(), QString()) > 1);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.txtinput->setText(QStringLiteral("가나"));
-        w.txtinput->txtBox()->setFocus(Qt::OtherFocusReason);
-        {
-            const custfixture::FailReads failing(list, fault);
-            QTest::keyClick(w.txtinput->txtBox(), Qt::Key_Return);
-            QApplication::processEvents();
-        }
-        custfixture::CheckOnlyReadFailure(fault);
-        QCOMPARE(w.spList->MaxRows(), 0);
-        QVERIFY(w.txtinput->txtBox()->hasFocus());
+        custfixture::EnterWhileReadsFail(w, QStringLiteral("가나"), list, fault);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(w.isVisible());
     }
 
