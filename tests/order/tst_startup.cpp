@@ -64,6 +64,17 @@ class TestStartup : public QObject {
         return qobject_cast<order::FrmMain*>(FindForm(QStringLiteral("FrmMain")));
     }
 
+    // Signs staff user STAFF1 in through the sign-in window w, whose staff box shows: the order
+    // window it opens, or nullptr.
+    order::FrmMain* StaffSignIn(FrmLogin* w) {
+        if (!w->chkCust()->isVisible()) return nullptr;
+        w->chkCust()->setChecked(true);
+        w->txtUserID()->setText(QStringLiteral("STAFF1"));
+        w->txtPWD()->setText(QStringLiteral("staff1234"));
+        w->Login();
+        return db::gbStaffLogin ? Main_() : nullptr;
+    }
+
     // Runs the start and signs the user in through the keyboard.
     void SignIn(const QString& member, const QString& user, const QString& pwd) {
         QVERIFY(shell::Main());
@@ -172,14 +183,8 @@ class TestStartup : public QObject {
         w->txtMembID()->setFocus(Qt::TabFocusReason);
         w->txtMembID()->setText(QStringLiteral("hanbit"));
         w->txtUserID()->setFocus(Qt::TabFocusReason);  // the lookup
-        QVERIFY(w->chkCust()->isVisible());
-        w->chkCust()->setChecked(true);
-        w->txtUserID()->setText(QStringLiteral("STAFF1"));
-        w->txtPWD()->setText(QStringLiteral("staff1234"));
-        w->Login();
-        order::FrmMain* m = Main_();
+        order::FrmMain* m = StaffSignIn(w);
         QVERIFY(m);
-        QVERIFY(db::gbStaffLogin);
         QCOMPARE(db::gsUCode, QStringLiteral("01"));
         QVERIFY(!m->mnuCngPwd()->isVisible());
         // No customer is chosen yet: the title has no empty brackets.
@@ -197,14 +202,8 @@ class TestStartup : public QObject {
         QVERIFY(!Main_());
         FrmLogin* w = Login();
         QVERIFY(w && w->isVisible());
-        QVERIFY(w->chkCust()->isVisible());
-        w->chkCust()->setChecked(true);
-        w->txtUserID()->setText(QStringLiteral("STAFF1"));
-        w->txtPWD()->setText(QStringLiteral("staff1234"));
-        w->Login();
-        order::FrmMain* m = Main_();
+        order::FrmMain* m = StaffSignIn(w);
         QVERIFY(m);
-        QVERIFY(db::gbStaffLogin);
         QCOMPARE(db::giOCode, 2);  // the staff user's office
         QCOMPARE(db::giCustSaleStop, 0);
         QVERIFY2(!m->windowTitle().contains(QStringLiteral("멈춤상회")), qPrintable(m->windowTitle()));
