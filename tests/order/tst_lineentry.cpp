@@ -54,6 +54,22 @@ QStringList StoredLines(long ordNo) {
         "FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo)).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
+// Keeps every statement the session sends while it lives (through the connection's fault hook).
+struct SentStatements {
+    QStringList sql;
+    SentStatements() {
+        db::gConn[0]->SetFaultHook([this](const QString& statement) {
+            sql << statement;
+            return 0u;
+        });
+    }
+    ~SentStatements() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+    }
+    SentStatements(const SentStatements&) = delete;
+    SentStatements& operator=(const SentStatements&) = delete;
+};
+
 }  // namespace
 
 class TestLineEntry : public QObject {
@@ -105,14 +121,8 @@ class TestLineEntry : public QObject {
         testing::TypeProduct(m, QStringLiteral("무농"));
         QVERIFY(m->ShownOrdNo() > maxOrdNo_);
 
-        QStringList sent;
-        db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
-            sent << sql;
-            return 0u;
-        });
-        const auto unhook = qScopeGuard([] {
-            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        });
+        SentStatements recorded;
+        QStringList& sent = recorded.sql;
         // The options, one by one or together, and the class lists (not the option or class a
         // statement of the line's own joins in).
         const auto optionReads = [&sent] {
@@ -172,14 +182,8 @@ class TestLineEntry : public QObject {
         m->btnNew_Click();
         QCOMPARE(m->ShownOrdNo(), 0L);
 
-        QStringList sent;
-        db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
-            sent << sql;
-            return 0u;
-        });
-        const auto unhook = qScopeGuard([] {
-            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        });
+        SentStatements recorded;
+        QStringList& sent = recorded.sql;
         testing::TypeProduct(m, QStringLiteral("무농"));
         QCOMPARE(Env().messages->boxes.size(), 0);
         const long ordNo = m->ShownOrdNo();
