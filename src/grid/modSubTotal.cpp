@@ -62,15 +62,6 @@ void Put(SpreadGrid* sp, long col, int row, const QVariant& value) {
     sp->SetText(int(col), row, value);
 }
 
-// A subtotal row found by the walk: it goes before the row `before` (numbered as before any
-// insert) and closes the run with this key and these sums.
-struct Pending {
-    int before;
-    QString key;
-    std::vector<double> sums;
-    double height;
-};
-
 // Drawing and recalculation stay off while the rows go in, and come back as they were.
 class Quiet {
   public:
@@ -101,6 +92,37 @@ void AddSubTotalRows(SpreadGrid* sp, long row) {
 
 bool IsSubTotalRow(SpreadGrid* sp, long row) { return RowTag(sp, int(row)) == kTagSubTotal; }
 
+SubTotalRuns::SubTotalRuns(const QString& firstKey)
+    : key_(firstKey), limit_(db::giLedgerOneRowSubTot == 1 ? 0 : 1) {}
+
+bool SubTotalRuns::Closes() const { return rows_ > limit_ && !key_.contains(kCarriedForward) && !latestIsSub_; }
+
+void SubTotalRuns::Begin(const QString& key) {
+    ++changes_;
+    key_ = key;
+    rows_ = 0;
+}
+
+void WriteSubTotalRows(SpreadGrid* sp, const std::vector<SubTotalRow>& rows, const SubTotalCols& cols) {
+    if (rows.empty()) return;
+    Quiet quiet(sp);
+    const long lastCopy = cols.lastCopyCol > 0 ? cols.lastCopyCol : cols.firstCopyCol;
+    for (const SubTotalRow& p : rows) {
+        const int r = p.row;
+        Step([&] {
+            MarkSubTotalRow(sp, r, p.height);
+            if (cols.echoKey) {
+                Put(sp, cols.keyCol, r, p.key);
+                if (cols.firstCopyCol > 0)
+                    for (long c = cols.firstCopyCol; c <= lastCopy; ++c) Put(sp, c, r, GetCellText(sp, c, r - 1));
+            }
+            Put(sp, cols.labelCol, r, cols.label);
+            for (size_t k = 0; k < cols.sumCols.size() && k < p.sums.size(); ++k) Put(sp, cols.sumCols[k], r, p.sums[k]);
+            if (cols.carriedCol > 0) Put(sp, cols.carriedCol, r, GetCellText(sp, cols.carriedCol, r - 1));
+        });
+    }
+}
+
 void InsertSubTotal(SpreadGrid* sp, long keyCol, const std::vector<long>& sumCols, int maxIdx, long labelCol,
                     long carriedCol, bool echoKey, long firstCopyCol, long lastCopyCol, const QVariant& label) {
     Step([&] {
@@ -109,74 +131,53 @@ void InsertSubTotal(SpreadGrid* sp, long keyCol, const std::vector<long>& sumCol
         sp->setFormula(QString());
     });
     if (sp->DataRowCnt() < 3) return;
-    const int limit = db::giLedgerOneRowSubTot == 1 ? 0 : 1;
-    std::vector<int> cols;
+    SubTotalCols spec;
+    spec.keyCol = keyCol;
+    spec.labelCol = labelCol;
+    spec.carriedCol = carriedCol;
+    spec.echoKey = echoKey;
+    spec.firstCopyCol = firstCopyCol;
+    spec.lastCopyCol = lastCopyCol;
+    spec.label = label.toString();
+    std::vector<int>& cols = spec.sumCols;
     for (int i = 0; i <= maxIdx && i < int(sumCols.size()); ++i)
         if (sumCols[size_t(i)] > 0) cols.push_back(int(sumCols[size_t(i)]));
 
     // The walk reads every key and summed cell once. Inserting a subtotal row moves only the rows
     // below it, so the walk runs on the rows as they stand and the rows go in afterwards, at once.
     const int end = sp->MaxRows();  // the grand-total row
-    std::vector<Pending> pending;
+    std::vector<SubTotalRow> pending;  // rows numbered as before any insert
     // Every read of the walk is a step of its own: a read that fails is reported, and the walk
     // goes on with what it had (the key and the sums as before that read).
-    QString current;
-    Step([&] { current = GetCellText(sp, keyCol, 1); });
+    QString first;
+    Step([&] { first = GetCellText(sp, keyCol, 1); });
+    SubTotalRuns runs(first);
     std::vector<double> sums(cols.size(), 0.0);
-    int groupRows = 0, keyChanges = 0;
-    bool latestIsSub = false;
-    QString key = current;
-    for (int r = 1;;) {
-        if (r < end) {
-            Step([&] { key = GetCellText(sp, keyCol, r); });
-        } else {
-            if (keyChanges == 0 || groupRows <= limit) break;
-            key = current + QLatin1Char(' ');  // closes the last run at the grand-total row
-        }
-        if (key != current) {
-            if (groupRows > limit && !current.contains(kCarriedForward) && !latestIsSub)
-                pending.push_back({r, current, sums, sp->RowHeight(r)});
+    QString key = first;
+    for (int r = 1; r < end; ++r) {
+        Step([&] { key = GetCellText(sp, keyCol, r); });
+        if (runs.Starts(key)) {
+            if (runs.Closes()) pending.push_back({r, sp->RowHeight(r), runs.Key(), sums});
             std::fill(sums.begin(), sums.end(), 0.0);
-            ++keyChanges;
-            current = key;
-            groupRows = 0;
+            runs.Begin(key);
         }
-        if (r >= end) break;
         bool sub = false;
         Step([&] { sub = sp->Model()->HasCellTag(0, r, kTagSubTotal); });
-        if (!sub) {
+        if (!sub)
             for (size_t j = 0; j < cols.size(); ++j)
                 Step([&] { sums[j] += GetCellVal(sp, cols[j], r); });
-            latestIsSub = false;
-        } else {
-            latestIsSub = true;
-        }
-        ++groupRows;
-        ++r;
+        runs.Add(sub);
     }
+    if (runs.ClosesAtEnd()) pending.push_back({end, sp->RowHeight(end), runs.Key(), sums});
     if (pending.empty()) return;
 
     Quiet quiet(sp);
     std::vector<int> before;
     before.reserve(pending.size());
-    for (const Pending& p : pending) before.push_back(p.before);
+    for (const SubTotalRow& p : pending) before.push_back(p.row);
     Step([&] { sp->InsertRowsBefore(before); });
-    const long lastCopy = lastCopyCol > 0 ? lastCopyCol : firstCopyCol;
-    for (size_t j = 0; j < pending.size(); ++j) {
-        const Pending& p = pending[j];
-        const int r = p.before + int(j);  // the rows inserted above it moved it down
-        Step([&] {
-            MarkSubTotalRow(sp, r, p.height);
-            if (echoKey) {
-                Put(sp, keyCol, r, p.key);
-                if (firstCopyCol > 0)
-                    for (long c = firstCopyCol; c <= lastCopy; ++c) Put(sp, c, r, GetCellText(sp, c, r - 1));
-            }
-            Put(sp, labelCol, r, label.toString());
-            for (size_t k = 0; k < cols.size(); ++k) Put(sp, cols[k], r, p.sums[k]);
-            if (carriedCol > 0) Put(sp, carriedCol, r, GetCellText(sp, carriedCol, r - 1));
-        });
-    }
+    for (size_t j = 0; j < pending.size(); ++j) pending[j].row += int(j);  // the rows inserted above it moved it down
+    WriteSubTotalRows(sp, pending, spec);
 }
 
 }  // namespace grid

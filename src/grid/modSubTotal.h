@@ -39,6 +39,62 @@ void InsertSubTotal(SpreadGrid* sp, long keyCol, const std::vector<long>& sumCol
                     long carriedCol = 0, bool echoKey = false, long firstCopyCol = 0, long lastCopyCol = 0,
                     const QVariant& label = kSubTotalLabel);
 
+// Where InsertSubTotal puts subtotal rows, for code that lays out a list with its subtotal rows in
+// place instead of inserting them afterwards. Fed the list's rows from the top: a run of rows with
+// the same key ends before a row with another key (Starts) or at the grand-total row
+// (ClosesAtEnd); it gets a subtotal row when it has more rows than the one-row flag allows, its key
+// does not contain "[전기이월]" and its latest row is no subtotal row.
+class SubTotalRuns {
+  public:
+    // The key of the list's first row.
+    explicit SubTotalRuns(const QString& firstKey);
+    // Whether a row with this key ends the current run.
+    bool Starts(const QString& key) const { return key != key_; }
+    // Whether the current run, ended by a row with another key, gets a subtotal row.
+    bool Closes() const;
+    // Whether the last run, ended by the grand-total row, gets a subtotal row.
+    bool ClosesAtEnd() const { return changes_ > 0 && Closes(); }
+    // The current run's key.
+    const QString& Key() const { return key_; }
+    // A new run begins with this key (after Starts and Closes were asked).
+    void Begin(const QString& key);
+    // The current run has one more row.
+    void Add(bool isSubTotal) {
+        latestIsSub_ = isSubTotal;
+        ++rows_;
+    }
+
+  private:
+    QString key_;
+    int limit_, rows_ = 0, changes_ = 0;
+    bool latestIsSub_ = false;
+};
+
+// The columns a subtotal row writes, as InsertSubTotal takes them (sumCols without the ignored
+// entries).
+struct SubTotalCols {
+    long keyCol = 0;
+    std::vector<int> sumCols;
+    long labelCol = 0;
+    long carriedCol = 0;
+    bool echoKey = false;
+    long firstCopyCol = 0, lastCopyCol = 0;
+    QString label = kSubTotalLabel;
+};
+
+// One subtotal row to write: its row, which stands empty below the run it closes, the height of
+// the row that stood at its place, the run's key and its sums (one per sum column).
+struct SubTotalRow {
+    int row;
+    double height;
+    QString key;
+    std::vector<double> sums;
+};
+
+// Marks and fills the rows as InsertSubTotal does with the rows it has inserted, top to bottom;
+// the texts a row copies are read from the row above it.
+void WriteSubTotalRows(SpreadGrid* sp, const std::vector<SubTotalRow>& rows, const SubTotalCols& cols);
+
 // Inserts one empty subtotal row at row (MaxRows grows by one) and marks it as InsertSubTotal does.
 void AddSubTotalRows(SpreadGrid* sp, long row);
 

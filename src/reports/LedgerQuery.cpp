@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include <sys/mman.h>
 
@@ -261,14 +262,44 @@ LedgerResult QueryLedger(const LedgerParams& p) {
 void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
     const bool redraw = sp->ReDraw();
     sp->setReDraw(false);
+    // The list is laid out first: each day's (or month's) subtotal row gets its place, by the
+    // grid's own rule, so that every row is written once where it stays and no row is moved.
+    // Subtotal k closes the run of ledger rows runStart[k] to runEnd[k] - 1.
+    const bool totals = rows.size() > 1;
+    std::vector<int> listRow(rows.size());
+    std::vector<grid::SubTotalRow> subtotals;
+    std::vector<size_t> runStart, runEnd;
+    {
+        grid::SubTotalRuns runs(rows.empty() ? QString() : rows[0].date);
+        size_t start = 0;
+        int added = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (totals && runs.Starts(rows[i].date)) {
+                if (runs.Closes()) {
+                    subtotals.push_back({int(i) + 1 + added++, 0, runs.Key(), {}});
+                    runStart.push_back(start);
+                    runEnd.push_back(i);
+                }
+                runs.Begin(rows[i].date);
+                start = i;
+            }
+            runs.Add(false);
+            listRow[i] = int(i) + 1 + added;
+        }
+        if (totals && runs.ClosesAtEnd()) {
+            subtotals.push_back({int(rows.size()) + 1 + added, 0, runs.Key(), {}});
+            runStart.push_back(start);
+            runEnd.push_back(rows.size());
+        }
+    }
     sp->setMaxRows(0);
-    sp->setMaxRows(int(rows.size()));
+    sp->setMaxRows(int(rows.size() + subtotals.size()));
     // The values go straight into the model, without a variant around each, and before any row
     // has a colour or a tag: a write then finds no row or cell settings to look through.
     grid::SheetModel* m = sp->Model();
     for (size_t i = 0; i < rows.size(); ++i) {
         const LedgerRow& r = rows[i];
-        const int row = int(i) + 1;
+        const int row = listRow[i];
         m->SetText(kLgDate, row, r.date);
         m->SetNumber(kLgBalance, row, r.balance);
         if (r.kind == LedgerRow::CarriedForward) continue;
@@ -296,21 +327,48 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
         const LedgerRow& r = rows[i];
         if (r.kind == LedgerRow::Goods) continue;
         sp->setCol(-1);
-        sp->setRow(int(i) + 1);
+        sp->setRow(listRow[i]);
         sp->setForeColor(r.kind == LedgerRow::CarriedForward ? kCarriedColour : kMoneyColour);
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].kind != LedgerRow::Money) continue;
         sp->setCol(kLgTotal);
-        sp->setRow(int(i) + 1);
+        sp->setRow(listRow[i]);
         sp->setCellTag(kMoneyTag);
     }
-    if (rows.size() > 1) {
+    if (totals) {
         grid::InsertTotalRow(sp, kLgDate, true, QStringLiteral("[합 계]"), kTotalBackColour);
-        for (int c = kLgQnt; c <= kLgPaid; ++c) grid::SetColSumFormula(sp, c, true);
-        PutNum(sp, kLgBalance, sp->MaxRows(), rows.back().balance);
-        grid::InsertSubTotal(sp, kLgDate, {kLgQnt, kLgAmount, kLgTax, kLgDc, kLgTotal, kLgPaid}, 5, kLgName,
-                             kLgBalance);
+        const int totalRow = sp->MaxRows();
+        // The column sums of the total row and each subtotal's sums, in one pass over the rows,
+        // read back from the cells as the grid's sums read them.
+        constexpr int kSummed[] = {kLgQnt, kLgAmount, kLgTax, kLgDc, kLgTotal, kLgPaid};
+        double colSums[kLgPaid - kLgQnt + 1] = {};
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (int c = kLgQnt; c <= kLgPaid; ++c) colSums[c - kLgQnt] += m->Val(c, listRow[i]);
+        for (size_t k = 0; k < subtotals.size(); ++k) {
+            grid::SubTotalRow& st = subtotals[k];
+            st.sums.assign(std::size(kSummed), 0.0);
+            for (size_t i = runStart[k]; i < runEnd[k]; ++i)
+                for (size_t j = 0; j < std::size(kSummed); ++j) st.sums[j] += m->Val(kSummed[j], listRow[i]);
+        }
+        for (int c = kLgQnt; c <= kLgPaid; ++c) {
+            sp->setCol(c);
+            sp->setRow(totalRow);
+            if (!sp->Formula().isEmpty()) sp->setFormula(QString());
+            sp->SetText(c, totalRow, colSums[c - kLgQnt]);
+        }
+        PutNum(sp, kLgBalance, totalRow, rows.back().balance);
+        // No formula of the total row's may show in place of the values.
+        sp->setCol(-1);
+        sp->setRow(totalRow);
+        sp->setFormula(QString());
+        for (grid::SubTotalRow& st : subtotals) st.height = sp->RowHeight(st.row + 1);
+        grid::SubTotalCols cols;
+        cols.keyCol = kLgDate;
+        cols.sumCols.assign(std::begin(kSummed), std::end(kSummed));
+        cols.labelCol = kLgName;
+        cols.carriedCol = kLgBalance;
+        grid::WriteSubTotalRows(sp, subtotals, cols);
     }
     sp->setReDraw(redraw);
 }
