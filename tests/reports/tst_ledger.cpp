@@ -61,6 +61,59 @@ int FindRow(grid::SpreadGrid* sp, int col, const QString& text, int from = 1) {
 
 void Exec(const QString& sql) { QVERIFY2(TestServer::Exec(sql), qPrintable(sql)); }
 
+// The ledger's list as the grid's general routines make it: the rows one under another, the
+// grand-total row with its column sums, then InsertSubTotal inserting the subtotal rows.
+void FillByInsertion(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
+    sp->setMaxRows(0);
+    sp->setMaxRows(int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LedgerRow& r = rows[i];
+        const int row = int(i) + 1;
+        sp->SetText(kLgDate, row, r.date);
+        sp->SetText(kLgBalance, row, r.balance);
+        if (r.kind == LedgerRow::CarriedForward) continue;
+        sp->SetText(kLgName, row, r.name);
+        sp->SetText(kLgDc, row, r.dc);
+        if (r.kind == LedgerRow::Money) {
+            sp->SetText(kLgPaid, row, r.paid);
+            sp->setCol(kLgTotal);
+            sp->setRow(row);
+            sp->setCellTag("R");
+        } else {
+            for (auto [col, v] : {std::pair{kLgQnt, r.qnt}, {kLgPrice, r.price}, {kLgAmount, r.amount},
+                                  {kLgTax, r.tax}, {kLgTotal, r.total}})
+                sp->SetText(col, row, v);
+        }
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == LedgerRow::Goods) continue;
+        sp->setCol(-1);
+        sp->setRow(int(i) + 1);
+        sp->setForeColor(rows[i].kind == LedgerRow::CarriedForward ? 0xFA5000 : 0x0050FA);
+    }
+    if (rows.size() < 2) return;
+    grid::InsertTotalRow(sp, kLgDate, true, QStringLiteral("[합 계]"), 14741728);
+    for (int c = kLgQnt; c <= kLgPaid; ++c) grid::SetColSumFormula(sp, c, true);
+    sp->SetText(kLgBalance, sp->MaxRows(), rows.back().balance);
+    grid::InsertSubTotal(sp, kLgDate, {kLgQnt, kLgAmount, kLgTax, kLgDc, kLgTotal, kLgPaid}, 5, kLgName, kLgBalance);
+}
+
+// What a row shows: every cell's text, colours, font and lock, the row-header cell's tag and the
+// row's height.
+QString Shown(grid::SpreadGrid* sp, int row) {
+    const grid::SheetModel* m = sp->Model();
+    QString out = QStringLiteral("h%1 %2:").arg(m->RowHeight(row)).arg(m->GetAttr(0, row, grid::Attr::CellTag).toString());
+    for (int c = 0; c <= m->MaxCols(); ++c) {
+        const grid::CellLook l = m->Look(c, row);
+        out += QStringLiteral(" [%1|%2|%3 %4 %5%6 %7]")
+                   .arg(m->Text(c, row), l.display, QString::number(l.foreColor), QString::number(l.backColor))
+                   .arg(l.bold)
+                   .arg(l.locked)
+                   .arg(m->GetAttr(c, row, grid::Attr::CellTag).toString());
+    }
+    return out;
+}
+
 }  // namespace
 
 class TestLedger : public QObject {
@@ -83,6 +136,8 @@ class TestLedger : public QObject {
     void carriedForwardAlone();
     void remarksAndTaxMark();
     void manyRowsAsStored();
+    void subtotalsAsInserted_data();
+    void subtotalsAsInserted();
     void failedStatementEndsTheRead_data();
     void failedStatementEndsTheRead();
 };
@@ -481,6 +536,56 @@ void TestLedger::manyRowsAsStored() {
         QVERIFY2(Cell(&sp, kLgTotal, row).toDouble() == l.total, qPrintable(at));
         QVERIFY2(Cell(&sp, kLgBalance, row).toDouble() == balance, qPrintable(at));
     }
+}
+
+// The list lays out its subtotal rows in place; it shows what inserting them into the finished
+// list shows, row by row, for runs of one and more rows with the one-row box off and on, undated
+// rows, and a last run of one row. Each case is a list of rows: kind (G goods, M money) and day
+// ("-" none).
+void TestLedger::subtotalsAsInserted_data() {
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("oneRow");
+    const QString runs = "G03 G03 M03 G04 G05 G05 M06 M06 G07";
+    QTest::newRow("runs of one and more") << runs << 0;
+    QTest::newRow("runs of one and more, one-row box") << runs << 1;
+    QTest::newRow("undated rows at the end") << "G03 G03 M04 G- G-" << 0;
+    QTest::newRow("undated rows, one-row box") << "G- G03 M03 G-" << 1;
+    QTest::newRow("one row") << "M05" << 0;
+    QTest::newRow("one row, one-row box") << "G05" << 1;
+    QTest::newRow("one day") << "G05 G05 M05" << 0;
+}
+
+void TestLedger::subtotalsAsInserted() {
+    QFETCH(QString, rows);
+    QFETCH(int, oneRow);
+    db::giLedgerOneRowSubTot = oneRow;
+    std::vector<LedgerRow> goods, money;
+    int n = 0;
+    for (const QString& spec : rows.split(' ')) {
+        const QString date = spec.mid(1) == "-" ? QString() : "2026-11-" + spec.mid(1);
+        ++n;
+        if (spec[0] == 'M') {
+            money.push_back(Money(date, 1000 * n, n % 3));
+            continue;
+        }
+        LedgerRow g = Goods(date, 1100.5 * n);
+        g.qnt = n % 2 ? n : n / 4.0;
+        g.price = 1000;
+        g.amount = 1000.5 * n;
+        g.tax = 100 * n;
+        g.name = QStringLiteral("품목 %1").arg(n);
+        goods.push_back(g);
+    }
+    const std::vector<LedgerRow> list = MergeLedgerRows(700, goods, money);
+    grid::SpreadGrid placed, inserted;
+    for (grid::SpreadGrid* sp : {&placed, &inserted}) {
+        sp->setMaxCols(kLgCols);
+        for (int c = kLgQnt; c <= kLgBalance; ++c) grid::SetNumberCell(sp, c, 0);
+    }
+    FillLedgerGrid(&placed, list);
+    FillByInsertion(&inserted, list);
+    QCOMPARE(placed.MaxRows(), inserted.MaxRows());
+    for (int r = 1; r <= placed.MaxRows(); ++r) QCOMPARE(Shown(&placed, r), Shown(&inserted, r));
 }
 
 // A statement of the ledger that fails (refused, or the connection lost at it and again after the
