@@ -265,7 +265,10 @@ void SheetModel::SetMaxRows(int n) {
             Column& col = *cp;
             if (col.cells.size() > size_t(n)) {
                 dropCellStyles(col, size_t(n), col.cells.size());
-                for (size_t i = size_t(n); i < col.cells.size(); ++i) releaseText(col, col.cells[i]);
+                // Emptied altogether, the column drops its character pool below: no text to
+                // account for cell by cell.
+                if (!all)
+                    for (size_t i = size_t(n); i < col.cells.size(); ++i) releaseText(col, col.cells[i]);
                 col.cells.resize(size_t(n));
                 if (col.cells.empty()) {
                     col.pool.clear();
@@ -542,8 +545,13 @@ void SheetModel::SetAttr(int col, int row, Attr a, const QVariant& v) {
                 if (cell.style) styles_[cell.style].unmark(a);
     } else if (col == -1 && row >= 1) {
         if (Style* s = rowStyle(row, true)) apply(*s);
+        // The row's own cells lose the attribute; only columns with styled cells can hold one.
         if (cellStyleCount_)
-            for (int c = 0; c <= cols_; ++c) clearIn(cellStyle(c, row, false));
+            for (int c = 0; c <= cols_; ++c) {
+                const Column& cc = column(c);
+                if (cc.styledCells && size_t(row) <= cc.cells.size())
+                    if (const uint32_t id = cc.cells[size_t(row) - 1].style) styles_[id].unmark(a);
+            }
     } else if (col == -1 && row == -1) {
         apply(*sheetStyle_);
         for (int c = 1; c <= cols_; ++c) {

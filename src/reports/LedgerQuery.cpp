@@ -295,9 +295,11 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
     sp->setMaxRows(0);
     sp->setMaxRows(int(rows.size() + subtotals.size()));
     // The values go straight into the model, without a variant around each, and before any row
-    // has a colour or a tag: a write then finds no row or cell settings to look through.
+    // has a colour or a tag: a write then finds no row or cell settings to look through. The rows
+    // go in from the bottom up, so that each column's storage takes its length at its first write
+    // instead of growing by a row at each.
     grid::SheetModel* m = sp->Model();
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = rows.size(); i-- > 0;) {
         const LedgerRow& r = rows[i];
         const int row = listRow[i];
         m->SetText(kLgDate, row, r.date);
@@ -342,14 +344,15 @@ void FillLedgerGrid(grid::SpreadGrid* sp, const std::vector<LedgerRow>& rows) {
         // The column sums of the total row and each subtotal's sums, in one pass over the rows,
         // read back from the cells as the grid's sums read them.
         constexpr int kSummed[] = {kLgQnt, kLgAmount, kLgTax, kLgDc, kLgTotal, kLgPaid};
-        double colSums[kLgPaid - kLgQnt + 1] = {};
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (int c = kLgQnt; c <= kLgPaid; ++c) colSums[c - kLgQnt] += m->Val(c, listRow[i]);
-        for (size_t k = 0; k < subtotals.size(); ++k) {
-            grid::SubTotalRow& st = subtotals[k];
-            st.sums.assign(std::size(kSummed), 0.0);
-            for (size_t i = runStart[k]; i < runEnd[k]; ++i)
-                for (size_t j = 0; j < std::size(kSummed); ++j) st.sums[j] += m->Val(kSummed[j], listRow[i]);
+        constexpr int kSpan = kLgPaid - kLgQnt + 1;
+        double colSums[kSpan] = {};
+        for (grid::SubTotalRow& st : subtotals) st.sums.assign(std::size(kSummed), 0.0);
+        for (size_t i = 0, k = 0; i < rows.size(); ++i) {
+            double v[kSpan];
+            for (int c = 0; c < kSpan; ++c) colSums[c] += v[c] = m->Val(kLgQnt + c, listRow[i]);
+            while (k < subtotals.size() && runEnd[k] <= i) ++k;
+            if (k < subtotals.size() && i >= runStart[k])
+                for (size_t j = 0; j < std::size(kSummed); ++j) subtotals[k].sums[j] += v[kSummed[j] - kLgQnt];
         }
         for (int c = kLgQnt; c <= kLgPaid; ++c) {
             sp->setCol(c);
