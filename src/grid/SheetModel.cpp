@@ -261,6 +261,7 @@ void SheetModel::SetMaxRows(int n) {
         } else {
             beginRemoveRows(QModelIndex(), n, rows_ - 1);
         }
+        if (all) dropAllRowStyles();
         for (auto& cp : columns_) {
             Column& col = *cp;
             if (col.cells.size() > size_t(n)) {
@@ -278,12 +279,16 @@ void SheetModel::SetMaxRows(int n) {
                 }
             }
         }
-        for (size_t i = size_t(n); i < rowRecs_.size(); ++i) {
-            if (rowRecs_[i].style) {
-                freeStyle(rowRecs_[i].style);
-                --rowStyleCount_;
+        if (all) {
+            hiddenRows_ = 0;
+        } else {
+            for (size_t i = size_t(n); i < rowRecs_.size(); ++i) {
+                if (rowRecs_[i].style) {
+                    freeStyle(rowRecs_[i].style);
+                    --rowStyleCount_;
+                }
+                if (rowRecs_[i].hidden) --hiddenRows_;
             }
-            if (rowRecs_[i].hidden) --hiddenRows_;
         }
         rowRecs_.resize(size_t(n));
         if (all) rowRecs_.shrink_to_fit();
@@ -399,6 +404,32 @@ void SheetModel::dropCellStyles(Column& col, size_t from, size_t to) {
             --cellStyleCount_;
         }
     }
+}
+
+void SheetModel::dropAllRowStyles() {
+    if (!cellStyleCount_ && !rowStyleCount_) return;
+    // Only the heading cells keep their styles: the pool is sorted out in one pass over it, not by
+    // a look at every cell and row. A style in use goes as freeStyle lets it go; newStyle clears
+    // the rest of it when it is taken again.
+    std::vector<char> keep(styles_.size(), 0);
+    keep[0] = 1;
+    for (const auto& cp : columns_)
+        for (const HeaderCell& h : cp->header) keep[h.style] = 1;
+    freeStyles_.clear();
+    for (uint32_t id = uint32_t(styles_.size()); id-- > 1;) {
+        if (keep[id]) continue;
+        Style& s = styles_[id];
+        if (s.used) {
+            if (s.formula) --formulaCount_;
+            s.formula.reset();
+            s.used = false;
+        }
+        freeStyles_.push_back(id);
+    }
+    // The cell and row records go right after, with the ids they still hold.
+    for (auto& cp : columns_) cp->styledCells = 0;
+    cellStyleCount_ = 0;
+    rowStyleCount_ = 0;
 }
 
 const SheetModel::Cell* SheetModel::cellAt(int col, int row) const {

@@ -310,6 +310,9 @@ class SheetModel : public QAbstractTableModel {
     uint32_t newStyle();
     void freeStyle(uint32_t id);
     void dropCellStyles(Column& col, size_t from, size_t to);
+    // Frees the styles of every data cell and row at once, for a sheet about to lose all its rows:
+    // their records go right after, still holding the ids.
+    void dropAllRowStyles();
     int headerIndex(int row) const;  // -1 when row is no heading row
 
     // formulas

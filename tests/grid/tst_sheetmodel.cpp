@@ -51,6 +51,7 @@ class TestSheetModel : public QObject {
     void lookFollowsTheLayers();
     void mergeRunsAfterSortAndHide();
     void tagsTravelWithRows();
+    void emptiedSheetKeepsHeadingStyles();
     void a1Rendering_data();
     void a1Rendering();
     void searchRowAndCol();
@@ -659,4 +660,43 @@ void TestSheetModel::searchRowAndCol() {
 }
 
 ORDAVO_TEST_MAIN(TestSheetModel)
+// Emptying the sheet drops every setting of its cells and rows (colours, tags, formulas, hidden
+// rows) and none of the heading cells', whose styles sit among theirs; the rows made afterwards
+// start plain, and the settings given to them then leave the headings as they were.
+void TestSheetModel::emptiedSheetKeepsHeadingStyles() {
+    SheetModel m;
+    Fill(m, {"1", "2", "3", "4"});
+    m.SetMaxCols(3);
+    const int heading = grid::RGB(200, 210, 220), cell = grid::RGB(1, 2, 3), row = grid::RGB(4, 5, 6);
+    m.SetAttr(1, 1, Attr::BackColor, cell);
+    m.SetAttr(2, 0, Attr::BackColor, heading);
+    m.SetAttr(0, 2, Attr::CellTag, "subtot");
+    m.SetAttr(-1, 3, Attr::ForeColor, row);
+    m.SetAttr(3, 0, Attr::FontBold, true);
+    m.SetFormula(3, 1, "A1+1");
+    m.SetAttr(2, 4, Attr::CellTag, "R");
+    m.SetRowHidden(4, true);
+    QCOMPARE(m.Text(3, 1), QString("2"));
+
+    m.SetMaxRows(0);
+    m.SetMaxRows(4);
+    QCOMPARE(m.HiddenRowCount(), 0);
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 0; c <= 3; ++c) {
+            const QString at = QStringLiteral("cell %1,%2").arg(c).arg(r);
+            QVERIFY2(m.GetAttr(c, r, Attr::CellTag).toString().isEmpty(), qPrintable(at));
+            QVERIFY2(m.Look(c, r).backColor == 0xFFFFFF && m.Look(c, r).foreColor == 0, qPrintable(at));
+            QVERIFY2(!m.HasFormula(c, r), qPrintable(at));
+        }
+    // New settings, more of them than there were before, take the freed styles.
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 0; c <= 3; ++c) m.SetAttr(c, r, Attr::BackColor, cell);
+    m.SetText(1, 1, "5");
+    QVERIFY(m.Text(3, 1).isEmpty());
+    QCOMPARE(m.Look(2, 0).backColor, heading);
+    QVERIFY(m.Look(3, 0).bold);
+    QVERIFY(!m.Look(2, 0).bold);
+    QCOMPARE(m.Look(2, 3).foreColor, 0);
+}
+
 #include "tst_sheetmodel.moc"
