@@ -1,6 +1,7 @@
 #include "grid/modSubTotal.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
@@ -53,14 +54,24 @@ void MarkSubTotalRow(SpreadGrid* sp, int row, double height) {
     sp->setBackColor(kSubTotalBackColor);
 }
 
-// Writes one cell of a subtotal row; a formula the cell has (of its column) would hide the value.
-void Put(SpreadGrid* sp, long col, int row, const QVariant& value) {
+// Writes one cell of a subtotal row (a text or a number, into the model as the grid's SetText
+// writes it); a formula the cell has (of its column) would hide the value.
+template <typename V>
+void Put(SpreadGrid* sp, long col, int row, const V& value) {
     if (col < 1 || col > sp->MaxCols()) return;
     sp->setCol(int(col));
     sp->setRow(row);
-    if (!sp->Formula().isEmpty()) sp->setFormula(QString());
-    sp->SetText(int(col), row, value);
+    SheetModel* m = sp->Model();
+    if (m->HasFormula(int(col), row)) sp->setFormula(QString());
+    if constexpr (std::is_same_v<V, double>) {
+        m->SetNumber(int(col), row, value);
+    } else {
+        m->SetText(int(col), row, value);
+    }
 }
+
+// The text of a cell above a subtotal row, in the grid.
+QString TextAbove(SpreadGrid* sp, long col, int row) { return sp->Model()->Text(int(col), row - 1); }
 
 // Drawing and recalculation stay off while the rows go in, and come back as they were.
 class Quiet {
@@ -114,11 +125,11 @@ void WriteSubTotalRows(SpreadGrid* sp, const std::vector<SubTotalRow>& rows, con
             if (cols.echoKey) {
                 Put(sp, cols.keyCol, r, p.key);
                 if (cols.firstCopyCol > 0)
-                    for (long c = cols.firstCopyCol; c <= lastCopy; ++c) Put(sp, c, r, GetCellText(sp, c, r - 1));
+                    for (long c = cols.firstCopyCol; c <= lastCopy; ++c) Put(sp, c, r, TextAbove(sp, c, r));
             }
             Put(sp, cols.labelCol, r, cols.label);
             for (size_t k = 0; k < cols.sumCols.size() && k < p.sums.size(); ++k) Put(sp, cols.sumCols[k], r, p.sums[k]);
-            if (cols.carriedCol > 0) Put(sp, cols.carriedCol, r, GetCellText(sp, cols.carriedCol, r - 1));
+            if (cols.carriedCol > 0) Put(sp, cols.carriedCol, r, TextAbove(sp, cols.carriedCol, r));
         });
     }
 }
