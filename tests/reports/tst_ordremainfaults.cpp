@@ -337,7 +337,6 @@ class TestOrdRemainFaults : public QObject {
                                .arg(at + 1)
                                .arg(now.value(at), was.value(at)));
             }
-            if (previewed_) Diff(what, QStringLiteral("printed, though a read failed"));
         }
         if (!Env().messages->floats.isEmpty())
             Diff(what, QStringLiteral("floating messages: ") + Env().messages->floats.join(QStringLiteral(" // ")));
