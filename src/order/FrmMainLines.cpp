@@ -86,6 +86,14 @@ class ModalWindowWatch : public QObject {
     }
 };
 
+// A read of the edit failed that answers with nothing rather than raising (a product's time
+// window in the product window, an office price, a price-list entry): what it would have told is
+// not known, so nothing is written on the strength of it. The action's box tells the failed read.
+bool EditReadFailed() {
+    const db::Action* a = db::Action::Current();
+    return a && a->Failed();
+}
+
 }  // namespace
 
 using detail::WholeVal;
@@ -506,7 +514,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                 last = next;
             }
             std::vector<long> seqs;
-            saved = StillAllowedAfterWait() && InsertOrderLines(Row, last, seqs);
+            saved = StillAllowedAfterWait() && !EditReadFailed() && InsertOrderLines(Row, last, seqs);
             if (!saved) {
                 DropUnsavedLines(Row);
             } else {
@@ -530,7 +538,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         if (!saved) PutCellBack(Col, Row);
     } else {
         // A stored line: the order and line the edit began on.
-        if (StillAllowedAfterWait()) {
+        if (StillAllowedAfterWait() && !EditReadFailed()) {
             // A change that sends a submitted order back to draft is not made when the order
             // could not be sent back (the action's box tells why).
             const bool reset = !resetState || !(Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
