@@ -299,7 +299,12 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
             return;
         }
     }
-    const bool forced = newText.isEmpty() && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
+    // Enter on the input row's product name kept from a search the server could not answer: that
+    // name was never searched, so Enter searches with it, as with an empty name.
+    const bool unsearched = Col == dc::Name && Row == sp->MaxRows() && !m_unsearchedName.isEmpty() &&
+                            newText == m_unsearchedName;
+    const bool forced =
+        (newText.isEmpty() || unsearched) && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
     if (!ChangeMade && !forced) return;
     // One user action: reads whose answer cannot change within it are made once, and it ends
     // with one verdict that decides its one box.
@@ -321,8 +326,10 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         const QString typedText = newText;
         m_namePicked = false;
         const auto keepTypedName = [&] {
-            if (typedName && !m_namePicked && Row == sp->MaxRows() && action.FirstFailure())
+            if (typedName && !m_namePicked && Row == sp->MaxRows() && action.FirstFailure()) {
                 sp->SetText(dc::Name, Row, typedText);
+                m_unsearchedName = typedText;
+            }
         };
         try {
             // The entry's own checks and look-ups; the cell typed in goes back when they refuse.
@@ -688,6 +695,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         rest = controls::Finders().FindProduct(newText, code, pnlTop_, 0, false, true, param, this);
         waited = watch.shown;
     }
+    m_unsearchedName.clear();
     // Only a window the user had in front of him (the product window, a box) is a wait: a product
     // found at once leaves the edit's checks as they were read a moment ago.
     if (waited) AfterUserWait();

@@ -377,7 +377,8 @@ class TestLineEntry : public QObject {
 
     // A product search the server could not answer (a statement refused, the server gone) found
     // nothing and refused nothing: one box says so, and the name typed into the input row stays
-    // there for another try. Nothing is stored.
+    // there for another try. Nothing is stored. Once the server answers, Enter on that name
+    // searches with it.
     void failedSearchKeepsTypedName_data() {
         QTest::addColumn<bool>("serverGone");
         QTest::newRow("statement refused") << false;
@@ -417,6 +418,25 @@ class TestLineEntry : public QObject {
         }
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
                  QStringLiteral("0"));
+
+        // The server answers again: Enter on the kept name searches with it (it was never
+        // searched) and stores the line, and the cursor goes on to its quantity.
+        db::gConn[0]->SetFaultHook(nullptr);
+        Env().messages->boxes.clear();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        d->setFocus(Qt::OtherFocusReason);
+        d->SetActiveCell(dc::Name, 1);
+        d->FlushEvents();
+        QVERIFY(d->IsEditing());
+        QTest::keyClick(d->Editor(), Qt::Key_Return);
+        d->FlushEvents();
+        QApplication::processEvents();
+        d->FlushEvents();
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QVERIFY(m->ShownOrdNo() > maxOrdNo_);
+        QCOMPARE(StoredLines(m->ShownOrdNo()), QStringList{QStringLiteral("1:A00003|1|32000")});
+        QCOMPARE(QPoint(d->ActiveCol(), d->ActiveRow()), QPoint(dc::Qty, 1));
     }
 
     // A read of a line's edit that answers with nothing when it fails instead of raising (the
