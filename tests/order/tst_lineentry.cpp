@@ -443,8 +443,8 @@ class TestLineEntry : public QObject {
     // product window's order time window of the product, the office price with the line's price
     // inputs) tells nothing about what it was to read: nothing is stored on the strength of it,
     // neither a new line nor a stored line's new product. One box says the change is not stored
-    // and names the read; the grid shows what is stored. A class discount that could not be read
-    // stores no price without it either.
+    // and names the read; the grid shows what is stored. Nor is a line stored past a closing
+    // period or without a class discount that could not be read.
     void failedReadStoresNoLine_data() {
         QTest::addColumn<QStringList>("setup");    // run before the sign-in, undone afterwards
         QTest::addColumn<QStringList>("failing");  // a read that holds one of these fails
@@ -455,6 +455,8 @@ class TestLineEntry : public QObject {
         QTest::newRow("office price")
             << QStringList()
             << QStringList{QStringLiteral("FROM (SELECT 1) AS one"), QStringLiteral("FROM product_d WHERE")} << false;
+        QTest::newRow("closing period")
+            << QStringList() << QStringList{QStringLiteral("온주마감시간")} << false;
         QTest::newRow("class discount")
             << QStringList{QStringLiteral("INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES "
                                           "('ON소분류별할인적용', '1')"),
