@@ -1,6 +1,7 @@
 #include "platform/MemoryTrim.h"
 
 #include <QEvent>
+#include <QPixmapCache>
 #include <QWidget>
 
 #if defined(__GLIBC__)
@@ -10,6 +11,7 @@
 namespace platform {
 
 void ReleaseFreeHeap() {
+    QPixmapCache::clear();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

@@ -33,7 +33,10 @@ class ClosedWindowTrim : public QObject {
     int releases_ = 0;
 };
 
-// Gives the heap's free pages back to the system (glibc's malloc_trim; nothing elsewhere).
+// Drops the style's cached drawings (QPixmapCache: button faces, frames, boxes of every size met
+// so far, most of them the closed windows'; a window still shown draws its own again when it next
+// paints) and gives the heap's free pages back to the system (glibc's malloc_trim; nothing
+// elsewhere).
 void ReleaseFreeHeap();
 
 }  // namespace platform

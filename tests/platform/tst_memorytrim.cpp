@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTest>
 #include <memory>
 
@@ -77,6 +79,34 @@ class TestMemoryTrim : public QObject {
         QCOMPARE(released, 0);
         QTest::qWait(kDelayMs * 3);
         QCOMPARE(released, releases);
+        qApp->removeEventFilter(&trim);
+    }
+
+    // The style's drawings of buttons, frames and boxes are kept for the next paint; once a
+    // window has closed they go with the rest (a window still shown draws its own again).
+    void releaseDropsCachedDrawings() {
+        QPixmap drawn(40, 20);
+        drawn.fill(Qt::gray);
+        const QString key = QStringLiteral("closed-window-button");
+        QVERIFY(QPixmapCache::insert(key, drawn));
+        int released = 0;
+        ClosedWindowTrim trim(
+            nullptr,
+            [&] {
+                ++released;
+                platform::ReleaseFreeHeap();
+            },
+            kDelayMs);
+        qApp->installEventFilter(&trim);
+        auto w = std::make_unique<QWidget>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QPixmap found;
+        QVERIFY(QPixmapCache::find(key, &found));
+        w->close();
+        w.reset();
+        QTRY_COMPARE(released, 1);
+        QVERIFY(!QPixmapCache::find(key, &found));
         qApp->removeEventFilter(&trim);
     }
 
