@@ -1,6 +1,7 @@
 #include "platform/MemoryTrim.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QPixmapCache>
 #include <QWidget>
 
@@ -12,6 +13,10 @@ namespace platform {
 
 void ReleaseFreeHeap() {
     QPixmapCache::clear();
+    // Ends this thread's font cache: fonts still in use see that their engines came from a cache
+    // that is gone and load them again from a new one; an engine a text layout still holds lives
+    // until the layout lets it go.
+    QFont::cleanup();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

@@ -2,6 +2,7 @@
 // loop runs again, the heap's free pages are released, once for a burst of closing windows; pop-up
 // lists, tool tips and controls that go out of view release nothing.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -107,6 +108,38 @@ class TestMemoryTrim : public QObject {
         w.reset();
         QTRY_COMPARE(released, 1);
         QVERIFY(!QPixmapCache::find(key, &found));
+        qApp->removeEventFilter(&trim);
+    }
+
+    // The fonts a closed window drew with are let go too: their font files are no longer mapped
+    // once no window shows text in them (a window still shown loads its own again as it paints).
+    void releaseDropsFontsOfClosedWindows() {
+        const QString file = QStringLiteral("NanumMyeongjo.ttf");
+        const auto mapped = [&] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(file.toUtf8());
+        };
+        QVERIFY(!mapped());
+        int released = 0;
+        ClosedWindowTrim trim(
+            nullptr,
+            [&] {
+                ++released;
+                platform::ReleaseFreeHeap();
+            },
+            kDelayMs);
+        qApp->installEventFilter(&trim);
+        auto w = std::make_unique<QLabel>(QStringLiteral("주문서 인쇄"));
+        QFont f(QStringLiteral("NanumMyeongjo"));
+        f.setPointSize(20);
+        w->setFont(f);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(mapped());
+        w->close();
+        w.reset();
+        QTRY_COMPARE(released, 1);
+        QVERIFY(!mapped());
         qApp->removeEventFilter(&trim);
     }
 
