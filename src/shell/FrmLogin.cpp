@@ -450,6 +450,10 @@ void FrmLogin::paintEvent(QPaintEvent*) {
     g.setColorAt(0.25, QColor(90, 140, 210));
     g.setColorAt(1.0, QColor(20, 45, 100));
     p.fillRect(rect(), g);
+    // The clip changes no pixel: with it the raster engine draws the outline's spans on this
+    // thread, where without one it hands the one-pixel outline to a pool of drawing threads that
+    // the first paint has to start.
+    p.setClipRect(rect());
     p.setPen(QColor(255, 255, 255, 60));
     p.drawRoundedRect(rect().adjusted(12, 24, -12, -12), 8, 8);
 }
