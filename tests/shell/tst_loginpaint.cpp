@@ -1,6 +1,7 @@
-// The sign-in window's own painting, in a program of its own: nothing has painted before it, so
-// the drawing threads in the process after it are the ones it started.
+// What the sign-in window costs the start-up to paint, in a program of its own: nothing has painted
+// before it, so the drawing threads in the process after it are the ones it started.
 #include <QDir>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "shell/FrmLogin.h"
@@ -33,6 +34,24 @@ class TstLoginPaint : public QObject {
         const int before = PooledThreads();
         login.render(&canvas, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         QCOMPARE(PooledThreads() - before, 0);
+    }
+
+    // The boxes take their look from palettes and a style, not from style sheets: the first style
+    // sheet of a run loads the style sheet machinery before the window shows. The password box
+    // masks with "*", a masked member id with the application style's mark, as they always have.
+    void boxesLookWithoutStyleSheets() {
+        testing::ResetEnvironment();
+        shell::FrmLogin login;
+        for (QWidget* w : login.findChildren<QWidget*>())
+            QVERIFY2(w->styleSheet().isEmpty(), w->metaObject()->className());
+        for (QLineEdit* box : {login.txtMembID(), login.txtUserID(), login.txtPWD()})
+            QCOMPARE(box->palette().color(QPalette::Base), QColor(0xEE, 0xFF, 0xEE));
+        login.txtPWD()->setText(QStringLiteral("ab"));
+        QCOMPARE(login.txtPWD()->displayText(), QStringLiteral("**"));
+        login.txtMembID()->setText(QStringLiteral("ab"));
+        login.ToggleMembIdStyle();
+        QCOMPARE(login.txtMembID()->echoMode(), QLineEdit::Password);
+        QCOMPARE(login.txtMembID()->displayText(), QString(2, QChar(0x25CF)));
     }
 };
 
