@@ -63,11 +63,10 @@ QFont FieldFont() {
     return f;
 }
 
-// The application's style, except that the password box shows "*" for each character. The boxes
-// take their look from a palette and this style rather than from a style sheet: the first style
-// sheet of the run costs the start-up the style sheet machinery before the sign-in window shows,
-// for the same pixels. (A masked member id shows the application style's mark, as it did when
-// its style sheet named "*" only after the box had taken its mark.)
+// The application's style, except that a masked box shows "*" for each character (the password,
+// and the member id when it is kept masked). The boxes take their look from a palette and this
+// style rather than from a style sheet: the first style sheet of the run costs the start-up the
+// style sheet machinery before the sign-in window shows.
 class StarMaskStyle : public QProxyStyle {
   public:
     StarMaskStyle() : QProxyStyle(QApplication::style()->name()) {}
@@ -83,7 +82,7 @@ QStyle* StarMask() {
     return style;
 }
 
-// A text box of the window: bold, light green, the password box masked with "*".
+// A text box of the window: bold, light green, masked with "*" when it hides its text.
 QLineEdit* NewField(QWidget* parent, const QRect& r, bool password) {
     auto* e = new QLineEdit(parent);
     e->setGeometry(r);
@@ -93,10 +92,8 @@ QLineEdit* NewField(QWidget* parent, const QRect& r, bool password) {
     // window colour the frame's outline is drawn from.
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) pal.setColor(role, QColor(0xEE, 0xFF, 0xEE));
     e->setPalette(pal);
-    if (password) {
-        e->setStyle(StarMask());
-        e->setEchoMode(QLineEdit::Password);
-    }
+    e->setStyle(StarMask());
+    if (password) e->setEchoMode(QLineEdit::Password);
     return e;
 }
 

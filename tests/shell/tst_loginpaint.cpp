@@ -37,8 +37,8 @@ class TstLoginPaint : public QObject {
     }
 
     // The boxes take their look from palettes and a style, not from style sheets: the first style
-    // sheet of a run loads the style sheet machinery before the window shows. The password box
-    // masks with "*", a masked member id with the application style's mark, as they always have.
+    // sheet of a run loads the style sheet machinery before the window shows. The password box and
+    // a masked member id show "*" for each character.
     void boxesLookWithoutStyleSheets() {
         testing::ResetEnvironment();
         shell::FrmLogin login;
@@ -51,7 +51,7 @@ class TstLoginPaint : public QObject {
         login.txtMembID()->setText(QStringLiteral("ab"));
         login.ToggleMembIdStyle();
         QCOMPARE(login.txtMembID()->echoMode(), QLineEdit::Password);
-        QCOMPARE(login.txtMembID()->displayText(), QString(2, QChar(0x25CF)));
+        QCOMPARE(login.txtMembID()->displayText(), QStringLiteral("**"));
     }
 };
 
