@@ -2,9 +2,11 @@
 // through a run a user makes: signs in on the sign-in window, waits for the order window, opens
 // every other window once (shown, painted, closed again as the user closes it) and writes the
 // process's memory to the file ORDAVO_DRIVE_REPORT names (and, where ORDAVO_DRIVE_SMAPS names a
-// file, a copy of its /proc/self/smaps there; with ORDAVO_DRIVE_TRACE set, the memory after each
-// step and the windows still loaded at the end on stderr; with ORDAVO_DRIVE_EXIT set, a normal
-// exit for a heap profiler wrapping the run). Without ORDAVO_DRIVE_REPORT it does nothing.
+// file, a copy of its /proc/self/smaps there, and where ORDAVO_DRIVE_SMAPS_STEPS names a folder, a
+// copy after each step in it; with ORDAVO_DRIVE_TRACE set, the memory and the heap after each
+// step and the windows still loaded at the end on stderr; with ORDAVO_DRIVE_ONLY set, only the
+// windows it names; with ORDAVO_DRIVE_EXIT set, a normal exit for a heap profiler wrapping the
+// run). Without ORDAVO_DRIVE_REPORT it does nothing.
 // The program exports its symbols (it is linked with ENABLE_EXPORTS), so the calls below reach
 // the program's own code and state; this library links none of it.
 #include <QApplication>
@@ -19,6 +21,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "shell/EveryWindow.h"
 
@@ -58,6 +63,21 @@ double ProcField(const char* file, const char* field) {
     return 0;
 }
 
+// The heap as the allocator sees it, in MiB: in use, free inside it, the free part at its top,
+// and the blocks mapped on their own.
+QString HeapNow() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    return QStringLiteral(" | heap in use %1 free %2 top %3 mapped %4")
+        .arg(m.uordblks / 1048576.0, 0, 'f', 2)
+        .arg(m.fordblks / 1048576.0, 0, 'f', 2)
+        .arg(m.keepcost / 1048576.0, 0, 'f', 2)
+        .arg(m.hblkhd / 1048576.0, 0, 'f', 2);
+#else
+    return QString();
+#endif
+}
+
 // Resident, proportional and private memory of the process now, in MiB.
 QString MemoryNow() {
     const double priv = ProcField("/proc/self/smaps_rollup", "Private_Clean") +
@@ -85,8 +105,22 @@ void AnswerBoxes() {
 }
 
 bool gTrace = false;  // ORDAVO_DRIVE_TRACE: the memory after each step on stderr
-QByteArray gSmaps;
-bool gNormalExit = false;  // where a copy of /proc/self/smaps goes at the end, if anywhere
+QByteArray gSmaps;    // where a copy of /proc/self/smaps goes at the end, if anywhere
+QByteArray gSmapsSteps;  // a folder for a copy of /proc/self/smaps after each step, if any
+int gStep = 0;
+bool gNormalExit = false;
+
+// With ORDAVO_DRIVE_SMAPS_STEPS naming a folder, a copy of /proc/self/smaps there as NN-step.
+void StepSmaps(const QString& step) {
+    if (gSmapsSteps.isEmpty()) return;
+    QFile in(QStringLiteral("/proc/self/smaps"));
+    QFile out(QStringLiteral("%1/%2-%3")
+                  .arg(QString::fromLocal8Bit(gSmapsSteps))
+                  .arg(gStep++, 2, 10, QLatin1Char('0'))
+                  .arg(QString(step).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(in.readAll());
+}
 
 void Finish(const QString& result) {
     if (!gSmaps.isEmpty()) {
@@ -124,6 +158,7 @@ void Drive() {
     WaitFor([&] { return login->isActiveWindow(); }, 5000);
     Wait(100);
     const QString firstShown = MemoryNow();
+    StepSmaps(QStringLiteral("sign-in window"));
     login->txtMembID()->setFocus(Qt::TabFocusReason);
     login->txtMembID()->setText(QStringLiteral("hanbit"));
     login->txtUserID()->setFocus(Qt::TabFocusReason);  // the member lookup
@@ -140,11 +175,21 @@ void Drive() {
         Finish(QStringLiteral("failed: no order window"));
     Wait(300);
     const QString signedIn = MemoryNow();
-    if (gTrace) std::fprintf(stderr, "sign-in window: %s\nsigned in: %s\n", qPrintable(firstShown), qPrintable(signedIn));
+    StepSmaps(QStringLiteral("signed in"));
+    if (gTrace)
+        std::fprintf(stderr, "sign-in window: %s\nsigned in: %s%s\n", qPrintable(firstShown),
+                     qPrintable(signedIn), qPrintable(HeapNow()));
 
     // The sign-in window last: closing it ends the session the other windows read through.
     QStringList names = testing::WindowNames();
     names.move(names.indexOf(QStringLiteral("sign-in")), names.size() - 1);
+    // ORDAVO_DRIVE_ONLY: the windows to open, separated by commas (set but empty: none), to see
+    // what one window leaves behind.
+    if (qEnvironmentVariableIsSet("ORDAVO_DRIVE_ONLY")) {
+        const QStringList only =
+            qEnvironmentVariable("ORDAVO_DRIVE_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        names.removeIf([&](const QString& n) { return !only.contains(n); });
+    }
     for (const QString& name : names) {
         QPointer<QWidget> w = testing::OpenWindow(m, name);
         if (!w) Finish(QStringLiteral("failed: %1 did not open").arg(name));
@@ -159,9 +204,14 @@ void Drive() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (w && !programOwned.contains(name)) delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (gTrace) std::fprintf(stderr, "after %s: %s\n", qPrintable(name), qPrintable(MemoryNow()));
+        if (gTrace)
+            std::fprintf(stderr, "after %s: %s%s\n", qPrintable(name), qPrintable(MemoryNow()),
+                         qPrintable(HeapNow()));
+        StepSmaps(name);
     }
     Wait(300);
+    if (gTrace)
+        std::fprintf(stderr, "at the end: %s%s\n", qPrintable(MemoryNow()), qPrintable(HeapNow()));
     if (gTrace)
         for (QWidget* w : QApplication::topLevelWidgets())
             std::fprintf(stderr, "window left: %s %s%s\n", w->metaObject()->className(), qPrintable(w->objectName()),
@@ -174,12 +224,14 @@ void Start() {
     gReport = qgetenv("ORDAVO_DRIVE_REPORT");
     if (gReport.isEmpty()) return;
     gSmaps = qgetenv("ORDAVO_DRIVE_SMAPS");
+    gSmapsSteps = qgetenv("ORDAVO_DRIVE_SMAPS_STEPS");
     gTrace = !qEnvironmentVariableIsEmpty("ORDAVO_DRIVE_TRACE");
     gNormalExit = !qEnvironmentVariableIsEmpty("ORDAVO_DRIVE_EXIT");
     // The programs the client starts (the web post-code run) are not driven.
     unsetenv("LD_PRELOAD");
     unsetenv("ORDAVO_DRIVE_REPORT");
     unsetenv("ORDAVO_DRIVE_SMAPS");
+    unsetenv("ORDAVO_DRIVE_SMAPS_STEPS");
     QTimer::singleShot(0, &Drive);
 }
 

@@ -1,7 +1,5 @@
 #include "controls/DateRules.h"
 
-#include <QRegularExpression>
-
 #include "platform/Messages.h"
 
 namespace controls {
@@ -11,6 +9,10 @@ namespace {
 constexpr int kMinYear = 100;
 constexpr int kMaxYear = 9999;
 
+bool IsAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 bool InRange(const QDate& d) {
     return d.isValid() && d.year() >= kMinYear && d.year() <= kMaxYear;
 }
@@ -18,18 +20,50 @@ bool InRange(const QDate& d) {
 }  // namespace
 
 std::optional<QDate> ParseDateText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^(\d{4})([-/])(\d{1,2})\2(\d{1,2})(?: (\d{1,2}):(\d{2})(?::(\d{2}))?)?$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-    if (!InRange(d)) return std::nullopt;
-    if (m.capturedLength(5) > 0) {
-        const int h = m.captured(5).toInt(), mi = m.captured(6).toInt();
-        const int s = m.capturedLength(7) > 0 ? m.captured(7).toInt() : 0;
-        if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    // "YYYY-M-D" or "YYYY/M/D", then optionally a blank and "H:MM" or "H:MM:SS"; a line break at
+    // the very end is let through. Read by hand: the order window reads every date it shows this
+    // way, and a pattern matcher for so little costs more memory than the window's own dates.
+    qsizetype end = text.size();
+    if (end > 0 && text.at(end - 1) == QLatin1Char('\n')) --end;
+    qsizetype at = 0;
+    // A run of min..max digits at `at`; its value, or -1 when the run is not there.
+    const auto digits = [&](int min, int max) {
+        qsizetype n = 0;
+        while (at + n < end && n < max && IsAsciiDigit(text.at(at + n))) ++n;
+        if (n < min) return -1;
+        const int v = QStringView(text).mid(at, n).toInt();
+        at += n;
+        return v;
+    };
+    const int y = digits(4, 4);
+    if (y < 0 || at >= end) return std::nullopt;
+    const QChar sep = text.at(at);
+    if (sep != QLatin1Char('-') && sep != QLatin1Char('/')) return std::nullopt;
+    ++at;
+    const int m = digits(1, 2);
+    if (m < 0 || at >= end || text.at(at) != sep) return std::nullopt;
+    ++at;
+    const int d = digits(1, 2);
+    if (d < 0) return std::nullopt;
+    const QDate date(y, m, d);
+    if (at == end) return InRange(date) ? std::optional<QDate>(date) : std::nullopt;
+    if (text.at(at) != QLatin1Char(' ')) return std::nullopt;
+    ++at;
+    const int h = digits(1, 2);
+    if (h < 0 || at >= end || text.at(at) != QLatin1Char(':')) return std::nullopt;
+    ++at;
+    const int mi = digits(2, 2);
+    if (mi < 0) return std::nullopt;
+    int sec = 0;
+    if (at < end) {
+        if (text.at(at) != QLatin1Char(':')) return std::nullopt;
+        ++at;
+        sec = digits(2, 2);
+        if (sec < 0) return std::nullopt;
     }
-    return d;
+    if (at != end || !InRange(date)) return std::nullopt;
+    if (h > 23 || mi > 59 || sec > 59) return std::nullopt;
+    return date;
 }
 
 QString FormatDate(const QDate& d) {

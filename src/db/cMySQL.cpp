@@ -67,10 +67,6 @@ QString ClientText(const char* text, unsigned long length) {
 
 QString ClientText(const char* text) { return text ? ClientText(text, std::strlen(text)) : QString(); }
 
-namespace {
-
-const QString kNoRecord = QStringLiteral("Cannot Initialize a mysql record::Fatal");
-
 // Test runs name a file in ORDAVO_TEST_STATEMENT_LOG; every statement sent to a server is then
 // appended to it as one line (the program's name, a tab, the statement's bytes with line breaks
 // turned into blanks), so that a check after the run can read what the client sent. Test programs
@@ -91,6 +87,10 @@ void RecordStatement(const char* sql, unsigned long length) {
     while (n < 0 && errno == EINTR);
     ::close(fd);
 }
+
+namespace {
+
+const QString kNoRecord = QStringLiteral("Cannot Initialize a mysql record::Fatal");
 
 // Every statement goes to the server through here.
 int SendStatement(st_mysql* record, const char* sql, unsigned long length) {

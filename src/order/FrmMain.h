@@ -501,6 +501,8 @@ class FrmMain : public QMainWindow {
     QString m_pickRest;
     // The product search of the edit gave a product for the typed name.
     bool m_namePicked = false;
+    // The product name kept in the input row after a search the server could not answer.
+    QString m_unsearchedName;
 
     // DispMaster is putting a stored order's number into lblCode; the courier combos' texts when
     // they took the focus.

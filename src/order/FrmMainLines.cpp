@@ -86,6 +86,14 @@ class ModalWindowWatch : public QObject {
     }
 };
 
+// A read of the edit failed that answers with nothing rather than raising (a product's time
+// window in the product window, an office price, a price-list entry): what it would have told is
+// not known, so nothing is written on the strength of it. The action's box tells the failed read.
+bool EditReadFailed() {
+    const db::Action* a = db::Action::Current();
+    return a && a->Failed();
+}
+
 }  // namespace
 
 using detail::WholeVal;
@@ -291,7 +299,12 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
             return;
         }
     }
-    const bool forced = newText.isEmpty() && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
+    // Enter on the input row's product name kept from a search the server could not answer: that
+    // name was never searched, so Enter searches with it, as with an empty name.
+    const bool unsearched = Col == dc::Name && Row == sp->MaxRows() && !m_unsearchedName.isEmpty() &&
+                            newText == m_unsearchedName;
+    const bool forced =
+        (newText.isEmpty() || unsearched) && m_keys.enterPressed && (Col == dc::Name || Col == dc::Nursery);
     if (!ChangeMade && !forced) return;
     // One user action: reads whose answer cannot change within it are made once, and it ends
     // with one verdict that decides its one box.
@@ -313,8 +326,10 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         const QString typedText = newText;
         m_namePicked = false;
         const auto keepTypedName = [&] {
-            if (typedName && !m_namePicked && Row == sp->MaxRows() && action.FirstFailure())
+            if (typedName && !m_namePicked && Row == sp->MaxRows() && action.FirstFailure()) {
                 sp->SetText(dc::Name, Row, typedText);
+                m_unsearchedName = typedText;
+            }
         };
         try {
             // The entry's own checks and look-ups; the cell typed in goes back when they refuse.
@@ -506,7 +521,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
                 last = next;
             }
             std::vector<long> seqs;
-            saved = StillAllowedAfterWait() && InsertOrderLines(Row, last, seqs);
+            saved = StillAllowedAfterWait() && !EditReadFailed() && InsertOrderLines(Row, last, seqs);
             if (!saved) {
                 DropUnsavedLines(Row);
             } else {
@@ -530,7 +545,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         if (!saved) PutCellBack(Col, Row);
     } else {
         // A stored line: the order and line the edit began on.
-        if (StillAllowedAfterWait()) {
+        if (StillAllowedAfterWait() && !EditReadFailed()) {
             // A change that sends a submitted order back to draft is not made when the order
             // could not be sent back (the action's box tells why).
             const bool reset = !resetState || !(Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
@@ -688,6 +703,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
         rest = controls::Finders().FindProduct(newText, code, pnlTop_, 0, false, true, param, this);
         waited = watch.shown;
     }
+    m_unsearchedName.clear();
     // Only a window the user had in front of him (the product window, a box) is a wait: a product
     // found at once leaves the edit's checks as they were read a moment ago.
     if (waited) AfterUserWait();

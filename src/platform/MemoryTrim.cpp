@@ -1,6 +1,8 @@
 #include "platform/MemoryTrim.h"
 
 #include <QEvent>
+#include <QFont>
+#include <QPixmapCache>
 #include <QWidget>
 
 #if defined(__GLIBC__)
@@ -10,6 +12,11 @@
 namespace platform {
 
 void ReleaseFreeHeap() {
+    QPixmapCache::clear();
+    // Ends this thread's font cache: fonts still in use see that their engines came from a cache
+    // that is gone and load them again from a new one; an engine a text layout still holds lives
+    // until the layout lets it go.
+    QFont::cleanup();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

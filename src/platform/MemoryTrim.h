@@ -33,7 +33,12 @@ class ClosedWindowTrim : public QObject {
     int releases_ = 0;
 };
 
-// Gives the heap's free pages back to the system (glibc's malloc_trim; nothing elsewhere).
+// Drops the caches the windows drew with: the style's cached drawings (QPixmapCache: button faces,
+// frames, boxes of every size met so far, most of them the closed windows') and the loaded fonts
+// with their glyphs (each size and weight a window used keeps its font file mapped and its glyphs
+// rendered). A window still shown loads what it needs again when it next paints: the order
+// window's first full repaint afterwards takes some 10 ms more, once. Then gives the heap's free
+// pages back to the system (glibc's malloc_trim; nothing elsewhere).
 void ReleaseFreeHeap();
 
 }  // namespace platform

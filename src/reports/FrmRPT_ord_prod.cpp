@@ -73,9 +73,12 @@ void FrmRPT_ord_prod::Refresh_Sheet() {
 }
 
 void FrmRPT_ord_prod::PrintReport() {
-    const DayBalance b = ReadDayBalance(db::gsCustCode, db::giOCode, Today());
+    // The footer is the balance of the day: when it could not be read (its box has told it),
+    // nothing is printed rather than a footer of zeros.
+    const std::optional<DayBalance> b = ReadDayBalance(db::gsCustCode, db::giOCode, Today());
+    if (!b) return;
     PrintList(windowTitle(), db::gsUserOfficeName, PrintHeaderCenter(), 1, 0.15, 0.1, 0.5, 0.5,
-              DayBalanceFooter(b));
+              DayBalanceFooter(*b));
 }
 
 void FrmRPT_ord_prod::closeEvent(QCloseEvent* e) {

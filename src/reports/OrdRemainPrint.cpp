@@ -26,10 +26,11 @@ QString DayBalanceSql(const QString& custCode, int officeCode, const QString& to
            QStringLiteral("'") + QStringLiteral(" ) AS a");
 }
 
-DayBalance ReadDayBalance(const QString& custCode, int officeCode, const QString& today) {
-    DayBalance b;
+std::optional<DayBalance> ReadDayBalance(const QString& custCode, int officeCode, const QString& today) {
     db::RecordsetPtr rs;
-    if (db::OpenRS(rs, DayBalanceSql(custCode, officeCode, today)) > 0 && !rs->EOF_()) {
+    if (db::OpenRS(rs, DayBalanceSql(custCode, officeCode, today)) < 0 || !rs) return std::nullopt;
+    DayBalance b;
+    if (!rs->EOF_()) {
         b.current = platform::Val((*rs)[0]);
         b.bought = platform::Val((*rs)[1]);
         b.paid = platform::Val((*rs)[2]);

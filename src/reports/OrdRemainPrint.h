@@ -2,6 +2,7 @@
 // The footer of the remaining-orders printout: the session customer's balance of the day, read in
 // one statement from the customer's current purchase balance and today's purchases and payments.
 #include <QString>
+#include <optional>
 
 namespace reports {
 
@@ -13,8 +14,8 @@ struct DayBalance {
 };
 
 QString DayBalanceSql(const QString& custCode, int officeCode, const QString& today);
-// Zeros when the statement fails (the database layer has shown its box) or finds nothing.
-DayBalance ReadDayBalance(const QString& custCode, int officeCode, const QString& today);
+// nullopt when the statement failed (the database layer has shown its box).
+std::optional<DayBalance> ReadDayBalance(const QString& custCode, int officeCode, const QString& today);
 // "전일금액 : 850,000, 당일매출 : 200,000, 입금 : 50,000, 금일금액 : 1,000,000"
 QString DayBalanceFooter(const DayBalance& b);
 

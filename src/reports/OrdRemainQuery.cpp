@@ -58,8 +58,9 @@ struct Row {
 
 // The confirmation state of every listed (product, order date), read in one statement per chunk
 // of products: a pair whose lines are all confirmed maps to 1, a pair with an unconfirmed line to
-// 0, a pair without lines is missing (0 as well).
-QHash<QString, int> BatchedConfirmed(const std::vector<Row>& rows, int busiMode) {
+// 0, a pair without lines is missing (0 as well). nullopt when a statement failed (its box has
+// told it).
+std::optional<QHash<QString, int>> BatchedConfirmed(const std::vector<Row>& rows, int busiMode) {
     QStringList pcodes, dates;
     QSet<QString> seenP, seenD;
     for (const Row& r : rows) {
@@ -80,28 +81,29 @@ QHash<QString, int> BatchedConfirmed(const std::vector<Row>& rows, int busiMode)
                             QStringLiteral(" AND b.pcode IN (") + list + QStringLiteral(")") +
                             QStringLiteral(" AND a.orddate IN (") + dateList + QStringLiteral(")") +
                             QStringLiteral(" GROUP BY a.orddate, b.pcode");
-        if (db::OpenRS(rs, sql) > 0) {
-            for (; !rs->EOF_(); rs->MoveNext())
-                out.insert(Key((*rs)[1]) + QLatin1Char('\x1f') + Key((*rs)[0]), platform::Val((*rs)[2]) == 0 ? 1 : 0);
-        }
+        const long n = db::OpenRS(rs, sql);
+        if (n < 0 || !rs) return std::nullopt;
+        for (; !rs->EOF_(); rs->MoveNext())
+            out.insert(Key((*rs)[1]) + QLatin1Char('\x1f') + Key((*rs)[0]), platform::Val((*rs)[2]) == 0 ? 1 : 0);
         db::CloseRS(rs);
     }
     return out;
 }
 
-// The stock of storehouse 1 of the office for every listed product.
-QHash<QString, double> BatchedStock(const QStringList& pcodes, int officeCode) {
+// The stock of storehouse 1 of the office for every listed product; nullopt when a statement
+// failed.
+std::optional<QHash<QString, double>> BatchedStock(const QStringList& pcodes, int officeCode) {
     QHash<QString, double> out;
     for (const QString& list : InLists(pcodes)) {
         db::RecordsetPtr rs;
         const QString sql = QStringLiteral("SELECT pcode, qnt FROM invn_real") + QStringLiteral(" where ocode=") +
                             QString::number(officeCode) + QStringLiteral(" and scode=1") +
                             QStringLiteral(" and pcode IN (") + list + QStringLiteral(")");
-        if (db::OpenRS(rs, sql) > 0) {
-            for (; !rs->EOF_(); rs->MoveNext()) {
-                const QString k = Key((*rs)[0]);
-                if (!out.contains(k)) out.insert(k, platform::Val((*rs)[1]));
-            }
+        const long n = db::OpenRS(rs, sql);
+        if (n < 0 || !rs) return std::nullopt;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const QString k = Key((*rs)[0]);
+            if (!out.contains(k)) out.insert(k, platform::Val((*rs)[1]));
         }
         db::CloseRS(rs);
     }
@@ -110,8 +112,8 @@ QHash<QString, double> BatchedStock(const QStringList& pcodes, int officeCode) {
 
 // The latest purchase price before today of every listed product (any supplier, any office): of
 // each product's purchases before today those of the latest date, and of these the one with the
-// highest number, as the row-by-row statement orders them.
-QHash<QString, QString> BatchedPrevPrice(const QStringList& pcodes, const QString& today) {
+// highest number, as the row-by-row statement orders them. nullopt when a statement failed.
+std::optional<QHash<QString, QString>> BatchedPrevPrice(const QStringList& pcodes, const QString& today) {
     QHash<QString, QString> out;
     for (const QString& list : InLists(pcodes)) {
         db::RecordsetPtr rs;
@@ -123,9 +125,9 @@ QHash<QString, QString> BatchedPrevPrice(const QStringList& pcodes, const QStrin
             QStringLiteral(" AND c.pcode IN (") + list + QStringLiteral(")") + QStringLiteral(" GROUP BY c.pcode) AS m") +
             QStringLiteral(" ON (b.pcode = m.pcode AND b.dealdate = m.dealdate)") +
             QStringLiteral(" GROUP BY b.pcode) AS k ON (a.code = k.code)");
-        if (db::OpenRS(rs, sql) > 0) {
-            for (; !rs->EOF_(); rs->MoveNext()) out.insert(Key((*rs)[0]), (*rs)[1]);
-        }
+        const long n = db::OpenRS(rs, sql);
+        if (n < 0 || !rs) return std::nullopt;
+        for (; !rs->EOF_(); rs->MoveNext()) out.insert(Key((*rs)[0]), (*rs)[1]);
         db::CloseRS(rs);
     }
     return out;
@@ -288,17 +290,18 @@ QList<int> OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* co
     return withheld;
 }
 
-void OrdRemainReport::OpenClassCache() {
+bool OrdRemainReport::OpenClassCache() {
     classNames_.clear();
     db::RecordsetPtr rs;
-    if (db::OpenRS(rs, QStringLiteral("SELECT fullpath, name FROM pclass")) > 0) {
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString path = (*rs)[0];
-            if (!classNames_.contains(path)) classNames_.insert(path, (*rs)[1]);  // the first row of a path wins
-        }
+    const long n = db::OpenRS(rs, QStringLiteral("SELECT fullpath, name FROM pclass"));
+    if (n < 0 || !rs) return false;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const QString path = (*rs)[0];
+        if (!classNames_.contains(path)) classNames_.insert(path, (*rs)[1]);  // the first row of a path wins
     }
     db::CloseRS(rs);
     cacheOpen_ = true;
+    return true;
 }
 
 void OrdRemainReport::CloseClassCache() {
@@ -308,83 +311,125 @@ void OrdRemainReport::CloseClassCache() {
 
 QString OrdRemainReport::GetPClassName(const QString& fullpath) const { return classNames_.value(fullpath); }
 
-int OrdRemainReport::IsAllConfirmed(const QString& pcode, const QString& orddate, int busiMode) {
+std::optional<int> OrdRemainReport::IsAllConfirmed(const QString& pcode, const QString& orddate, int busiMode) {
     db::RecordsetPtr rs;
-    int out = 0;
-    if (db::OpenRS(rs, IsAllConfirmedSql(pcode, orddate, busiMode)) > 0) {
-        out = 1;
-        for (; !rs->EOF_(); rs->MoveNext())
-            if (platform::Val((*rs)[QStringLiteral("confirm")]) == 0) out = 0;
-    }
+    const long n = db::OpenRS(rs, IsAllConfirmedSql(pcode, orddate, busiMode));
+    if (n < 0 || !rs) return std::nullopt;
+    int out = n > 0 ? 1 : 0;
+    for (; !rs->EOF_(); rs->MoveNext())
+        if (platform::Val((*rs)[QStringLiteral("confirm")]) == 0) out = 0;
     db::CloseRS(rs);
     return out;
 }
 
 long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, RemainLookup lookup) {
     using namespace orc;
-    sp->setMaxRows(0);
-    const bool redraw = sp->ReDraw();
-    sp->setReDraw(false);
-    if (!cacheOpen_) OpenClassCache();
+    // Everything the list shows is read before the list is touched: the first read that fails
+    // ends the query with its one box, and the list keeps what it showed.
+    const long failedBefore = db::FailedStatements();
+    if (!cacheOpen_ && !OpenClassCache()) return -1;
     // The option row is created when it is missing; its value orders nothing in this list.
     db::GetOption(f.sPcl.isEmpty() ? QStringLiteral("담당자별인쇄ORDERBY_2") : QStringLiteral("소분류별인쇄ORDERBY_2"),
                   QStringLiteral("0"));
+    if (db::FailedStatements() != failedBefore) return -1;
 
     db::RecordsetPtr rs;
     const db::LongRead longRead;  // a report's list may take the server longer than a line's write
     const long n = db::OpenRS(rs, OrdRemainSql(f));
-    if (n < 0 || !rs) {
-        db::CloseRS(rs);
-        sp->setReDraw(redraw);
-        return -1;
+    if (n < 0 || !rs) return -1;
+    const db::Recordset& r = *rs;
+    const int iP = r.FieldIndex(QStringLiteral("pcode")), iC2 = r.FieldIndex(QStringLiteral("code2")),
+              iB = r.FieldIndex(QStringLiteral("bcode")), iN = r.FieldIndex(QStringLiteral("pname")),
+              iNorm = r.FieldIndex(QStringLiteral("pnorm")), iPath = r.FieldIndex(QStringLiteral("fullpath")),
+              iLoad = r.FieldIndex(QStringLiteral("loadplace")), iDate = r.FieldIndex(QStringLiteral("orddate")),
+              iSum = r.FieldIndex(QStringLiteral("sumqnt")), iAvg = r.FieldIndex(QStringLiteral("avgprice")),
+              iPack = r.FieldIndex(QStringLiteral("packqnt")), iBuy = r.FieldIndex(QStringLiteral("buyprice"));
+
+    // Each row's mark, stock and previous purchase price (a null text: none found).
+    std::vector<int> marks;
+    std::vector<double> stocks;
+    std::vector<QString> prevPrices(static_cast<std::size_t>(n));
+    marks.reserve(size_t(n));
+    stocks.reserve(size_t(n));
+    const bool prevPriceShown = f.supplierMode && !f.today.isEmpty();
+    if (n > 0 && lookup == RemainLookup::Batched) {
+        std::vector<Row> rows;
+        rows.reserve(size_t(n));
+        QStringList pcodes;
+        QSet<QString> seen;
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            rows.push_back({r[iP], r[iDate]});
+            QString key = Key(rows.back().pcode);
+            if (!seen.contains(key)) seen.insert(std::move(key)), pcodes << rows.back().pcode;
+        }
+        const std::optional<QHash<QString, int>> confirmed = BatchedConfirmed(rows, f.busiMode);
+        if (!confirmed) return -1;
+        const std::optional<QHash<QString, double>> stock = BatchedStock(pcodes, f.officeCode);
+        if (!stock) return -1;
+        std::optional<QHash<QString, QString>> prevPrice;
+        if (prevPriceShown && !(prevPrice = BatchedPrevPrice(pcodes, f.today))) return -1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString pkey = Key(rows[i].pcode);
+            marks.push_back(confirmed->value(pkey + QLatin1Char('\x1f') + Key(rows[i].orddate), 0));
+            stocks.push_back(stock->value(pkey, 0.0));
+            if (prevPrice) {
+                const auto it = prevPrice->constFind(pkey);
+                if (it != prevPrice->constEnd()) prevPrices[i] = *it;
+            }
+        }
+    } else if (n > 0) {
+        std::vector<QString> rowCodes;
+        rowCodes.reserve(size_t(n));
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            const QString pcode = r[iP];
+            rowCodes.push_back(pcode);
+            const std::optional<int> mark = IsAllConfirmed(pcode, r[iDate], f.busiMode);
+            if (!mark) return -1;
+            marks.push_back(*mark);
+            db::RecordsetPtr st;
+            const long found = db::OpenRS(st, StockSql(f.officeCode, pcode));
+            if (found < 0 || !st) return -1;
+            stocks.push_back(found > 0 ? platform::Val((*st)[0]) : 0.0);
+            db::CloseRS(st);
+        }
+        // The previous purchase price: each product once, into all its rows from the first that
+        // needed it; a product without one is asked again at its next row.
+        if (prevPriceShown) {
+            QHash<QString, std::vector<std::size_t>> rowsOf;
+            for (std::size_t i = 0; i < rowCodes.size(); ++i) rowsOf[rowCodes[i]].push_back(i);
+            for (std::size_t i = 0; i < rowCodes.size(); ++i) {
+                const QString& pcode = rowCodes[i];
+                if (!prevPrices[i].isEmpty() || pcode.isEmpty()) continue;
+                db::RecordsetPtr pr;
+                const long found = db::OpenRS(pr, PrevPriceSql(pcode, f.today));
+                if (found < 0 || !pr) return -1;
+                if (found > 0) {
+                    const QString price = (*pr)[0];
+                    for (std::size_t j : rowsOf[pcode])
+                        if (j >= i) prevPrices[j] = price;
+                }
+                db::CloseRS(pr);
+            }
+        }
     }
+
+    const bool redraw = sp->ReDraw();
+    sp->setReDraw(false);
+    sp->setMaxRows(0);
     sp->setMaxRows(int(n));
     if (n > 0) {
-        const db::Recordset& r = *rs;
-        const int iP = r.FieldIndex(QStringLiteral("pcode")), iC2 = r.FieldIndex(QStringLiteral("code2")),
-                  iB = r.FieldIndex(QStringLiteral("bcode")), iN = r.FieldIndex(QStringLiteral("pname")),
-                  iNorm = r.FieldIndex(QStringLiteral("pnorm")), iPath = r.FieldIndex(QStringLiteral("fullpath")),
-                  iLoad = r.FieldIndex(QStringLiteral("loadplace")), iDate = r.FieldIndex(QStringLiteral("orddate")),
-                  iSum = r.FieldIndex(QStringLiteral("sumqnt")), iAvg = r.FieldIndex(QStringLiteral("avgprice")),
-                  iPack = r.FieldIndex(QStringLiteral("packqnt")), iBuy = r.FieldIndex(QStringLiteral("buyprice"));
-
-        // The batched lookups read what the rows need before the rows are written.
-        QHash<QString, int> confirmed;
-        QHash<QString, double> stock;
-        QHash<QString, QString> prevPrice;
-        if (lookup == RemainLookup::Batched) {
-            std::vector<Row> rows;
-            rows.reserve(size_t(n));
-            QStringList pcodes;
-            QSet<QString> seen;
-            for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
-                rows.push_back({r[iP], r[iDate]});
-                QString key = Key(rows.back().pcode);
-                if (!seen.contains(key)) seen.insert(std::move(key)), pcodes << rows.back().pcode;
-            }
-            confirmed = BatchedConfirmed(rows, f.busiMode);
-            stock = BatchedStock(pcodes, f.officeCode);
-            if (f.supplierMode && !f.today.isEmpty()) prevPrice = BatchedPrevPrice(pcodes, f.today);
-        }
-
         filling_ = true;
         // Cleared however the fill ends, so that later marks are saved again.
         struct FillFlag {
             bool& flag;
             ~FillFlag() { flag = false; }
         } fillFlag{filling_};
-        std::vector<QString> rowCodes;
-        rowCodes.reserve(size_t(n));
         int row = 0;
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            const std::size_t i = std::size_t(row);
             ++row;
             const QString pcode = r[iP], orddate = r[iDate], path = r[iPath];
-            rowCodes.push_back(pcode);
-            const QString pkey = lookup == RemainLookup::Batched ? Key(pcode) : QString();
-            const int mark = lookup == RemainLookup::Batched
-                                 ? confirmed.value(pkey + QLatin1Char('\x1f') + Key(orddate), 0)
-                                 : IsAllConfirmed(pcode, orddate, f.busiMode);
-            sp->SetText(Confirm, row, QString::number(mark));
+            sp->SetText(Confirm, row, QString::number(marks[i]));
             sp->SetText(ClassL, row, GetPClassName(MajorClassPath(path)));
             sp->SetText(ClassM, row, GetPClassName(MiddleClassPath(path)));
             sp->SetText(ClassS, row, GetPClassName(path));
@@ -406,35 +451,9 @@ long OrdRemainReport::Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, Re
             }
             sp->SetText(Remain, row, sumqnt);
             sp->SetText(Price, row, r[iAvg]);
-            const double qnt = lookup == RemainLookup::Batched
-                                   ? stock.value(pkey, 0.0)
-                                   : platform::Val(db::GetScalar(StockSql(f.officeCode, pcode)));
-            sp->SetText(Stock, row, qnt);
+            sp->SetText(Stock, row, stocks[i]);
             if (f.supplierMode && iBuy >= 0) sp->SetText(BuyPrice, row, r[iBuy]);
-        }
-
-        // The previous purchase price: each product once, into all its rows.
-        if (f.supplierMode && !f.today.isEmpty()) {
-            if (lookup == RemainLookup::Batched) {
-                for (int i = 1; i <= int(n); ++i) {
-                    const auto it = prevPrice.constFind(Key(rowCodes[size_t(i - 1)]));
-                    if (it != prevPrice.constEnd()) sp->SetText(PrevPrice, i, *it);
-                }
-            } else {
-                QHash<QString, std::vector<int>> rowsOf;
-                for (int i = 1; i <= int(n); ++i) rowsOf[rowCodes[size_t(i - 1)]].push_back(i);
-                for (int i = 1; i <= int(n); ++i) {
-                    const QString& pcode = rowCodes[size_t(i - 1)];
-                    if (!grid::GetCellText(sp, PrevPrice, i).isEmpty() || pcode.isEmpty()) continue;
-                    db::RecordsetPtr pr;
-                    if (db::OpenRS(pr, PrevPriceSql(pcode, f.today)) > 0) {
-                        const QString price = (*pr)[0];
-                        for (int j : rowsOf[pcode])
-                            if (j >= i) sp->SetText(PrevPrice, j, price);
-                    }
-                    db::CloseRS(pr);
-                }
-            }
+            if (!prevPrices[i].isNull()) sp->SetText(PrevPrice, row, prevPrices[i]);
         }
 
         grid::InsertTotalRow(sp, ClassL, true, QStringLiteral("[합 계]"), grid::RGB(224, 240, 224));

@@ -85,13 +85,13 @@ class OrdRemainReport {
     // Returns the columns a right hides from the user (purchase prices).
     static QList<int> InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* companion, bool supplierMode, bool boxMode);
 
-    // Runs the query into sp. Returns the number of rows listed, -1 when the list statement failed
-    // (the list then stays empty).
+    // Runs the query into sp. Returns the number of rows listed, -1 when one of its reads failed:
+    // its box has told it, and sp keeps what it showed (nothing of the new list is written).
     long Refresh(grid::SpreadGrid* sp, const OrdRemainFilter& f, RemainLookup lookup = RemainLookup::Batched);
 
     // 1 when order lines of the product on that order date exist for the order type and all of
-    // them are confirmed, else 0. One statement.
-    static int IsAllConfirmed(const QString& pcode, const QString& orddate, int busiMode);
+    // them are confirmed, else 0; nullopt when the statement failed. One statement.
+    static std::optional<int> IsAllConfirmed(const QString& pcode, const QString& orddate, int busiMode);
     // The name of a class path from the class-name cache; "" when it is not there.
     QString GetPClassName(const QString& fullpath) const;
     // Forgets the class-name cache (the window closes it when it unloads).
@@ -101,7 +101,8 @@ class OrdRemainReport {
     bool Filling() const { return filling_; }
 
   private:
-    void OpenClassCache();
+    // False when the class names could not be read: the cache stays closed.
+    bool OpenClassCache();
 
     QHash<QString, QString> classNames_;
     bool cacheOpen_ = false;

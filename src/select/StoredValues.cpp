@@ -1,7 +1,5 @@
 #include "select/StoredValues.h"
 
-#include <QRegularExpression>
-
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
@@ -19,17 +17,65 @@ bool RefuseUnstorableText(const QString& label, const QString& text) {
     return true;
 }
 
+namespace {
+
+// The character classes of a column type as the server writes it: ASCII only.
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+bool IsWordChar(QChar c) {
+    return IsDigit(c) || c == QLatin1Char('_') ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+}  // namespace
+
 ColumnSize ColumnSizeOfType(const QString& type) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\w+)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    // "name(n)" or "name(n,m)" at the start of the type, blanks allowed around each part; what
+    // follows (" unsigned") does not matter. Read by hand, without a pattern matcher, which would
+    // cost the dialog more memory than the reading itself.
     ColumnSize s;
-    const QRegularExpressionMatch m = re.match(type);
-    if (!m.hasMatch()) return s;
-    const QString kind = m.captured(1).toLower();
+    qsizetype at = 0;
+    const qsizetype end = type.size();
+    const auto blanks = [&] {
+        while (at < end && IsBlank(type.at(at))) ++at;
+    };
+    // A run of digits at `at`, or -1 when there is none.
+    const auto number = [&] {
+        const qsizetype from = at;
+        while (at < end && IsDigit(type.at(at))) ++at;
+        return at > from ? QStringView(type).mid(from, at - from).toInt() : -1;
+    };
+    blanks();
+    const qsizetype nameFrom = at;
+    while (at < end && IsWordChar(type.at(at))) ++at;
+    if (at == nameFrom) return s;
+    const QString kind = type.mid(nameFrom, at - nameFrom).toLower();
+    blanks();
+    if (at >= end || type.at(at) != QLatin1Char('(')) return s;
+    ++at;
+    blanks();
+    const int first = number();
+    if (first < 0) return s;
+    blanks();
+    int second = 0;
+    if (at < end && type.at(at) == QLatin1Char(',')) {
+        ++at;
+        blanks();
+        second = number();
+        if (second < 0) return s;
+        blanks();
+    }
+    if (at >= end || type.at(at) != QLatin1Char(')')) return s;
     if (kind == QLatin1String("char") || kind == QLatin1String("varchar")) {
-        s.chars = m.captured(2).toInt();
+        s.chars = first;
     } else if (kind == QLatin1String("decimal") || kind == QLatin1String("numeric")) {
-        s.precision = m.captured(2).toInt();
-        s.scale = m.captured(3).toInt();
+        s.precision = first;
+        s.scale = second;
     }
     return s;
 }

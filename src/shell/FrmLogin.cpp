@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -62,17 +63,37 @@ QFont FieldFont() {
     return f;
 }
 
-// A text box of the window: bold, light green, the password ones masked with "*".
+// The application's style, except that a masked box shows "*" for each character (the password,
+// and the member id when it is kept masked). The boxes take their look from a palette and this
+// style rather than from a style sheet: the first style sheet of the run costs the start-up the
+// style sheet machinery before the sign-in window shows.
+class StarMaskStyle : public QProxyStyle {
+  public:
+    StarMaskStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* StarMask() {
+    static StarMaskStyle* const style = new StarMaskStyle;  // for the whole run, as widgets use it
+    return style;
+}
+
+// A text box of the window: bold, light green, masked with "*" when it hides its text.
 QLineEdit* NewField(QWidget* parent, const QRect& r, bool password) {
     auto* e = new QLineEdit(parent);
     e->setGeometry(r);
     e->setFont(FieldFont());
-    QString css = QStringLiteral("QLineEdit { background-color: #EEFFEE; }");
-    if (password) {
-        e->setEchoMode(QLineEdit::Password);
-        css += QStringLiteral(" QLineEdit { lineedit-password-character: 42; }");
-    }
-    e->setStyleSheet(css);
+    QPalette pal = e->palette();
+    // The box's colour goes where a style sheet's background colour goes: the text area and the
+    // window colour the frame's outline is drawn from.
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) pal.setColor(role, QColor(0xEE, 0xFF, 0xEE));
+    e->setPalette(pal);
+    e->setStyle(StarMask());
+    if (password) e->setEchoMode(QLineEdit::Password);
     return e;
 }
 
@@ -149,7 +170,6 @@ FrmLogin::FrmLogin(QWidget* parent)
     chkCust_->setGeometry(140, 182, 20, 24);
     lab_cust_ = new QLabel(QStringLiteral("직원 로그인"), this);
     lab_cust_->setGeometry(162, 182, 120, 24);
-    lab_cust_->setStyleSheet(QStringLiteral("color: white;"));
     chkCust_->hide();
     lab_cust_->hide();
 
@@ -241,8 +261,6 @@ void FrmLogin::CheckStaffLogin() {
 
 void FrmLogin::SetMembIdMasked(bool masked) {
     txtMembID_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    txtMembID_->setStyleSheet(QStringLiteral(
-        "QLineEdit { background-color: #EEFFEE; lineedit-password-character: 42; }"));
 }
 
 void FrmLogin::OnMembIdChanged() {
@@ -450,6 +468,10 @@ void FrmLogin::paintEvent(QPaintEvent*) {
     g.setColorAt(0.25, QColor(90, 140, 210));
     g.setColorAt(1.0, QColor(20, 45, 100));
     p.fillRect(rect(), g);
+    // The clip changes no pixel: with it the raster engine draws the outline's spans on this
+    // thread, where without one it hands the one-pixel outline to a pool of drawing threads that
+    // the first paint has to start.
+    p.setClipRect(rect());
     p.setPen(QColor(255, 255, 255, 60));
     p.drawRoundedRect(rect().adjusted(12, 24, -12, -12), 8, 8);
 }

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 
+#include "db/PlainRead.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
+#include "platform/Cp949.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Paths.h"
@@ -112,18 +114,26 @@ bool CheckBugVersion(const QString& appCode, const QString& version) {
 
         // Without any address there is nothing to ask; an empty host would mean the local server.
         if (host.isEmpty()) return false;
-        db::cMySQL conn;
+        const QString user = QStringLiteral("bugcheck"), database = QStringLiteral("app_monitor");
         const QString password =
             platform::ConfigValue(QStringLiteral("monitor"), QStringLiteral("password"));
-        if (!conn.real_connect(host, QStringLiteral("bugcheck"), password,
-                               QStringLiteral("app_monitor"), MySqlPort(), QString(), 0, true,
-                               QString()))
+        const QString sql = QStringLiteral("SELECT disuse FROM bug_list") + QStringLiteral(" WHERE app_code = ") +
+                            db::SQLQuote(appCode) + QStringLiteral(" AND ver = ") + db::SQLQuote(version) +
+                            QStringLiteral(" AND disuse = 1");
+        // The check runs before the first window: a plain connection of its own spares the start
+        // the client library and the TLS libraries it loads. A server that wants more than that
+        // connection speaks is asked through the client library.
+        const db::PlainReadResult read =
+            db::PlainRead(host, MySqlPort(), user, password, database, platform::ToAnsi(sql));
+        if (read.outcome == db::PlainReadResult::Outcome::Rows)
+            return !read.rows.isEmpty() && !read.rows[0].isEmpty() &&
+                   platform::Val(platform::FromAnsi(read.rows[0][0])) > 0;
+        if (read.outcome == db::PlainReadResult::Outcome::Failed) return false;
+
+        db::cMySQL conn;
+        if (!conn.real_connect(host, user, password, database, MySqlPort(), QString(), 0, true, QString()))
             return false;
-        db::RecordsetPtr rs = conn.query(
-            QStringLiteral("SELECT disuse FROM bug_list") + QStringLiteral(" WHERE app_code = ") +
-                db::SQLQuote(appCode) + QStringLiteral(" AND ver = ") + db::SQLQuote(version) +
-                QStringLiteral(" AND disuse = 1"),
-            false, false);
+        db::RecordsetPtr rs = conn.query(sql, false, false);
         const bool withdrawn = rs && !rs->EOF_() && platform::Val(rs->Fields(0).Value()) > 0;
         if (rs) rs->Close();
         return withdrawn;

@@ -79,6 +79,42 @@ class TestDateRules : public QObject {
                                           << "____-__-__";
         QTest::newRow("words") << "today"
                                << "____-__-__";
+        // The edges of the written form: one line break at the very end passes, any other extra
+        // character, a field too long or too short, or a digit other than 0-9 does not.
+        QTest::newRow("line break at the end") << "2024-03-15\n"
+                                               << "2024-03-15";
+        QTest::newRow("time, line break at the end") << "2024-03-15 9:05:07\n"
+                                                     << "2024-03-15";
+        QTest::newRow("two line breaks") << "2024-03-15\n\n"
+                                         << "____-__-__";
+        QTest::newRow("carriage return") << "2024-03-15\r"
+                                         << "____-__-__";
+        QTest::newRow("blank before") << " 2024-03-15"
+                                      << "____-__-__";
+        QTest::newRow("blank after") << "2024-03-15 "
+                                     << "____-__-__";
+        QTest::newRow("five-digit year") << "20240-03-15"
+                                         << "____-__-__";
+        QTest::newRow("three-digit month") << "2024-003-15"
+                                           << "____-__-__";
+        QTest::newRow("three-digit day") << "2024-03-015"
+                                         << "____-__-__";
+        QTest::newRow("no day") << "2024-03-"
+                                << "____-__-__";
+        QTest::newRow("one-digit minute") << "2024-03-15 9:5"
+                                          << "____-__-__";
+        QTest::newRow("three-digit hour") << "2024-03-15 009:05"
+                                          << "____-__-__";
+        QTest::newRow("seconds cut short") << "2024-03-15 9:05:"
+                                           << "____-__-__";
+        QTest::newRow("two blanks before the time") << "2024-03-15  9:05"
+                                                    << "____-__-__";
+        QTest::newRow("tab before the time") << "2024-03-15\t9:05"
+                                             << "____-__-__";
+        QTest::newRow("full-width digits") << "２０２４-03-15"
+                                           << "____-__-__";
+        QTest::newRow("Arabic-Indic digits in the time") << "2024-03-15 ١٢:٣٠"
+                                                         << "____-__-__";
     }
     void setText() {
         QFETCH(QString, value);

@@ -2,7 +2,10 @@
 // product name found and saved as the first line of a new order (header and line together), a
 // multi-pick saved as one line per product and priced like a typed one, the stored rows and the
 // totals; the statements of a new line; a point typed into a whole quantity; a product search the
-// server could not answer; a line another session added to the order meanwhile.
+// server could not answer, and a read of a line's edit that failed; a line another session added
+// to the order meanwhile.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputMethodEvent>
@@ -374,7 +377,8 @@ class TestLineEntry : public QObject {
 
     // A product search the server could not answer (a statement refused, the server gone) found
     // nothing and refused nothing: one box says so, and the name typed into the input row stays
-    // there for another try. Nothing is stored.
+    // there for another try. Nothing is stored. Once the server answers, Enter on that name
+    // searches with it.
     void failedSearchKeepsTypedName_data() {
         QTest::addColumn<bool>("serverGone");
         QTest::newRow("statement refused") << false;
@@ -414,6 +418,100 @@ class TestLineEntry : public QObject {
         }
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
                  QStringLiteral("0"));
+
+        // The server answers again: Enter on the kept name searches with it (it was never
+        // searched) and stores the line, and the cursor goes on to its quantity.
+        db::gConn[0]->SetFaultHook(nullptr);
+        Env().messages->boxes.clear();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        d->setFocus(Qt::OtherFocusReason);
+        d->SetActiveCell(dc::Name, 1);
+        d->FlushEvents();
+        QVERIFY(d->IsEditing());
+        QTest::keyClick(d->Editor(), Qt::Key_Return);
+        d->FlushEvents();
+        QApplication::processEvents();
+        d->FlushEvents();
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QVERIFY(m->ShownOrdNo() > maxOrdNo_);
+        QCOMPARE(StoredLines(m->ShownOrdNo()), QStringList{QStringLiteral("1:A00003|1|32000")});
+        QCOMPARE(QPoint(d->ActiveCol(), d->ActiveRow()), QPoint(dc::Qty, 1));
+    }
+
+    // A read of a line's edit that answers with nothing when it fails instead of raising (the
+    // product window's order time window of the product, the office price with the line's price
+    // inputs) tells nothing about what it was to read: nothing is stored on the strength of it,
+    // neither a new line nor a stored line's new product. One box says the change is not stored
+    // and names the read; the grid shows what is stored. Nor is a line stored past a closing
+    // period or without a class discount that could not be read.
+    void failedReadStoresNoLine_data() {
+        QTest::addColumn<QStringList>("setup");    // run before the sign-in, undone afterwards
+        QTest::addColumn<QStringList>("failing");  // a read that holds one of these fails
+        QTest::addColumn<bool>("storedLine");      // the product of a stored line is changed
+        const QStringList timeWindow{QStringLiteral("LEFT JOIN ordertime AS b")};
+        QTest::newRow("order time window, new line") << QStringList() << timeWindow << false;
+        QTest::newRow("order time window, stored line") << QStringList() << timeWindow << true;
+        QTest::newRow("office price")
+            << QStringList()
+            << QStringList{QStringLiteral("FROM (SELECT 1) AS one"), QStringLiteral("FROM product_d WHERE")} << false;
+        QTest::newRow("closing period")
+            << QStringList() << QStringList{QStringLiteral("온주마감시간")} << false;
+        QTest::newRow("class discount")
+            << QStringList{QStringLiteral("INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES "
+                                          "('ON소분류별할인적용', '1')"),
+                           QStringLiteral("UPDATE tallyn_hanbit.customer SET sale_dc = 0 WHERE code = '000001'"),
+                           QStringLiteral("INSERT INTO tallyn_hanbit.pclsdc VALUES ('000001', 'PCB11', 10)")}
+            << QStringList{QStringLiteral("SELECT dcrate FROM pclsdc")} << false;
+    }
+    void failedReadStoresNoLine() {
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, failing);
+        QFETCH(bool, storedLine);
+        const QString saleDc = TestServer::Scalar(QStringLiteral("SELECT sale_dc FROM tallyn_hanbit.customer WHERE code = '000001'"));
+        const auto undo = qScopeGuard([&saleDc] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+            TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET sale_dc = %1 WHERE code = '000001'").arg(saleDc));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.pclsdc WHERE ccode = '000001'"));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        });
+        for (const QString& sql : setup) QVERIFY(TestServer::Exec(sql));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->btnNew_Click();
+        grid::SpreadGrid* d = m->spDetail();
+        if (storedLine) {
+            testing::TypeProduct(m, QStringLiteral("무농"));
+            QVERIFY(m->ShownOrdNo() > maxOrdNo_);
+            Env().messages->boxes.clear();
+        }
+        const long ordNo = m->ShownOrdNo();
+        const QStringList stored = StoredLines(ordNo);
+        int failed = 0;
+        db::gConn[0]->SetFaultHook([&failing, &failed](const QString& sql) -> unsigned {
+            if (!sql.startsWith(QLatin1String("SELECT"))) return 0;
+            for (const QString& f : failing)
+                if (sql.contains(f)) return ++failed, 1146;
+            return 0;
+        });
+        if (storedLine)
+            testing::TypeProduct(m, QStringLiteral("우유"), 1);
+        else
+            testing::TypeProduct(m, QStringLiteral("무농"));
+        db::gConn[0]->SetFaultHook(nullptr);
+        QVERIFY(failed > 0);
+        const QString told = Env().messages->boxes.value(0).text;
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(told.startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1146 ")), qPrintable(told));
+        QVERIFY2(std::any_of(failing.begin(), failing.end(), [&told](const QString& f) { return told.contains(f); }),
+                 qPrintable(told));
+        QCOMPARE(m->ShownOrdNo(), ordNo);
+        QCOMPARE(StoredLines(ordNo), stored);
+        QCOMPARE(d->MaxRows(), stored.size() + 1);
+        QCOMPARE(Cell(d, dc::PCode, 1), storedLine ? QStringLiteral("A00003") : QString());
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
+                 QString::number(storedLine ? 1 : 0));
     }
 
     // Another session adds a line to the shown order meanwhile: this window's next line is stored

@@ -2,8 +2,11 @@
 // loop runs again, the heap's free pages are released, once for a burst of closing windows; pop-up
 // lists, tool tips and controls that go out of view release nothing.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTest>
 #include <memory>
 
@@ -77,6 +80,66 @@ class TestMemoryTrim : public QObject {
         QCOMPARE(released, 0);
         QTest::qWait(kDelayMs * 3);
         QCOMPARE(released, releases);
+        qApp->removeEventFilter(&trim);
+    }
+
+    // The style's drawings of buttons, frames and boxes are kept for the next paint; once a
+    // window has closed they go with the rest (a window still shown draws its own again).
+    void releaseDropsCachedDrawings() {
+        QPixmap drawn(40, 20);
+        drawn.fill(Qt::gray);
+        const QString key = QStringLiteral("closed-window-button");
+        QVERIFY(QPixmapCache::insert(key, drawn));
+        int released = 0;
+        ClosedWindowTrim trim(
+            nullptr,
+            [&] {
+                ++released;
+                platform::ReleaseFreeHeap();
+            },
+            kDelayMs);
+        qApp->installEventFilter(&trim);
+        auto w = std::make_unique<QWidget>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QPixmap found;
+        QVERIFY(QPixmapCache::find(key, &found));
+        w->close();
+        w.reset();
+        QTRY_COMPARE(released, 1);
+        QVERIFY(!QPixmapCache::find(key, &found));
+        qApp->removeEventFilter(&trim);
+    }
+
+    // The fonts a closed window drew with are let go too: their font files are no longer mapped
+    // once no window shows text in them (a window still shown loads its own again as it paints).
+    void releaseDropsFontsOfClosedWindows() {
+        const QString file = QStringLiteral("NanumMyeongjo.ttf");
+        const auto mapped = [&] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(file.toUtf8());
+        };
+        QVERIFY(!mapped());
+        int released = 0;
+        ClosedWindowTrim trim(
+            nullptr,
+            [&] {
+                ++released;
+                platform::ReleaseFreeHeap();
+            },
+            kDelayMs);
+        qApp->installEventFilter(&trim);
+        auto w = std::make_unique<QLabel>(QStringLiteral("주문서 인쇄"));
+        QFont f(QStringLiteral("NanumMyeongjo"));
+        f.setPointSize(20);
+        w->setFont(f);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(mapped());
+        w->close();
+        w.reset();
+        QTRY_COMPARE(released, 1);
+        QVERIFY(!mapped());
         qApp->removeEventFilter(&trim);
     }
 

@@ -2,6 +2,8 @@
 // lists, the rows with stock, prices, confirmation marks, subtotals and total, the batched look-ups
 // against the row-by-row ones, the class-name cache, and the confirmation and purchase-price
 // writers.
+#include <QScopeGuard>
+
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
@@ -298,7 +300,7 @@ class TestOrdRemain : public QObject {
         QCOMPARE(after, QStringLiteral("펜"));
     }
 
-    void noRowsAndRefused() {
+    void noRows() {
         REQUIRE_SERVER();
         QVERIFY(reportfixture::Connect());
         std::unique_ptr<grid::SpreadGrid> sp(NewList());
@@ -309,14 +311,60 @@ class TestOrdRemain : public QObject {
         QCOMPARE(report.Refresh(sp.get(), f), 0L);
         QCOMPARE(sp->MaxRows(), 0);
         QVERIFY(!report.Filling());
+    }
 
-        report.Refresh(sp.get(), December());
-        QVERIFY(sp->MaxRows() > 0);
-        db::gConn[0]->SetFaultHook([](const QString& sql) { return sql.contains("HAVING") ? 1054u : 0u; });
-        const long n = report.Refresh(sp.get(), December());
+    // One read of a query refused (the occurrence-th statement that holds the text): its one box
+    // tells it, and the list keeps the rows it showed, none of the new list written over them.
+    // The class names are read again by the next query when they could not be read.
+    void refusedRead_data() {
+        QTest::addColumn<int>("lookup");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("occurrence");
+        const int batched = int(RemainLookup::Batched), perRow = int(RemainLookup::PerRow);
+        QTest::newRow("class names") << batched << "FROM pclass" << 1;
+        QTest::newRow("option") << batched << "FROM options" << 1;
+        QTest::newRow("list") << batched << "HAVING" << 1;
+        QTest::newRow("marks") << batched << "open_lines" << 1;
+        QTest::newRow("stock") << batched << "FROM invn_real" << 1;
+        QTest::newRow("previous prices") << batched << "FROM buy" << 1;
+        QTest::newRow("row by row, second row's mark") << perRow << "b.confirm FROM" << 2;
+        QTest::newRow("row by row, second row's stock") << perRow << "FROM invn_real" << 2;
+        QTest::newRow("row by row, second product's previous price") << perRow << "FROM buy" << 2;
+    }
+    void refusedRead() {
+        REQUIRE_SERVER();
+        QFETCH(int, lookup);
+        QFETCH(QString, text);
+        QFETCH(int, occurrence);
+        QVERIFY(reportfixture::Connect());
+        OrdRemainFilter f = December();
+        f.supplierMode = true;
+        std::unique_ptr<grid::SpreadGrid> sp(NewList(true));
+        OrdRemainReport report;
+        QVERIFY(report.Refresh(sp.get(), f, RemainLookup(lookup)) > 0);
+        const QStringList before = Dump(sp.get());
+        // What a new list would show differently: an average price.
+        const auto restore = qScopeGuard(
+            [] { TestServer::Exec("UPDATE qreport.ordbook_d SET price = 1000 WHERE ordno = 101 AND seq = 1"); });
+        QVERIFY(TestServer::Exec("UPDATE qreport.ordbook_d SET price = 4000 WHERE ordno = 101 AND seq = 1"));
+        report.CloseClassCache();
+        int seen = 0;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) {
+            return sql.contains(text) && ++seen == occurrence ? 1054u : 0u;
+        });
+        const long n = report.Refresh(sp.get(), f, RemainLookup(lookup));
         db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(seen, occurrence);
         QCOMPARE(n, -1L);
-        QCOMPARE(sp->MaxRows(), 0);
+        QVERIFY(!report.Filling());
+        QCOMPARE(Dump(sp.get()), before);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.startsWith(QStringLiteral("서버에서 자료를 읽지 못했습니다.")),
+                 qPrintable(Env().messages->boxes[0].text));
+
+        QVERIFY(report.Refresh(sp.get(), f, RemainLookup(lookup)) > 0);
+        QVERIFY(Dump(sp.get()) != before);
+        QCOMPARE(Cell(sp.get(), orc::ClassS, 1), QStringLiteral("볼펜류"));
         QCOMPARE(Env().messages->boxes.size(), 1);
     }
 

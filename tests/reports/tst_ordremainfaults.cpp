@@ -17,6 +17,13 @@
 // mark is stored, and other rows take a price only when it is stored. Where the server came back
 // while the box was open, every row shows what is stored once the box is read.
 //
+// The window's reads under the same faults, each read refused and the server killed at each of
+// them besides: the list queried again (the class names, the option, the list, the marks, the stock
+// and the previous prices) and the list printed (the balance of the day for its footer). A read
+// that failed is told by one box that says the data could not be read; the list stays as it was
+// shown, with nothing of a list read in part, and nothing is printed. Without a failure there is
+// no box, and the new list or the preview is shown.
+//
 // Differences are gathered per row of the table and reported together at its end.
 #include <QApplication>
 #include <QCheckBox>
@@ -24,11 +31,13 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 #include "controls/YQTerm.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "grid/FrmSPPrint_Preview.h"
 #include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "order/FaultKit.h"
@@ -50,8 +59,11 @@ namespace {
 
 const QString kTypedPrice = QStringLiteral("825.5");
 
-enum Action { kMarkOne, kMarkAll, kMarkBlock, kPrice };
-const char* const kActionNames[] = {"a row's mark", "전체확인", "a block of rows toggled", "purchase price"};
+// The writes, then the reads: the list queried again and the list printed.
+enum Action { kMarkOne, kMarkAll, kMarkBlock, kPrice, kQuery, kPrint, kActionCount };
+const char* const kActionNames[] = {"a row's mark", "전체확인", "a block of rows toggled", "purchase price",
+                                    "query", "print"};
+bool IsRead(int action) { return action >= kQuery; }
 
 QString Sql(QString s) { return s.replace(QLatin1String("{db}"), reportfixture::kDb); }
 QString Scalar(const QString& sql) { return TestServer::Scalar(Sql(sql)); }
@@ -109,6 +121,10 @@ class TestOrdRemainFaults : public QObject {
     QString pricesBefore_, pricesAfter_;
 
     std::unique_ptr<FrmRPT_ord_prod> w_;
+    // Of the reads: every cell the window showed before the action, and of the clean run after
+    // it; whether the print preview opened.
+    QString shownBefore_, shownAfter_;
+    bool previewed_ = false;
 
     // Each case starts from the fixture's data and a session of its own, the list queried.
     bool Reset() {
@@ -147,10 +163,39 @@ class TestOrdRemainFaults : public QObject {
         return 0;
     }
 
+    // Every cell of the list, row by row.
+    QString Shown() {
+        grid::SpreadGrid* sp = w_->List();
+        QStringList rows;
+        for (int r = 1; r <= sp->MaxRows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= sp->MaxCols(); ++c) cells << Cell(sp, c, r);
+            rows << cells.join(u'|');
+        }
+        return rows.join(u'\n');
+    }
+
     // The user's action; arm sets the fault just before it.
     void Act(int action, const std::function<void()>& arm) {
         grid::SpreadGrid* sp = w_->List();
         const int row = UnmarkedRow();
+        // A query reads everything again, the class names too, and finds a price changed
+        // meanwhile: a list read in full differs from the one shown.
+        shownBefore_ = Shown();
+        if (action == kQuery) {
+            w_->Report().CloseClassCache();
+            Exec(QStringLiteral("UPDATE {db}.product_d SET buyprice = 777 WHERE pcode = 'RP01' AND ocode = 1"));
+        }
+        // The print preview, when it opens, is closed again at once.
+        previewed_ = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (auto* pv = qobject_cast<grid::FrmSPPrint_Preview*>(QApplication::activeModalWidget())) {
+                previewed_ = true;
+                pv->close();
+            }
+        });
+        if (action == kPrint) closer.start(5);
         arm();
         platform::RunGuarded([&] {
             if (action == kMarkOne) {
@@ -159,6 +204,10 @@ class TestOrdRemainFaults : public QObject {
                 w_->chkAllSelect->click();
             } else if (action == kMarkBlock) {
                 emit sp->BlockSelected(1, rows_.front().row, 1, rows_.back().row);
+            } else if (action == kQuery) {
+                w_->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+            } else if (action == kPrint) {
+                w_->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
             } else {
                 // Row 2 shows RP01 as row 1 does.
                 emit sp->EditMode(orc::BuyPrice, 2, 1, false);
@@ -258,6 +307,45 @@ class TestOrdRemainFaults : public QObject {
         tally_.Close(opened);
     }
 
+    // A read that failed is told by one box that says the data could not be read, and the window
+    // shows what it showed before: no list read in part, no printout. Else no box, the list read
+    // in full, the preview opened. Nothing is written either way.
+    void CheckRead(int action, const QString& what, bool waitedWithoutEnd) {
+        const int opened = tally_.Open();
+        if (waitedWithoutEnd) Diff(what, QStringLiteral("waited without end"));
+        QStringList boxes;
+        for (const testing::Box& b : Env().messages->boxes)
+            boxes << b.text.left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        const QString told = boxes.join(QStringLiteral(" // "));
+        const QString shown = Shown();
+        const bool read = action == kQuery ? shown == shownAfter_ : previewed_;
+        if (read && !boxes.isEmpty()) Diff(what, QStringLiteral("shown as read, yet boxes: ") + told);
+        if (!read) {
+            if (boxes.size() != 1) Diff(what, QStringLiteral("%1 boxes: ").arg(boxes.size()) + told);
+            for (const testing::Box& b : Env().messages->boxes) {
+                const QString head = b.text.section(QStringLiteral("\r\n\r\n"), 0, 0);
+                if (!head.contains(QStringLiteral("읽지 못했습니다")) || head.contains(QStringLiteral("저장")))
+                    Diff(what, QStringLiteral("a box that does not say the data could not be read: ") + told);
+            }
+            if (shown != shownBefore_) {
+                const QStringList now = shown.split(u'\n'), was = shownBefore_.split(u'\n');
+                qsizetype at = 0;
+                while (at < now.size() && at < was.size() && now[at] == was[at]) ++at;
+                Diff(what, QStringLiteral("the list is not the one shown before: %1 rows, was %2; row %3 shows %4, was %5")
+                               .arg(now.size())
+                               .arg(was.size())
+                               .arg(at + 1)
+                               .arg(now.value(at), was.value(at)));
+            }
+        }
+        if (!Env().messages->floats.isEmpty())
+            Diff(what, QStringLiteral("floating messages: ") + Env().messages->floats.join(QStringLiteral(" // ")));
+        QStringList lines;
+        for (const Row& r : rows_) lines << Lines(r.pcode, r.orddate);
+        if (lines != linesBefore_ || Prices() != pricesAfter_) Diff(what, QStringLiteral("written: ") + Prices());
+        tally_.Close(opened);
+    }
+
     void CheckShownAsStored(int action, const QString& what) {
         grid::SpreadGrid* sp = w_->List();
         QStringList off;
@@ -283,12 +371,29 @@ class TestOrdRemainFaults : public QObject {
         run.reset = [this] { return Reset(); };
         run.act = [this, action](const std::function<void()>& arm) { Act(action, arm); };
         run.check = [this, action](const QString& what, bool definite, bool waited) {
-            Check(action, what, definite, waited);
+            if (IsRead(action)) CheckRead(action, what, waited);
+            else Check(action, what, definite, waited);
         };
+        if (IsRead(action)) {
+            // A read refused by the server, and the server gone, at each statement in turn.
+            run.own = [](FaultRun& r, int fault) {
+                if (fault == kRefused) {
+                    for (int i = 0; i < r.statements.size(); ++i)
+                        r.RunAt(r.CaseName(fault, i), i, true, [] { return 1142u; });
+                    return true;
+                }
+                if (fault == kServerKilled) {
+                    for (int i = 0; i < r.statements.size(); ++i) r.SlowAt(fault, i);
+                    return true;
+                }
+                return false;
+            };
+        }
         run.setRefusal = SetRefusal;
         // The server answered again before the look-up after the box: every row shows what the
         // database holds, the one the box could not vouch for too.
-        run.checkBack = [this, action](const QString& what) { CheckShownAsStored(action, what); };
+        if (!IsRead(action))
+            run.checkBack = [this, action](const QString& what) { CheckShownAsStored(action, what); };
         return run;
     }
 
@@ -315,6 +420,9 @@ class TestOrdRemainFaults : public QObject {
         db::giOnBoxMode = 0;
         db::giAmtDec = 2;
         UseShortLimits();
+        // The list's reads wait the short limit too, not a report's long one.
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("long_read_timeout_seconds"),
+                                 QString::number(kReadTimeout));
     }
     void cleanup() {
         w_.reset();
@@ -323,10 +431,12 @@ class TestOrdRemainFaults : public QObject {
         db::gbStaffLoginAllowed = false;
     }
 
-    void writes_data() {
-        AddFaultRows("action", kActionNames, kPrice + 1, [](int, int fault) { return fault == kRowsHeld; });
+    void actions_data() {
+        // The reads write nothing whose answer could be lost.
+        AddFaultRows("action", kActionNames, kActionCount,
+                     [](int action, int fault) { return fault == kRowsHeld || (IsRead(action) && fault == kLostAfter); });
     }
-    void writes() {
+    void actions() {
         QFETCH(int, action);
         QFETCH(int, fault);
         // The first price written in a program also writes the options' default row it reads
@@ -346,8 +456,11 @@ class TestOrdRemainFaults : public QObject {
         for (const Row& r : rows_) linesAfter_ << Lines(r.pcode, r.orddate);
         pricesAfter_ = Prices();
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));
+        shownAfter_ = Shown();
+        if (action == kQuery) QVERIFY(shownAfter_ != shownBefore_);
+        if (action == kPrint) QVERIFY(previewed_);
         if (action == kPrice) QVERIFY(pricesAfter_ != pricesBefore_);
-        else QVERIFY(linesAfter_ != linesBefore_);
+        else if (!IsRead(action)) QVERIFY(linesAfter_ != linesBefore_);
         if (action == kMarkAll || action == kMarkBlock) QVERIFY2(statements_.size() >= 3, qPrintable(statements_.join(u'\n')));
 
         FaultRun run = Faults(action);

@@ -17,6 +17,32 @@ namespace {
 
 const QString kApp = QStringLiteral("014");
 
+// A loopback proxy to the server on the port given: the server's greeting names
+// caching_sha2_password in place of mysql_native_password; everything else passes unchanged.
+const QString kRenamingProxy = QStringLiteral(R"PY(
+import socket, struct, sys, threading
+srv = socket.socket(); srv.bind(('127.0.0.1', 0)); srv.listen(8)
+print(srv.getsockname()[1], flush=True)
+def pipe(a, b):
+    try:
+        while True:
+            d = a.recv(65536)
+            if not d: break
+            b.sendall(d)
+    except OSError: pass
+    for s in (a, b):
+        try: s.shutdown(socket.SHUT_RDWR)
+        except OSError: pass
+while True:
+    c, _ = srv.accept()
+    s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))
+    head = s.recv(4, socket.MSG_WAITALL)
+    body = s.recv(head[0] | head[1] << 8 | head[2] << 16, socket.MSG_WAITALL)
+    c.sendall(head + body.replace(b'mysql_native_password\0', b'caching_sha2_password\0'))
+    threading.Thread(target=pipe, args=(c, s), daemon=True).start()
+    threading.Thread(target=pipe, args=(s, c), daemon=True).start()
+)PY");
+
 QString Setting(const QString& key) {
     return platform::GetSetting(platform::gsAppTitle, "Config", key);
 }
@@ -128,6 +154,64 @@ class TstReInst : public QObject {
         QCOMPARE(CheckBugVersion(kApp, "3.00.001"), false);
         QVERIFY(Env().messages->boxes.isEmpty());
         QVERIFY(TestServer::Exec("DELETE FROM app_monitor.bug_list"));
+    }
+
+    // A server that wants another sign-in method than the check's own connection speaks is asked
+    // through the client library, with the same answer. (A proxy in front of the test server
+    // names another method in the server's greeting.)
+    void otherSignInMethodAskedThroughClientLibrary() {
+        REQUIRE_SERVER();
+        QVERIFY(TestServer::Exec("DELETE FROM app_monitor.bug_list"));
+        QVERIFY(TestServer::Exec("INSERT INTO app_monitor.bug_list VALUES ('014','2.00.002',1)"));
+        QProcess proxy;
+        proxy.start("/usr/bin/python3", {"-c", kRenamingProxy, QString::number(TestServer::Port())});
+        QVERIFY(proxy.waitForReadyRead(10000));
+        platform::SetConfigValue("database", "port", QString::fromLatin1(proxy.readLine().trimmed()));
+        QVERIFY(CheckBugVersion(kApp, "2.00.002"));
+        QVERIFY(!CheckBugVersion(kApp, "2.00.003"));
+        QVERIFY(Env().messages->boxes.isEmpty());
+        proxy.kill();
+        proxy.waitForFinished();
+        QVERIFY(TestServer::Exec("DELETE FROM app_monitor.bug_list"));
+    }
+
+    // The program checks its version before its first window without loading the database
+    // client library or the TLS libraries: run to its first painted window, the check's statement
+    // reaches the server and the loader lists none of them.
+    void startChecksWithoutClientLibrary() {
+        REQUIRE_SERVER();
+        QTemporaryDir run;
+        QFile installed(QCoreApplication::applicationDirPath() + "/config.ini");
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QString settings = QString::fromUtf8(installed.readAll());
+        settings.replace(QRegularExpression("(?m)^default_host=.*$"), "default_host=" + TestServer::Host());
+        settings.replace(QRegularExpression("(?m)^port=.*$"), "port=" + QString::number(TestServer::Port()));
+        WriteFile(run.filePath("config.ini"), settings.toUtf8());
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORDAVO_DATA_DIR", run.path());
+        env.insert("ORDAVO_QUIT_WHEN_SHOWN", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ORDAVO_TEST_STATEMENT_LOG", run.filePath("statements.log"));
+        env.insert("LD_DEBUG", "files");
+        env.insert("LD_DEBUG_OUTPUT", run.filePath("loader"));
+        env.remove("ORDAVO_PROGRAM_DIR");
+        program.setProcessEnvironment(env);
+        program.start(QCoreApplication::applicationDirPath() + "/ordavo", QStringList());
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        QFile statements(run.filePath("statements.log"));
+        QVERIFY(statements.open(QIODevice::ReadOnly));
+        QVERIFY(statements.readAll().contains("SELECT disuse FROM bug_list WHERE app_code = '014'"));
+        QByteArray loaded;
+        for (const QString& name : QDir(run.path()).entryList({"loader.*"})) {
+            QFile f(run.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            loaded += f.readAll();
+        }
+        QVERIFY(loaded.contains("libQt6Widgets"));
+        for (const char* library : {"libmariadb", "libssl", "libcrypto"})
+            QVERIFY2(!loaded.contains(library), library);
     }
 
     // The day-by-day bookkeeping, which runs before the server is asked.
