@@ -312,7 +312,9 @@ void SheetModel::SetMaxRows(int n) {
             recalcAll();
         }
     }
-    emit LayoutSettingsChanged();
+    // Rows added at the end are shown at the default height, as the view makes new rows: its
+    // layout needs another look only where rows have heights of their own.
+    if (n < oldRows || CustomRowHeightCount() > 0) emit LayoutSettingsChanged();
 }
 
 void SheetModel::SetMaxCols(int n) {

@@ -216,6 +216,7 @@ void SpreadGrid::MoveColRange(int first, int last, int dest) {
 // layout of the view from the model's settings
 
 void SpreadGrid::SyncLayout() {
+    if (!syncAtBatchEnd_) return;
     if (!redraw_) {
         layoutDirty_ = true;
         return;
@@ -311,7 +312,12 @@ void SpreadGrid::setReDraw(bool on) {
     if (on == redraw_) return;
     redraw_ = on;
     viewport()->setUpdatesEnabled(on);
+    // The end of the model's batch announces a layout change in any case; the layout is worked
+    // out again only when something of it changed while the grid was not drawn (the order window
+    // turns drawing off and on for every line it adds).
+    syncAtBatchEnd_ = layoutDirty_;
     model_->SetBatch(!on);
+    syncAtBatchEnd_ = true;
     if (on) {
         if (layoutDirty_) SyncLayout();
         MoveActive(activeCol_, activeRow_);

@@ -373,6 +373,7 @@ class SpreadGrid : public QTableView {
     bool scrollOnShow_ = false;  // the active cell was set while hidden: scroll to it once shown
     bool redraw_ = true;
     bool layoutDirty_ = false;
+    bool syncAtBatchEnd_ = true;  // false while a batch ends with no layout change to apply
     bool syncing_ = false;
     bool rowHeadersShow_ = true, colHeadersShow_ = true;
     int grayArea_ = 0xC0C0C0;

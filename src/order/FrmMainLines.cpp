@@ -611,38 +611,45 @@ bool FrmMain::FillRowFromPick(int row, const QStringList& rec, bool inputRow) {
     using namespace db;
     grid::SpreadGrid* sp = spDetail_;
     const QString code = rec.value(kPickCode);
-    sp->SetText(dc::PCode, row, code);
-    sp->SetText(dc::Name, row, rec.value(kPickName));
-    sp->SetText(dc::Norm, row, rec.value(kPickNorm));
-    sp->SetText(dc::PCode2, row, rec.value(kPickCode2));
-    sp->SetText(dc::Barcode, row, rec.value(kPickBarcode));
-    if (inputRow) sp->SetText(dc::Qty, row, rec.value(kPickQty));
-    if (grid::GetCellText(sp, dc::Qty, row).isEmpty() && !gbOnDefaultQty0) sp->SetText(dc::Qty, row, QStringLiteral("1"));
-    const auto productNumber = [&](const char* column) {
-        return platform::Val(GetScalar(QStringLiteral("SELECT ") + QLatin1String(column) +
-                                       QStringLiteral(" FROM product_m WHERE code = ") + SQLQuote(code)));
-    };
-    // The pieces per box, as a loaded line holds them: the product's, read with its prices in one
-    // statement (on its own where that read was not made).
-    ReadLinePriceInputs(code, m_ordPart, gsCustCode, -1);
-    const std::optional<QString> knownPack = KnownPackQnt(code);
-    sp->SetText(dc::PackQnt, row,
-                knownPack ? *knownPack
-                          : GetScalar(QStringLiteral("SELECT packqnt FROM product_m WHERE code = ") + SQLQuote(code)));
-    if (giOnBoxMode == 1) {
-        const double perBox = platform::Val(grid::GetCellText(sp, dc::PackQnt, row));
-        if (gbBoxOnlyOrdCol) {
-            const double boxOnly = productNumber("is_box_only_ord");
-            sp->SetText(dc::BoxOnly, row, NumText(boxOnly));
-            // A stored line that takes the product keeps at least one box; the save writes it.
-            if (boxOnly == 1)
-                sp->SetText(dc::Qty, row, QString::number(BoxOnlyQty(platform::Val(grid::GetCellText(sp, dc::Qty, row)), perBox,
-                                                                     true, !inputRow), 'g', 15));
+    // The row's cells are written as one change to the view up to the allowance check (which may
+    // show a box) and again after it: one change signal for the row, and the totals that follow
+    // the row announced once with their end values, not once for every cell written.
+    {
+        const grid::ChangeGroupGuard group(sp);
+        sp->SetText(dc::PCode, row, code);
+        sp->SetText(dc::Name, row, rec.value(kPickName));
+        sp->SetText(dc::Norm, row, rec.value(kPickNorm));
+        sp->SetText(dc::PCode2, row, rec.value(kPickCode2));
+        sp->SetText(dc::Barcode, row, rec.value(kPickBarcode));
+        if (inputRow) sp->SetText(dc::Qty, row, rec.value(kPickQty));
+        if (grid::GetCellText(sp, dc::Qty, row).isEmpty() && !gbOnDefaultQty0) sp->SetText(dc::Qty, row, QStringLiteral("1"));
+        const auto productNumber = [&](const char* column) {
+            return platform::Val(GetScalar(QStringLiteral("SELECT ") + QLatin1String(column) +
+                                           QStringLiteral(" FROM product_m WHERE code = ") + SQLQuote(code)));
+        };
+        // The pieces per box, as a loaded line holds them: the product's, read with its prices in one
+        // statement (on its own where that read was not made).
+        ReadLinePriceInputs(code, m_ordPart, gsCustCode, -1);
+        const std::optional<QString> knownPack = KnownPackQnt(code);
+        sp->SetText(dc::PackQnt, row,
+                    knownPack ? *knownPack
+                              : GetScalar(QStringLiteral("SELECT packqnt FROM product_m WHERE code = ") + SQLQuote(code)));
+        if (giOnBoxMode == 1) {
+            const double perBox = platform::Val(grid::GetCellText(sp, dc::PackQnt, row));
+            if (gbBoxOnlyOrdCol) {
+                const double boxOnly = productNumber("is_box_only_ord");
+                sp->SetText(dc::BoxOnly, row, NumText(boxOnly));
+                // A stored line that takes the product keeps at least one box; the save writes it.
+                if (boxOnly == 1)
+                    sp->SetText(dc::Qty, row, QString::number(BoxOnlyQty(platform::Val(grid::GetCellText(sp, dc::Qty, row)), perBox,
+                                                                         true, !inputRow), 'g', 15));
+            }
         }
     }
     if (gbStaffLoginAllowed && !gbStaffSpecial &&
         !CheckAcceptQnt(code, NumText(platform::Val(grid::GetCellText(sp, dc::Qty, row))), row))
         return false;
+    const grid::ChangeGroupGuard group(sp);
     SplitBoxQuantity(row, dc::Qty);
     sp->SetText(dc::Amount, row, QStringLiteral("0"));
     if (code == QStringLiteral("000000")) return true;
@@ -660,6 +667,7 @@ void FrmMain::FinishPickedRow(int row, const QString& code) {
         return platform::Val(GetScalar(QStringLiteral("SELECT ") + QLatin1String(column) +
                                        QStringLiteral(" FROM product_m WHERE code = ") + SQLQuote(code)));
     };
+    const grid::ChangeGroupGuard group(sp);
     if (m_isDovraList) sp->SetText(dc::DovraType, row, QStringLiteral("0"));
     if (gbSubscriberFlagA) sp->SetText(dc::Weight, row, QString::number(productNumber("weight")));
     if (giOnBoxMode != 0) {

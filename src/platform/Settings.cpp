@@ -22,8 +22,11 @@ QString privateStorePath() {
 }
 
 QString path(const QString& appName, const QString& section, const QString& key) {
-    QString p = appName + QLatin1Char('/') + section;
-    if (!key.isEmpty()) p += QLatin1Char('/') + key;
+    // Put together in one allocation: a window's search reads a dozen keys per search.
+    QString p;
+    p.reserve(appName.size() + section.size() + key.size() + 2);
+    p.append(appName).append(QLatin1Char('/')).append(section);
+    if (!key.isEmpty()) p.append(QLatin1Char('/')).append(key);
     return p;
 }
 
@@ -40,8 +43,10 @@ thread_local bool tLookedAt = false;
 QSettings& Reader() {
     static std::unique_ptr<QSettings> reader;
     static FileStamp seen;
+    // Within a batch the store the first read looked at is the one read: its path is not worked
+    // out again for every key.
+    if (tBatches > 0 && tLookedAt && reader) return *reader;
     const QString file = storePath();
-    if (tBatches > 0 && tLookedAt && reader && reader->fileName() == file) return *reader;
     const FileStamp now = StampOf(file);
     if (!reader || reader->fileName() != file || !(now == seen)) {
         reader.reset();  // the old object lets go of its file first

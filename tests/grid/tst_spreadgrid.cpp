@@ -30,6 +30,8 @@ class TestSpreadGrid : public QObject {
     void editLeaveOpensBoxAndLeaveCellCancels();
     void keysFromEditorReachHandlers();
     void newLastRowScrollsIntoView();
+    void layoutSetWhileNotDrawnShows_data();
+    void layoutSetWhileNotDrawnShows();
     void codeChangesRaiseEvents();
     void headingClickSortsAroundEvents();
     void numberNeverLosesDigits_data();
@@ -122,6 +124,57 @@ void TestSpreadGrid::newLastRowScrollsIntoView() {
         grid.SetActiveCell(1, n);
         const int top = grid.rowViewportPosition(n - 1);
         QVERIFY2(top >= 0 && top + grid.rowHeight(n - 1) <= grid.viewport()->height(), qPrintable(QString::number(n)));
+    }
+}
+
+// What code sets on the layout while the grid is not drawn shows once it is drawn again, and rows
+// added at the end (as the order window adds a line) leave rows of their own height or hidden as
+// they were and show at the default height themselves.
+void TestSpreadGrid::layoutSetWhileNotDrawnShows_data() {
+    QTest::addColumn<int>("change");
+    QTest::addRow("column hidden") << 0;
+    QTest::addRow("column width") << 1;
+    QTest::addRow("row height") << 2;
+    QTest::addRow("row hidden") << 3;
+    QTest::addRow("rows added below a row of its own height") << 4;
+    QTest::addRow("rows added below a hidden row") << 5;
+}
+
+void TestSpreadGrid::layoutSetWhileNotDrawnShows() {
+    QFETCH(int, change);
+    SpreadGrid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(3);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int defaultHeight = grid.rowHeight(0);
+    const int tall = grid.RowHeightToPixels(30);
+    QVERIFY(tall > defaultHeight);
+    grid.setCol(2);
+    grid.setRow(2);
+    if (change == 4) grid.SetRowHeight(2, 30);
+    if (change == 5) grid.setRowHidden(true);
+    grid.setReDraw(false);
+    switch (change) {
+    case 0: grid.setColHidden(true); break;
+    case 1: grid.SetColWidth(2, 20); break;
+    case 2: grid.SetRowHeight(2, 30); break;
+    case 3: grid.setRowHidden(true); break;
+    default: grid.setMaxRows(6); break;
+    }
+    grid.setReDraw(true);
+    switch (change) {
+    case 0: QVERIFY(grid.isColumnHidden(1)); break;
+    case 1: QCOMPARE(grid.columnWidth(1), grid.ColWidthToPixels(20)); break;
+    case 2:
+    case 4: QCOMPARE(grid.rowHeight(1), tall); break;
+    case 3:
+    case 5: QVERIFY(grid.isRowHidden(1)); break;
+    }
+    for (int r = 3; r < grid.MaxRows(); ++r) {
+        QVERIFY(!grid.isRowHidden(r));
+        QCOMPARE(grid.rowHeight(r), defaultHeight);
     }
 }
 
