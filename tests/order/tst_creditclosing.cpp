@@ -218,6 +218,49 @@ class TestCreditClosing : public QObject {
         QVERIFY(!closed);
         QCOMPARE(BoxTexts(), QStringList{});
     }
+
+    // The window reads the closing period twice as it starts: as it shows the new order's state,
+    // and once it is shown. One of them failing: its one box says the data could not be read
+    // (nothing was to be stored), the period the other read is shown, and the rest of the
+    // start-up still runs (the ledger menu that an option hides stays hidden).
+    void closingUnreadAtStart_data() {
+        QTest::addColumn<QString>("statement");  // a part of the statement refused
+        QTest::addColumn<int>("at");             // which of its reads is refused (1: the first)
+        for (int at : {1, 2}) {
+            QTest::addRow("server time, read %d", at) << QStringLiteral("'%H:%i'") << at;
+            QTest::addRow("period option, read %d", at) << QStringLiteral("optname = '온주마감시간'") << at;
+        }
+    }
+    void closingUnreadAtStart() {
+        QFETCH(QString, statement);
+        QFETCH(int, at);
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00~00:00'), "
+            "('주문서_거래처원장숨김', '1')")));
+        const auto close = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+            testing::CloseAllWindows();
+            shell::SetMainWindowFactory([] { return new FrmMain; });
+        });
+        // The window's start-up is its construction and its first showing.
+        shell::SetMainWindowFactory([statement, at] {
+            db::gConn[0]->SetFaultHook([statement, at, n = 0](const QString& sql) mutable -> unsigned {
+                return sql.contains(statement) && ++n == at ? 1146 : 0;
+            });
+            return new FrmMain;
+        });
+        Env().messages->boxes.clear();
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        db::gConn[0]->SetFaultHook(nullptr);
+        const QStringList boxes = BoxTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText()), qPrintable(boxes[0]));
+        QVERIFY(m->findChild<shell::SSPanel*>(QStringLiteral("lblOrdLimit"))->isVisible());
+        QVERIFY(!m->mnuLedger()->isVisible());
+    }
 };
 
 ORDAVO_TEST_MAIN(TestCreditClosing)
