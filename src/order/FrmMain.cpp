@@ -693,7 +693,15 @@ void FrmMain::Load() {
         fbCust_->setVisible(false);
     }
 
-    ClearOrderHeader(0);
+    // The new order's header reads the server's date and the credit: one that could not be read
+    // has said so in its box, and the window opens without an order (no date, no credit shown).
+    const long failedBefore = detail::FailedStatements();
+    try {
+        ClearOrderHeader(0);
+    } catch (const platform::AppError& e) {
+        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+        ShowNoOrder();
+    }
     m_openOrdersAmt = 0;
     m_remainCredit = 0;
 

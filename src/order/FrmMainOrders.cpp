@@ -713,6 +713,9 @@ void FrmMain::DispMaster(long ordNo) {
 }
 
 void FrmMain::ShowNoOrder() {
+    // The credit shown was worked out for what was read before: it stays, and the emptied lines
+    // do not count it down as if no order were open.
+    pnlTot_[1]->setProperty("Tag", QStringLiteral("unread"));
     SetOrdNo(0);
     m_storedHeader.clear();
     m_loadingHeader = true;

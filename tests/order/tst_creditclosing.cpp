@@ -219,19 +219,30 @@ class TestCreditClosing : public QObject {
         QCOMPARE(BoxTexts(), QStringList{});
     }
 
-    // The window reads the closing period twice as it starts: as it shows the new order's state,
-    // and once it is shown. One of them failing: its one box says the data could not be read
-    // (nothing was to be stored), the period the other read is shown, and the rest of the
-    // start-up still runs (the ledger menu that an option hides stays hidden).
-    void closingUnreadAtStart_data() {
+    // A read refused while the window starts (the customer KANA: limit 5,000,000, balance
+    // 1,250,000, other open orders 82,150; the list shows order 2 first). Its one box says the data
+    // could not be read (nothing was to be stored); the window opens, the rest of the start-up
+    // runs (the ledger menu an option hides stays hidden), and the credit shown is never worked
+    // out over balances or open orders it did not read: it stays as first read (3,667,850) when
+    // the first listed order cannot be shown. The closing period is read twice, as the new
+    // order's state shows and once the window is shown: the other read shows it.
+    void readRefusedAtStart_data() {
         QTest::addColumn<QString>("statement");  // a part of the statement refused
         QTest::addColumn<int>("at");             // which of its reads is refused (1: the first)
-        for (int at : {1, 2}) {
-            QTest::addRow("server time, read %d", at) << QStringLiteral("'%H:%i'") << at;
-            QTest::addRow("period option, read %d", at) << QStringLiteral("optname = '온주마감시간'") << at;
-        }
+        QTest::addColumn<QString>("credit");
+        const QString shown = QStringLiteral("3,575,450 "), first = QStringLiteral("3,667,850 ");
+        const QString time = QStringLiteral("'%H:%i'"), period = QStringLiteral("optname = '온주마감시간'");
+        const QString open = QStringLiteral("AS sumtot"), balance = QStringLiteral("SELECT curn_baln_buy");
+        QTest::newRow("server time, new order's state") << time << 1 << shown;
+        QTest::newRow("server time, window shown") << time << 2 << shown;
+        QTest::newRow("closing period, new order's state") << period << 1 << shown;
+        QTest::newRow("closing period, window shown") << period << 2 << shown;
+        QTest::newRow("open orders, new order") << open << 1 << shown;
+        QTest::newRow("server date, listed order") << QStringLiteral("SELECT CURDATE()") << 2 << first;
+        QTest::newRow("balance, listed order") << balance << 2 << first;
+        QTest::newRow("open orders, listed order") << open << 3 << first;  // the list's read is the 2nd
     }
-    void closingUnreadAtStart() {
+    void readRefusedAtStart() {
         QFETCH(QString, statement);
         QFETCH(int, at);
         REQUIRE_SERVER();
@@ -260,6 +271,7 @@ class TestCreditClosing : public QObject {
         QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText()), qPrintable(boxes[0]));
         QVERIFY(m->findChild<shell::SSPanel*>(QStringLiteral("lblOrdLimit"))->isVisible());
         QVERIFY(!m->mnuLedger()->isVisible());
+        QTEST(m->pnlTot(1)->Caption(), "credit");
     }
 };
 
