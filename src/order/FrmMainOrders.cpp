@@ -263,11 +263,16 @@ bool FrmMain::FillOrderList() {
     const StatementOutcome o = Read(rs, OrderListQuery(ListParams()), m_followingList);
     if (!o.ok()) return false;
     const long n = o.affected;
+    // The daycare centres' names likewise: rows without them are not shown in place of the list.
+    if (rs && n > 0 && giSpecialIndustry == 29 && m_ordPart != kPartSupplier &&
+        !Read(sites, DaycareSitesQuery(gsCustCode, giOCode), m_followingList).ok()) {
+        CloseRS(rs);
+        return false;
+    }
     sp->setMaxRows(0);
     sp->setReDraw(false);
     sp->setMaxRows(rs && n > 0 ? int(n) : 0);
     if (rs && n > 0) {
-        if (giSpecialIndustry == 29 && m_ordPart != kPartSupplier) OpenRS(sites, DaycareSitesQuery(gsCustCode, giOCode));
         int r = 0;
         for (rs->MoveFirst(); !rs->EOF_() && r < sp->MaxRows(); rs->MoveNext()) SetListRow(++r, *rs, sites);
         AddListTotalRow();
