@@ -52,7 +52,11 @@ void OpenOperatorPage(const QString& path) {
 void FrmMain::mnuLedger_Click() { OpenLedger(ordTypeGroup_->checkedId() == 1 ? 1 : 0); }
 
 void FrmMain::mnuNewCust_Click() {
-    if (db::GetOption(db::opt::OnlineNewCustomer) == QLatin1String("1")) {
+    // An option that could not be read has said so in its box: the feature is not said to be off.
+    const long failedBefore = detail::FailedStatements();
+    const QString on = db::GetOption(db::opt::OnlineNewCustomer);
+    if (detail::FailedStatements() != failedBefore) return;
+    if (on == QLatin1String("1")) {
         OpenCustSave(this);
         return;
     }

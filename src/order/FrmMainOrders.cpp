@@ -1239,8 +1239,12 @@ void FrmMain::GetOpenOrdersAmount(long& ordNo, double& result) {
 void FrmMain::RefreshCredit(long& ordNo) {
     using namespace db;
     RecordsetPtr rs;
-    if (OpenRS(rs, CreditBalanceQuery(gsCustCode)) <= 0 || !rs || rs->EOF_()) {
+    const long found = OpenRS(rs, CreditBalanceQuery(gsCustCode));
+    if (found <= 0 || !rs || rs->EOF_()) {
         CloseRS(rs);
+        // Balances that could not be read: the credit shown stays, and the lines that come in do
+        // not count it down from the open orders of another order's read.
+        if (found < 0) pnlTot_[1]->setProperty("Tag", QStringLiteral("unread"));
         return;
     }
     gdCustBalnBuy = platform::Val((*rs)[QStringLiteral("curn_baln_buy")]);

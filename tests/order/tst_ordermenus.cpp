@@ -282,6 +282,23 @@ class TestOrderMenus : public QObject {
         QCOMPARE(lastSeen, QStringLiteral("2026-12-09 14:30"));
     }
 
+    // 신규거래처 whose switch cannot be read: the failed read's one box, no window opened and no
+    // word of the feature being switched off.
+    void windowNewCustomerSwitchUnread() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        Env().messages->boxes.clear();
+        opened_.clear();
+        db::gConn[0]->SetFaultHook(
+            [](const QString& sql) -> unsigned { return sql.contains(QStringLiteral("ON라인신규고객등록")) ? 1146 : 0; });
+        m->mnuNewCust_Click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        const QList<testing::Box> boxes = Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith(db::cMySQL::ReadFailedText()), qPrintable(boxes[0].text));
+        QCOMPARE(opened_, QStringList{});
+    }
+
     // The SMS notice: the login, the text, the numbers without dashes, and the failure boxes.
     void windowSms() {
         FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
