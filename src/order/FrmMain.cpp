@@ -377,6 +377,17 @@ void FrmMain::BuildControls() {
     }
     connect(stateGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on) return;
+        if (m_settingState) {
+            // The window shows the state it has read (a new order, an order shown): no change of
+            // the user's. A read of its checks that fails has told it in its own box, as a read.
+            const long failedBefore = detail::FailedStatements();
+            try {
+                optState_Click(id);
+            } catch (const platform::AppError& e) {
+                if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+            }
+            return;
+        }
         // One action: the state's checks, its write and the notice that follows a stored submit.
         db::Action action;
         try {
@@ -682,7 +693,15 @@ void FrmMain::Load() {
         fbCust_->setVisible(false);
     }
 
-    ClearOrderHeader(0);
+    // The new order's header reads the server's date and the credit: one that could not be read
+    // has said so in its box, and the window opens without an order (no date, no credit shown).
+    const long failedBefore = detail::FailedStatements();
+    try {
+        ClearOrderHeader(0);
+    } catch (const platform::AppError& e) {
+        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+        ShowNoOrder();
+    }
     m_openOrdersAmt = 0;
     m_remainCredit = 0;
 
@@ -709,8 +728,16 @@ void FrmMain::AfterShow() {
     using namespace db;
     SelectOrdType(m_ordPart);
     if (gbProdPhotoShare) StartProdImageDownload();
-    bool notice = true, closed = false;
-    CheckOrderClosingTime(notice, closed);
+    // A closing period that could not be read is told by the failed read's own box; the rest of
+    // the start-up (the user's rights on menus and prices among it) still runs. The period is
+    // read again by the next check that needs it.
+    const long failedBefore = detail::FailedStatements();
+    try {
+        bool notice = true, closed = false;
+        CheckOrderClosingTime(notice, closed);
+    } catch (const platform::AppError& e) {
+        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+    }
     if (fbCust_->isVisible()) fbCust_->setFocus(Qt::OtherFocusReason);
     if (Setting(kExpandKey, QStringLiteral("False")) == QLatin1String("True")) ToggleGridExpanded();
 

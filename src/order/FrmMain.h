@@ -265,7 +265,9 @@ class FrmMain : public QMainWindow {
     // SMS notice and notices.
     void SendOrderSMS();
     void RefreshNotices();
-    void ShowNotice(long& row);
+    // Opens the notice of the list row; false when its text could not be read (the failed read
+    // has said so).
+    bool ShowNotice(long& row);
     // Header fields.
     void hdField_Change(int index);
     // A typed date the box refused: the box shows the order's date again.

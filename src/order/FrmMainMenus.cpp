@@ -16,6 +16,7 @@
 #include "order/FrmMainSupport.h"
 #include "order/OrderNotices.h"
 #include "order/OrderWindows.h"
+#include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -51,7 +52,11 @@ void OpenOperatorPage(const QString& path) {
 void FrmMain::mnuLedger_Click() { OpenLedger(ordTypeGroup_->checkedId() == 1 ? 1 : 0); }
 
 void FrmMain::mnuNewCust_Click() {
-    if (db::GetOption(db::opt::OnlineNewCustomer) == QLatin1String("1")) {
+    // An option that could not be read has said so in its box: the feature is not said to be off.
+    const long failedBefore = detail::FailedStatements();
+    const QString on = db::GetOption(db::opt::OnlineNewCustomer);
+    if (detail::FailedStatements() != failedBefore) return;
+    if (on == QLatin1String("1")) {
         OpenCustSave(this);
         return;
     }
@@ -131,11 +136,14 @@ void FrmMain::RefreshNotices() {
     using namespace db;
     platform::WaitCursor wait;
     grid::SpreadGrid* sp = spNotice_;
-    sp->setReDraw(false);
-    sp->setMaxRows(0);
     RecordsetPtr rs;
     const long n = OpenRS(rs, NoticeListSql(giOCode, gsCustCode, std::max(0, ordTypeGroup_->checkedId())));
-    sp->setMaxRows(rs && n > 0 ? int(n) : 0);
+    // A list that could not be read has said so in its box: the notices shown stay, and nothing
+    // is said about notices that were not read.
+    if (n < 0 || !rs) return;
+    sp->setReDraw(false);
+    sp->setMaxRows(0);
+    sp->setMaxRows(n > 0 ? int(n) : 0);
     if (sp->MaxRows() == 0) {
         if (isVisible()) platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
     } else {
@@ -147,6 +155,7 @@ void FrmMain::RefreshNotices() {
                            (*rs)[QStringLiteral("regdate")]);
         const QDate today = platform::Today();
         bool storedLast = false;
+        bool unread = false;  // a notice's text could not be read: no more pop up, none counts as seen
         int r = 0;
         for (rs->MoveFirst(); !rs->EOF_() && r < sp->MaxRows(); rs->MoveNext()) {
             ++r;
@@ -164,15 +173,15 @@ void FrmMain::RefreshNotices() {
             }
             sp->SetText(4, r, (*rs)[QStringLiteral("title")]);
             const QString stamp = date + QLatin1Char(' ') + time;
-            if (stamp > lastSeen) {
+            if (stamp > lastSeen && !unread) {
                 // The list shows the rows up to this one while the notice is open.
                 sp->setReDraw(true);
                 {
                     platform::OverrideCursorPause normal;
                     long row = r;
-                    ShowNotice(row);
+                    unread = !ShowNotice(row);
                 }
-                if (!storedLast) {
+                if (!unread && !storedLast) {
                     platform::SaveSetting(platform::gsAppTitle, kConfig, kLastNoticeKey, stamp);
                     storedLast = true;
                 }
@@ -184,16 +193,25 @@ void FrmMain::RefreshNotices() {
     sp->setReDraw(true);
 }
 
-void FrmMain::ShowNotice(long& row) {
-    if (row < 1 || row > spNotice_->MaxRows()) return;
+bool FrmMain::ShowNotice(long& row) {
+    if (row < 1 || row > spNotice_->MaxRows()) return true;
     const int r = int(row);
     NoticeText n;
     n.title = grid::GetCellText(spNotice_, 4, r);
     const QString no = QString::number(WholeVal(grid::GetCellText(spNotice_, 1, r)));
-    n.memo = db::GetScalar(QStringLiteral("SELECT cont FROM ordnotice WHERE noticeno = ") + no);
-    if (m_isDovraList) n.addFileName = db::GetScalar(QStringLiteral("SELECT addfile FROM ordnotice WHERE noticeno = ") + no);
+    // A text that could not be read has said so in its box: no notice opens without it.
+    const long failedBefore = detail::FailedStatements();
+    try {
+        n.memo = db::GetScalar(QStringLiteral("SELECT cont FROM ordnotice WHERE noticeno = ") + no);
+        if (m_isDovraList)
+            n.addFileName = db::GetScalar(QStringLiteral("SELECT addfile FROM ordnotice WHERE noticeno = ") + no);
+    } catch (const platform::AppError&) {
+        if (detail::FailedStatements() == failedBefore) throw;
+        return false;
+    }
     n.time = grid::GetCellText(spNotice_, 2, r) + QLatin1Char(' ') + grid::GetCellText(spNotice_, 3, r);
     OpenNotice(this, n);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

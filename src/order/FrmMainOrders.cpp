@@ -263,11 +263,16 @@ bool FrmMain::FillOrderList() {
     const StatementOutcome o = Read(rs, OrderListQuery(ListParams()), m_followingList);
     if (!o.ok()) return false;
     const long n = o.affected;
+    // The daycare centres' names likewise: rows without them are not shown in place of the list.
+    if (rs && n > 0 && giSpecialIndustry == 29 && m_ordPart != kPartSupplier &&
+        !Read(sites, DaycareSitesQuery(gsCustCode, giOCode), m_followingList).ok()) {
+        CloseRS(rs);
+        return false;
+    }
     sp->setMaxRows(0);
     sp->setReDraw(false);
     sp->setMaxRows(rs && n > 0 ? int(n) : 0);
     if (rs && n > 0) {
-        if (giSpecialIndustry == 29 && m_ordPart != kPartSupplier) OpenRS(sites, DaycareSitesQuery(gsCustCode, giOCode));
         int r = 0;
         for (rs->MoveFirst(); !rs->EOF_() && r < sp->MaxRows(); rs->MoveNext()) SetListRow(++r, *rs, sites);
         AddListTotalRow();
@@ -713,6 +718,9 @@ void FrmMain::DispMaster(long ordNo) {
 }
 
 void FrmMain::ShowNoOrder() {
+    // The credit shown was worked out for what was read before: it stays, and the emptied lines
+    // do not count it down as if no order were open.
+    pnlTot_[1]->setProperty("Tag", QStringLiteral("unread"));
     SetOrdNo(0);
     m_storedHeader.clear();
     m_loadingHeader = true;
@@ -1231,8 +1239,12 @@ void FrmMain::GetOpenOrdersAmount(long& ordNo, double& result) {
 void FrmMain::RefreshCredit(long& ordNo) {
     using namespace db;
     RecordsetPtr rs;
-    if (OpenRS(rs, CreditBalanceQuery(gsCustCode)) <= 0 || !rs || rs->EOF_()) {
+    const long found = OpenRS(rs, CreditBalanceQuery(gsCustCode));
+    if (found <= 0 || !rs || rs->EOF_()) {
         CloseRS(rs);
+        // Balances that could not be read: the credit shown stays, and the lines that come in do
+        // not count it down from the open orders of another order's read.
+        if (found < 0) pnlTot_[1]->setProperty("Tag", QStringLiteral("unread"));
         return;
     }
     gdCustBalnBuy = platform::Val((*rs)[QStringLiteral("curn_baln_buy")]);

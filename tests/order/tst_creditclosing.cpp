@@ -7,6 +7,7 @@
 #include "db/SessionState.h"
 #include "order/CreditClosing.h"
 #include "platform/Messages.h"
+#include "platform/NumberFormat.h"
 #include "platform/Settings.h"
 #include "shell/SSPanel.h"
 #include "OrderWindowKit.h"
@@ -217,6 +218,73 @@ class TestCreditClosing : public QObject {
         m->CheckOrderClosingTime(quiet, closed);
         QVERIFY(!closed);
         QCOMPARE(BoxTexts(), QStringList{});
+    }
+
+    // A read refused while the window starts (the list has an order of the customer made for the
+    // case, dated today, which the window shows).
+    // Its one box says the data could not be read (nothing was to be stored); the window opens,
+    // the rest of the start-up runs (the ledger menu an option hides stays hidden), and the
+    // credit shown is never worked out over balances or open orders it did not read: when the
+    // listed order cannot be shown it stays as the new order's header read it. The closing period
+    // is read twice, as the new order's state shows and once the window is shown: the other read
+    // shows it.
+    void readRefusedAtStart_data() {
+        QTest::addColumn<QString>("statement");  // a part of the statement refused
+        QTest::addColumn<int>("at");             // which of its reads is refused (1: the first)
+        QTest::addColumn<bool>("firstCredit");   // the credit stays as first read
+        const QString time = QStringLiteral("'%H:%i'"), period = QStringLiteral("optname = '온주마감시간'");
+        const QString open = QStringLiteral("AS sumtot"), balance = QStringLiteral("SELECT curn_baln_buy");
+        QTest::newRow("server time, new order's state") << time << 1 << false;
+        QTest::newRow("server time, window shown") << time << 2 << false;
+        QTest::newRow("closing period, new order's state") << period << 1 << false;
+        QTest::newRow("closing period, window shown") << period << 2 << false;
+        QTest::newRow("open orders, new order") << open << 1 << false;
+        QTest::newRow("server date, listed order") << QStringLiteral("SELECT CURDATE()") << 2 << true;
+        QTest::newRow("balance, listed order") << balance << 2 << true;
+        QTest::newRow("open orders, listed order") << open << 3 << true;  // the list's read is the 2nd
+    }
+    void readRefusedAtStart() {
+        QFETCH(QString, statement);
+        QFETCH(int, at);
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주마감시간', '00:00~00:00'), "
+            "('주문서_거래처원장숨김', '1')")));
+        QVERIFY(testing::AddTestOrder(9412, QStringLiteral("000001"), 0, {QStringLiteral("A00001:10")}));
+        const auto close = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+            testing::CloseAllWindows();
+            testing::DropTestOrders();
+            shell::SetMainWindowFactory([] { return new FrmMain; });
+        });
+        // The window's start-up is its construction and its first showing.
+        shell::SetMainWindowFactory([statement, at] {
+            db::gConn[0]->SetFaultHook([statement, at, n = 0](const QString& sql) mutable -> unsigned {
+                return sql.contains(statement) && ++n == at ? 1146 : 0;
+            });
+            return new FrmMain;
+        });
+        Env().messages->boxes.clear();
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        db::gConn[0]->SetFaultHook(nullptr);
+        const QStringList boxes = BoxTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText()), qPrintable(boxes[0]));
+        QVERIFY(m->findChild<shell::SSPanel*>(QStringLiteral("lblOrdLimit"))->isVisible());
+        QVERIFY(!m->mnuLedger()->isVisible());
+        QFETCH(bool, firstCredit);
+        QVERIFY(m->ListRowOf(9412) > 0);
+        QCOMPARE(m->ShownOrdNo(), firstCredit ? 0L : 9412L);
+        if (firstCredit) {
+            long none = 0;
+            double open = 0;
+            m->GetOpenOrdersAmount(none, open);
+            QVERIFY(open > 0);
+            const double room = RemainingCredit(CreditBase(db::gdCustLimitBaln, db::gdCustBalnSale, 0), open, 0);
+            QCOMPARE(m->pnlTot(1)->Caption(), platform::FormatNum(room, 0, true, true) + QLatin1Char(' '));
+        }
     }
 };
 

@@ -249,6 +249,28 @@ class TestLineEdits : public QObject {
                                 "000000|1|1|햇살 어린이집"));
     }
 
+    // The daycare layout's order list names each order's centre: when the centres cannot be read
+    // the list keeps the rows it showed (with their centres), and the failed read shows its one box.
+    void daycareListCentresUnread() {
+        SetList(lists::kIndustry29, QStringLiteral("hanbit"));
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_d SET nursery_code = 2 WHERE ordno = %1")
+                                     .arg(kOrd)));
+        m->btnQuery_Click();
+        const int row = m->ListRowOf(kOrd);
+        QVERIFY(row > 0);
+        QCOMPARE(grid::GetCellText(m->spMaster(), 9, row), QStringLiteral("O'Kids 어린이집"));
+        Env().messages->boxes.clear();
+        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned { return sql.contains("FROM constrt") ? 1146 : 0; });
+        m->btnQuery_Click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Texts().size(), 1);
+        QVERIFY2(Texts()[0].startsWith(db::cMySQL::ReadFailedText()), qPrintable(Texts()[0]));
+        QCOMPARE(m->ListRowOf(kOrd), row);
+        QCOMPARE(grid::GetCellText(m->spMaster(), 9, row), QStringLiteral("O'Kids 어린이집"));
+    }
+
     // The lens button: on the input row only a notice; on a line the dialog edits the line's lens
     // data, which is stored in its remark with a notice; a received order or one written
     // elsewhere opens it read-only and stores nothing.

@@ -8,6 +8,8 @@
 #include <QPushButton>
 
 #include "controls/YQTerm.h"
+#include "db/cMySQL.h"
+#include "db/modMySQL_Func.h"
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
@@ -230,6 +232,71 @@ class TestOrderMenus : public QObject {
         m->ShowNotice(heading);
         QVERIFY(opened_.isEmpty());
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordnotice WHERE noticeno = 90"));
+    }
+
+    // Notices the server cannot give: each failed read shows its one box. The list keeps the
+    // notices it showed and says nothing of notices found; a notice whose text is not read does
+    // not open, and an unseen one then does not count as seen.
+    void windowNoticesUnread() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        grid::SpreadGrid* sp = m->spNotice();
+        QCOMPARE(sp->MaxRows(), 2);
+        const QString lastSeen =
+            platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("LastNoticeDate"));
+        const auto refuse = [](const QString& part) {
+            db::gConn[0]->SetFaultHook([part](const QString& sql) -> unsigned { return sql.contains(part) ? 1146 : 0; });
+        };
+        const auto off = qScopeGuard([] { db::gConn[0]->SetFaultHook(nullptr); });
+        const auto oneReadBox = [] {
+            const QList<testing::Box> boxes = Env().messages->boxes;
+            Env().messages->boxes.clear();
+            return boxes.size() == 1 && boxes[0].text.startsWith(db::cMySQL::ReadFailedText());
+        };
+        Env().messages->boxes.clear();
+        Env().messages->floats.clear();
+        opened_.clear();
+
+        refuse(QStringLiteral("title FROM ordnotice"));
+        m->RefreshNotices();
+        QVERIFY(oneReadBox());
+        QCOMPARE(sp->MaxRows(), 2);
+        QCOMPARE(grid::GetCellText(sp, 1, 1), QStringLiteral("2"));
+        QCOMPARE(Env().messages->floats, QStringList{});
+
+        refuse(QStringLiteral("cont FROM ordnotice"));
+        long row = 1;
+        QVERIFY(!m->ShowNotice(row));
+        QVERIFY(oneReadBox());
+        QCOMPARE(opened_, QStringList{});
+
+        // Both notices unseen again: the first does not open, and none is taken as seen.
+        platform::SaveSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("LastNoticeDate"),
+                              QStringLiteral("2000-01-01 00:00"));
+        m->RefreshNotices();
+        QVERIFY(oneReadBox());
+        QCOMPARE(opened_, QStringList{});
+        QCOMPARE(sp->MaxRows(), 2);
+        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("LastNoticeDate")),
+                 QStringLiteral("2000-01-01 00:00"));
+        QCOMPARE(lastSeen, QStringLiteral("2026-12-09 14:30"));
+    }
+
+    // 신규거래처 whose switch cannot be read: the failed read's one box, no window opened and no
+    // word of the feature being switched off.
+    void windowNewCustomerSwitchUnread() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        Env().messages->boxes.clear();
+        opened_.clear();
+        db::gConn[0]->SetFaultHook(
+            [](const QString& sql) -> unsigned { return sql.contains(QStringLiteral("ON라인신규고객등록")) ? 1146 : 0; });
+        m->mnuNewCust_Click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        const QList<testing::Box> boxes = Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith(db::cMySQL::ReadFailedText()), qPrintable(boxes[0].text));
+        QCOMPARE(opened_, QStringList{});
     }
 
     // The SMS notice: the login, the text, the numbers without dashes, and the failure boxes.
