@@ -176,8 +176,9 @@ class TstReInst : public QObject {
     }
 
     // The program checks its version before its first window without loading the database
-    // client library or the TLS libraries: run to its first painted window, the check's statement
-    // reaches the server and the loader lists none of them.
+    // client library or the TLS libraries, and loads neither printing nor the keyring before they
+    // are used: run to its first painted window, the check's statement reaches the server and the
+    // loader lists none of them.
     void startChecksWithoutClientLibrary() {
         REQUIRE_SERVER();
         QTemporaryDir run;
@@ -210,7 +211,7 @@ class TstReInst : public QObject {
             loaded += f.readAll();
         }
         QVERIFY(loaded.contains("libQt6Widgets"));
-        for (const char* library : {"libmariadb", "libssl", "libcrypto"})
+        for (const char* library : {"libmariadb", "libssl", "libcrypto", "libQt6PrintSupport", "libqt6keychain"})
             QVERIFY2(!loaded.contains(library), library);
     }
 
