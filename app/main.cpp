@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "KeychainStore.h"
+#include "KeychainOnDemand.h"
 #include "QuitWhenShown.h"
 #include "order/FrmMain.h"
 #include "order/OrderWindows.h"
@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(order::FrmMain::MainIcon());
     if (zipWebRun) return services::RunZipWebWindow(QCoreApplication::arguments());
 
-    shell::SetPasswordStore(std::make_unique<KeychainStore>());
+    shell::SetPasswordStore(std::make_unique<KeychainOnDemand>());
     shell::SetMainWindowFactory([] { return new order::FrmMain; });
     selection::InstallFindBoxFinders();
     selection::RegisterFrmProdSel();

@@ -11,6 +11,10 @@ namespace platform {
 // loaded for the run. Raises error 48 when the library or the function cannot be found.
 void* LibraryFunction(const char* library, const char* name);
 
+// The function of that name in one of the program's plugins (file: the plugin's file name), which
+// lies in the program's folder or in its plugin folder. Loaded and kept as LibraryFunction does.
+void* PluginFunction(const char* file, const char* name);
+
 }  // namespace platform
 
 // Defines `name` with the header's return type and parameters, passing the call on to the

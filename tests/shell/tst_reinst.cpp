@@ -176,10 +176,23 @@ class TstReInst : public QObject {
     }
 
     // The program checks its version before its first window without loading the database
-    // client library or the TLS libraries: run to its first painted window, the check's statement
-    // reaches the server and the loader lists none of them.
-    void startChecksWithoutClientLibrary() {
+    // client library or the TLS libraries, and loads printing and the keyring only when they are
+    // used: run to its first painted window, the check's statement reaches the server and the
+    // loader lists the libraries loaded. A remembered password is read from the keyring as the
+    // sign-in window opens, through the keyring plugin, which loads (an error would stop the run).
+    void startLoadsLibrariesWhenUsed_data() {
+        QTest::addColumn<bool>("passwordRemembered");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<QStringList>("notLoaded");
+        const QStringList early{"libmariadb", "libssl", "libcrypto", "libQt6PrintSupport"};
+        QTest::newRow("fresh data folder") << false << QStringList{"libQt6Widgets"} << early + QStringList{"libqt6keychain"};
+        QTest::newRow("password remembered") << true << QStringList{"libQt6Widgets", "libqt6keychain"} << early;
+    }
+    void startLoadsLibrariesWhenUsed() {
         REQUIRE_SERVER();
+        QFETCH(bool, passwordRemembered);
+        QFETCH(QStringList, loaded);
+        QFETCH(QStringList, notLoaded);
         QTemporaryDir run;
         QFile installed(QCoreApplication::applicationDirPath() + "/config.ini");
         QVERIFY(installed.open(QIODevice::ReadOnly));
@@ -187,6 +200,10 @@ class TstReInst : public QObject {
         settings.replace(QRegularExpression("(?m)^default_host=.*$"), "default_host=" + TestServer::Host());
         settings.replace(QRegularExpression("(?m)^port=.*$"), "port=" + QString::number(TestServer::Port()));
         WriteFile(run.filePath("config.ini"), settings.toUtf8());
+        if (passwordRemembered) {
+            QSettings user(run.filePath("settings.ini"), QSettings::IniFormat);
+            user.setValue("Ordavo/Config/issave_passwd", "1");
+        }
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ORDAVO_DATA_DIR", run.path());
@@ -203,15 +220,14 @@ class TstReInst : public QObject {
         QFile statements(run.filePath("statements.log"));
         QVERIFY(statements.open(QIODevice::ReadOnly));
         QVERIFY(statements.readAll().contains("SELECT disuse FROM bug_list WHERE app_code = '014'"));
-        QByteArray loaded;
+        QByteArray log;
         for (const QString& name : QDir(run.path()).entryList({"loader.*"})) {
             QFile f(run.filePath(name));
             QVERIFY(f.open(QIODevice::ReadOnly));
-            loaded += f.readAll();
+            log += f.readAll();
         }
-        QVERIFY(loaded.contains("libQt6Widgets"));
-        for (const char* library : {"libmariadb", "libssl", "libcrypto"})
-            QVERIFY2(!loaded.contains(library), library);
+        for (const QString& library : loaded) QVERIFY2(log.contains(library.toUtf8()), qPrintable(library));
+        for (const QString& library : notLoaded) QVERIFY2(!log.contains(library.toUtf8()), qPrintable(library));
     }
 
     // The day-by-day bookkeeping, which runs before the server is asked.

@@ -1,9 +1,12 @@
+// The keyring plugin the program loads when the sign-in window first reads, stores or forgets a
+// password (see KeychainOnDemand.cpp).
 #include "KeychainStore.h"
 
 #include <qt6keychain/keychain.h>
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QtGlobal>
 
 namespace {
 
@@ -45,4 +48,8 @@ void KeychainStore::Remove(const QString& key) {
     QKeychain::DeletePasswordJob job(kService);
     job.setKey(key);
     Run(job);
+}
+
+extern "C" Q_DECL_EXPORT shell::PasswordStore* ordavo_new_password_store() {
+    return new KeychainStore;
 }
