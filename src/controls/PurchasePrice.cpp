@@ -23,15 +23,24 @@ NumberParts PriceParts(const QString& price) {
 
 }  // namespace
 
-PriceRoom ReadPriceRoom() {
+std::optional<PriceRoom> ReadPriceRoom(db::StatementOutcome* failed) {
     static const QRegularExpression decimalType(
         QStringLiteral("^\\s*(?:decimal|numeric)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"),
         QRegularExpression::CaseInsensitiveOption);
     PriceRoom room;
     bool known = false;
     try {
+        // A read of the caller's own, also inside an open action (a cell edit), which it leaves
+        // as it was.
+        db::Action unit(db::Action::Unit::OwnRead);
+        const db::ReadOnlyAction readOnly;
         db::RecordsetPtr rs;
-        if (db::OpenRSQuiet(rs, QStringLiteral("SHOW COLUMNS FROM product_d")) < 0 || !rs) return room;
+        const db::StatementOutcome o = db::Read(rs, QStringLiteral("SHOW COLUMNS FROM product_d"), true);
+        if (!o.ok() || !rs) {
+            db::CloseRS(rs);
+            if (failed) *failed = o;
+            return std::nullopt;
+        }
         for (; !rs->EOF_(); rs->MoveNext()) {
             const QString name = rs->Fields(0).Value().toLower();
             if (name != QLatin1String("buyprice") && name != QLatin1String("saleprice")) continue;

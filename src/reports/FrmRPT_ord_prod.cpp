@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "controls/PurchasePrice.h"
+#include "controls/ReadFailure.h"
 #include "controls/YQCombo.h"
 #include "controls/YQTerm.h"
 #include "controls/ucFindBox.h"
@@ -189,8 +190,15 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
         // is refused and the cell shows the stored price again; an accepted one is written as the
         // digits typed and shown as written (an emptied cell is the price 0), so every row of the
         // product shows what the server stores.
-        const QString refusal = controls::PriceRefusal(text, controls::ReadPriceRoom());
-        if (!refusal.isEmpty()) {
+        // Columns that could not be read check nothing: the failure is told and the cell shows
+        // the stored price again, with nothing written.
+        db::StatementOutcome failed;
+        const std::optional<controls::PriceRoom> room = controls::ReadPriceRoom(&failed);
+        const QString refusal = room ? controls::PriceRefusal(text, *room) : QString();
+        if (!room) {
+            controls::TellReadFailed(failed);
+            spList->SetText(col, row, editText_);
+        } else if (!refusal.isEmpty()) {
             platform::MsgInfo(refusal);
             spList->SetText(col, row, editText_);
         } else {

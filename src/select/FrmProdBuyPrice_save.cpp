@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "controls/ReadFailure.h"
 #include "controls/YQText.h"
 #include "db/Action.h"
 #include "db/Recordset.h"
@@ -136,7 +137,16 @@ void FrmProdBuyPrice_save::btnSave_Click() {
     // The price goes to the statement as the digits typed, after the check against what the
     // columns hold: the server would otherwise store a clipped or negative price as saved.
     const QString price = htField->Text();
-    const QString refusal = PriceRefusal(price, ReadPriceRoom());
+    // Columns that could not be read check nothing: the failure is told, nothing is written and
+    // the dialog keeps the typed price.
+    db::StatementOutcome failed;
+    const std::optional<PriceRoom> room = ReadPriceRoom(&failed);
+    if (!room) {
+        controls::TellReadFailed(failed);
+        if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString refusal = PriceRefusal(price, *room);
     if (!refusal.isEmpty()) {
         platform::MsgInfo(refusal);
         if (isVisible()) htField->setFocus(Qt::OtherFocusReason);

@@ -447,6 +447,7 @@ void FrmProd_sel::Load() {
 
     InitProdSpreads();
     controls::FillPClassCombosKept(*yqClass[0], *yqClass[1], true, 0);
+    largeShown_ = yqClass[0]->ListIndex();
     InitFindFields();
 }
 
@@ -596,9 +597,7 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
     for (int i = 0; i < 2; ++i) {
         const int idx = kept().iClassIndex[i];
         if (idx > 0 && idx < yqClass[i]->ListCount() && yqClass[i]->ListCount() > 2) yqClass[i]->setListIndex(idx);
-        if (i == 0)
-            controls::FillPClassComboKept(*yqClass[1], true, 0, 1,
-                                          yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
+        if (i == 0) FillMiddleClasses();
     }
     LoadClassList();
 
@@ -792,12 +791,22 @@ void FrmProd_sel::SearchBoxKeyPress(int& keyAscii) {
 
 // ---- controls ----
 
+bool FrmProd_sel::FillMiddleClasses() {
+    if (controls::FillPClassComboKept(*yqClass[1], true, 0, 1,
+                                      yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString())) {
+        largeShown_ = yqClass[0]->ListIndex();
+        return true;
+    }
+    const QSignalBlocker quiet(yqClass[0]);
+    yqClass[0]->setListIndex(largeShown_);
+    return false;
+}
+
 void FrmProd_sel::yqClass_Click(int index) {
     if (!Visible()) return;
     kept().iClassIndex[index] = yqClass[index]->ListIndex();
     if (index == 0) {
-        controls::FillPClassComboKept(*yqClass[1], true, 0, 1,
-                                      yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
+        if (!FillMiddleClasses()) kept().iClassIndex[0] = yqClass[0]->ListIndex();
     } else {
         LoadClassList();
         Refresh_SheetP(GetClassCode(-2));

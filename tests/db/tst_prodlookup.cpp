@@ -223,26 +223,44 @@ class TestProdLookup : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 3);
     }
 
-    // A filler whose statement fails has emptied the list and added its first item, then fails
-    // to its caller.
+    // A filler whose statement fails leaves the list as it showed it (items and choice) and says
+    // so; the statement's box is the one box.
+    void fillerFailure_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("filler");
+        QTest::newRow("storehouses") << "storehouse" << "store";
+        QTest::newRow("offices") << "office" << "office";
+        QTest::newRow("class tree") << "pclass" << "tree";
+        QTest::newRow("classes of a level") << "pclass" << "level";
+        QTest::newRow("class lists") << "pclass" << "levels";
+    }
     void fillerFailure() {
         REQUIRE_SERVER();
+        QFETCH(QString, table);
+        QFETCH(QString, filler);
         QVERIFY(TestServer::ConnectSession());
-        FakeList l;
+        FakeList l, middle;
         l.AddItem(QStringLiteral("old"), QStringLiteral("1"));
-        QVERIFY(TestServer::Exec(QStringLiteral(
-            "RENAME TABLE tallyn_hanbit.storehouse TO tallyn_hanbit.storehouse_h9")));
-        bool raised = false;
-        try {
-            FillStorehouseCombo(l, true, -1, 2500);
-        } catch (const platform::AppError&) {
-            raised = true;
-        }
-        QVERIFY(TestServer::Exec(QStringLiteral(
-            "RENAME TABLE tallyn_hanbit.storehouse_h9 TO tallyn_hanbit.storehouse")));
-        QVERIFY(raised);
-        QCOMPARE(l.Texts(), QStringList{"[전체창고]"});
+        l.AddItem(QStringLiteral("older"), QStringLiteral("2"));
+        l.SetListIndex(1);
+        middle.AddItem(QStringLiteral("mid"), QStringLiteral("3"));
+        QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.%1 TO tallyn_hanbit.%1_h9").arg(table)));
+        const auto back = qScopeGuard([&] {
+            TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.%1_h9 TO tallyn_hanbit.%1").arg(table));
+        });
+        bool filled = true;
+        if (filler == QLatin1String("store")) filled = FillStorehouseCombo(l, true, -1, 2500, 1);
+        else if (filler == QLatin1String("office")) filled = FillOfficeCombo(l, true);
+        else if (filler == QLatin1String("tree")) filled = FillPClassTreeCombo(l, true, 0, false);
+        else if (filler == QLatin1String("level")) filled = FillPClassCombo(l, true, 0, 1);
+        else filled = FillPClassCombos(l, middle, nullptr, true, 0);
+        QVERIFY(!filled);
+        QCOMPARE(l.Texts(), (QStringList{"old", "older"}));
+        QCOMPARE(l.index, 1);
+        QCOMPARE(middle.Texts(), QStringList{"mid"});
         QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.startsWith(QStringLiteral("서버에서 자료를 읽지 못했습니다.")),
+                 qPrintable(Env().messages->boxes[0].text));
     }
 
     void imagePath_data() {
