@@ -23,22 +23,16 @@ NumberParts PriceParts(const QString& price) {
 
 }  // namespace
 
-std::optional<PriceRoom> ReadPriceRoom(db::StatementOutcome* failed) {
+std::optional<PriceRoom> ReadPriceRoom() {
     static const QRegularExpression decimalType(
         QStringLiteral("^\\s*(?:decimal|numeric)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"),
         QRegularExpression::CaseInsensitiveOption);
     PriceRoom room;
     bool known = false;
     try {
-        // A read of the caller's own, also inside an open action (a cell edit), which it leaves
-        // as it was.
-        db::Action unit(db::Action::Unit::OwnRead);
-        const db::ReadOnlyAction readOnly;
         db::RecordsetPtr rs;
-        const db::StatementOutcome o = db::Read(rs, QStringLiteral("SHOW COLUMNS FROM product_d"), true);
-        if (!o.ok() || !rs) {
+        if (!db::Read(rs, QStringLiteral("SHOW COLUMNS FROM product_d")).ok() || !rs) {
             db::CloseRS(rs);
-            if (failed) *failed = o;
             return std::nullopt;
         }
         for (; !rs->EOF_(); rs->MoveNext()) {

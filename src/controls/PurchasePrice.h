@@ -7,8 +7,6 @@
 #include <QString>
 #include <optional>
 
-#include "db/Action.h"
-
 namespace controls {
 
 // What the price columns hold: integer digits and decimals of the smaller of buyprice and
@@ -18,10 +16,10 @@ struct PriceRoom {
     int scale = 2;
 };
 // From the server's definition of the columns of product_d; DECIMAL(18,2), the columns as this
-// system knows them, where the server does not tell. The read shows no box of its own: when it
-// fails, nullopt, and failed (when given) gets what became of it for the caller's box
-// (TellReadFailed); a price is then not checked, and not written.
-std::optional<PriceRoom> ReadPriceRoom(db::StatementOutcome* failed = nullptr);
+// system knows them, where the server does not tell. A failed read (told by its box, or by the
+// box of the save's action it is read in) gives nullopt: a price is then neither checked nor
+// written.
+std::optional<PriceRoom> ReadPriceRoom();
 // The message a typed price (a plain number text) is refused with: below 0, more integer digits or
 // more decimals than the columns hold. "" when it can be stored as typed.
 QString PriceRefusal(const QString& price, const PriceRoom& room);

@@ -631,7 +631,7 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
     if (count == 1) {
         if (!chkOneRowView->isChecked()) {
             const bool limited = db::gbStaffLoginAllowed && !s.bNoTimeCheck && list_.orderTimeLimited &&
-                                 list_.orderTimeLimited(spPList->Model()->Text(kColCode, 1), true);
+                                 list_.orderTimeLimited(spPList->Model()->Text(kColCode, 1), true) != OrderTime::Open;
             if (!limited) result_ = GetSelRecord(1);
         }
         kept().lLastRow = 1;
@@ -1064,11 +1064,13 @@ long SearchWithoutWindow(const QString& word, const QString& param, QString& res
         rs->MoveFirst();
         const auto field = [&rs](const char* name) { return rs->Fields(QLatin1String(name)).Value(); };
         const QString code = field("code");
-        const bool limited =
-            db::gbStaffLoginAllowed && !s.bNoTimeCheck &&
-            CheckOrderTimeLimit(code, true, int(platform::Val(db::SessionOption(db::opt::OrderTimeLimitBase))),
-                                s.bNoTimeCheck);
-        if (!limited) {
+        const OrderTime time =
+            db::gbStaffLoginAllowed && !s.bNoTimeCheck
+                ? CheckOrderTimeLimit(code, true, int(platform::Val(db::SessionOption(db::opt::OrderTimeLimitBase))),
+                                      s.bNoTimeCheck)
+                : OrderTime::Open;
+        if (time == OrderTime::NotRead) return kReadFailed;
+        if (time == OrderTime::Open) {
             ProdPickList list(nullptr);
             list.settings = s;
             list.setProdMode = db::giSetProdMode;

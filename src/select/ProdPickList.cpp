@@ -449,8 +449,8 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
     }
     const QString minusRefused = QStringLiteral("수량에 마이너스를 입력할 수 없습니다.");
     const auto limited = [&](int row, bool showMsg) {
-        return staffLoginAllowed && !settings.bNoTimeCheck && orderTimeLimited &&
-               orderTimeLimited(text(kColCode, row), showMsg);
+        if (!staffLoginAllowed || settings.bNoTimeCheck || !orderTimeLimited) return OrderTime::Open;
+        return orderTimeLimited(text(kColCode, row), showMsg);
     };
     const int r = std::clamp(activeRow, 1, rows);
 
@@ -459,7 +459,7 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
             platform::MsgInfo(minusRefused);
             return kRefused;
         }
-        if (limited(r, true)) return kRefused;
+        if (limited(r, true) != OrderTime::Open) return kRefused;
         result = GetSelRecord(r);
         lastRow = r;
         return kChosen;
@@ -477,7 +477,10 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
             return kRefused;
         }
         ++taken;
-        if (limited(row, false)) {
+        const OrderTime time = limited(row, false);
+        // A window that could not be read: its box has told it, and nothing is handed back.
+        if (time == OrderTime::NotRead) return kRefused;
+        if (time == OrderTime::Closed) {
             ++refused;
             continue;
         }
@@ -494,7 +497,7 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
     }
     if (taken == 0) {
         // Nothing ticked or given a quantity: the active row alone.
-        if (limited(r, true)) return kRefused;
+        if (limited(r, true) != OrderTime::Open) return kRefused;
         if (num(kColQty, r) == 0) {
             const double p = num(kColPackQnt, r);
             if (boxMode && p > 1 && oneBoxProc) {

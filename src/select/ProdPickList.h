@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "select/OrderTimeWindow.h"
+
 namespace db {
 class Recordset;
 }
@@ -122,8 +124,9 @@ class ProdPickList {
     int setProdMode = 0;          // "세트상품처리방식": 1 keeps a set as one line
     int officeCode = 0;
     bool lockQtyByBox = false;    // the column-lock subscriber list
-    // Whether a product may not be ordered now (order time windows); unset: always allowed.
-    std::function<bool(const QString& code, bool showMsg)> orderTimeLimited;
+    // Whether a product may be ordered now (order time windows); unset: always allowed. A window
+    // that could not be read ends a choice with nothing handed back.
+    std::function<OrderTime(const QString& code, bool showMsg)> orderTimeLimited;
     bool staffLoginAllowed = false;  // the order time windows are checked
 
     // ---- filling ----

@@ -189,8 +189,8 @@ class TestBuyPrice : public QObject {
     }
 
     // The columns' definition cannot be read: the price is neither checked against the sizes
-    // this system assumes nor written; one box says the data could not be read, and the dialog
-    // keeps the typed price. A lost connection is told in the same words.
+    // this system assumes nor written; one box says it was not stored, and the dialog keeps the
+    // typed price.
     void columnsNotRead_data() {
         QTest::addColumn<uint>("fault");
         QTest::newRow("refused") << 1142u;
@@ -212,7 +212,7 @@ class TestBuyPrice : public QObject {
         QCOMPARE(Row(QStringLiteral("B''1"), 1), QStringLiteral("12500.00/15000.00"));
         QCOMPARE(Env().messages->boxes.size(), 1);
         const QString text = Env().messages->boxes[0].text;
-        QVERIFY2(text.contains(QStringLiteral("서버에서 자료를 읽지 못했습니다.")) && !text.contains(QStringLiteral("저장")),
+        QVERIFY2(text.contains(QStringLiteral("저장되지 않았습니다")) && text.contains(QStringLiteral("SHOW COLUMNS")),
                  qPrintable(text));
         QVERIFY(w.isVisible());
         QCOMPARE(w.htField->Text(), QStringLiteral("123456789"));

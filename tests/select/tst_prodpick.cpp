@@ -566,6 +566,14 @@ class TestProdPick : public QObject {
             << "선택한 상품(총 1건) 중 1건의 상품은 제한시간에 포함되어 등록 할 수 없습니다.";
         QTest::newRow("order time: not checked without staff sign-in")
             << "multi limited=A" << "A:0:2:" << 1 << true << "A;이름A;;;100;;2;" << 2 << "";
+        // A window that could not be read (its read told it): nothing handed back, and no
+        // product said to be inside its window.
+        QTest::newRow("order time not read: nothing of a multi-pick")
+            << "multi staff unread=C" << "A:0:2:,C:0:5:" << 1 << false << "" << -7 << "";
+        QTest::newRow("order time not read: the active row")
+            << "multi staff unread=B" << "A:0::,B:0::" << 2 << false << "" << -7 << "";
+        QTest::newRow("order time not read: single pick")
+            << "staff unread=A" << "A:0::" << 1 << false << "" << -7 << "";
     }
     void choose() {
         QFETCH(QString, options);
@@ -583,7 +591,10 @@ class TestProdPick : public QObject {
         list.oneBoxProc = !options.contains(QLatin1String("noonebox"));
         list.staffLoginAllowed = options.contains(QLatin1String("staff"));
         const QString limitedCode = options.section(QLatin1String("limited="), 1).section(QLatin1Char(' '), 0, 0);
-        list.orderTimeLimited = [&](const QString& code, bool) { return code == limitedCode; };
+        const QString unreadCode = options.section(QLatin1String("unread="), 1).section(QLatin1Char(' '), 0, 0);
+        list.orderTimeLimited = [&](const QString& code, bool) {
+            return code == limitedCode ? OrderTime::Closed : code == unreadCode ? OrderTime::NotRead : OrderTime::Open;
+        };
         QStringList specs;
         for (const QString& r : rows.split(QLatin1Char(','))) specs << r.section(QLatin1Char(':'), 0, 1);
         Rows(list, specs);
