@@ -262,10 +262,10 @@ int ProdPickList::ApplyShownPrices(const ProdPriceRules& r) {
         if (classDc) {
             db::RecordsetPtr rs;
             ++statements;
-            if (db::OpenRS(rs, ClassDcSql(r.custCode)) >= 0 && rs) {
-                for (; !rs->EOF_(); rs->MoveNext()) classRates.insert(rs->Fields(0).Value(), Val(rs->Fields(1).Value()));
-                db::CloseRS(rs);
-            }
+            if (db::OpenRS(rs, ClassDcSql(r.custCode)) < 0 || !rs)
+                return statements;  // the query layer has shown the failure; no price without its discount
+            for (; !rs->EOF_(); rs->MoveNext()) classRates.insert(rs->Fields(0).Value(), Val(rs->Fields(1).Value()));
+            db::CloseRS(rs);
         }
 
         grid::SheetModel* m = sp_->Model();
@@ -300,6 +300,7 @@ QString ProdPickList::NumberCellText(const QString& value) {
 }
 
 QString ProdPickList::RecordOf(const RowFields& f) const {
+    componentsNotRead_ = false;
     const bool set = toInt(f.setFlag) == 2;
     if (set && settings.iSetRefuse == 1) {
         platform::MsgInfo(kSetRefused());
@@ -313,8 +314,10 @@ QString ProdPickList::RecordOf(const RowFields& f) const {
     if (q == 0) q = 1;
     QString out;
     db::RecordsetPtr rs;
-    db::OpenRS(rs, SetComponentsSql(officeCode, f.code));
-    if (!rs) return QString();
+    if (db::OpenRS(rs, SetComponentsSql(officeCode, f.code)) < 0 || !rs) {
+        componentsNotRead_ = true;
+        return QString();
+    }
     const QString sep = ProdPickSeparator();
     for (; !rs->EOF_(); rs->MoveNext()) {
         out += sep + MakeProdPickRec({rs->Fields(0).Value(), rs->Fields(1).Value(), rs->Fields(2).Value(),
@@ -485,6 +488,9 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
             continue;
         }
         const QString rec = GetSelRecord(row);
+        // A set whose components could not be read (its box has said so): nothing is handed
+        // back, rather than the other products without it.
+        if (ComponentsNotRead()) return kRefused;
         if (rec.isEmpty()) continue;  // a refused set adds no empty record
         if (!picked.isEmpty()) picked += joint;
         picked += rec;

@@ -400,6 +400,41 @@ class TestProdPick : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
+    // The customer's special prices or class discounts cannot be read: the list keeps the prices
+    // it showed (none half discounted), and the read's box is the one box.
+    void shownPricesNotRead_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("special prices") << "SELECT pcode, amount FROM special_price";
+        QTest::newRow("class discounts") << "SELECT clscode, dcrate FROM pclsdc";
+    }
+    void shownPricesNotRead() {
+        REQUIRE_SERVER();
+        QFETCH(QString, refused);
+        db::giOnSpecialPrice = 1;
+        db::giOnClassDc = 1;
+        QVERIFY(prodfixture::Connect());
+        ProdPickList list(sp);
+        FillFromCatalogue(list, QString(), {});
+        const auto prices = [this] {
+            QStringList got;
+            for (int row = 1; row <= sp->MaxRows(); ++row)
+                got << sp->Model()->Text(kColCode, row) + '=' + sp->Model()->Text(kColPrice, row);
+            return got.join(QLatin1Char(','));
+        };
+        const QString shown = prices();
+        QCOMPARE(shown, QStringLiteral("QP01=1000,QP07=500,QP02=600,QP03=200"));
+        ProdPriceRules r;
+        r.applies = true;
+        r.specialPrices = true;
+        r.custCode = QStringLiteral("QC1");
+        r.today = QStringLiteral("2026-12-14");
+        db::gConn[0]->SetFaultHook([refused](const QString& sql) { return sql.startsWith(refused) ? 1146u : 0u; });
+        list.ApplyShownPrices(r);
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(prices(), shown);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+    }
+
     // Fewer, larger special-price statements, or one for all of the customer's special prices,
     // give the same prices as one per product.
     void specialPriceBlocks() {
@@ -638,6 +673,27 @@ class TestProdPick : public QObject {
         QCOMPARE(recs[0][0], QStringLiteral("QP01"));
         QCOMPARE(recs[1][0], QStringLiteral("QP03"));
         QVERIFY(!got.contains(ProdPickSeparator() + QString(NUL) + ProdPickSeparator()));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+    }
+
+    // A set whose components cannot be read ends a multi-pick with nothing handed back (not the
+    // other products without it); the read's box is the one box.
+    void setComponentsNotReadInMultiPick() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        ProdPickList list(sp);
+        list.officeCode = 1;
+        list.settings.iMultiPick = 1;
+        FillFromCatalogue(list, QStringLiteral("set"), {});
+        for (const char* c : {"QP01", "QP04", "QP03"}) sp->Model()->SetText(kColQty, RowOf(list, QLatin1String(c)), "1");
+        db::gConn[0]->SetFaultHook([](const QString& sql) { return sql.startsWith(QLatin1String("SELECT s.pscode")) ? 1146u : 0u; });
+        QString got = QStringLiteral("previous");
+        int last = -7;
+        const ProdPickList::ChooseOutcome outcome = list.Choose(1, got, last);
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(outcome, ProdPickList::kRefused);
+        QCOMPARE(got, QString());
+        QCOMPARE(last, -7);
         QCOMPARE(Env().messages->boxes.size(), 1);
     }
 };
