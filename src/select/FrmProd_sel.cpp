@@ -665,8 +665,11 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
     ProdSearchQuery q(p);
     db::RecordsetPtr rs = UseFirstRead(q);
     const bool read = rs != nullptr;
+    // A look-up of the search that failed (its box has said so) fails the list's read: a list
+    // without the customer's products or the storehouse's stock would be another list.
+    bool prepared = true;
     if (!read) {
-        q.Prepare();
+        prepared = q.Prepare();
         lastStatements_ += (p.custProdOnly ? 1 : 0) + (p.showCurStock && p.storeType != 0 ? 1 : 0);
     }
     spPList->setReDraw(false);
@@ -674,7 +677,7 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
 
     if (!read) {
         ++lastStatements_;
-        db::OpenRS(rs, q.Sql());
+        if (prepared) db::OpenRS(rs, q.Sql());
         listReadFailed_ = !rs;
     } else {
         listReadFailed_ = false;
@@ -1054,7 +1057,7 @@ long SearchWithoutWindow(const QString& word, const QString& param, QString& res
 
     platform::WaitCursor wait;
     ProdSearchQuery q(p);
-    q.Prepare();
+    if (!q.Prepare()) return kReadFailed;
     db::RecordsetPtr rs;
     db::OpenRS(rs, q.Sql());
     if (!rs) return kReadFailed;
