@@ -175,8 +175,8 @@ class TestProdLookup : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
-    // A failed statement: the query layer reports it; GetPCodeByName adds its own box and gives
-    // "" (not the free-text code); GetName_Prod counts it as no product.
+    // A failed statement: the query layer's box is the one box; GetPCodeByName gives "" (not the
+    // free-text code); GetName_Prod gives no name.
     void lookupFailures() {
         REQUIRE_SERVER();
         QVERIFY(TestServer::ConnectSession());
@@ -188,17 +188,15 @@ class TestProdLookup : public QObject {
         QVERIFY(TestServer::Exec(
             QStringLiteral("RENAME TABLE tallyn_hanbit.product_m_h9 TO tallyn_hanbit.product_m")));
         QCOMPARE(code, QString());
-        QCOMPARE(boxesAfterCode, 2);
-        QVERIFY(Env().messages->boxes[1].text.endsWith(
-            QStringLiteral(") in procedure GetPCodeByName of Module modMain_SQL")));
+        QCOMPARE(boxesAfterCode, 1);
+        QVERIFY(!Env().messages->boxes[0].text.contains(QStringLiteral("GetPCodeByName")));
         QCOMPARE(name, QString());
-        QCOMPARE(Env().messages->boxes.size(), 3);
-        QVERIFY(!Env().messages->boxes[2].text.contains(QStringLiteral("GetName_Prod")));
+        QCOMPARE(Env().messages->boxes.size(), 2);
+        QVERIFY(!Env().messages->boxes[1].text.contains(QStringLiteral("GetName_Prod")));
     }
 
-    // The same failure inside a user's action: the action's one box tells it, and the lookup that
-    // reports its errors in a box of its own adds none. Once the action has ended, a lookup's
-    // failure has its boxes again.
+    // The same failure inside a user's action: the action's one box tells it, and the lookup adds
+    // none. Once the action has ended, a lookup's failure has its box again.
     void lookupFailureInsideAction() {
         REQUIRE_SERVER();
         QVERIFY(TestServer::ConnectSession());
@@ -220,7 +218,7 @@ class TestProdLookup : public QObject {
         QVERIFY2(box.contains(QStringLiteral("Error 1146")) && !box.contains(QStringLiteral("GetPCodeByName")),
                  qPrintable(box));
         GetPCodeByName(QStringLiteral("볼트"), QStringLiteral("M8"));
-        QCOMPARE(Env().messages->boxes.size(), 3);
+        QCOMPARE(Env().messages->boxes.size(), 2);
     }
 
     // A filler whose statement fails leaves the list as it showed it (items and choice) and says
