@@ -52,13 +52,6 @@ class RecordedList : public db::CodeListTarget {
             if (combo.List(i) != items[size_t(i)].first || combo.List2(i) != items[size_t(i)].second) return false;
         return true;
     }
-    // Fills the combo as far as a failed filler got (it selects nothing then).
-    void PutPartInto(YQCombo& combo) const {
-        YQComboTarget t(&combo);
-        t.Clear();
-        for (const auto& [item, code] : items) t.AddItem(item, code);
-    }
-
     std::vector<std::pair<QString, QString>> items;
     int index = -1;
     long width = -1, height = -1;
@@ -67,7 +60,7 @@ class RecordedList : public db::CodeListTarget {
 
 }  // namespace
 
-void FillPClassComboKept(YQCombo& combo, bool withFirstItem, int selIndex, int level, const QString& prefix) {
+bool FillPClassComboKept(YQCombo& combo, bool withFirstItem, int selIndex, int level, const QString& prefix) {
     static db::SessionKept<RecordedList> kept;
     // The per-user sort order of the classes is part of what was read.
     const QString byName = platform::GetSetting(db::gsAppTitle, QStringLiteral("정렬기준"), QStringLiteral("대분류"),
@@ -77,57 +70,51 @@ void FillPClassComboKept(YQCombo& combo, bool withFirstItem, int selIndex, int l
                             .join(QChar(u'\0'));
     if (const RecordedList* list = kept.Find(key)) {
         list->PutInto(combo, selIndex);
-        return;
+        return true;
     }
     RecordedList read;
-    try {
-        // Read with the first entry selected; the caller's entry is chosen below.
-        db::FillPClassCombo(read, withFirstItem, 0, level, prefix);
-    } catch (...) {
-        read.PutPartInto(combo);
-        throw;
-    }
+    // Read with the first entry selected; the caller's entry is chosen below. A list that could
+    // not be read is not kept (the next fill reads again) and the combo keeps what it showed.
+    if (!db::FillPClassCombo(read, withFirstItem, 0, level, prefix)) return false;
     kept.Keep(key, read);
     read.PutInto(combo, selIndex);
+    return true;
 }
 
-void FillPClassCombosKept(YQCombo& big, YQCombo& middle, bool withFirstItem, int selIndex) {
-    FillPClassComboKept(big, withFirstItem, selIndex, 0);
-    FillPClassComboKept(middle, withFirstItem, selIndex, 1, big.ListIndex() > 0 ? big.Text().left(2) : QString());
+bool FillPClassCombosKept(YQCombo& big, YQCombo& middle, bool withFirstItem, int selIndex) {
+    if (!FillPClassComboKept(big, withFirstItem, selIndex, 0)) return false;
+    return FillPClassComboKept(middle, withFirstItem, selIndex, 1, big.ListIndex() > 0 ? big.Text().left(2) : QString());
 }
 
-void FillPClassCombos(YQCombo& big, YQCombo& middle, YQCombo* small, bool withFirstItem,
+bool FillPClassCombos(YQCombo& big, YQCombo& middle, YQCombo* small, bool withFirstItem,
                       int selIndex) {
     YQComboTarget b(&big), m(&middle);
-    if (!small) {
-        db::FillPClassCombos(b, m, nullptr, withFirstItem, selIndex);
-        return;
-    }
+    if (!small) return db::FillPClassCombos(b, m, nullptr, withFirstItem, selIndex);
     YQComboTarget s(small);
-    db::FillPClassCombos(b, m, &s, withFirstItem, selIndex);
+    return db::FillPClassCombos(b, m, &s, withFirstItem, selIndex);
 }
 
-void FillPClassCombo(YQCombo& combo, bool withFirstItem, int selIndex, int level,
+bool FillPClassCombo(YQCombo& combo, bool withFirstItem, int selIndex, int level,
                      const QString& prefix) {
     YQComboTarget t(&combo);
-    db::FillPClassCombo(t, withFirstItem, selIndex, level, prefix);
+    return db::FillPClassCombo(t, withFirstItem, selIndex, level, prefix);
 }
 
-void FillPClassTreeCombo(YQCombo& combo, bool withFirstItem, int selIndex, bool smallOnly,
+bool FillPClassTreeCombo(YQCombo& combo, bool withFirstItem, int selIndex, bool smallOnly,
                          const QString& firstItem) {
     YQComboTarget t(&combo);
-    db::FillPClassTreeCombo(t, withFirstItem, selIndex, smallOnly, firstItem);
+    return db::FillPClassTreeCombo(t, withFirstItem, selIndex, smallOnly, firstItem);
 }
 
-void FillOfficeCombo(YQCombo& combo, bool withAll) {
+bool FillOfficeCombo(YQCombo& combo, bool withAll) {
     YQComboTarget t(&combo);
-    db::FillOfficeCombo(t, withAll);
+    return db::FillOfficeCombo(t, withAll);
 }
 
-void FillStorehouseCombo(YQCombo& combo, bool withAll, int selCode, long listWidth, long kind,
+bool FillStorehouseCombo(YQCombo& combo, bool withAll, int selCode, long listWidth, long kind,
                          int ocode) {
     YQComboTarget t(&combo);
-    db::FillStorehouseCombo(t, withAll, selCode, listWidth, kind, ocode);
+    return db::FillStorehouseCombo(t, withAll, selCode, listWidth, kind, ocode);
 }
 
 }  // namespace controls

@@ -23,7 +23,7 @@ NumberParts PriceParts(const QString& price) {
 
 }  // namespace
 
-PriceRoom ReadPriceRoom() {
+std::optional<PriceRoom> ReadPriceRoom() {
     static const QRegularExpression decimalType(
         QStringLiteral("^\\s*(?:decimal|numeric)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -31,7 +31,10 @@ PriceRoom ReadPriceRoom() {
     bool known = false;
     try {
         db::RecordsetPtr rs;
-        if (db::OpenRSQuiet(rs, QStringLiteral("SHOW COLUMNS FROM product_d")) < 0 || !rs) return room;
+        if (!db::Read(rs, QStringLiteral("SHOW COLUMNS FROM product_d")).ok() || !rs) {
+            db::CloseRS(rs);
+            return std::nullopt;
+        }
         for (; !rs->EOF_(); rs->MoveNext()) {
             const QString name = rs->Fields(0).Value().toLower();
             if (name != QLatin1String("buyprice") && name != QLatin1String("saleprice")) continue;

@@ -5,6 +5,7 @@
 // clipped, rounded or negative price while the window shows the typed one. An accepted price goes
 // to the statement as its own decimal digits, never through a binary number.
 #include <QString>
+#include <optional>
 
 namespace controls {
 
@@ -15,8 +16,10 @@ struct PriceRoom {
     int scale = 2;
 };
 // From the server's definition of the columns of product_d; DECIMAL(18,2), the columns as this
-// system knows them, where the server does not tell. The read shows no box of its own.
-PriceRoom ReadPriceRoom();
+// system knows them, where the server does not tell. A failed read (told by its box, or by the
+// box of the save's action it is read in) gives nullopt: a price is then neither checked nor
+// written.
+std::optional<PriceRoom> ReadPriceRoom();
 // The message a typed price (a plain number text) is refused with: below 0, more integer digits or
 // more decimals than the columns hold. "" when it can be stored as typed.
 QString PriceRefusal(const QString& price, const PriceRoom& room);

@@ -2,7 +2,6 @@
 
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
-#include "platform/AppError.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
@@ -16,14 +15,6 @@ bool sortClassesByName() {
                                               QStringLiteral("대분류"), QStringLiteral("0"))) != 0;
 }
 
-// A failed statement leaves nothing to walk; the filler then fails to its caller, as reading an
-// absent result would.
-void requireResult(const RecordsetPtr& rs, const char* proc) {
-    if (!rs)
-        throw platform::AppError(91, QString::fromLatin1(proc),
-                                 QStringLiteral("Object variable or With block variable not set"));
-}
-
 void selectIndexOrFirst(CodeListTarget& combo, int selIndex) {
     if (selIndex < combo.ListCount())
         combo.SetListIndex(selIndex);
@@ -33,7 +24,7 @@ void selectIndexOrFirst(CodeListTarget& combo, int selIndex) {
 
 }  // namespace
 
-void FillPClassCombo(CodeListTarget& combo, bool withFirstItem, int selIndex, int level,
+bool FillPClassCombo(CodeListTarget& combo, bool withFirstItem, int selIndex, int level,
                      const QString& prefix) {
     QString sql = QStringLiteral("SELECT code, name, fullpath") + QStringLiteral(" FROM pclass") +
                   QStringLiteral(" WHERE plevel = ") + QString::number(level);
@@ -44,7 +35,7 @@ void FillPClassCombo(CodeListTarget& combo, bool withFirstItem, int selIndex, in
                                                            : QStringLiteral(" fullpath, code"));
 
     RecordsetPtr rs;
-    OpenRS(rs, sql);
+    if (OpenRS(rs, sql) < 0 || !rs) return false;
     combo.Clear();
     if (withFirstItem) {
         static const char* const levelNames[] = {"대분류", "중분류", "소분류"};
@@ -52,7 +43,6 @@ void FillPClassCombo(CodeListTarget& combo, bool withFirstItem, int selIndex, in
             level >= 0 && level <= 2 ? QString::fromUtf8(levelNames[level]) : QString();
         combo.AddItem(QLatin1Char('[') + levelName + QLatin1Char(']'), QString());
     }
-    requireResult(rs, "FillPClassCombo");
     const int from = level == 2 ? 4 : 0;
     while (!rs->EOF_()) {
         combo.AddItem((*rs)[QStringLiteral("fullpath")].mid(from, 4) + QLatin1Char(' ') +
@@ -63,19 +53,20 @@ void FillPClassCombo(CodeListTarget& combo, bool withFirstItem, int selIndex, in
     CloseRS(rs);
     selectIndexOrFirst(combo, selIndex);
     combo.SetListSize(3000, 5000);
+    return true;
 }
 
-void FillPClassCombos(CodeListTarget& big, CodeListTarget& middle, CodeListTarget* small,
+bool FillPClassCombos(CodeListTarget& big, CodeListTarget& middle, CodeListTarget* small,
                       bool withFirstItem, int selIndex) {
-    FillPClassCombo(big, withFirstItem, selIndex, 0);
+    if (!FillPClassCombo(big, withFirstItem, selIndex, 0)) return false;
     const QString middlePrefix = big.ListIndex() > 0 ? big.Text().left(2) : QString();
-    FillPClassCombo(middle, withFirstItem, selIndex, 1, middlePrefix);
-    if (!small) return;
+    if (!FillPClassCombo(middle, withFirstItem, selIndex, 1, middlePrefix)) return false;
+    if (!small) return true;
     const QString smallPrefix = middle.ListIndex() > 0 ? middle.Text().left(4) : QString();
-    FillPClassCombo(*small, withFirstItem, selIndex, 2, smallPrefix);
+    return FillPClassCombo(*small, withFirstItem, selIndex, 2, smallPrefix);
 }
 
-void FillPClassTreeCombo(CodeListTarget& combo, bool withFirstItem, int selIndex, bool smallOnly,
+bool FillPClassTreeCombo(CodeListTarget& combo, bool withFirstItem, int selIndex, bool smallOnly,
                          const QString& firstItem) {
     QString sql =
         QStringLiteral("SELECT code, name, fullpath, plevel") + QStringLiteral(" FROM pclass");
@@ -85,11 +76,10 @@ void FillPClassTreeCombo(CodeListTarget& combo, bool withFirstItem, int selIndex
                : QStringLiteral(" ORDER BY fullpath, code");
 
     RecordsetPtr rs;
-    OpenRS(rs, sql);
+    if (OpenRS(rs, sql) < 0 || !rs) return false;
     combo.Clear();
     if (withFirstItem)
         combo.AddItem(firstItem.isEmpty() ? QStringLiteral("[전체 분류]") : firstItem, QString());
-    requireResult(rs, "FillPClassTreeCombo");
     while (!rs->EOF_()) {
         const QString name = (*rs)[QStringLiteral("name")];
         const QString path = (*rs)[QStringLiteral("fullpath")];
@@ -112,14 +102,14 @@ void FillPClassTreeCombo(CodeListTarget& combo, bool withFirstItem, int selIndex
     CloseRS(rs);
     selectIndexOrFirst(combo, selIndex);
     combo.SetListSize(3000, 6000);
+    return true;
 }
 
-void FillOfficeCombo(CodeListTarget& combo, bool withAll) {
+bool FillOfficeCombo(CodeListTarget& combo, bool withAll) {
     RecordsetPtr rs;
-    OpenRS(rs, QStringLiteral("SELECT code, compname FROM office ORDER BY compname"));
+    if (OpenRS(rs, QStringLiteral("SELECT code, compname FROM office ORDER BY compname")) < 0 || !rs) return false;
     combo.Clear();
     if (withAll) combo.AddItem(QStringLiteral("[전체 사업장]"), QString());
-    requireResult(rs, "FillOfficeCombo");
     int found = -1;
     while (!rs->EOF_()) {
         const QString code = (*rs)[QStringLiteral("code")];
@@ -130,9 +120,10 @@ void FillOfficeCombo(CodeListTarget& combo, bool withAll) {
     CloseRS(rs);
     if (found >= 0) combo.SetListIndex(found);
     combo.SetListSize(3500, 5000);
+    return true;
 }
 
-void FillStorehouseCombo(CodeListTarget& combo, bool withAll, int selCode, long listWidth,
+bool FillStorehouseCombo(CodeListTarget& combo, bool withAll, int selCode, long listWidth,
                          long kind, int ocode) {
     QString sql = QStringLiteral("SELECT s.code, s.name") + QStringLiteral(" FROM storehouse s");
     if (ocode > 0)
@@ -142,7 +133,7 @@ void FillStorehouseCombo(CodeListTarget& combo, bool withAll, int selCode, long 
            QStringLiteral(" ORDER BY s.name");
 
     RecordsetPtr rs;
-    OpenRS(rs, sql);
+    if (OpenRS(rs, sql) < 0 || !rs) return false;
     combo.Clear();
     int wanted;
     if (withAll) {
@@ -151,7 +142,6 @@ void FillStorehouseCombo(CodeListTarget& combo, bool withAll, int selCode, long 
     } else {
         wanted = selCode == -1 ? giDefSCode : selCode;
     }
-    requireResult(rs, "FillStorehouseCombo");
     int found = 0;
     while (!rs->EOF_()) {
         const QString code = (*rs)[QStringLiteral("code")];
@@ -169,6 +159,7 @@ void FillStorehouseCombo(CodeListTarget& combo, bool withAll, int selCode, long 
             platform::vbOKOnly);
     }
     combo.SetListSize(listWidth, 3440);
+    return true;
 }
 
 }  // namespace db

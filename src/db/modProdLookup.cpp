@@ -28,13 +28,15 @@ QString GetName_Prod(const QString& code, bool withNorm) {
 }
 
 QString GetPCodeByName(const QString& name, const QString& norm) {
+    const long failedBefore = FailedStatements();
     try {
         const QString code =
             GetScalar(QStringLiteral("SELECT code FROM product_m WHERE name = ") + SQLQuote(name) +
                       QStringLiteral(" AND norm = ") + SQLQuote(norm));
         return code.isEmpty() ? QStringLiteral("000000") : code;
     } catch (const platform::AppError& e) {
-        platform::ErrBox(e, QStringLiteral("GetPCodeByName of Module modMain_SQL"));
+        // A statement that failed has told it in its own box; the error it leaves adds none.
+        if (FailedStatements() == failedBefore) platform::ErrBox(e, QStringLiteral("GetPCodeByName of Module modMain_SQL"));
         return QString();
     }
 }

@@ -189,15 +189,20 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
         // is refused and the cell shows the stored price again; an accepted one is written as the
         // digits typed and shown as written (an emptied cell is the price 0), so every row of the
         // product shows what the server stores.
-        const QString refusal = controls::PriceRefusal(text, controls::ReadPriceRoom());
-        if (!refusal.isEmpty()) {
-            platform::MsgInfo(refusal);
+        // One action, from the read of what the price columns hold: when that read fails the
+        // price is neither checked nor written, the action's box says so and the cell shows the
+        // stored price again.
+        db::Action action;
+        const std::optional<controls::PriceRoom> room = controls::ReadPriceRoom();
+        const QString refusal = room ? controls::PriceRefusal(text, *room) : QString();
+        if (!room || !refusal.isEmpty()) {
             spList->SetText(col, row, editText_);
+            action.Finish();
+            if (room) platform::MsgInfo(refusal);
         } else {
             // One action: the cell shows what is stored before its box is read (the price before
             // when that cannot be read again).
             const QString price = controls::PriceForStatement(text);
-            db::Action action;
             std::optional<QString> held;
             const Written w = WriteBuyPrice(pcode, price, &held);
             if (w == Written::Stored) {

@@ -238,11 +238,12 @@ bool FrmConst_save::DispRec(const QString& code) {
     return true;
 }
 
-// A site already used by a goods slip, estimate, payment, receipt or order keeps its customer.
+// A site already used by a goods slip, estimate, payment, receipt or order keeps its customer; so
+// does one whose use could not be read (its box has said so): nothing tells that it is unused.
 void FrmConst_save::CheckUsage() {
     db::RecordsetPtr rs;
     const long rows = db::OpenRS(rs, ConstUsageSql(long(platform::Val(htField[0]->Text()))));
-    if (rows > 0) fbCust->setEnabledBox(false);
+    if (rows != 0) fbCust->setEnabledBox(false);
     db::CloseRS(rs);
 }
 

@@ -136,17 +136,20 @@ void FrmProdBuyPrice_save::btnSave_Click() {
     // The price goes to the statement as the digits typed, after the check against what the
     // columns hold: the server would otherwise store a clipped or negative price as saved.
     const QString price = htField->Text();
-    const QString refusal = PriceRefusal(price, ReadPriceRoom());
-    if (!refusal.isEmpty()) {
-        platform::MsgInfo(refusal);
+    // One action with one box, from the read of what the columns hold: when that read fails the
+    // price is neither checked nor written, and the box says it was not stored. The dialog stays
+    // open with the typed price unless it is stored. A unit of its own, also when the dialog was
+    // opened from inside another action (a cell edit): its box is shown while the dialog is open.
+    db::Action action(db::Action::Unit::Own);
+    const std::optional<PriceRoom> room = ReadPriceRoom();
+    const QString refusal = room ? PriceRefusal(price, *room) : QString();
+    if (!room || !refusal.isEmpty()) {
+        action.Finish();
+        if (room) platform::MsgInfo(refusal);
         if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
         return;
     }
     const QString p = PriceForStatement(price);
-    // One action with one box. The dialog stays open with the typed price unless it is stored.
-    // A unit of its own, also when the dialog was opened from inside another action (a cell
-    // edit): its box is shown while the dialog is open.
-    db::Action action(db::Action::Unit::Own);
     const db::StatementOutcome o = db::Exec(BuyPriceWriteSql(pcode_, db::giOCode, p));
     if (o.ok() && o.affected >= 1) {
         action.MarkStored();

@@ -447,6 +447,7 @@ void FrmProd_sel::Load() {
 
     InitProdSpreads();
     controls::FillPClassCombosKept(*yqClass[0], *yqClass[1], true, 0);
+    largeShown_ = yqClass[0]->ListIndex();
     InitFindFields();
 }
 
@@ -596,9 +597,7 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
     for (int i = 0; i < 2; ++i) {
         const int idx = kept().iClassIndex[i];
         if (idx > 0 && idx < yqClass[i]->ListCount() && yqClass[i]->ListCount() > 2) yqClass[i]->setListIndex(idx);
-        if (i == 0)
-            controls::FillPClassComboKept(*yqClass[1], true, 0, 1,
-                                          yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
+        if (i == 0) FillMiddleClasses();
     }
     LoadClassList();
 
@@ -632,7 +631,7 @@ long FrmProd_sel::FindRecords(const QString& sFWord, const QString& param, bool)
     if (count == 1) {
         if (!chkOneRowView->isChecked()) {
             const bool limited = db::gbStaffLoginAllowed && !s.bNoTimeCheck && list_.orderTimeLimited &&
-                                 list_.orderTimeLimited(spPList->Model()->Text(kColCode, 1), true);
+                                 list_.orderTimeLimited(spPList->Model()->Text(kColCode, 1), true) != OrderTime::Open;
             if (!limited) result_ = GetSelRecord(1);
         }
         kept().lLastRow = 1;
@@ -666,8 +665,11 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
     ProdSearchQuery q(p);
     db::RecordsetPtr rs = UseFirstRead(q);
     const bool read = rs != nullptr;
+    // A look-up of the search that failed (its box has said so) fails the list's read: a list
+    // without the customer's products or the storehouse's stock would be another list.
+    bool prepared = true;
     if (!read) {
-        q.Prepare();
+        prepared = q.Prepare();
         lastStatements_ += (p.custProdOnly ? 1 : 0) + (p.showCurStock && p.storeType != 0 ? 1 : 0);
     }
     spPList->setReDraw(false);
@@ -675,7 +677,7 @@ void FrmProd_sel::Refresh_SheetP(const QString& classcode) {
 
     if (!read) {
         ++lastStatements_;
-        db::OpenRS(rs, q.Sql());
+        if (prepared) db::OpenRS(rs, q.Sql());
         listReadFailed_ = !rs;
     } else {
         listReadFailed_ = false;
@@ -792,12 +794,22 @@ void FrmProd_sel::SearchBoxKeyPress(int& keyAscii) {
 
 // ---- controls ----
 
+bool FrmProd_sel::FillMiddleClasses() {
+    if (controls::FillPClassComboKept(*yqClass[1], true, 0, 1,
+                                      yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString())) {
+        largeShown_ = yqClass[0]->ListIndex();
+        return true;
+    }
+    const QSignalBlocker quiet(yqClass[0]);
+    yqClass[0]->setListIndex(largeShown_);
+    return false;
+}
+
 void FrmProd_sel::yqClass_Click(int index) {
     if (!Visible()) return;
     kept().iClassIndex[index] = yqClass[index]->ListIndex();
     if (index == 0) {
-        controls::FillPClassComboKept(*yqClass[1], true, 0, 1,
-                                      yqClass[0]->ListIndex() > 0 ? yqClass[0]->Text().left(2) : QString());
+        if (!FillMiddleClasses()) kept().iClassIndex[0] = yqClass[0]->ListIndex();
     } else {
         LoadClassList();
         Refresh_SheetP(GetClassCode(-2));
@@ -1045,7 +1057,7 @@ long SearchWithoutWindow(const QString& word, const QString& param, QString& res
 
     platform::WaitCursor wait;
     ProdSearchQuery q(p);
-    q.Prepare();
+    if (!q.Prepare()) return kReadFailed;
     db::RecordsetPtr rs;
     db::OpenRS(rs, q.Sql());
     if (!rs) return kReadFailed;
@@ -1055,11 +1067,13 @@ long SearchWithoutWindow(const QString& word, const QString& param, QString& res
         rs->MoveFirst();
         const auto field = [&rs](const char* name) { return rs->Fields(QLatin1String(name)).Value(); };
         const QString code = field("code");
-        const bool limited =
-            db::gbStaffLoginAllowed && !s.bNoTimeCheck &&
-            CheckOrderTimeLimit(code, true, int(platform::Val(db::SessionOption(db::opt::OrderTimeLimitBase))),
-                                s.bNoTimeCheck);
-        if (!limited) {
+        const OrderTime time =
+            db::gbStaffLoginAllowed && !s.bNoTimeCheck
+                ? CheckOrderTimeLimit(code, true, int(platform::Val(db::SessionOption(db::opt::OrderTimeLimitBase))),
+                                      s.bNoTimeCheck)
+                : OrderTime::Open;
+        if (time == OrderTime::NotRead) return kReadFailed;
+        if (time == OrderTime::Open) {
             ProdPickList list(nullptr);
             list.settings = s;
             list.setProdMode = db::giSetProdMode;

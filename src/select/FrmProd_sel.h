@@ -80,6 +80,9 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     // The class code of a class-list row (-2 the active row); "" when the list is empty.
     QString GetClassCode(int row) const;
     void LoadClassList();
+    // The middle classes of the large class chosen. When they cannot be read, the large class goes
+    // back to the one whose middle classes the list still shows (false).
+    bool FillMiddleClasses();
     // Shows the six pictures of a list row (unless the picture panel is hidden while the window
     // is shown).
     void LoadProdImg(int row);
@@ -160,6 +163,7 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     int timeLimitBasis_ = 0;
     int lastStatements_ = 0;
     bool listReadFailed_ = false;  // the last refresh could not read the products
+    int largeShown_ = 0;  // the large class whose middle classes the middle list shows
     QString caption_;
     bool loaded_ = false;
     std::optional<ProdFirstRead> firstRead_;

@@ -161,16 +161,15 @@ FrmRECV_list::FrmRECV_list(QWidget* parent) : QDialog(parent) {
 
 void FrmRECV_list::Refresh_Sheet() {
     platform::WaitCursor wait;
-    spList->setReDraw(false);
-    spList->setMaxRows(0);
     db::RecordsetPtr rs;
-    db::OpenRS(rs, RecvListSql(db::gsCustCode));
-    if (rs) {
-        spList->setMaxRows(rs->RecordCount());
-        int row = 1;
-        for (; !rs->EOF_(); rs->MoveNext(), ++row)
-            for (int c = 1; c <= 8; ++c) spList->Model()->SetText(c, row, rs->Fields(QString::fromLatin1(kFields[c - 1])).Value());
-    }
+    // A list that could not be read: its box has said so, and the window keeps the rows it showed
+    // (no "nothing found").
+    if (db::OpenRS(rs, RecvListSql(db::gsCustCode)) < 0 || !rs) return;
+    spList->setReDraw(false);
+    spList->setMaxRows(rs->RecordCount());
+    int row = 1;
+    for (; !rs->EOF_(); rs->MoveNext(), ++row)
+        for (int c = 1; c <= 8; ++c) spList->Model()->SetText(c, row, rs->Fields(QString::fromLatin1(kFields[c - 1])).Value());
     db::CloseRS(rs);
     spList->setReDraw(true);
     if (spList->MaxRows() > 0)

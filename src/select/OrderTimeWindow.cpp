@@ -93,11 +93,11 @@ QString OrderTimeRefusal(const OrderTimeWindow& w) {
            (w.NextDay() ? QStringLiteral(" ~ [명일]") : QStringLiteral(" ~ ")) + w.end;
 }
 
-OrderTimeWindow ReadOrderTimeWindow(const QString& code, int basis) {
+std::optional<OrderTimeWindow> ReadOrderTimeWindow(const QString& code, int basis) {
     OrderTimeWindow w;
     db::RecordsetPtr rs;
-    db::OpenRS(rs, OrderTimeWindowSql(code, basis));
-    if (rs && !rs->EOF_()) {
+    if (db::OpenRS(rs, OrderTimeWindowSql(code, basis)) < 0 || !rs) return std::nullopt;
+    if (!rs->EOF_()) {
         w.start = rs->Fields(QStringLiteral("ordstime")).Value();
         w.end = rs->Fields(QStringLiteral("ordetime")).Value();
     }
@@ -105,14 +105,19 @@ OrderTimeWindow ReadOrderTimeWindow(const QString& code, int basis) {
     return w;
 }
 
-bool CheckOrderTimeLimit(const QString& code, bool showMsg, int basis, bool noTimeCheck) {
-    if (noTimeCheck) return false;
+OrderTime CheckOrderTimeLimit(const QString& code, bool showMsg, int basis, bool noTimeCheck) {
+    if (noTimeCheck) return OrderTime::Open;
     platform::WaitCursor wait;
-    const OrderTimeWindow w = ReadOrderTimeWindow(code, basis);
-    if (w.Empty() || !w.Valid()) return false;
-    if (db::GetScalar(OrderTimeInsideSql(w)) != QLatin1String("1")) return false;
-    if (showMsg) platform::MsgInfo(OrderTimeRefusal(w));
-    return true;
+    const std::optional<OrderTimeWindow> w = ReadOrderTimeWindow(code, basis);
+    if (!w) return OrderTime::NotRead;
+    if (w->Empty() || !w->Valid()) return OrderTime::Open;
+    db::RecordsetPtr rs;
+    if (db::OpenRS(rs, OrderTimeInsideSql(*w)) < 0 || !rs) return OrderTime::NotRead;
+    const bool inside = !rs->EOF_() && rs->Fields(0).Value() == QLatin1String("1");
+    db::CloseRS(rs);
+    if (!inside) return OrderTime::Open;
+    if (showMsg) platform::MsgInfo(OrderTimeRefusal(*w));
+    return OrderTime::Closed;
 }
 
 }  // namespace selection

@@ -6,6 +6,7 @@
 // after its end runs over midnight: it is closed from the start until the end on the next day, so
 // the early hours up to the end also belong to the window that began the evening before.
 #include <QString>
+#include <optional>
 
 namespace selection {
 
@@ -29,12 +30,15 @@ QString OrderTimeInsideSql(const OrderTimeWindow& w);
 // The notice shown when a product is refused.
 QString OrderTimeRefusal(const OrderTimeWindow& w);
 
-// Reads the product's window (empty: none).
-OrderTimeWindow ReadOrderTimeWindow(const QString& code, int basis);
+// Reads the product's window (empty: none); nullopt when the read failed (its box has told it).
+std::optional<OrderTimeWindow> ReadOrderTimeWindow(const QString& code, int basis);
 
-// True when the product lies inside its order time window now and must not be ordered. With
+// Whether the product may be ordered now: outside its window (or without one), inside it, or not
+// known because a read failed (its box has told it; nothing is concluded from it).
+enum class OrderTime { Open, Closed, NotRead };
+
+// Closed when the product lies inside its order time window now and must not be ordered. With
 // showMsg the user is told why. noTimeCheck: the check is off for this search (nothing is read).
-// A failing statement raises its error to the caller.
-bool CheckOrderTimeLimit(const QString& code, bool showMsg, int basis, bool noTimeCheck = false);
+OrderTime CheckOrderTimeLimit(const QString& code, bool showMsg, int basis, bool noTimeCheck = false);
 
 }  // namespace selection

@@ -262,10 +262,10 @@ int ProdPickList::ApplyShownPrices(const ProdPriceRules& r) {
         if (classDc) {
             db::RecordsetPtr rs;
             ++statements;
-            if (db::OpenRS(rs, ClassDcSql(r.custCode)) >= 0 && rs) {
-                for (; !rs->EOF_(); rs->MoveNext()) classRates.insert(rs->Fields(0).Value(), Val(rs->Fields(1).Value()));
-                db::CloseRS(rs);
-            }
+            if (db::OpenRS(rs, ClassDcSql(r.custCode)) < 0 || !rs)
+                return statements;  // the query layer has shown the failure; no price without its discount
+            for (; !rs->EOF_(); rs->MoveNext()) classRates.insert(rs->Fields(0).Value(), Val(rs->Fields(1).Value()));
+            db::CloseRS(rs);
         }
 
         grid::SheetModel* m = sp_->Model();
@@ -300,6 +300,7 @@ QString ProdPickList::NumberCellText(const QString& value) {
 }
 
 QString ProdPickList::RecordOf(const RowFields& f) const {
+    componentsNotRead_ = false;
     const bool set = toInt(f.setFlag) == 2;
     if (set && settings.iSetRefuse == 1) {
         platform::MsgInfo(kSetRefused());
@@ -313,8 +314,10 @@ QString ProdPickList::RecordOf(const RowFields& f) const {
     if (q == 0) q = 1;
     QString out;
     db::RecordsetPtr rs;
-    db::OpenRS(rs, SetComponentsSql(officeCode, f.code));
-    if (!rs) return QString();
+    if (db::OpenRS(rs, SetComponentsSql(officeCode, f.code)) < 0 || !rs) {
+        componentsNotRead_ = true;
+        return QString();
+    }
     const QString sep = ProdPickSeparator();
     for (; !rs->EOF_(); rs->MoveNext()) {
         out += sep + MakeProdPickRec({rs->Fields(0).Value(), rs->Fields(1).Value(), rs->Fields(2).Value(),
@@ -449,8 +452,8 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
     }
     const QString minusRefused = QStringLiteral("수량에 마이너스를 입력할 수 없습니다.");
     const auto limited = [&](int row, bool showMsg) {
-        return staffLoginAllowed && !settings.bNoTimeCheck && orderTimeLimited &&
-               orderTimeLimited(text(kColCode, row), showMsg);
+        if (!staffLoginAllowed || settings.bNoTimeCheck || !orderTimeLimited) return OrderTime::Open;
+        return orderTimeLimited(text(kColCode, row), showMsg);
     };
     const int r = std::clamp(activeRow, 1, rows);
 
@@ -459,7 +462,7 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
             platform::MsgInfo(minusRefused);
             return kRefused;
         }
-        if (limited(r, true)) return kRefused;
+        if (limited(r, true) != OrderTime::Open) return kRefused;
         result = GetSelRecord(r);
         lastRow = r;
         return kChosen;
@@ -477,11 +480,17 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
             return kRefused;
         }
         ++taken;
-        if (limited(row, false)) {
+        const OrderTime time = limited(row, false);
+        // A window that could not be read: its box has told it, and nothing is handed back.
+        if (time == OrderTime::NotRead) return kRefused;
+        if (time == OrderTime::Closed) {
             ++refused;
             continue;
         }
         const QString rec = GetSelRecord(row);
+        // A set whose components could not be read (its box has said so): nothing is handed
+        // back, rather than the other products without it.
+        if (ComponentsNotRead()) return kRefused;
         if (rec.isEmpty()) continue;  // a refused set adds no empty record
         if (!picked.isEmpty()) picked += joint;
         picked += rec;
@@ -494,7 +503,7 @@ ProdPickList::ChooseOutcome ProdPickList::Choose(int activeRow, QString& result,
     }
     if (taken == 0) {
         // Nothing ticked or given a quantity: the active row alone.
-        if (limited(r, true)) return kRefused;
+        if (limited(r, true) != OrderTime::Open) return kRefused;
         if (num(kColQty, r) == 0) {
             const double p = num(kColPackQnt, r);
             if (boxMode && p > 1 && oneBoxProc) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "select/OrderTimeWindow.h"
+
 namespace db {
 class Recordset;
 }
@@ -122,8 +124,9 @@ class ProdPickList {
     int setProdMode = 0;          // "세트상품처리방식": 1 keeps a set as one line
     int officeCode = 0;
     bool lockQtyByBox = false;    // the column-lock subscriber list
-    // Whether a product may not be ordered now (order time windows); unset: always allowed.
-    std::function<bool(const QString& code, bool showMsg)> orderTimeLimited;
+    // Whether a product may be ordered now (order time windows); unset: always allowed. A window
+    // that could not be read ends a choice with nothing handed back.
+    std::function<OrderTime(const QString& code, bool showMsg)> orderTimeLimited;
     bool staffLoginAllowed = false;  // the order time windows are checked
 
     // ---- filling ----
@@ -142,8 +145,10 @@ class ProdPickList {
     };
     // The record of a product: a set refused by the settings shows why and gives ""; a set to be
     // expanded gives the records of its components (read with their office prices), else the
-    // product's own record.
+    // product's own record. Components that could not be read give "" too, and
+    // ComponentsNotRead() is then true until the next record.
     QString RecordOf(const RowFields& f) const;
+    bool ComponentsNotRead() const { return componentsNotRead_; }
     // The text a number column of the list gives back for a value read from a statement: a
     // number in its plain form, anything else as it is.
     static QString NumberCellText(const QString& value);
@@ -187,6 +192,7 @@ class ProdPickList {
     grid::SpreadGrid* sp_;
     int writingMarks_ = 0;
     std::vector<QString> classCodes_;  // per filled row, until the next fill
+    mutable bool componentsNotRead_ = false;
 };
 
 }  // namespace selection

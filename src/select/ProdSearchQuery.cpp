@@ -1,6 +1,7 @@
 #include "select/ProdSearchQuery.h"
 
 #include <cmath>
+#include <optional>
 
 #include "db/modMySQL_Func.h"
 #include "platform/NumberFormat.h"
@@ -56,18 +57,31 @@ QString PTypeCondition(int filter, int hideRawMat) {
 
 ProdSearchQuery::ProdSearchQuery(ProdSearchParams params) : p_(std::move(params)) {}
 
-void ProdSearchQuery::Prepare() {
+bool ProdSearchQuery::Prepare() {
     custHasProducts = false;
     firstStorehouse.clear();
-    if (p_.custProdOnly)
-        custHasProducts = db::GetCount(QStringLiteral("custprodmatch"),
-                                       QStringLiteral("ccode = ") + SQLQuote(p_.custCode)) > 0;
+    // The first field of the first row, nullopt when the statement failed.
+    const auto first = [](const QString& sql) -> std::optional<QString> {
+        db::RecordsetPtr rs;
+        if (db::OpenRS(rs, sql) < 0 || !rs) return std::nullopt;
+        const QString v = rs->EOF_() ? QString() : rs->Fields(0).Value();
+        db::CloseRS(rs);
+        return v;
+    };
+    if (p_.custProdOnly) {
+        const std::optional<QString> n =
+            first(QStringLiteral("SELECT COUNT(*) FROM custprodmatch WHERE ccode = ") + SQLQuote(p_.custCode));
+        if (!n) return false;
+        custHasProducts = platform::Val(*n) > 0;
+    }
     if (p_.showCurStock && p_.storeType != 0) {
-        const double scode = platform::Val(
-            db::GetScalar(QStringLiteral("SELECT MIN(scode) AS scode FROM office_store WHERE ocode = ") +
-                          num(p_.officeCode)));
+        const std::optional<QString> v =
+            first(QStringLiteral("SELECT MIN(scode) AS scode FROM office_store WHERE ocode = ") + num(p_.officeCode));
+        if (!v) return false;
+        const double scode = platform::Val(*v);
         if (scode > 0) firstStorehouse = num(long(std::nearbyint(scode)));
     }
+    return true;
 }
 
 bool ProdSearchQuery::SameLookUps(const ProdSearchParams& a, const ProdSearchParams& b) {

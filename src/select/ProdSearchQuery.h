@@ -54,8 +54,9 @@ class ProdSearchQuery {
 
     // Runs the look-ups the statement depends on: whether the customer has designated products
     // (the designated-product join is used only then) and, for the stock of the office's first
-    // storehouse, which storehouse that is (none: every product shows stock 0).
-    void Prepare();
+    // storehouse, which storehouse that is (none: every product shows stock 0). False when one
+    // of them failed (its box has said so): the statement cannot be made.
+    bool Prepare();
     // What Prepare found (set directly by tests that build the statement without a server).
     bool custHasProducts = false;
     QString firstStorehouse;  // "" none

@@ -102,13 +102,13 @@ int MarkPreProduct(grid::SpreadGrid* sp, long ordType, const QString& custCode, 
         {
             db::RecordsetPtr rs;
             ++statements;
-            db::OpenRS(rs, LastTradeQtySql(table, lines));
-            if (rs) {
-                qty.reserve(rs->RecordCount());
-                for (; !rs->EOF_(); rs->MoveNext()) {
-                    const QString pcode = rs->Fields(0).Value();
-                    if (!qty.contains(pcode)) qty.insert(pcode, rs->Fields(1).Value());
-                }
+            // Without the quantities no row is marked: a mark would show a trade without its
+            // quantity (the query layer has told the failure).
+            if (db::OpenRS(rs, LastTradeQtySql(table, lines)) < 0 || !rs) return statements;
+            qty.reserve(rs->RecordCount());
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                const QString pcode = rs->Fields(0).Value();
+                if (!qty.contains(pcode)) qty.insert(pcode, rs->Fields(1).Value());
             }
             db::CloseRS(rs);
         }

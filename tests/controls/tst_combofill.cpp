@@ -85,6 +85,31 @@ class TestComboFill : public QObject {
         QCOMPARE(middle.List(1), QStringLiteral("9210 전선"));
         QCOMPARE(middle.List2(1), QStringLiteral("H9C4"));
     }
+
+    // A class list kept for the session whose read fails: the combo keeps what it showed, nothing
+    // is kept for the session, and the next fill reads the classes.
+    void keptClassListFailure() {
+        REQUIRE_SERVER();
+        QVERIFY(TestServer::Exec(QStringLiteral(
+            "INSERT INTO tallyn_hanbit.pclass (code, name, fullpath, plevel) VALUES ('H9C3', '수공구', '99100000', 1)")));
+        QVERIFY(TestServer::ConnectSession());
+        YQCombo middle;
+        middle.AddItem(QStringLiteral("[중분류]"));
+        middle.AddItem(QStringLiteral("9810 전에"), -1, QStringLiteral("H9C0"));
+        middle.setListIndex(1);
+        QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.pclass TO tallyn_hanbit.pclass_h9")));
+        const bool filled = controls::FillPClassComboKept(middle, true, 0, 1, QStringLiteral("99"));
+        QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.pclass_h9 TO tallyn_hanbit.pclass")));
+        QVERIFY(!filled);
+        QCOMPARE(middle.ListCount(), 2);
+        QCOMPARE(middle.Text(), QStringLiteral("9810 전에"));
+        QCOMPARE(testing::Env().messages->boxes.size(), 1);
+
+        QVERIFY(controls::FillPClassComboKept(middle, true, 0, 1, QStringLiteral("99")));
+        QCOMPARE(middle.ListCount(), 2);
+        QCOMPARE(middle.List(1), QStringLiteral("9910 수공구"));
+        QCOMPARE(testing::Env().messages->boxes.size(), 1);
+    }
 };
 
 ORDAVO_TEST_MAIN(TestComboFill)

@@ -175,8 +175,8 @@ class TestProdLookup : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
-    // A failed statement: the query layer reports it; GetPCodeByName adds its own box and gives
-    // "" (not the free-text code); GetName_Prod counts it as no product.
+    // A failed statement: the query layer's box is the one box; GetPCodeByName gives "" (not the
+    // free-text code); GetName_Prod gives no name.
     void lookupFailures() {
         REQUIRE_SERVER();
         QVERIFY(TestServer::ConnectSession());
@@ -188,17 +188,15 @@ class TestProdLookup : public QObject {
         QVERIFY(TestServer::Exec(
             QStringLiteral("RENAME TABLE tallyn_hanbit.product_m_h9 TO tallyn_hanbit.product_m")));
         QCOMPARE(code, QString());
-        QCOMPARE(boxesAfterCode, 2);
-        QVERIFY(Env().messages->boxes[1].text.endsWith(
-            QStringLiteral(") in procedure GetPCodeByName of Module modMain_SQL")));
+        QCOMPARE(boxesAfterCode, 1);
+        QVERIFY(!Env().messages->boxes[0].text.contains(QStringLiteral("GetPCodeByName")));
         QCOMPARE(name, QString());
-        QCOMPARE(Env().messages->boxes.size(), 3);
-        QVERIFY(!Env().messages->boxes[2].text.contains(QStringLiteral("GetName_Prod")));
+        QCOMPARE(Env().messages->boxes.size(), 2);
+        QVERIFY(!Env().messages->boxes[1].text.contains(QStringLiteral("GetName_Prod")));
     }
 
-    // The same failure inside a user's action: the action's one box tells it, and the lookup that
-    // reports its errors in a box of its own adds none. Once the action has ended, a lookup's
-    // failure has its boxes again.
+    // The same failure inside a user's action: the action's one box tells it, and the lookup adds
+    // none. Once the action has ended, a lookup's failure has its box again.
     void lookupFailureInsideAction() {
         REQUIRE_SERVER();
         QVERIFY(TestServer::ConnectSession());
@@ -220,29 +218,47 @@ class TestProdLookup : public QObject {
         QVERIFY2(box.contains(QStringLiteral("Error 1146")) && !box.contains(QStringLiteral("GetPCodeByName")),
                  qPrintable(box));
         GetPCodeByName(QStringLiteral("볼트"), QStringLiteral("M8"));
-        QCOMPARE(Env().messages->boxes.size(), 3);
+        QCOMPARE(Env().messages->boxes.size(), 2);
     }
 
-    // A filler whose statement fails has emptied the list and added its first item, then fails
-    // to its caller.
+    // A filler whose statement fails leaves the list as it showed it (items and choice) and says
+    // so; the statement's box is the one box.
+    void fillerFailure_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("filler");
+        QTest::newRow("storehouses") << "storehouse" << "store";
+        QTest::newRow("offices") << "office" << "office";
+        QTest::newRow("class tree") << "pclass" << "tree";
+        QTest::newRow("classes of a level") << "pclass" << "level";
+        QTest::newRow("class lists") << "pclass" << "levels";
+    }
     void fillerFailure() {
         REQUIRE_SERVER();
+        QFETCH(QString, table);
+        QFETCH(QString, filler);
         QVERIFY(TestServer::ConnectSession());
-        FakeList l;
+        FakeList l, middle;
         l.AddItem(QStringLiteral("old"), QStringLiteral("1"));
-        QVERIFY(TestServer::Exec(QStringLiteral(
-            "RENAME TABLE tallyn_hanbit.storehouse TO tallyn_hanbit.storehouse_h9")));
-        bool raised = false;
-        try {
-            FillStorehouseCombo(l, true, -1, 2500);
-        } catch (const platform::AppError&) {
-            raised = true;
-        }
-        QVERIFY(TestServer::Exec(QStringLiteral(
-            "RENAME TABLE tallyn_hanbit.storehouse_h9 TO tallyn_hanbit.storehouse")));
-        QVERIFY(raised);
-        QCOMPARE(l.Texts(), QStringList{"[전체창고]"});
+        l.AddItem(QStringLiteral("older"), QStringLiteral("2"));
+        l.SetListIndex(1);
+        middle.AddItem(QStringLiteral("mid"), QStringLiteral("3"));
+        QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.%1 TO tallyn_hanbit.%1_h9").arg(table)));
+        const auto back = qScopeGuard([&] {
+            TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.%1_h9 TO tallyn_hanbit.%1").arg(table));
+        });
+        bool filled = true;
+        if (filler == QLatin1String("store")) filled = FillStorehouseCombo(l, true, -1, 2500, 1);
+        else if (filler == QLatin1String("office")) filled = FillOfficeCombo(l, true);
+        else if (filler == QLatin1String("tree")) filled = FillPClassTreeCombo(l, true, 0, false);
+        else if (filler == QLatin1String("level")) filled = FillPClassCombo(l, true, 0, 1);
+        else filled = FillPClassCombos(l, middle, nullptr, true, 0);
+        QVERIFY(!filled);
+        QCOMPARE(l.Texts(), (QStringList{"old", "older"}));
+        QCOMPARE(l.index, 1);
+        QCOMPARE(middle.Texts(), QStringList{"mid"});
         QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.startsWith(QStringLiteral("서버에서 자료를 읽지 못했습니다.")),
+                 qPrintable(Env().messages->boxes[0].text));
     }
 
     void imagePath_data() {

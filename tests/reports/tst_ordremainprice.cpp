@@ -65,19 +65,23 @@ class TestOrdRemainPrice : public QObject {
         QTest::addColumn<QString>("message");  // "" when stored
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");  // both rows of the product
+        QTest::addColumn<bool>("columnsRefused");  // the read of the columns' definition fails
         const QString kept = QStringLiteral("800.00/1000.00");
-        QTest::newRow("below 0") << "" << "-300" << "매입가에 마이너스를 입력할 수 없습니다." << kept << "800.000";
+        QTest::newRow("below 0") << "" << "-300" << "매입가에 마이너스를 입력할 수 없습니다." << kept << "800.000" << false;
         QTest::newRow("more decimals than stored") << "" << "825.125"
                                                    << "매입가는 소수점 이하 2자리까지 입력할 수 있습니다." << kept
-                                                   << "800.000";
+                                                   << "800.000" << false;
         QTest::newRow("too large for the sale price") << "saleprice DECIMAL(10,2) NOT NULL DEFAULT 0" << "123456789"
                                                       << "매입가는 99,999,999.99 까지 입력할 수 있습니다." << kept
-                                                      << "800.000";
-        QTest::newRow("good, with decimals") << "" << "825.12" << "" << "825.12/825.12" << "825.120";
-        QTest::newRow("good, with separators") << "" << "1,234.5" << "" << "1234.50/1234.50" << "1,234.500";
-        QTest::newRow("emptied") << "" << "" << "" << "0.00/0.00" << "0.000";
+                                                      << "800.000" << false;
+        QTest::newRow("good, with decimals") << "" << "825.12" << "" << "825.12/825.12" << "825.120" << false;
+        QTest::newRow("good, with separators") << "" << "1,234.5" << "" << "1234.50/1234.50" << "1,234.500" << false;
+        QTest::newRow("emptied") << "" << "" << "" << "0.00/0.00" << "0.000" << false;
         QTest::newRow("largest the list takes") << "" << "999999999999.99" << ""
-                                                << "999999999999.99/999999999999.99" << "999,999,999,999.990";
+                                                << "999999999999.99/999999999999.99" << "999,999,999,999.990" << false;
+        // The columns' sizes unknown: nothing is checked against sizes assumed, nothing written.
+        QTest::newRow("columns not read") << "saleprice DECIMAL(10,2) NOT NULL DEFAULT 0" << "123456789"
+                                          << "변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1142" << kept << "800.000" << true;
     }
     void typedPrice() {
         REQUIRE_SERVER();
@@ -86,6 +90,7 @@ class TestOrdRemainPrice : public QObject {
         QFETCH(QString, message);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
+        QFETCH(bool, columnsRefused);
         const auto restore = qScopeGuard([] {
             TestServer::Exec("ALTER TABLE qreport.product_d MODIFY saleprice DECIMAL(18,2) NOT NULL DEFAULT 0");
             TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' "
@@ -105,9 +110,9 @@ class TestOrdRemainPrice : public QObject {
         QCOMPARE(Shown(sp, 2), QStringLiteral("800.000"));
 
         int updates = 0;
-        db::gConn[0]->SetFaultHook([&updates](const QString& sql) {
+        db::gConn[0]->SetFaultHook([&updates, columnsRefused](const QString& sql) {
             if (sql.startsWith(QLatin1String("UPDATE"))) ++updates;
-            return 0u;
+            return columnsRefused && sql.startsWith(QLatin1String("SHOW COLUMNS")) ? 1142u : 0u;
         });
         emit sp->EditMode(orc::BuyPrice, 2, 1, false);
         sp->SetText(orc::BuyPrice, 2, typed);
@@ -122,7 +127,8 @@ class TestOrdRemainPrice : public QObject {
             QCOMPARE(updates, 1);
         } else {
             QCOMPARE(Env().messages->boxes.size(), 1);
-            QCOMPARE(Env().messages->boxes[0].text, message);
+            const QString text = Env().messages->boxes[0].text;
+            QVERIFY2(columnsRefused ? text.startsWith(message) : text == message, qPrintable(text));
             QCOMPARE(updates, 0);
         }
     }

@@ -188,6 +188,37 @@ class TestBuyPrice : public QObject {
         }
     }
 
+    // The columns' definition cannot be read: the price is neither checked against the sizes
+    // this system assumes nor written; one box says it was not stored, and the dialog keeps the
+    // typed price.
+    void columnsNotRead_data() {
+        QTest::addColumn<uint>("fault");
+        QTest::newRow("refused") << 1142u;
+        QTest::newRow("connection lost") << 2013u;
+    }
+    void columnsNotRead() {
+        REQUIRE_SERVER();
+        QFETCH(uint, fault);
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE qbuy.product_d MODIFY saleprice DECIMAL(10,2)")));
+        QVERIFY(Connect());
+        FrmProdBuyPrice_save w;
+        w.SetFormMode(QStringLiteral("B'1"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.htField->setText(QStringLiteral("123456789"));
+        db::gConn[0]->SetFaultHook([fault](const QString& sql) { return sql.startsWith(QLatin1String("SHOW COLUMNS")) ? fault : 0u; });
+        QTest::keyClick(&w, Qt::Key_F2);
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Row(QStringLiteral("B''1"), 1), QStringLiteral("12500.00/15000.00"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString text = Env().messages->boxes[0].text;
+        QVERIFY2(text.contains(QStringLiteral("저장되지 않았습니다")) && text.contains(QStringLiteral("SHOW COLUMNS")),
+                 qPrintable(text));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.htField->Text(), QStringLiteral("123456789"));
+        QVERIFY(Env().messages->floats.isEmpty());
+    }
+
     void statements() {
         QCOMPARE(BuyPriceWriteSql(QStringLiteral("x'"), 3, PriceForStatement(QStringLiteral("1234.50"))),
                  QStringLiteral("UPDATE product_d SET buyprice = 1234.5 , saleprice = 1234.5 WHERE pcode = 'x''' AND ocode = 3"));

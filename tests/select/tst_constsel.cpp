@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "controls/ucFindBox.h"
 #include "db/Action.h"
 #include "db/SessionState.h"
+#include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Settings.h"
 #include "select/CustConstWindows.h"
@@ -24,6 +26,7 @@
 #include "select/FindBoxFinders.h"
 #include "select/FrmConst_save.h"
 #include "select/FrmConst_sel.h"
+#include "select/SelectQueries.h"
 #include "select/modFindPick.h"
 #include "support/TestSupport.h"
 
@@ -331,20 +334,28 @@ class TestConstSel : public QObject {
         QCOMPARE(Scalar("SELECT ccode FROM {db}.constrt WHERE code = 2"), QStringLiteral("C00003"));
     }
 
-    // A site referred to by a goods slip, estimate, payment, receipt or order keeps its customer.
+    // A site referred to by a goods slip, estimate, payment, receipt or order keeps its customer;
+    // so does one whose use cannot be read (with the read's one box).
     void usedSiteKeepsCustomer_data() {
         QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("usageRefused");
         for (const char* t : {"buy", "sale", "estimate_m", "payment", "receive", "ordbook_m", ""})
-            QTest::newRow(*t ? t : "unused") << t;
+            QTest::newRow(*t ? t : "unused") << t << false;
+        QTest::newRow("use not read") << "" << true;
     }
     void usedSiteKeepsCustomer() {
         QFETCH(QString, table);
+        QFETCH(bool, usageRefused);
         if (!table.isEmpty())
             QVERIFY(custfixture::Exec(
                 QStringLiteral("INSERT INTO {db}.%1 (gcode) VALUES (2)").arg(table)));
+        if (usageRefused)
+            db::gConn[0]->SetFaultHook([](const QString& sql) { return sql == ConstUsageSql(2) ? 1146u : 0u; });
+        const auto unhook = qScopeGuard([] { db::gConn[0]->SetFaultHook(nullptr); });
         FrmConst_save d;
         d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
-        QCOMPARE(d.fbCust->Enabled(), table.isEmpty());
+        QCOMPARE(d.fbCust->Enabled(), table.isEmpty() && !usageRefused);
+        QCOMPARE(Env().messages->boxes.size(), usageRefused ? 1 : 0);
         QCOMPARE(d.txtBigo->toPlainText(), QStringLiteral("it's"));
     }
 

@@ -784,6 +784,82 @@ class TestFrmProdSel : public QObject {
         QVERIFY2(!says("등록되어 있지 않습니다") && !says("검색된 자료가 없습니다"), qPrintable(boxes[0].text));
     }
 
+    // A look-up the search depends on (the customer's designated products) that cannot be read
+    // fails the search: its box alone, nothing taken, and no list of other products shown.
+    void searchLookUpFails_data() {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("the search without the window") << false;
+        QTest::newRow("the window's search") << true;
+    }
+    void searchLookUpFails() {
+        REQUIRE_SERVER();
+        QFETCH(bool, window);
+        QVERIFY(prodfixture::Connect());
+        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM qpick.options WHERE optname = 'ON지정상품'")));
+        QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO qpick.options (optname, optvalue) VALUES ('ON지정상품', '1')")));
+        const auto plain = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("UPDATE qpick.options SET optvalue = '0' WHERE optname = 'ON지정상품'"));
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+            db::RereadSessionValues();
+        });
+        db::RereadSessionValues();
+        const QString param = QStringList{"1", "QC1", "1", "0"}.join(NUL);
+        db::gConn[0]->SetFaultHook([](const QString& sql) {
+            return sql.startsWith(QLatin1String("SELECT COUNT(*) FROM custprodmatch")) ? 1146u : 0u;
+        });
+        if (window) {
+            FrmProd_sel w;
+            QCOMPARE(w.FindRecords(QStringLiteral("K-"), param), -1L);
+            QCOMPARE(w.spPList->MaxRows(), 0);
+            QCOMPARE(w.result(), QString());
+        } else {
+            const std::unique_ptr<SelectionWindow> routine = LoadSelectionWindow(kFrmProdSel);
+            QCOMPARE(routine->FindRecords(QStringLiteral("K-"), param), -1L);
+            QCOMPARE(routine->result(), QString());
+        }
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.contains(QStringLiteral("Error 1146")), qPrintable(Env().messages->boxes[0].text));
+    }
+
+    // A large class whose middle classes cannot be read: the large class goes back to the one
+    // whose middle classes and class list the window still shows, with the read's one box; the
+    // next choice reads them.
+    void largeClassWhoseMiddleClassesFail() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        FrmProd_sel w;
+        QCOMPARE(w.FindRecords(QString()), 2L);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto items = [](controls::YQCombo* c) {
+            QStringList l;
+            for (int i = 0; i < c->ListCount(); ++i) l << c->List(i) + QLatin1Char('=') + c->List2(i);
+            return l;
+        };
+        const QStringList middles = items(w.yqClass[1]);
+        const int classRows = w.spCList->MaxRows();
+        int refused = 0;
+        db::gConn[0]->SetFaultHook([&refused](const QString& sql) {
+            if (!sql.contains(QLatin1String("plevel = 1 AND fullpath LIKE"))) return 0u;
+            ++refused;
+            return 1146u;
+        });
+        const auto unhook = qScopeGuard([] { db::gConn[0]->SetFaultHook(nullptr); });
+        w.yqClass[0]->setListIndex(2);  // 식품
+        QCOMPARE(refused, 1);
+        QCOMPARE(w.yqClass[0]->ListIndex(), 0);
+        QCOMPARE(w.yqClass[0]->Text2(), QString());
+        QCOMPARE(items(w.yqClass[1]), middles);
+        QCOMPARE(w.spCList->MaxRows(), classRows);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.contains(QStringLiteral("Error 1146")), qPrintable(Env().messages->boxes[0].text));
+
+        db::gConn[0]->SetFaultHook(nullptr);
+        w.yqClass[0]->setListIndex(2);
+        QCOMPARE(w.yqClass[1]->ListCount(), 2);  // [중분류], 2010 음료
+        QCOMPARE(w.spCList->MaxRows(), 1);
+    }
+
     // The options the search reads answer the same for the whole session: a later search reads
     // only its products, nothing is read twice in a search, and the order window's 조회
     // (RereadSessionValues) has them read again, all in one statement. A search that finds one

@@ -103,13 +103,13 @@ class TestOrderTime : public QObject {
                                      .arg(QString(w[0]).replace("'", "''"), QString(w[1]).replace("'", "''"))));
         QVERIFY(prodfixture::Connect());
         ServerTime(time);
-        QCOMPARE(CheckOrderTimeLimit(code, false, basis), limited);
+        QCOMPARE(CheckOrderTimeLimit(code, false, basis), limited ? OrderTime::Closed : OrderTime::Open);
         QCOMPARE(Env().messages->boxes.size(), 0);  // no message without showMsg
-        QCOMPARE(CheckOrderTimeLimit(code, true, basis), limited);
+        QCOMPARE(CheckOrderTimeLimit(code, true, basis), limited ? OrderTime::Closed : OrderTime::Open);
         QCOMPARE(Env().messages->boxes.size(), limited ? 1 : 0);
         if (limited) QCOMPARE(Env().messages->boxes[0].text, kRefusal + shown);
         // Switched off for the search: never limited.
-        QCOMPARE(CheckOrderTimeLimit(code, true, basis, true), false);
+        QCOMPARE(CheckOrderTimeLimit(code, true, basis, true), OrderTime::Open);
         QCOMPARE(Env().messages->boxes.size(), limited ? 1 : 0);
     }
 
@@ -151,6 +151,46 @@ class TestOrderTime : public QObject {
         QCOMPARE(w.FindRecords(QStringLiteral("볼펜"), param), 1L);
         QCOMPARE(w.result().section(QChar(u'\0'), 0, 0), result);
         QCOMPARE(Env().messages->boxes.size(), result.isEmpty() ? 2 : 0);
+    }
+
+    // A read of the check that fails (the product's window, or the server's clock against it)
+    // says only that it failed: the product is neither said to be inside its window nor taken,
+    // by the check, by the one-hit search without the window and by the window's own.
+    void failedRead_data() {
+        QTest::addColumn<QString>("refused");  // the beginning of the statement refused
+        QTest::newRow("the window") << "SELECT a.code, a.name, b.ordstime";
+        QTest::newRow("the clock") << "SELECT CASE WHEN";
+    }
+    void failedRead() {
+        REQUIRE_SERVER();
+        QFETCH(QString, refused);
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("UPDATE qpick.ordertime SET ordstime = '09:00', ordetime = '18:00' WHERE clscode = 'QL1'")));
+        db::gbStaffLoginAllowed = true;
+        QVERIFY(prodfixture::Connect());
+        ServerTime(QStringLiteral("12:00:00"));
+        db::gConn[0]->SetFaultHook([refused](const QString& sql) { return sql.startsWith(refused) ? 1146u : 0u; });
+        const auto& boxes = Env().messages->boxes;
+        const auto onlyFailures = [&boxes](int n) {
+            if (boxes.size() != n) return false;
+            for (const testing::Box& b : boxes)
+                if (!b.text.contains(QStringLiteral("Error 1146")) || b.text.contains(kRefusal)) return false;
+            return true;
+        };
+        QCOMPARE(CheckOrderTimeLimit(QStringLiteral("QP01"), true, 0), OrderTime::NotRead);
+        QVERIFY(onlyFailures(1));
+        const QString param = QStringList{"", "", "2", "0", "", "", "", "", ""}.join(QChar(u'\0'));
+        {
+            const std::unique_ptr<SelectionWindow> routine = LoadSelectionWindow(kFrmProdSel);
+            QCOMPARE(routine->FindRecords(QStringLiteral("볼펜"), param), -1L);
+            QCOMPARE(routine->result(), QString());
+            QVERIFY(onlyFailures(2));
+        }
+        FrmProd_sel w;
+        w.FindRecords(QStringLiteral("볼펜"), param);
+        QCOMPARE(w.result(), QString());
+        QVERIFY(onlyFailures(3));
+        db::gConn[0]->SetFaultHook(nullptr);
     }
 };
 

@@ -400,6 +400,41 @@ class TestProdPick : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
+    // The customer's special prices or class discounts cannot be read: the list keeps the prices
+    // it showed (none half discounted), and the read's box is the one box.
+    void shownPricesNotRead_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("special prices") << "SELECT pcode, amount FROM special_price";
+        QTest::newRow("class discounts") << "SELECT clscode, dcrate FROM pclsdc";
+    }
+    void shownPricesNotRead() {
+        REQUIRE_SERVER();
+        QFETCH(QString, refused);
+        db::giOnSpecialPrice = 1;
+        db::giOnClassDc = 1;
+        QVERIFY(prodfixture::Connect());
+        ProdPickList list(sp);
+        FillFromCatalogue(list, QString(), {});
+        const auto prices = [this] {
+            QStringList got;
+            for (int row = 1; row <= sp->MaxRows(); ++row)
+                got << sp->Model()->Text(kColCode, row) + '=' + sp->Model()->Text(kColPrice, row);
+            return got.join(QLatin1Char(','));
+        };
+        const QString shown = prices();
+        QCOMPARE(shown, QStringLiteral("QP01=1000,QP07=500,QP02=600,QP03=200"));
+        ProdPriceRules r;
+        r.applies = true;
+        r.specialPrices = true;
+        r.custCode = QStringLiteral("QC1");
+        r.today = QStringLiteral("2026-12-14");
+        db::gConn[0]->SetFaultHook([refused](const QString& sql) { return sql.startsWith(refused) ? 1146u : 0u; });
+        list.ApplyShownPrices(r);
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(prices(), shown);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+    }
+
     // Fewer, larger special-price statements, or one for all of the customer's special prices,
     // give the same prices as one per product.
     void specialPriceBlocks() {
@@ -566,6 +601,14 @@ class TestProdPick : public QObject {
             << "선택한 상품(총 1건) 중 1건의 상품은 제한시간에 포함되어 등록 할 수 없습니다.";
         QTest::newRow("order time: not checked without staff sign-in")
             << "multi limited=A" << "A:0:2:" << 1 << true << "A;이름A;;;100;;2;" << 2 << "";
+        // A window that could not be read (its read told it): nothing handed back, and no
+        // product said to be inside its window.
+        QTest::newRow("order time not read: nothing of a multi-pick")
+            << "multi staff unread=C" << "A:0:2:,C:0:5:" << 1 << false << "" << -7 << "";
+        QTest::newRow("order time not read: the active row")
+            << "multi staff unread=B" << "A:0::,B:0::" << 2 << false << "" << -7 << "";
+        QTest::newRow("order time not read: single pick")
+            << "staff unread=A" << "A:0::" << 1 << false << "" << -7 << "";
     }
     void choose() {
         QFETCH(QString, options);
@@ -583,7 +626,10 @@ class TestProdPick : public QObject {
         list.oneBoxProc = !options.contains(QLatin1String("noonebox"));
         list.staffLoginAllowed = options.contains(QLatin1String("staff"));
         const QString limitedCode = options.section(QLatin1String("limited="), 1).section(QLatin1Char(' '), 0, 0);
-        list.orderTimeLimited = [&](const QString& code, bool) { return code == limitedCode; };
+        const QString unreadCode = options.section(QLatin1String("unread="), 1).section(QLatin1Char(' '), 0, 0);
+        list.orderTimeLimited = [&](const QString& code, bool) {
+            return code == limitedCode ? OrderTime::Closed : code == unreadCode ? OrderTime::NotRead : OrderTime::Open;
+        };
         QStringList specs;
         for (const QString& r : rows.split(QLatin1Char(','))) specs << r.section(QLatin1Char(':'), 0, 1);
         Rows(list, specs);
@@ -627,6 +673,27 @@ class TestProdPick : public QObject {
         QCOMPARE(recs[0][0], QStringLiteral("QP01"));
         QCOMPARE(recs[1][0], QStringLiteral("QP03"));
         QVERIFY(!got.contains(ProdPickSeparator() + QString(NUL) + ProdPickSeparator()));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+    }
+
+    // A set whose components cannot be read ends a multi-pick with nothing handed back (not the
+    // other products without it); the read's box is the one box.
+    void setComponentsNotReadInMultiPick() {
+        REQUIRE_SERVER();
+        QVERIFY(prodfixture::Connect());
+        ProdPickList list(sp);
+        list.officeCode = 1;
+        list.settings.iMultiPick = 1;
+        FillFromCatalogue(list, QStringLiteral("set"), {});
+        for (const char* c : {"QP01", "QP04", "QP03"}) sp->Model()->SetText(kColQty, RowOf(list, QLatin1String(c)), "1");
+        db::gConn[0]->SetFaultHook([](const QString& sql) { return sql.startsWith(QLatin1String("SELECT s.pscode")) ? 1146u : 0u; });
+        QString got = QStringLiteral("previous");
+        int last = -7;
+        const ProdPickList::ChooseOutcome outcome = list.Choose(1, got, last);
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(outcome, ProdPickList::kRefused);
+        QCOMPARE(got, QString());
+        QCOMPARE(last, -7);
         QCOMPARE(Env().messages->boxes.size(), 1);
     }
 };

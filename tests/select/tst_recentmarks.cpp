@@ -131,6 +131,34 @@ class TestRecentMarks : public QObject {
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
+    // Either read failing marks no row (no trade shown without its quantity), keeps the active
+    // row, and its box is the one box.
+    void marksNotRead_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("the trades") << "SELECT pcode, MAX(dealdate)";
+        QTest::newRow("their quantities") << "SELECT pcode, qnt FROM";
+    }
+    void marksNotRead() {
+        REQUIRE_SERVER();
+        QFETCH(QString, refused);
+        QVERIFY(WriteTrades(QStringLiteral("sale:QP01:2026-05-01:2:QC1:가나 볼펜;sale:QP07:2026-06-10:4:QC1:생수")));
+        QVERIFY(prodfixture::Connect());
+        FixServerDate();
+        grid::SpreadGrid sp;
+        DesignProdList(&sp, 0, 0);
+        sp.setMaxRows(kListed.size());
+        for (int r = 1; r <= kListed.size(); ++r) sp.Model()->SetText(kColCode, r, kListed[r - 1]);
+        sp.SetActiveCell(kColCode, 2);
+        db::gConn[0]->SetFaultHook([refused](const QString& sql) { return sql.startsWith(refused) ? 1146u : 0u; });
+        MarkPreProduct(&sp, 1, QStringLiteral("QC1"), QString());
+        db::gConn[0]->SetFaultHook(nullptr);
+        QStringList got;
+        for (int r = 1; r <= kListed.size(); ++r) got << Shown(&sp, r);
+        QCOMPARE(got, (QStringList{"-", "-", "-", "-"}));
+        QCOMPARE(sp.ActiveRow(), 2);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+    }
+
     // With "최근거래상품" ticked the window marks the customer's products after each refresh.
     void windowMarksItsList() {
         REQUIRE_SERVER();

@@ -170,6 +170,25 @@ class TestRecvList : public QObject {
         QCOMPARE(Env().messages->floats, QStringList{"검색된 결과가 없습니다."});
     }
 
+    // A list that cannot be read again keeps the rows it showed, with the read's one box and no
+    // notice that nothing was found.
+    void failedReadKeepsRows() {
+        REQUIRE_SERVER();
+        QVERIFY(Connect());
+        OpenRecvListWindow(nullptr, [](const QString&) {});
+        FrmRECV_list* w = LoadedRecvList();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QStringList shown = Rows(w, {COL_ORDNO, COL_RECV_NAME, COL_RECV_ADDRESS});
+        QCOMPARE(shown.size(), 3);
+        db::gConn[0]->SetFaultHook([](const QString& sql) { return sql == RecvListSql(db::gsCustCode) ? 1146u : 0u; });
+        w->Refresh_Sheet();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Rows(w, {COL_ORDNO, COL_RECV_NAME, COL_RECV_ADDRESS}), shown);
+        QCOMPARE(Env().messages->floats, QStringList());
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(w->spList->isEnabled() && w->isVisible());
+    }
+
     // The customer code is a value, never a part of the statement.
     void customerCodeEscaped() {
         const QString sql = RecvListSql(QStringLiteral("x' OR '1'='1"));
