@@ -848,6 +848,7 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
     Action* action = reconnecting_ ? nullptr : Action::Current();
     if (action) Silent = true;
     const bool writes = !ChangesNothing(sql);
+    o.changesNothing = !writes;
     const auto fail = [&](R result, long n, const QString& text, bool maybeRan) {
         o.result = result;
         o.error = n;
