@@ -214,10 +214,11 @@ void Action::settle(Fate fate) {
 void Action::Record(const StatementOutcome& o) {
     if (owner_ != this) return owner_->Record(o);
     if (finished_) return;
+    const auto changesNothing = [&o] { return o.changesNothing ? *o.changesNothing : ChangesNothing(o.sql); };
     if (o.ok()) {
         // A later write carried out: a store marked from now on is that write's, not the look-up
         // of a lost one.
-        if (gProgramOwn == 0 && !ChangesNothing(o.sql)) openWrite_ = false;
+        if (gProgramOwn == 0 && !changesNothing()) openWrite_ = false;
         return;
     }
     using R = StatementOutcome::Result;
@@ -231,7 +232,7 @@ void Action::Record(const StatementOutcome& o) {
     // A COMMIT decides the transaction as a whole: its fate is the change's, and the transaction
     // looks a lost one up and says what it found (MarkStored, MarkNotStored, MarkCannotTell).
     const bool commit = IsCommit(o.sql);
-    const bool writes = !own && !ChangesNothing(o.sql);
+    const bool writes = !own && !changesNothing();
     const bool inTransaction = o.inTransaction && !commit;
     write(FateOf(came, writes, inTransaction));
     if (own || LeavesBehind(came, writes, inTransaction)) behind_ = true;

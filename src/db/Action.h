@@ -39,6 +39,9 @@ struct StatementOutcome {
     long affected = -1;          // rows changed (a write) or read (a read); -1 on failure
     long matched = -1;           // rows an UPDATE found, changed or not; -1 when not told
     long insertId = 0;
+    // What the statement's text says it does to stored data (db::ChangesNothing), once the
+    // connection that sent it has read it; none for an outcome made otherwise.
+    std::optional<bool> changesNothing;
 
     bool ok() const { return result == Result::Done; }
     // An UPDATE that succeeded and found its row, changed or not (a value written again unchanged

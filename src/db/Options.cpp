@@ -72,13 +72,19 @@ QString GetOption(const QString& optName, const QString& defaultValue) {
     return ReadOption(optName, defaultValue, &read);
 }
 
-QString SessionValuesKey() {
+SessionValues CurrentSessionValues() {
     const cMySQL* c = gConn[0].get();
-    if (!c || !c->connected()) return QString();
+    if (!c || !c->connected()) return {};
     // The connection object alone could be made again at the same address; its server thread
     // tells a new connection (also one made again after a loss) from the old one.
-    return QString::number(quintptr(c), 16) + QLatin1Char('/') + QString::number(gConn[0]->thread_id()) +
-           QLatin1Char('/') + QString::number(Generation());
+    return {quintptr(c), gConn[0]->thread_id(), Generation()};
+}
+
+QString SessionValuesKey() {
+    const SessionValues v = CurrentSessionValues();
+    if (v.none()) return QString();
+    return QString::number(v.connection, 16) + QLatin1Char('/') + QString::number(v.thread) + QLatin1Char('/') +
+           QString::number(v.generation);
 }
 
 void RereadSessionValues() {

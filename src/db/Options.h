@@ -32,7 +32,16 @@ inline QString GetOption(const OptionDef& o) {
 // a new sign-in or a connection made again.
 
 // What kept values belong to: the session's connection (its object and server thread) and the
-// generation of kept values; "" without a connection (then nothing is kept).
+// generation of kept values; none without a connection (then nothing is kept).
+struct SessionValues {
+    quintptr connection = 0;  // 0: no connection
+    long thread = 0;
+    long generation = 0;
+    bool none() const { return connection == 0; }
+    bool operator==(const SessionValues&) const = default;
+};
+SessionValues CurrentSessionValues();
+// The same as text; "" without a connection.
 QString SessionValuesKey();
 // Starts a new generation: every kept value is read again when it is next asked for.
 void RereadSessionValues();
@@ -44,8 +53,8 @@ class SessionKept {
     // The value kept under `name` for the session as it is now, or nullptr. Starts the reader's
     // session: what was kept for another session is dropped.
     const T* Find(const QString& name) {
-        const QString now = SessionValuesKey();
-        if (now != key_) {
+        const SessionValues now = CurrentSessionValues();
+        if (!(now == key_)) {
             values_.clear();
             key_ = now;
         }
@@ -55,11 +64,11 @@ class SessionKept {
     // Keeps what was read after Find, unless there is no connection or the read connected anew
     // meanwhile (the value then belongs to no session kept here).
     void Keep(const QString& name, const T& value) {
-        if (!key_.isEmpty() && SessionValuesKey() == key_) values_.insert(name, value);
+        if (!key_.none() && CurrentSessionValues() == key_) values_.insert(name, value);
     }
 
   private:
-    QString key_;
+    SessionValues key_;
     QHash<QString, T> values_;
 };
 

@@ -155,6 +155,16 @@ void Recordset::Open() {
     state_ = 1;
 }
 
+void Recordset::OpenWith(const FieldSet& fields) {
+    names_ = fields.names;
+    sizes_ = fields.sizes;
+    index_ = fields.index;
+    ends_.clear();
+    used_ = 0;
+    pos_ = 0;
+    state_ = 1;
+}
+
 void Recordset::Reserve(qsizetype rows, qsizetype textUnits) {
     ends_.reserve(size_t(rows) * names_.size());
     if (textUnits > capacity_) grow(textUnits - used_);

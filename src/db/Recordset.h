@@ -41,6 +41,16 @@ class Recordset {
     void AppendField(const QString& name, int definedSize);
     // Opens the empty table; fails when two fields carry the same name.
     void Open();
+    // The fields of an open table, and the index of their names: a table of the same fields opens
+    // with them without naming and checking every field again (see OpenWith).
+    struct FieldSet {
+        std::vector<QString> names;
+        std::vector<int> sizes;
+        QHash<QString, int> index;
+    };
+    FieldSet OpenedFields() const { return FieldSet{names_, sizes_, index_}; }
+    // Opens the empty table with the fields another table opened with.
+    void OpenWith(const FieldSet& fields);
     // Adds a row of values, one per field, in field order.
     void AddRow(const std::vector<QString>& values);
     // Adds the next cell (row by row, field by field) from CP949 bytes, decoded up to a NUL.

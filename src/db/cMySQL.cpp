@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <mysql.h>
 #include <poll.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +23,9 @@
 #include <malloc.h>
 #include <mutex>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "db/SqlRedact.h"
 #include "db/StatementKind.h"
@@ -146,20 +152,44 @@ struct Ansi {
     QByteArray bytes;
 };
 
-// True when text holds word (upper-case ASCII) in any case. Statements are long, and every one is
-// looked at before it is sent: a plain scan, without the case folding of every character.
-bool containsKeyword(QStringView text, QLatin1StringView word) {
-    const qsizetype n = word.size();
-    for (qsizetype i = 0; i + n <= text.size(); ++i) {
-        qsizetype k = 0;
-        while (k < n) {
-            char16_t c = text[i + k].unicode();
-            if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
-            if (c != char16_t(word[k].unicode())) break;
-            ++k;
-        }
-        if (k == n) return true;
+// The word (upper-case ASCII) stands in text at i, in any letter case. Only ASCII letters fold:
+// (c | 0x20) equals a lower-case ASCII letter for that letter and its capital alone.
+bool wordAt(const char16_t* text, QLatin1StringView word, qsizetype i) {
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        const char16_t w = char16_t(word[k].unicode());
+        const char16_t c = text[i + k];
+        if (w >= u'A' && w <= u'Z' ? char16_t(c | 0x20) != char16_t(w | 0x20) : c != w) return false;
     }
+    return true;
+}
+
+// True when text holds " INTO " or "FOR UPDATE" in any letter case. Every statement is looked at
+// before it is sent (and again when an action records it), and reads can be long: both words
+// have an O (" INTO " at its fifth place, "FOR UPDATE" at its second), so only the places of an
+// O are looked at closely, eight units at a time where the processor allows.
+bool writesInRead(QStringView text) {
+    static constexpr QLatin1StringView into(" INTO "), forUpdate("FOR UPDATE");
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    const auto wordsAround = [&](qsizetype o) {
+        return (o >= 4 && o + 2 <= n && wordAt(p, into, o - 4)) ||
+               (o >= 1 && o + 9 <= n && wordAt(p, forUpdate, o - 1));
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lowerBit = _mm_set1_epi16(0x20), o = _mm_set1_epi16('o');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(units, lowerBit), o)));
+        while (mask) {
+            const int byte = __builtin_ctz(mask);
+            if (wordsAround(i + byte / 2)) return true;
+            mask &= ~(3u << byte);
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (char16_t(p[i] | 0x20) == u'o' && wordsAround(i)) return true;
     return false;
 }
 
@@ -169,12 +199,19 @@ bool ChangesNothing(const QString& sql) {
     const QStringView s = QStringView(sql).trimmed();
     qsizetype end = 0;
     while (end < s.size() && s[end].isLetter()) ++end;
-    const QStringView verb = s.left(end);
-    const auto is = [&verb](const char* word) { return verb.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0; };
-    if (is("BEGIN") || (is("START") && s.mid(end).trimmed().startsWith(QLatin1String("TRANSACTION"), Qt::CaseInsensitive)))
+    // The verb in lower case; the verbs looked for are ASCII words of up to eight letters.
+    char verb[9] = {};
+    if (end > 8) return false;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0x80) return false;
+        verb[i] = char(c | 0x20);
+    }
+    const auto is = [&verb](const char* word) { return std::strcmp(verb, word) == 0; };
+    if (is("begin") || (is("start") && s.mid(end).trimmed().startsWith(QLatin1String("TRANSACTION"), Qt::CaseInsensitive)))
         return true;
-    const bool read = is("SELECT") || is("SHOW") || is("DESCRIBE") || is("DESC") || is("EXPLAIN") || is("SET") || is("USE");
-    return read && !containsKeyword(s, QLatin1StringView(" INTO ")) && !containsKeyword(s, QLatin1StringView("FOR UPDATE"));
+    const bool read = is("select") || is("show") || is("describe") || is("desc") || is("explain") || is("set") || is("use");
+    return read && !writesInRead(s);
 }
 
 long cMySQL::WaitsRunOut() { return gWaitsRunOut.load(); }
@@ -534,6 +571,46 @@ long cMySQL::thread_id() {
 
 long cMySQL::thread_safe() { return long(mysql_thread_safe()); }
 
+namespace {
+// The fields of results lately turned into Recordsets, by the client's description of them (the
+// bytes of each name and table, and each length): the same statement gives the same fields every
+// time, and a result whose fields are described alike opens with the names, sizes and name index
+// made for the first, instead of decoding, naming and indexing every field again. A few slots,
+// chosen by the description; a description that meets another in its slot takes its place. Only
+// fields that opened are kept: a description that fails to open fails every time.
+struct KnownFields {
+    std::string description;
+    Recordset::FieldSet fields;
+};
+constexpr size_t kKnownFieldSlots = 64;
+
+// The description of a result's fields, into out (its memory reused): per field the length and
+// bytes of its name, of its table, and its length.
+void describeFields(std::string& out, const MYSQL_FIELD* fields, unsigned int n) {
+    size_t size = 0;
+    for (unsigned int i = 0; i < n; ++i)
+        size += 3 * sizeof(uint32_t) + (fields[i].name ? fields[i].name_length : 0) +
+                (fields[i].table ? fields[i].table_length : 0);
+    out.resize(size);
+    char* o = out.data();
+    const auto put = [&o](uint32_t v) {
+        std::memcpy(o, &v, sizeof v);
+        o += sizeof v;
+    };
+    const auto bytes = [&o, &put](const char* text, unsigned int length) {
+        if (!text) length = 0;
+        put(length);
+        if (length) std::memcpy(o, text, length);
+        o += length;
+    };
+    for (unsigned int i = 0; i < n; ++i) {
+        bytes(fields[i].name, fields[i].name_length);
+        bytes(fields[i].table, fields[i].table_length);
+        put(uint32_t(fields[i].length));
+    }
+}
+}  // namespace
+
 // Turns a client result into a Recordset, which takes the result over. Columns whose names
 // repeat an earlier plain column are named table.column, both the earlier and the later one.
 RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
@@ -550,36 +627,48 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
     const uint32_t r = uint32_t(mysql_num_rows(res));
     lastFields_ = long(n);
     lastRows_ = long(int32_t(r));
-    struct Col {
-        QString name, table;
-        int size;
-        bool qualified;
-    };
-    std::vector<Col> cols;
-    cols.reserve(n);
     MYSQL_FIELD* fields = mysql_fetch_fields(res);
-    for (unsigned int i = 0; i < n; ++i) {
-        Col c{ClientText(fields[i].name, fields[i].name_length), ClientText(fields[i].table, fields[i].table_length),
-              int(int32_t(uint32_t(fields[i].length))), false};
-        bool repeated = false;
-        for (Col& earlier : cols) {
-            if (earlier.name == c.name) {
-                repeated = true;
-                if (!earlier.qualified) {
-                    earlier.name = earlier.table + QLatin1Char('.') + earlier.name;
-                    earlier.qualified = true;
+    thread_local std::string description;
+    thread_local std::vector<KnownFields> known(kKnownFieldSlots);
+    describeFields(description, fields, n);
+    KnownFields& slot = known[std::hash<std::string_view>()(description) % kKnownFieldSlots];
+    auto rs = std::make_unique<Recordset>();
+    if (!slot.description.empty() && slot.description == description) {
+        rs->OpenWith(slot.fields);
+    } else {
+        struct Col {
+            QString name, table;
+            int size;
+            bool qualified;
+        };
+        std::vector<Col> cols;
+        cols.reserve(n);
+        for (unsigned int i = 0; i < n; ++i) {
+            Col c{ClientText(fields[i].name, fields[i].name_length), ClientText(fields[i].table, fields[i].table_length),
+                  int(int32_t(uint32_t(fields[i].length))), false};
+            bool repeated = false;
+            for (Col& earlier : cols) {
+                if (earlier.name == c.name) {
+                    repeated = true;
+                    if (!earlier.qualified) {
+                        earlier.name = earlier.table + QLatin1Char('.') + earlier.name;
+                        earlier.qualified = true;
+                    }
                 }
             }
+            if (repeated) {
+                c.name = c.table + QLatin1Char('.') + c.name;
+                c.qualified = true;
+            }
+            cols.push_back(std::move(c));
         }
-        if (repeated) {
-            c.name = c.table + QLatin1Char('.') + c.name;
-            c.qualified = true;
+        for (const Col& c : cols) rs->AppendField(c.name, c.size);
+        rs->Open();
+        if (n > 0) {
+            slot.description = description;
+            slot.fields = rs->OpenedFields();
         }
-        cols.push_back(std::move(c));
     }
-    auto rs = std::make_unique<Recordset>();
-    for (const Col& c : cols) rs->AppendField(c.name, c.size);
-    rs->Open();
     rs->AdoptClientRows(res);
     release.res = nullptr;
     rs->Commit();
@@ -759,6 +848,7 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
     Action* action = reconnecting_ ? nullptr : Action::Current();
     if (action) Silent = true;
     const bool writes = !ChangesNothing(sql);
+    o.changesNothing = !writes;
     const auto fail = [&](R result, long n, const QString& text, bool maybeRan) {
         o.result = result;
         o.error = n;

@@ -63,10 +63,22 @@ QByteArray ToAnsi(const QString& text) {
     QByteArray out(text.size() * 2, Qt::Uninitialized);
     char* o = out.data();
     const Tables* t = nullptr;
-    for (QChar qc : text) {
-        char16_t c = qc.unicode();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
         if (c < 0x80) {
             *o++ = char(c);
+            // The rest of an ASCII run (the words and numbers of a statement) four units at a
+            // time, once it has begun, so that Hangul text pays nothing for it.
+            while (end - p >= 4 && (p[0] | p[1] | p[2] | p[3]) < 0x80) {
+                o[0] = char(p[0]);
+                o[1] = char(p[1]);
+                o[2] = char(p[2]);
+                o[3] = char(p[3]);
+                o += 4;
+                p += 4;
+            }
             continue;
         }
         if (!t) t = &tables();

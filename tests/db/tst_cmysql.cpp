@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "db/StatementKind.h"
 #include "db/cMySQL.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
@@ -292,11 +293,36 @@ class TestCMySQL : public QObject {
         QCOMPARE(rs->Fields(1).Name(), QStringLiteral(".code"));
         QVERIFY(Env().messages->boxes.isEmpty());
 
-        // Two equal qualified names cannot be told apart: a failure, shown with the statement.
-        QVERIFY(!c.query(QStringLiteral("SELECT code, code FROM tb")));
-        QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes[0].text.endsWith(
-            QStringLiteral("\r\n\r\nSELECT code, code FROM tb")));
+        // Results whose fields differ only in their tables or their lengths, one after the other,
+        // and the first again: each is named and sized by its own fields.
+        const QString shapes[] = {
+            QStringLiteral("SELECT a.code, b.code FROM ta a, tb b WHERE a.code = b.code"),
+            QStringLiteral("SELECT a.code, c.code FROM ta a, tb c WHERE a.code = c.code"),
+            QStringLiteral("SELECT 'ab' AS v FROM tb"),
+            QStringLiteral("SELECT 'abcd' AS v FROM tb"),
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            rs = c.query(shapes[0]);
+            QCOMPARE(rs->Fields(1).Name(), QStringLiteral("b.code"));
+            QCOMPARE(rs->FieldIndex(QStringLiteral("B.CODE")), 1);
+            rs = c.query(shapes[1]);
+            QCOMPARE(rs->Fields(1).Name(), QStringLiteral("c.code"));
+            QCOMPARE(rs->FieldIndex(QStringLiteral("b.code")), -1);
+            rs = c.query(shapes[2]);
+            const int shortSize = rs->Fields(0).DefinedSize();
+            rs = c.query(shapes[3]);
+            QCOMPARE(rs->Fields(0).DefinedSize(), 2 * shortSize);
+            QCOMPARE((*rs)[QStringLiteral("V")], QStringLiteral("abcd"));
+        }
+
+        // Two equal qualified names cannot be told apart: a failure, shown with the statement,
+        // every time.
+        for (int pass = 1; pass <= 2; ++pass) {
+            QVERIFY(!c.query(QStringLiteral("SELECT code, code FROM tb")));
+            QCOMPARE(Env().messages->boxes.size(), pass);
+            QVERIFY(Env().messages->boxes.back().text.endsWith(
+                QStringLiteral("\r\n\r\nSELECT code, code FROM tb")));
+        }
 
         c.query(QStringLiteral("DROP TABLE ta"));
         c.query(QStringLiteral("DROP TABLE tb"));
@@ -458,6 +484,46 @@ class TestCMySQL : public QObject {
             QVERIFY2(text.startsWith(QStringLiteral("다른 사용자가 같은 자료를 수정하고 있어 자료를 읽지 못했습니다.")) &&
                          text.endsWith(QStringLiteral("(Error %1)").arg(error)),
                      qPrintable(text));
+    }
+
+    // What a statement does to stored data, read from its text: reads that write into variables
+    // or lock rows count as writes, in any letter case and wherever the words stand. Each
+    // statement is also read with blanks added after its verb, so that the words stand at every
+    // place of a step of eight characters.
+    void statementKinds_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("changesNothing");
+        QTest::newRow("read") << "SELECT code, name FROM product WHERE code = 'A0'" << true;
+        QTest::newRow("into") << "select n into @v from t" << false;
+        QTest::newRow("into at the end") << "SELECT n FROM t INTO @v" << false;
+        QTest::newRow("into without the blank after it") << "SELECT n FROM t WHERE a = ' INTO'" << true;
+        QTest::newRow("into as part of a word") << "SELECT n FROM t WHERE pointo = 1" << true;
+        QTest::newRow("for update at the very end") << "SELECT n FROM t WHERE a = 1 FOR UPDATE" << false;
+        QTest::newRow("for update cut short") << "SELECT n FROM t WHERE a = 1 FOR UPDAT" << true;
+        QTest::newRow("for update, mixed case") << "SeLeCt n FrOm t fOr UpDaTe" << false;
+        QTest::newRow("for update after Hangul") << "SELECT '갂똠' FOR UPDATE" << false;
+        QTest::newRow("look-alike letters") << "SELECT 'Ｏ' FROM t ＦＯＲ ＵＰＤＡＴＥ ＩＮＴＯ" << true;
+        QTest::newRow("session setting") << "  set @a = 1" << true;
+        QTest::newRow("show") << "SHOW VARIABLES LIKE 'version'" << true;
+        QTest::newRow("start transaction") << "START TRANSACTION" << true;
+        QTest::newRow("start of something else") << "START SLAVE" << false;
+        QTest::newRow("begin") << "begin" << true;
+        QTest::newRow("write") << "INSERT INTO t VALUES (1)" << false;
+        QTest::newRow("update") << "UPDATE t SET n = 1" << false;
+        QTest::newRow("a verb longer than any read's") << "SELECTED n" << false;
+        QTest::newRow("a verb with other letters") << "SELECTé n" << false;
+    }
+    void statementKinds() {
+        QFETCH(QString, sql);
+        QFETCH(bool, changesNothing);
+        qsizetype verbStart = 0;
+        while (verbStart < sql.size() && sql[verbStart] == QLatin1Char(' ')) ++verbStart;
+        const qsizetype verbEnd = sql.indexOf(QLatin1Char(' '), verbStart);
+        for (int blanks = 0; blanks <= 16; ++blanks) {
+            QString padded = sql;
+            if (verbEnd >= 0) padded.insert(verbEnd, QString(blanks, QLatin1Char(' ')));
+            QVERIFY2(db::ChangesNothing(padded) == changesNothing, qPrintable(padded));
+        }
     }
 
     // After the connection dropped during a statement, a read is sent again but a write is not:

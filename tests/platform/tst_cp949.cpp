@@ -69,8 +69,8 @@ private slots:
     }
 
     // ASCII runs of every length next to two-byte characters, so that each run ends at every
-    // place of an eight-byte step.
-    void decodeMixedRuns() {
+    // place of a step of eight bytes (decoding) or four characters (encoding).
+    void mixedRuns() {
         const std::pair<const char*, const char16_t*> hangul[] = {
             {"\xB0\xA1", u"가"}, {"\x81\x41", u"갂"}, {"\x8C\x63", u"똠"}, {"\xC7\xD1", u"한"}};
         QRandomGenerator rng(34);
@@ -88,6 +88,7 @@ private slots:
                 text += QString::fromUtf16(h.second);
             }
             QCOMPARE(FromAnsi(bytes), text);
+            QCOMPARE(ToAnsi(text), bytes);
         }
     }
 };
