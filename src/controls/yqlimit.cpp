@@ -1,5 +1,6 @@
 #include "controls/yqlimit.h"
 
+#include <QHash>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "controls/TextFormat.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/StoreWrites.h"
 #include "platform/Twips.h"
 
 namespace controls {
@@ -52,6 +54,15 @@ Remembered ReadRemembered(const QString& key) {
     r.count = n;
     return r;
 }
+
+// The remembered states StoredSQL has read, for the file and the count of the program's INI writes
+// they were read at: a search without a window asks at every order line, while the state changes
+// only when the user changes a box (which writes the file).
+struct KeptStates {
+    QString file;
+    std::uint64_t writes = 0;
+    QHash<QString, Remembered> byForm;
+};
 
 QString LimitClause(const QString& countText) {
     return QStringLiteral(" LIMIT 0, ") + LimitCount(countText);
@@ -154,7 +165,17 @@ void yqlimit::LoadRecent() {
 }
 
 QString yqlimit::StoredSQL(const QString& formName) {
-    const Remembered r = ReadRemembered(formName);
+    static KeptStates kept;
+    const QString file = IniPath();
+    const std::uint64_t writes = platform::IniWriteCount();
+    if (kept.writes != writes || kept.file != file) {
+        kept.byForm.clear();
+        kept.file = file;
+        kept.writes = writes;
+    }
+    auto it = kept.byForm.constFind(formName);
+    if (it == kept.byForm.constEnd()) it = kept.byForm.insert(formName, ReadRemembered(formName));
+    const Remembered& r = *it;
     return r.check == 1 ? LimitClause(PlainNumber(r.count)) : QString();
 }
 

@@ -61,7 +61,8 @@ class yqlimit : public QWidget {
     // The key of the hosting window in LimitRec.INI.
     QString FormName() const;
     // What GetSQL gives in a box of the window formName that has just read the remembered state,
-    // read from the file without a box.
+    // read from the file without a box. What was read is kept until the program writes an INI
+    // file again (a box writes the file as the user changes it).
     static QString StoredSQL(const QString& formName);
 
   signals:

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,7 +11,9 @@
 
 #include "grid/modDBMS_comn.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/StoreWrites.h"
 
 namespace grid {
 namespace {
@@ -32,6 +35,42 @@ QString FieldCondition(const QString& field, const QString& op, const QString& s
         if (hyphenated.size() >= 5) word = hyphenated;
     }
     return GetFindCondSQL(field, word, op, bSpacing);
+}
+
+// The stored ticks and operators of an owner's fields ("" where nothing is stored), as StoredSQL
+// reads them: kept per owner and number of fields until the program writes the settings again
+// (the chooser writes them as the user ticks a field or picks an operator) or the store is
+// another file. A search without a window asks for them at every order line.
+struct StoredChoices {
+    QStringList ticks;
+    QStringList ops;
+};
+struct KeptChoices {
+    QString store;
+    std::uint64_t writes = 0;
+    QHash<QString, StoredChoices> byOwner;  // by application, owner name and number of fields
+};
+
+const StoredChoices& Choices(const QString& parent, int count) {
+    static KeptChoices kept;
+    const QString store = platform::DataFolder();
+    const std::uint64_t writes = platform::SettingsWriteCount();
+    if (kept.writes != writes || kept.store != store) {
+        kept.byOwner.clear();
+        kept.store = store;
+        kept.writes = writes;
+    }
+    const QString owner = platform::gsAppTitle + QLatin1Char('/') + parent + QLatin1Char('/') + QString::number(count);
+    auto it = kept.byOwner.constFind(owner);
+    if (it != kept.byOwner.constEnd()) return *it;
+    StoredChoices c;
+    const platform::SettingsReadBatch batch;
+    for (int i = 0; i < count; ++i) {
+        const QString key = KeyOf(parent, i);
+        c.ticks << Setting(key);
+        c.ops << Setting(key + QStringLiteral("_OP"));
+    }
+    return *kept.byOwner.insert(owner, c);
 }
 
 }  // namespace
@@ -143,12 +182,12 @@ QString FrmFindFldList::GetSQL(const QString& sFindWd, bool bSpacing) const {
 
 QString FrmFindFldList::StoredSQL(const QString& parentName, const std::vector<FieldDef>& fields, int defaultTicked,
                                   const QString& sFindWd, bool bSpacing) {
+    const StoredChoices& stored = Choices(parentName, int(fields.size()));
     QString result;
     for (int i = 0; i < int(fields.size()); ++i) {
-        const QString key = KeyOf(parentName, i);
-        const QString tick = Setting(key);
+        const QString& tick = stored.ticks[i];
         if (!(tick == QLatin1String("1") || (i < defaultTicked && tick.isEmpty()))) continue;
-        QString op = Setting(key + QStringLiteral("_OP"));
+        QString op = stored.ops[i];
         if (op.isEmpty()) op = fields[size_t(i)].op;
         if (!result.isEmpty()) result += QStringLiteral(" OR ");
         result += FieldCondition(fields[size_t(i)].column, op, sFindWd, bSpacing);

@@ -51,7 +51,8 @@ class FrmFindFldList : public QDialog {
     };
     // What GetSQL gives for the word from a chooser its owner has just set up (AddFItem for each
     // field, SelDefFItem for the first defaultTicked fields, ReadSetting), read from the stored
-    // ticks and operators without building the chooser.
+    // ticks and operators without building the chooser. The stored ticks and operators are kept
+    // until the program writes the settings again (as the chooser does when the user changes them).
     static QString StoredSQL(const QString& parentName, const std::vector<FieldDef>& fields, int defaultTicked,
                              const QString& sFindWd, bool bSpacing = false);
 

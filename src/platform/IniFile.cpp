@@ -4,10 +4,12 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/Cp949.h"
 #include "platform/FileStamp.h"
+#include "platform/StoreWrites.h"
 
 namespace platform {
 namespace {
@@ -35,6 +37,8 @@ struct ParsedCopy {
     FileStamp stamp;
     IniDocument doc;
 };
+std::atomic<std::uint64_t> gWrites{0};
+
 std::mutex gCopiesMutex;
 QHash<QString, ParsedCopy> gCopies;
 
@@ -54,7 +58,9 @@ bool writeLines(const QString& file, const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines) out += ToAnsi(l) + "\r\n";
     f.write(out);
-    return f.commit();
+    const bool written = f.commit();
+    ++gWrites;
+    return written;
 }
 
 // "[name]" -> name, otherwise a null string.
@@ -172,6 +178,8 @@ QStringList IniDocument::Keys(const QString& section) const {
 QString GetIniString(const QString& file, const QString& section, const QString& key, const QString& defaultValue) {
     return IniDocument::Read(file).Value(section, key, defaultValue);
 }
+
+std::uint64_t IniWriteCount() { return gWrites.load(); }
 
 bool WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value) {
     if (!writable(section, key, value)) return false;

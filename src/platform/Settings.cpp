@@ -2,11 +2,13 @@
 
 #include <QSettings>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
 #include "platform/FileStamp.h"
 #include "platform/Paths.h"
+#include "platform/StoreWrites.h"
 
 namespace platform {
 namespace {
@@ -31,6 +33,8 @@ QString path(const QString& appName, const QString& section, const QString& key)
 }
 
 // The batches open on this thread, and whether the file has been looked at since the first began.
+std::atomic<std::uint64_t> gWrites{0};
+
 thread_local int tBatches = 0;
 thread_local bool tLookedAt = false;
 
@@ -72,6 +76,7 @@ void SaveSetting(const QString& appName, const QString& section, const QString& 
         QSettings s(privateStorePath(), QSettings::IniFormat);
         s.setValue(path(appName, section, key), value);
     }
+    ++gWrites;
     tLookedAt = false;  // the file was written: the next read looks again
 }
 
@@ -80,8 +85,11 @@ void DeleteSetting(const QString& appName, const QString& section, const QString
         QSettings s(privateStorePath(), QSettings::IniFormat);
         s.remove(path(appName, section, key));
     }
+    ++gWrites;
     tLookedAt = false;
 }
+
+std::uint64_t SettingsWriteCount() { return gWrites.load(); }
 
 SettingsReadBatch::SettingsReadBatch() { ++tBatches; }
 SettingsReadBatch::~SettingsReadBatch() {

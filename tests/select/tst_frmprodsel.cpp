@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -710,6 +711,63 @@ class TestFrmProdSel : public QObject {
         if (count > 1) QCOMPARE(listed, codes(&fresh));
         // A refused set says so in both.
         QCOMPARE(Env().messages->boxes.size(), 2 * boxes);
+    }
+
+    // The stored record limit and search fields a search without the window uses: a change the
+    // user makes in a product window's record-limit box or search-field chooser is in the next
+    // such search's statement, as in a window made anew.
+    void searchWithoutWindowAfterUserChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("record limit ticked") << "limit";
+        QTest::newRow("record limit count") << "count";
+        QTest::newRow("name field unticked") << "field";
+    }
+    void searchWithoutWindowAfterUserChange() {
+        REQUIRE_SERVER();
+        QFETCH(QString, change);
+        QVERIFY(prodfixture::Connect());
+        QStringList sent;
+        db::gConn[0]->SetFaultHook([&sent](const QString& sql) {
+            if (sql.startsWith(QLatin1String("SELECT c.name AS cname"))) sent << sql;
+            return 0u;
+        });
+        const auto unhook = qScopeGuard([] { db::gConn[0]->SetFaultHook(nullptr); });
+        const QString word = QStringLiteral("볼펜");
+        const auto search = [&] {
+            sent.clear();
+            const std::unique_ptr<SelectionWindow> w = LoadSelectionWindow(kFrmProdSel);
+            w->FindRecords(word);
+            return sent.join(u'\n');
+        };
+        if (change == QLatin1String("count")) {
+            const QString ini = platform::DataPath(QStringLiteral("LimitRec.INI"));
+            QVERIFY(platform::WriteIniString(ini, QStringLiteral("RecentCheckVal"), QStringLiteral("FrmProd_sel"),
+                                             QStringLiteral("1")));
+        }
+        const QString before = search();
+        QCOMPARE(search(), before);
+        {
+            FrmProd_sel w;
+            w.FindRecords(QStringLiteral("K-"));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            if (change == QLatin1String("limit")) {
+                w.yqlimit->chkRecLimit()->click();
+            } else if (change == QLatin1String("count")) {
+                w.yqlimit->htLimit()->setText(QStringLiteral("70"));
+            } else {
+                w.findFld->show();
+                w.findFld->lstFindFld(0)->item(1)->setCheckState(Qt::Unchecked);
+                w.findFld->hide();
+            }
+            w.hide();
+        }
+        const QString after = search();
+        QVERIFY(after != before);
+        sent.clear();
+        FrmProd_sel fresh;
+        fresh.FindRecords(word);
+        QCOMPARE(after, sent.join(u'\n'));
     }
 
     // A search while the shared window is in use gets a window of its own.
