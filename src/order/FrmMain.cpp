@@ -612,11 +612,14 @@ void FrmMain::Load() {
 
     m_skipExitAsk = false;
     m_custTaxMode = -1;
+    m_custTaxModeUnread = false;
     if (!gsCustCode.isEmpty()) {
         try {
             m_custTaxMode = int(WholeVal(GetScalar(CustTaxModeQuery(gsCustCode))));
         } catch (const platform::AppError&) {
-            // The statement's failure has been shown; the customer counts as without tax mode.
+            // The statement's failure has been shown. The lines' VAT depends on the tax mode, so
+            // no line is written until a line edit has read it.
+            m_custTaxModeUnread = true;
         }
     }
     shell::ApplyFormStyle(this, true);

@@ -217,6 +217,15 @@ bool FrmMain::CustomerHasLogin() {
     return has;
 }
 
+// The customer's tax mode that could not be read when the window started is read before a line
+// is written: a failure ends the edit with nothing stored (the action's box tells the read).
+bool FrmMain::CustTaxModeRead() {
+    if (!m_custTaxModeUnread) return true;
+    m_custTaxMode = int(WholeVal(db::GetScalar(CustTaxModeQuery(db::gsCustCode))));
+    m_custTaxModeUnread = false;
+    return true;
+}
+
 bool FrmMain::LineEditAllowed() {
     using namespace db;
     LineGuardInputs in;
@@ -334,7 +343,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         try {
             // The entry's own checks and look-ups; the cell typed in goes back when they refuse.
             const int typedCol = Col;
-            const bool entered = LineEditAllowed() && (Col != dc::Name || ProductEntry(Row, newText)) &&
+            const bool entered = LineEditAllowed() && CustTaxModeRead() && (Col != dc::Name || ProductEntry(Row, newText)) &&
                                  (!(Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
                                   QuantityEntry(Col, Row, newText)) &&
                                  (Col != dc::Nursery || NurseryEntry(Row, newText));
