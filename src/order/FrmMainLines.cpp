@@ -584,6 +584,18 @@ void FrmMain::ClearPickedRow(int row) {
 
 bool FrmMain::CreditRefused(const QString& what) {
     using namespace db;
+    // A credit that could not be read is read again: the check is never made on a figure worked
+    // out before. When it still cannot be read the edit stores nothing (the action's box tells
+    // the read).
+    const auto unread = [this] { return pnlTot_[1]->property("Tag").toString() == QLatin1String("unread"); };
+    if (unread()) {
+        long ordNo = ShownOrdNo();
+        RefreshCredit(ordNo);
+        if (unread()) {
+            if (!EditReadFailed()) NotStoredBecause(Action::NotStoredText());
+            return true;
+        }
+    }
     // The totals of row 1 follow the row's new amount before the limit is looked at.
     spDetail_Change(dc::AmountSum, 1);
     if (!CreditExceeded(gdCustLimitBaln, giPrepayOrdMode, giCustSaleStop, m_remainCredit)) return false;
