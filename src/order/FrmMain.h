@@ -118,7 +118,8 @@ class FrmMain : public QMainWindow {
     int m_ordPart = 0;
     bool m_gridExpanded = false;
     int m_custTaxMode = -1;
-    bool m_custTaxModeUnread = false;  // the read at start failed: read again before a line is written
+    bool m_custTaxModeUnread = false;
+    long m_failedBeforeStart = 0;  // the session's failed statements when the window began  // the read at start failed: read again before a line is written
     bool m_isDovraList = false;
     bool m_lockPastOrders = false;
     int m_lastModifyMinVer = 0;
