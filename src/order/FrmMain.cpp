@@ -169,6 +169,7 @@ QIcon FrmMain::MainIcon() {
 }
 
 FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
+    m_failedBeforeStart = detail::FailedStatements();
     setObjectName(QStringLiteral("FrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(MainIcon());
@@ -612,11 +613,14 @@ void FrmMain::Load() {
 
     m_skipExitAsk = false;
     m_custTaxMode = -1;
+    m_custTaxModeUnread = false;
     if (!gsCustCode.isEmpty()) {
         try {
             m_custTaxMode = int(WholeVal(GetScalar(CustTaxModeQuery(gsCustCode))));
         } catch (const platform::AppError&) {
-            // The statement's failure has been shown; the customer counts as without tax mode.
+            // The statement's failure has been shown. The lines' VAT depends on the tax mode, so
+            // no line is written until a line edit has read it.
+            m_custTaxModeUnread = true;
         }
     }
     shell::ApplyFormStyle(this, true);
@@ -730,13 +734,18 @@ void FrmMain::AfterShow() {
     if (gbProdPhotoShare) StartProdImageDownload();
     // A closing period that could not be read is told by the failed read's own box; the rest of
     // the start-up (the user's rights on menus and prices among it) still runs. The period is
-    // read again by the next check that needs it.
+    // read again by the next check that needs it. Once a read of the start-up has failed, its box
+    // has said the data could not be read: this read failing again shows no second box.
     const long failedBefore = detail::FailedStatements();
-    try {
-        bool notice = true, closed = false;
-        CheckOrderClosingTime(notice, closed);
-    } catch (const platform::AppError& e) {
-        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+    {
+        std::optional<db::Action> quiet;
+        if (failedBefore > m_failedBeforeStart) quiet.emplace(db::Action::Unit::OwnRead);
+        try {
+            bool notice = true, closed = false;
+            CheckOrderClosingTime(notice, closed);
+        } catch (const platform::AppError& e) {
+            if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+        }
     }
     if (fbCust_->isVisible()) fbCust_->setFocus(Qt::OtherFocusReason);
     if (Setting(kExpandKey, QStringLiteral("False")) == QLatin1String("True")) ToggleGridExpanded();

@@ -118,6 +118,8 @@ class FrmMain : public QMainWindow {
     int m_ordPart = 0;
     bool m_gridExpanded = false;
     int m_custTaxMode = -1;
+    bool m_custTaxModeUnread = false;
+    long m_failedBeforeStart = 0;  // the session's failed statements when the window began  // the read at start failed: read again before a line is written
     bool m_isDovraList = false;
     bool m_lockPastOrders = false;
     int m_lastModifyMinVer = 0;
@@ -423,6 +425,7 @@ class FrmMain : public QMainWindow {
     bool CreditRefused(const QString& what);
     void ClearPickedRow(int row);
     bool LineEditAllowed();
+    bool CustTaxModeRead();
     // True when the edit is stored.
     bool SaveEditedCell(int col, int row, const QString& newText);
     // A staff user's new unit price kept as the standard or the customer's special price.

@@ -217,6 +217,15 @@ bool FrmMain::CustomerHasLogin() {
     return has;
 }
 
+// The customer's tax mode that could not be read when the window started is read before a line
+// is written: a failure ends the edit with nothing stored (the action's box tells the read).
+bool FrmMain::CustTaxModeRead() {
+    if (!m_custTaxModeUnread) return true;
+    m_custTaxMode = int(WholeVal(db::GetScalar(CustTaxModeQuery(db::gsCustCode))));
+    m_custTaxModeUnread = false;
+    return true;
+}
+
 bool FrmMain::LineEditAllowed() {
     using namespace db;
     LineGuardInputs in;
@@ -334,7 +343,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         try {
             // The entry's own checks and look-ups; the cell typed in goes back when they refuse.
             const int typedCol = Col;
-            const bool entered = LineEditAllowed() && (Col != dc::Name || ProductEntry(Row, newText)) &&
+            const bool entered = LineEditAllowed() && CustTaxModeRead() && (Col != dc::Name || ProductEntry(Row, newText)) &&
                                  (!(Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
                                   QuantityEntry(Col, Row, newText)) &&
                                  (Col != dc::Nursery || NurseryEntry(Row, newText));
@@ -575,6 +584,18 @@ void FrmMain::ClearPickedRow(int row) {
 
 bool FrmMain::CreditRefused(const QString& what) {
     using namespace db;
+    // A credit that could not be read is read again: the check is never made on a figure worked
+    // out before. When it still cannot be read the edit stores nothing (the action's box tells
+    // the read).
+    const auto unread = [this] { return pnlTot_[1]->property("Tag").toString() == QLatin1String("unread"); };
+    if (unread()) {
+        long ordNo = ShownOrdNo();
+        RefreshCredit(ordNo);
+        if (unread()) {
+            if (!EditReadFailed()) NotStoredBecause(Action::NotStoredText());
+            return true;
+        }
+    }
     // The totals of row 1 follow the row's new amount before the limit is looked at.
     spDetail_Change(dc::AmountSum, 1);
     if (!CreditExceeded(gdCustLimitBaln, giPrepayOrdMode, giCustSaleStop, m_remainCredit)) return false;

@@ -1125,6 +1125,7 @@ void FrmMain::LoadOrderCustomer(const QString& code) {
     {
         platform::WaitCursor wait;
         m_custTaxMode = LoadSessionCustomer(code);
+        m_custTaxModeUnread = false;
         spDetail_->setCol(dc::State);
         spDetail_->setColHidden(giCustPart != 0);
     }

@@ -45,13 +45,17 @@ int LoadSessionCustomer(const QString& code) {
     const QString taxMode = r[QStringLiteral("taxmode")];
     CloseRS(rs);
     const int tax = taxMode.isEmpty() ? 0 : int(Val(taxMode));
-    gsOfficeName.clear();
-    gsOfficeTel.clear();
-    gsOfficeFax.clear();
-    if (OpenRS(rs, SessionOfficeQuery(giOCode)) > 0 && rs && !rs->EOF_()) {
-        gsOfficeName = (*rs)[QStringLiteral("compname")];
-        gsOfficeTel = (*rs)[QStringLiteral("telno1")];
-        gsOfficeFax = (*rs)[QStringLiteral("fax")];
+    // An office read that failed has told so in its box; the office details shown stay.
+    const long office = OpenRS(rs, SessionOfficeQuery(giOCode));
+    if (office >= 0 && rs) {
+        gsOfficeName.clear();
+        gsOfficeTel.clear();
+        gsOfficeFax.clear();
+        if (office > 0 && !rs->EOF_()) {
+            gsOfficeName = (*rs)[QStringLiteral("compname")];
+            gsOfficeTel = (*rs)[QStringLiteral("telno1")];
+            gsOfficeFax = (*rs)[QStringLiteral("fax")];
+        }
     }
     CloseRS(rs);
     return tax;

@@ -227,21 +227,24 @@ class TestCreditClosing : public QObject {
     // credit shown is never worked out over balances or open orders it did not read: when the
     // listed order cannot be shown it stays as the new order's header read it. The closing period
     // is read twice, as the new order's state shows and once the window is shown: the other read
-    // shows it.
+    // shows it; when both fail, the one box tells it.
     void readRefusedAtStart_data() {
         QTest::addColumn<QString>("statement");  // a part of the statement refused
-        QTest::addColumn<int>("at");             // which of its reads is refused (1: the first)
+        QTest::addColumn<int>("at");             // which of its reads is refused (1: the first; 0: all)
         QTest::addColumn<bool>("firstCredit");   // the credit stays as first read
+        QTest::addColumn<bool>("periodShown");   // the closing period was read once at least
         const QString time = QStringLiteral("'%H:%i'"), period = QStringLiteral("optname = '온주마감시간'");
         const QString open = QStringLiteral("AS sumtot"), balance = QStringLiteral("SELECT curn_baln_buy");
-        QTest::newRow("server time, new order's state") << time << 1 << false;
-        QTest::newRow("server time, window shown") << time << 2 << false;
-        QTest::newRow("closing period, new order's state") << period << 1 << false;
-        QTest::newRow("closing period, window shown") << period << 2 << false;
-        QTest::newRow("open orders, new order") << open << 1 << false;
-        QTest::newRow("server date, listed order") << QStringLiteral("SELECT CURDATE()") << 2 << true;
-        QTest::newRow("balance, listed order") << balance << 2 << true;
-        QTest::newRow("open orders, listed order") << open << 3 << true;  // the list's read is the 2nd
+        QTest::newRow("server time, new order's state") << time << 1 << false << true;
+        QTest::newRow("server time, window shown") << time << 2 << false << true;
+        QTest::newRow("server time, both reads") << time << 0 << false << false;
+        QTest::newRow("closing period, new order's state") << period << 1 << false << true;
+        QTest::newRow("closing period, window shown") << period << 2 << false << true;
+        QTest::newRow("closing period, both reads") << period << 0 << false << false;
+        QTest::newRow("open orders, new order") << open << 1 << false << true;
+        QTest::newRow("server date, listed order") << QStringLiteral("SELECT CURDATE()") << 2 << true << true;
+        QTest::newRow("balance, listed order") << balance << 2 << true << true;
+        QTest::newRow("open orders, listed order") << open << 3 << true << true;  // the list's read is the 2nd
     }
     void readRefusedAtStart() {
         QFETCH(QString, statement);
@@ -261,7 +264,7 @@ class TestCreditClosing : public QObject {
         // The window's start-up is its construction and its first showing.
         shell::SetMainWindowFactory([statement, at] {
             db::gConn[0]->SetFaultHook([statement, at, n = 0](const QString& sql) mutable -> unsigned {
-                return sql.contains(statement) && ++n == at ? 1146 : 0;
+                return sql.contains(statement) && (at == 0 || ++n == at) ? 1146 : 0;
             });
             return new FrmMain;
         });
@@ -272,7 +275,8 @@ class TestCreditClosing : public QObject {
         const QStringList boxes = BoxTexts();
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText()), qPrintable(boxes[0]));
-        QVERIFY(m->findChild<shell::SSPanel*>(QStringLiteral("lblOrdLimit"))->isVisible());
+        QFETCH(bool, periodShown);
+        QCOMPARE(m->findChild<shell::SSPanel*>(QStringLiteral("lblOrdLimit"))->isVisible(), periodShown);
         QVERIFY(!m->mnuLedger()->isVisible());
         QFETCH(bool, firstCredit);
         QVERIFY(m->ListRowOf(9412) > 0);

@@ -3,7 +3,7 @@
 // multi-pick saved as one line per product and priced like a typed one, the stored rows and the
 // totals; the statements of a new line; a point typed into a whole quantity; a product search the
 // server could not answer, and a read of a line's edit that failed; a line another session added
-// to the order meanwhile.
+// to the order meanwhile; a customer tax mode or credit that could not be read before a line.
 #include <algorithm>
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "controls/DateBox.h"
 #include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
@@ -512,6 +513,97 @@ class TestLineEntry : public QObject {
         QCOMPARE(Cell(d, dc::PCode, 1), storedLine ? QStringLiteral("A00003") : QString());
         QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
                  QString::number(storedLine ? 1 : 0));
+    }
+
+    // The customer's tax mode could not be read as the window started (one box, the read's): the
+    // lines' VAT depends on it, so no line is written until it is known. A line edit reads it
+    // again; while that fails the edit stores nothing (one box naming the read), once it answers
+    // the line is stored with the customer's VAT.
+    void taxModeUnreadAtStart() {
+        const QString taxRead = QStringLiteral("SELECT taxmode FROM customer");
+        bool failing = true;
+        const auto undo = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+            shell::SetMainWindowFactory([] { return new FrmMain; });
+        });
+        shell::SetMainWindowFactory([&] {
+            db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned { return failing && sql.contains(taxRead) ? 1146 : 0; });
+            return new FrmMain;
+        });
+        Env().messages->boxes.clear();
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.startsWith(db::cMySQL::ReadFailedText()),
+                 qPrintable(Env().messages->boxes[0].text));
+        m->btnNew_Click();
+        Env().messages->boxes.clear();
+        grid::SpreadGrid* d = m->spDetail();
+        testing::TypeProduct(m, QStringLiteral("수첩"));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString told = Env().messages->boxes[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.")) && told.contains(taxRead), qPrintable(told));
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(d->MaxRows(), 1);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
+                 QStringLiteral("0"));
+
+        failing = false;
+        Env().messages->boxes.clear();
+        testing::TypeProduct(m, QStringLiteral("수첩"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QVERIFY(m->ShownOrdNo() > maxOrdNo_);
+        QCOMPARE(StoredLines(m->ShownOrdNo()).size(), 1);
+        QCOMPARE(Cell(d, dc::PCode, 1), QStringLiteral("D00005"));
+        const double price = platform::Val(Cell(d, dc::Price, 1));
+        QVERIFY(price > 0);
+        QCOMPARE(platform::Val(Cell(d, dc::Vat, 1)), price * 0.1);
+    }
+
+    // The balances could not be read for a new order (the read's box): the credit shown was
+    // worked out before, and meanwhile the customer's balance has used up its limit. A new
+    // line reads the credit again instead of passing on the old figure: while the read fails the
+    // line is not stored (one box naming the read); once it answers the limit refuses the line.
+    void creditUnreadAtLineEntry_data() {
+        QTest::addColumn<bool>("stillFailing");
+        QTest::newRow("credit read fails again") << true;
+        QTest::newRow("credit read answers") << false;
+    }
+    void creditUnreadAtLineEntry() {
+        QFETCH(bool, stillFailing);
+        const QString balanceRead = QStringLiteral("SELECT curn_baln_buy");
+        const QString baln = TestServer::Scalar(QStringLiteral("SELECT curn_baln_sale FROM tallyn_hanbit.customer WHERE code = '000001'"));
+        const auto undo = qScopeGuard([&baln] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+            TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET curn_baln_sale = %1 WHERE code = '000001'").arg(baln));
+        });
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        bool failing = true;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned { return failing && sql.contains(balanceRead) ? 1146 : 0; });
+        Env().messages->boxes.clear();
+        m->btnNew_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY(platform::Val(m->pnlTot(1)->Caption()) > 0);
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("UPDATE tallyn_hanbit.customer SET curn_baln_sale = limitbaln WHERE code = '000001'")));
+        failing = stillFailing;
+        Env().messages->boxes.clear();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString told = Env().messages->boxes[0].text;
+        if (stillFailing)
+            QVERIFY2(told.startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.")) && told.contains(balanceRead),
+                     qPrintable(told));
+        else
+            QVERIFY2(told.contains(QStringLiteral("더 이상 자료를 입력할 수 없습니다.")), qPrintable(told));
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->spDetail()->MaxRows(), 1);
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)),
+                 QStringLiteral("0"));
     }
 
     // Another session adds a line to the shown order meanwhile: this window's next line is stored

@@ -566,7 +566,8 @@ class TestOrderList : public QObject {
     }
 
     // The customer chosen becomes the session customer, with the staff user's office; a code
-    // without a customer, or a failed read, leaves no customer at all.
+    // without a customer, or a failed read, leaves no customer at all. An office that could not
+    // be read leaves the office shown.
     void staffCustomerChoice() {
         FrmMain* m = Staff();
         QVERIFY(m);
@@ -595,6 +596,23 @@ class TestOrderList : public QObject {
         // Through the find box: the same state as through the list.
         Choose(m, QStringLiteral("000001"));
         QCOMPARE(SessionCustomer(m), viaList);
+
+        // The office that could not be read: its one box, and the office shown stays.
+        const QString fax = m->pnlInfo(1)->Caption();
+        Env().messages->boxes.clear();
+        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+            return sql.contains(QLatin1String("FROM office WHERE")) ? 1146 : 0;
+        });
+        Choose(m, QStringLiteral("000002"));
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(db::gsCustName, QStringLiteral("O'Brien 상회"));
+        QCOMPARE(db::gsOfficeName, QStringLiteral("부산지점"));
+        QCOMPARE(m->pnlCust()->Caption(), QStringLiteral("부산지점"));
+        QCOMPARE(m->pnlInfo(0)->Caption(), QStringLiteral("051-987-6543"));
+        QCOMPARE(m->pnlInfo(1)->Caption(), fax);
+        Env().messages->boxes.clear();
+        Choose(m, QStringLiteral("000001"));
 
         // A failed read: its error box, and no customer.
         db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
