@@ -554,7 +554,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         if (!saved) PutCellBack(Col, Row);
     } else {
         // A stored line: the order and line the edit began on.
-        if (StillAllowedAfterWait() && !EditReadFailed()) {
+        if (StillAllowedAfterWait()) {
             // A change that sends a submitted order back to draft is not made when the order
             // could not be sent back (the action's box tells why).
             const bool reset = !resetState || !(Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
