@@ -381,12 +381,7 @@ void FrmMain::BuildControls() {
         if (m_settingState) {
             // The window shows the state it has read (a new order, an order shown): no change of
             // the user's. A read of its checks that fails has told it in its own box, as a read.
-            const long failedBefore = detail::FailedStatements();
-            try {
-                optState_Click(id);
-            } catch (const platform::AppError& e) {
-                if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
-            }
+            detail::RunReads([&] { optState_Click(id); });
             return;
         }
         // One action: the state's checks, its write and the notice that follows a stored submit.
@@ -699,13 +694,7 @@ void FrmMain::Load() {
 
     // The new order's header reads the server's date and the credit: one that could not be read
     // has said so in its box, and the window opens without an order (no date, no credit shown).
-    const long failedBefore = detail::FailedStatements();
-    try {
-        ClearOrderHeader(0);
-    } catch (const platform::AppError& e) {
-        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
-        ShowNoOrder();
-    }
+    ClearHeaderOrShowNone();
     m_openOrdersAmt = 0;
     m_remainCredit = 0;
 
@@ -736,16 +725,13 @@ void FrmMain::AfterShow() {
     // the start-up (the user's rights on menus and prices among it) still runs. The period is
     // read again by the next check that needs it. Once a read of the start-up has failed, its box
     // has said the data could not be read: this read failing again shows no second box.
-    const long failedBefore = detail::FailedStatements();
     {
         std::optional<db::Action> quiet;
-        if (failedBefore > m_failedBeforeStart) quiet.emplace(db::Action::Unit::OwnRead);
-        try {
+        if (detail::FailedStatements() > m_failedBeforeStart) quiet.emplace(db::Action::Unit::OwnRead);
+        detail::RunReads([&] {
             bool notice = true, closed = false;
             CheckOrderClosingTime(notice, closed);
-        } catch (const platform::AppError& e) {
-            if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
-        }
+        });
     }
     if (fbCust_->isVisible()) fbCust_->setFocus(Qt::OtherFocusReason);
     if (Setting(kExpandKey, QStringLiteral("False")) == QLatin1String("True")) ToggleGridExpanded();

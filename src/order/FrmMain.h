@@ -342,6 +342,9 @@ class FrmMain : public QMainWindow {
     // The window shows no order (number 0, no lines, an empty header): where a failed read
     // leaves it unknown what the database holds.
     void ShowNoOrder();
+    // A new order's header (ClearOrderHeader(0)); when it raised after a failed read, which has
+    // told its box, the window shows no order.
+    void ClearHeaderOrShowNone();
     // A subtotal or total row of the order list chosen: no order is shown, the header and the
     // totals are empty and nothing in the header takes input until an order or a new one is shown.
     void ShowNoListedOrder();

@@ -548,17 +548,10 @@ void FrmMain::ShowOrder(long ordNo) {
     CloseLineEditor();
     // A read that fails on the way (the header, the lines, the server's date) leaves no order on
     // screen: never lines under another order's number, nor an order without the lines it has.
-    const long failedBefore = detail::FailedStatements();
-    bool failed = false;
-    try {
-        DispMaster(ordNo);
-        LoadOrderDetail();
-    } catch (const platform::AppError& e) {
-        // The failed statement has shown its box; another error is shown as the event loop would.
-        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
-        failed = true;
-    }
-    if (failed || detail::FailedStatements() != failedBefore) {
+    if (!detail::RunReads([&] {
+            DispMaster(ordNo);
+            LoadOrderDetail();
+        })) {
         ShowNoOrder();
         return;
     }
@@ -717,6 +710,15 @@ void FrmMain::DispMaster(long ordNo) {
     CloseRS(rs);
 }
 
+void FrmMain::ClearHeaderOrShowNone() {
+    bool raised = true;
+    detail::RunReads([&] {
+        ClearOrderHeader(0);
+        raised = false;
+    });
+    if (raised) ShowNoOrder();
+}
+
 void FrmMain::ShowNoOrder() {
     // The credit shown was worked out for what was read before: it stays, and the emptied lines
     // do not count it down as if no order were open.
@@ -774,13 +776,7 @@ void FrmMain::btnNew_Click() {
     spDetail_->setMaxRows(0);
     AddBlankRow();
     FollowShownOrder(spMaster_, 0);
-    const long failedBefore = detail::FailedStatements();
-    try {
-        ClearOrderHeader(0);
-    } catch (const platform::AppError& e) {
-        if (detail::FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
-        ShowNoOrder();
-    }
+    ClearHeaderOrShowNone();
     spDetail_->SetActiveCell(dc::Name, 1);
     if (InSubscriberList(lists::kSubmitLock, db::gsDBUser) && !spDetail_->isEnabled()) spDetail_->setEnabled(true);
     if (isVisible()) spDetail_->setFocus(Qt::OtherFocusReason);

@@ -9,6 +9,8 @@
 
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
+#include "platform/Application.h"
 #include "platform/NumberFormat.h"
 
 namespace order::detail {
@@ -61,5 +63,20 @@ inline bool LastFailureLostConnection() {
 // How many statements have failed so far on the session's connections: a step whose count grew
 // had a read or write fail, also where the routine that ran it went on as if it had no row.
 inline long FailedStatements() { return db::FailedStatements(); }
+
+// Runs a step of reads. An error it raises after one of its statements failed has been told by
+// that statement's box and is not told again; any other error is shown as the event loop would.
+// False when the step raised or one of its statements failed.
+template <class F>
+bool RunReads(F&& step) {
+    const long failedBefore = FailedStatements();
+    try {
+        step();
+    } catch (const platform::AppError& e) {
+        if (FailedStatements() == failedBefore) platform::ReportUncaughtError(e);
+        return false;
+    }
+    return FailedStatements() == failedBefore;
+}
 
 }  // namespace order::detail
