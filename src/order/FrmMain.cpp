@@ -1,6 +1,7 @@
 #include "order/FrmMain.h"
 #include "order/FrmMainSupport.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <array>
 #include <QHash>
@@ -378,9 +379,11 @@ void FrmMain::BuildControls() {
     }
     connect(stateGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on) return;
-        if (m_settingState) {
-            // The window shows the state it has read (a new order, an order shown): no change of
-            // the user's. A read of its checks that fails has told it in its own box, as a read.
+        if (m_settingState && m_starting) {
+            // The window shows the state of the new order as it starts: no change of the user's.
+            // A read of its checks that fails has told it in its own box, as a read. Later (the
+            // window read again after a change) the checks run as before, and a failed read is
+            // told by the action's one box.
             detail::RunReads([&] { optState_Click(id); });
             return;
         }
@@ -597,6 +600,8 @@ void FrmMain::ConnectGrids() {
 // start-up and closing
 
 void FrmMain::Load() {
+    m_starting = true;
+    const auto started = qScopeGuard([this] { m_starting = false; });
     using namespace db;
     m_isDovraList = ReadSubscriberSwitches();
     m_opt = ReadStartupOptions();

@@ -137,6 +137,8 @@ class FrmMain : public QMainWindow {
     static constexpr int kListFollowRetries = 3;
     bool m_changingCust = false;
     bool m_loadingHeader = false;
+    // Load is running: the window sets itself up (its state button among it).
+    bool m_starting = false;
     bool m_inClosingTime = false;
     // Within one edit of the line grid (depth > 0) the closing-time check and whether the
     // customer has an ordering login are read once: the answers are kept until the edit's
