@@ -121,6 +121,14 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
+// A button with a narrow margin around its caption. The rule is the button's own: a style sheet on
+// a panel puts every control in the panel under the style sheet's font rules, where the boxes
+// inside a control no longer take the font set on the control (a date box's digits would show in
+// the program's font instead of the box's own).
+void NarrowMargins(QPushButton* b) {
+    b->setStyleSheet(QStringLiteral("padding: 1px 2px;"));
+}
+
 QFrame* Frame(QWidget* parent, const QString& name, const QRect& r) {
     auto* f = new QFrame(parent);
     f->setObjectName(name);
@@ -277,7 +285,7 @@ void FrmMain::BuildControls() {
     btnRecDel_ = Button(pnlTop_, QStringLiteral("btnRecDel"), QStringLiteral("전체삭제"), Tw(6945, 45, 960, 450));
     btnClose_ = Button(pnlTop_, QStringLiteral("btnClose"), QStringLiteral("닫기 &C"), Tw(7965, 45, 1050, 450));
     for (QPushButton* b : {btnNew_, btnOrdCopy_, btnRecDelDetail_, btnRecDel_}) b->setEnabled(false);
-    pnlTop_->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 2px; }"));
+    for (QPushButton* b : pnlTop_->findChildren<QPushButton*>()) NarrowMargins(b);
     {
         // The row of buttons from the first to the last one's right edge: each button as wide as
         // its caption needs, the room left over shared out evenly.
@@ -370,6 +378,7 @@ void FrmMain::BuildControls() {
     for (int i = 0; i < 5; ++i) {
         optState_[size_t(i)] =
             Indexed(Button(pnlState_, {}, states[i], Tw(15 + i * 990, 15, 750, 300), true), QStringLiteral("optState"), i);
+        NarrowMargins(optState_[size_t(i)]);
         stateGroup_->addButton(optState_[size_t(i)], i);
         if (i < 4) {
             auto* arrow = new QLabel(QStringLiteral("▷"), pnlState_);

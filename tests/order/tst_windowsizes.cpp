@@ -1,21 +1,28 @@
 // Windows at their default size on a 1600 x 900 screen, as a user meets them: each opens within
 // the screen with what tells its rows apart in view. The order window's list shows its amounts
 // whole (a staff user's list carries the customer's name besides) without cutting the header; the
-// recent receivers show every shown column up to the last order's date.
+// recent receivers show every shown column up to the last order's date. The header panel's
+// controls each show in the font they are meant to.
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "controls/DateBox.h"
 #include "controls/YQText.h"
+#include "controls/ucFindBox.h"
 #include "grid/SpreadGrid.h"
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "platform/Twips.h"
 #include "select/FrmRECV_list.h"
+#include "shell/SSPanel.h"
 #include "OrderWindowKit.h"
 
 using testing::TestServer;
@@ -36,7 +43,16 @@ bool OnScreen(QWidget* w) {
     return w->screen()->availableGeometry().contains(w->frameGeometry());
 }
 
+// A control of the order window, found from the window.
+using FindControl = std::function<QWidget*(order::FrmMain*)>;
+
+QWidget* Inner(QWidget* w, const char* name) {
+    return w ? w->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(FindControl)
 
 class TestWindowSizes : public QObject {
     Q_OBJECT
@@ -84,6 +100,55 @@ class TestWindowSizes : public QObject {
                                                     .arg(l->viewport()->width())));
         QVERIFY(OnScreen(m));
         QVERIFY(m->pnlTop()->width() >= platform::TwipsToPixelsX(9150));
+    }
+
+    // The controls of the header panel as drawn, the boxes inside a control too: the date boxes
+    // and the find box's code panel in their own font, the rest in the program's (NanumGothic 9
+    // in the tests). A staff user's window, which shows the customer find box.
+    void headerPanelFonts_data() {
+        QTest::addColumn<FindControl>("find");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("pointSize");
+        const QString program = QStringLiteral("NanumGothic"), dateFace = QStringLiteral("굴림체");
+        const auto row = [](const char* tag, FindControl find, const QString& family, double size) {
+            QTest::newRow(tag) << find << family << size;
+        };
+        using M = order::FrmMain*;
+        row("order kind button", [](M m) -> QWidget* { return m->optOrdType(0); }, program, 9);
+        row("button of the top row", [](M m) -> QWidget* { return m->btnNew(); }, program, 9);
+        row("state button", [](M m) -> QWidget* { return m->optState(1); }, program, 9);
+        row("arrow of the states", [](M m) -> QWidget* { return m->optState(0)->parentWidget()->findChild<QLabel*>(); },
+            program, 9);
+        row("label panel", [](M m) -> QWidget* { return m->pnlLabel(6); }, program, 9);
+        row("customer panel", [](M m) -> QWidget* { return m->pnlCust(); }, program, 9);
+        row("total panel", [](M m) -> QWidget* { return m->pnlTot(0); }, program, 9);
+        row("order date", [](M m) -> QWidget* { return m->hdField(0); }, dateFace, 9.75);
+        row("order date's box", [](M m) { return Inner(m->hdField(0), "meDate"); }, dateFace, 9.75);
+        row("delivery date's box", [](M m) { return Inner(m->hdField(1), "meDate"); }, dateFace, 9.75);
+        row("date's calendar button", [](M m) { return Inner(m->hdField(0), "cmdCaln"); }, QStringLiteral("굴림"), 9);
+        row("memo", [](M m) -> QWidget* { return m->htField(5); }, program, 9);
+        row("memo's box", [](M m) { return Inner(m->htField(5), "txtBox"); }, program, 9);
+        row("sort combo", [](M m) -> QWidget* { return m->cmbSort(); }, program, 9);
+        row("customer find box", [](M m) -> QWidget* { return m->fbCust(); }, program, 9);
+        row("find box's code panel", [](M m) { return Inner(m->fbCust(), "pnlCCode"); }, dateFace, 9.75);
+        row("find box's name box", [](M m) { return Inner(m->fbCust(), "txtName"); }, program, 9);
+    }
+    void headerPanelFonts() {
+        QFETCH(FindControl, find);
+        QFETCH(QString, family);
+        QFETCH(double, pointSize);
+        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
+                                 QStringLiteral("hanbit"));
+        order::FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true);
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QApplication::processEvents();
+        QWidget* w = find(m);
+        QVERIFY(w);
+        QVERIFY(m->pnlTop()->isAncestorOf(w));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->font().family(), family);
+        QCOMPARE(w->font().pointSizeF(), pointSize);
     }
 
     // Enter in the receiver box opens the recent receivers with every shown column in view, the
