@@ -141,6 +141,24 @@ class TestWindowCheck : public QObject {
         QCOMPARE(under(m), QString());
     }
 
+    // The demo's product classes follow the class path's layout (two characters for the large
+    // class, two for the middle one, four for the small one), so that the class filters of its
+    // windows find the products under a large or middle class.
+    void demoClassPaths() {
+        QVERIFY(testing::LoadDemoData());
+        const QString misplaced = TestServer::Scalar(QStringLiteral(
+            "SELECT IFNULL(GROUP_CONCAT(c.code ORDER BY c.code), '') FROM tallyn_hanbit.pclass AS c"
+            " WHERE c.code LIKE 'PC%' AND NOT (LENGTH(c.fullpath) = 8 AND ("
+            "(c.plevel = 0 AND RIGHT(c.fullpath, 6) = '000000')"
+            " OR (c.plevel = 1 AND SUBSTRING(c.fullpath, 3, 2) <> '00' AND RIGHT(c.fullpath, 4) = '0000'"
+            " AND EXISTS (SELECT 1 FROM tallyn_hanbit.pclass AS p WHERE p.plevel = 0"
+            " AND p.fullpath = CONCAT(LEFT(c.fullpath, 2), '000000')))"
+            " OR (c.plevel = 2 AND RIGHT(c.fullpath, 4) <> '0000'"
+            " AND EXISTS (SELECT 1 FROM tallyn_hanbit.pclass AS p WHERE p.plevel = 1"
+            " AND p.fullpath = CONCAT(LEFT(c.fullpath, 4), '0000')))))"));
+        QCOMPARE(misplaced, QString());
+    }
+
     void cleanupTestCase() {
         kept_.Drop();
         if (TestServer::Promised()) testing::DropDemoData();
