@@ -553,8 +553,12 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         }
         if (!saved) PutCellBack(Col, Row);
     } else {
-        // A stored line: the order and line the edit began on.
-        if (StillAllowedAfterWait()) {
+        // A stored line: the order and line the edit began on. A new product is written only
+        // when every read of its entry answered, as for a new line: a price or an order time
+        // window that could not be read gives nothing to write. The other columns' edits do not
+        // ask this: a read of a dialog opened from them (the site dialog's) tells nothing about
+        // what the dialog handed back.
+        if (StillAllowedAfterWait() && !(Col == dc::Name && EditReadFailed())) {
             // A change that sends a submitted order back to draft is not made when the order
             // could not be sent back (the action's box tells why).
             const bool reset = !resetState || !(Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
