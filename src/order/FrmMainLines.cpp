@@ -949,8 +949,14 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         if (m_isDovraList) set << QStringLiteral("dovratype = ") + SQLQuote(num(cell(dc::DovraType)));
         break;
     case dc::Norm: {
-        // The product is the one of that name and norm ("000000": none has them).
+        // The product is the one of that name and norm ("000000": none has them). A look-up that
+        // failed (no code at all) names no product: nothing is written, and the line keeps its
+        // cells (the action's box tells the read).
         const QString code = GetPCodeByName(cell(dc::Name), vNewValue);
+        if (code.isEmpty()) {
+            if (!EditReadFailed()) NotStoredBecause(db::Action::NotStoredText());
+            return false;
+        }
         sp->SetText(dc::PCode, Row, code);
         set << QStringLiteral("pnorm = ") + SQLQuote(vNewValue) << QStringLiteral("pcode = ") + SQLQuote(code);
         break;
