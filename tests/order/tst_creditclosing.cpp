@@ -208,7 +208,8 @@ class TestCreditClosing : public QObject {
         QCOMPARE(m->pnlTot(1)->Caption(), caption(before));
         Env().messages->boxes.clear();
         if (!refused.isEmpty())
-            db::gConn[0]->SetFaultHook([&refused](const QString& sql) -> unsigned { return sql.contains(refused) ? 1146 : 0; });
+            db::gConn[0]->SetFaultHook(
+                [&refused](const QString& sql) -> unsigned { return sql.contains(refused) ? 1146 : 0; });
         m->btnNew_Click();
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Env().messages->boxes.size(), refused.isEmpty() ? 0 : 1);

@@ -633,7 +633,8 @@ class TestLineEdits : public QObject {
             if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         });
         if (lookupFails)
-            db::gConn[0]->SetFaultHook([&lookup](const QString& sql) -> unsigned { return sql.startsWith(lookup) ? 1146 : 0; });
+            db::gConn[0]->SetFaultHook(
+                [&lookup](const QString& sql) -> unsigned { return sql.startsWith(lookup) ? 1146 : 0; });
         bool stored = false;
         {
             db::Action action;
@@ -649,8 +650,9 @@ class TestLineEdits : public QObject {
             return;
         }
         QCOMPARE(Texts().size(), 1);
-        QVERIFY2(Texts()[0].startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.")) && Texts()[0].contains(lookup),
-                 qPrintable(Texts()[0]));
+        const QString told = Texts()[0];
+        QVERIFY2(told.startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.")) && told.contains(lookup),
+                 qPrintable(told));
     }
 
 };
