@@ -553,8 +553,12 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
         }
         if (!saved) PutCellBack(Col, Row);
     } else {
-        // A stored line: the order and line the edit began on.
-        if (StillAllowedAfterWait()) {
+        // A stored line: the order and line the edit began on. A new product is written only
+        // when every read of its entry answered, as for a new line: a price or an order time
+        // window that could not be read gives nothing to write. The other columns' edits do not
+        // ask this: a read of a dialog opened from them (the site dialog's) tells nothing about
+        // what the dialog handed back.
+        if (StillAllowedAfterWait() && !(Col == dc::Name && EditReadFailed())) {
             // A change that sends a submitted order back to draft is not made when the order
             // could not be sent back (the action's box tells why).
             const bool reset = !resetState || !(Col == dc::Name || Col == dc::Box || Col == dc::Piece || Col == dc::Qty) ||
@@ -945,8 +949,14 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
         if (m_isDovraList) set << QStringLiteral("dovratype = ") + SQLQuote(num(cell(dc::DovraType)));
         break;
     case dc::Norm: {
-        // The product is the one of that name and norm ("000000": none has them).
+        // The product is the one of that name and norm ("000000": none has them). A look-up that
+        // failed (no code at all) names no product: nothing is written, and the line keeps its
+        // cells (the action's box tells the read).
         const QString code = GetPCodeByName(cell(dc::Name), vNewValue);
+        if (code.isEmpty()) {
+            if (!EditReadFailed()) NotStoredBecause(db::Action::NotStoredText());
+            return false;
+        }
         sp->SetText(dc::PCode, Row, code);
         set << QStringLiteral("pnorm = ") + SQLQuote(vNewValue) << QStringLiteral("pcode = ") + SQLQuote(code);
         break;

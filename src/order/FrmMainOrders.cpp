@@ -773,8 +773,15 @@ void FrmMain::btnNew_Click() {
     CloseLineEditor();
     // The lines go first: a header that cannot be set up (the server's date unread) leaves an
     // empty window, not the lines of the order shown before.
+    // The remaining credit shown counts the shown order by its lines, and the open orders it was
+    // worked out from leave that order out: emptying the lines does not count it up as if that
+    // order were not open. The new order's header reads it again over every open order; when
+    // that read fails, the figure shown stays.
+    const QVariant creditTag = pnlTot_[1]->property("Tag");
+    pnlTot_[1]->setProperty("Tag", QStringLiteral("unread"));
     spDetail_->setMaxRows(0);
     AddBlankRow();
+    pnlTot_[1]->setProperty("Tag", creditTag);
     FollowShownOrder(spMaster_, 0);
     ClearHeaderOrShowNone();
     spDetail_->SetActiveCell(dc::Name, 1);

@@ -4,12 +4,15 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
 #include "order/CreditClosing.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
+#include "select/FindBoxFinders.h"
 #include "shell/SSPanel.h"
+#include "LineEntryKit.h"
 #include "OrderWindowKit.h"
 
 using namespace order;
@@ -156,6 +159,70 @@ class TestCreditClosing : public QObject {
         QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("한도없음"));
         QCOMPARE(m->pnlTot(1)->property("Tag").toString(), QStringLiteral("Y"));
         QCOMPARE(m->m_openOrdersAmt, 0.0);
+    }
+
+    // The room left is the database's figure whichever way the window comes to it: with a listed
+    // order shown (the other open orders and its lines), after 신규 (every open order of the
+    // customer, the new order empty) and once the new order's first line is stored. When a read
+    // of 신규 fails (its box tells it) the figure shown stays as it was: the emptied lines never
+    // count it from the open orders read without the listed order.
+    void creditAfterNewOrder_data() {
+        QTest::addColumn<QString>("refused");  // a part of the statement refused during 신규
+        QTest::newRow("all read") << QString();
+        QTest::newRow("server date") << QStringLiteral("SELECT CURDATE()");
+        QTest::newRow("balance") << QStringLiteral("SELECT curn_baln_buy");
+        QTest::newRow("open orders") << QStringLiteral("AS sumtot");
+    }
+    void creditAfterNewOrder() {
+        QFETCH(QString, refused);
+        REQUIRE_SERVER();
+        testing::PrepareOrderWindowRun();
+        const QString maxOrdNo = TestServer::Scalar(QStringLiteral("SELECT MAX(ordno) FROM tallyn_hanbit.ordbook_m"));
+        selection::RegisterFrmProdSel();
+        selection::InstallFindBoxFinders();
+        const auto close = qScopeGuard([&maxOrdNo] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+            testing::CloseAllWindows();
+            controls::SetFindBoxFinders(nullptr);
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno > %1").arg(maxOrdNo));
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo));
+        });
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        const auto room = [] {
+            return platform::Val(TestServer::Scalar(QStringLiteral(
+                "SELECT c.limitbaln - c.curn_baln_sale - IFNULL((SELECT SUM(IF(c.taxmode = 2 AND p.taxmode = 1, "
+                "d.ordqnt * d.price * 1.1, d.ordqnt * d.price)) FROM tallyn_hanbit.ordbook_m AS o "
+                "JOIN tallyn_hanbit.ordbook_d AS d ON d.ordno = o.ordno "
+                "JOIN tallyn_hanbit.product_m AS p ON p.code = d.pcode "
+                "WHERE o.ccode = c.code AND o.part = 1 AND d.delqnt = 0 AND o.orddate <= CURDATE() AND EXISTS "
+                "(SELECT 1 FROM tallyn_hanbit.product_d AS pd WHERE pd.pcode = p.code AND pd.ocode = 1)), 0) "
+                "FROM tallyn_hanbit.customer AS c WHERE c.code = '000001'")));
+        };
+        const auto caption = [](double v) { return platform::FormatNum(v, 0, true, true) + QLatin1Char(' '); };
+        const double before = room();
+        m->ShowOrder(1);
+        QCOMPARE(m->ShownOrdNo(), 1L);
+        QVERIFY(platform::Val(m->pnlTot(0)->Caption()) > 0);
+        QCOMPARE(m->pnlTot(1)->Caption(), caption(before));
+        Env().messages->boxes.clear();
+        if (!refused.isEmpty())
+            db::gConn[0]->SetFaultHook(
+                [&refused](const QString& sql) -> unsigned { return sql.contains(refused) ? 1146 : 0; });
+        m->btnNew_Click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), refused.isEmpty() ? 0 : 1);
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->pnlTot(1)->Caption(), caption(before));
+        // The new order's first line counts down from every open order, as the database counts
+        // it (after a failed read, from the credit read again).
+        Env().messages->boxes.clear();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+        QCOMPARE(Env().messages->boxes.size(), 0);
+        QVERIFY(m->ShownOrdNo() > maxOrdNo.toLong());
+        QVERIFY(room() < before);
+        QCOMPARE(m->pnlTot(1)->Caption(), caption(room()));
     }
 
     // The window's check at fixed server times: the period shown, the closing announced at its

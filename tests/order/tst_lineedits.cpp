@@ -14,7 +14,9 @@
 
 #include "LineEntryKit.h"
 #include "controls/FindBoxFinders.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
@@ -605,24 +607,52 @@ class TestLineEdits : public QObject {
         QCOMPARE(Lines(QStringLiteral("pcode, CAST(ordqnt AS DOUBLE)")).section(QLatin1Char(','), 3), QStringLiteral("A00001|3"));
     }
 
-    // The norm column (규격) written directly: the product is the one of that name and norm,
-    // "000000" when there is none, in the grid and the stored line.
+    // The norm column (규격) written directly, as a line edit writes it (inside its action): the
+    // product is the one of that name and norm, "000000" when there is none, in the grid and the
+    // stored line. A look-up that fails tells nothing about the product: nothing is written, the
+    // grid keeps its code, and the edit's one box says the change was not stored.
     void normChoosesProduct_data() {
         QTest::addColumn<QString>("norm");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("known") << "10kg" << "A00003";
-        QTest::newRow("unknown") << "20kg" << "000000";
+        QTest::addColumn<bool>("lookupFails");
+        QTest::addColumn<QString>("code");  // the line's product afterwards
+        QTest::newRow("known") << "10kg" << false << "A00003";
+        QTest::newRow("unknown") << "20kg" << false << "000000";
+        QTest::newRow("look-up fails") << "20kg" << true << "A00003";
     }
     void normChoosesProduct() {
         QFETCH(QString, norm);
+        QFETCH(bool, lookupFails);
         QFETCH(QString, code);
         FrmMain* m = ShowTestOrder();
         QVERIFY(m);
         grid::SpreadGrid* d = m->spDetail();
+        // A code the write must replace with the one looked up, or keep when nothing is written.
         d->SetText(dc::PCode, 2, QStringLiteral("X"));
-        QVERIFY(m->UpdateDetail(kOrd, 2, dc::Norm, norm, 2));
-        QCOMPARE(Cell(d, dc::PCode, 2), code);
-        QCOMPARE(Lines(QStringLiteral("pcode, pnorm")).section(QLatin1Char(','), 1, 1), code + QLatin1Char('|') + norm);
+        const QString lookup = QStringLiteral("SELECT code FROM product_m WHERE name");
+        const auto undo = qScopeGuard([] {
+            if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        });
+        if (lookupFails)
+            db::gConn[0]->SetFaultHook(
+                [&lookup](const QString& sql) -> unsigned { return sql.startsWith(lookup) ? 1146 : 0; });
+        bool stored = false;
+        {
+            db::Action action;
+            stored = m->UpdateDetail(kOrd, 2, dc::Norm, norm, 2);
+            action.Finish();
+        }
+        QCOMPARE(stored, !lookupFails);
+        QCOMPARE(Cell(d, dc::PCode, 2), lookupFails ? QStringLiteral("X") : code);
+        QCOMPARE(Lines(QStringLiteral("pcode, pnorm")).section(QLatin1Char(','), 1, 1),
+                 code + QLatin1Char('|') + (lookupFails ? QStringLiteral("10kg") : norm));
+        if (!lookupFails) {
+            QCOMPARE(Texts(), QStringList());
+            return;
+        }
+        QCOMPARE(Texts().size(), 1);
+        const QString told = Texts()[0];
+        QVERIFY2(told.startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.")) && told.contains(lookup),
+                 qPrintable(told));
     }
 
 };

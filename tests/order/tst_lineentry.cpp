@@ -442,8 +442,8 @@ class TestLineEntry : public QObject {
 
     // A read of a line's edit that answers with nothing when it fails instead of raising (the
     // product window's order time window of the product, the office price with the line's price
-    // inputs) tells nothing about what it was to read: no new line is stored on the strength of
-    // it. One box says the change is not stored
+    // inputs) tells nothing about what it was to read: nothing is stored on the strength of it,
+    // neither a new line nor a stored line's new product. One box says the change is not stored
     // and names the read; the grid shows what is stored. Nor is a line stored past a closing
     // period or without a class discount that could not be read.
     void failedReadStoresNoLine_data() {
@@ -452,9 +452,13 @@ class TestLineEntry : public QObject {
         QTest::addColumn<bool>("storedLine");      // the product of a stored line is changed
         const QStringList timeWindow{QStringLiteral("LEFT JOIN ordertime AS b")};
         QTest::newRow("order time window, new line") << QStringList() << timeWindow << false;
+        QTest::newRow("order time window, stored line") << QStringList() << timeWindow << true;
         QTest::newRow("office price")
             << QStringList()
             << QStringList{QStringLiteral("FROM (SELECT 1) AS one"), QStringLiteral("FROM product_d WHERE")} << false;
+        QTest::newRow("office price, stored line")
+            << QStringList()
+            << QStringList{QStringLiteral("FROM (SELECT 1) AS one"), QStringLiteral("FROM product_d WHERE")} << true;
         QTest::newRow("closing period")
             << QStringList() << QStringList{QStringLiteral("온주마감시간")} << false;
         QTest::newRow("class discount")
