@@ -4,12 +4,14 @@
 // process's memory to the file ORDAVO_DRIVE_REPORT names (and, where ORDAVO_DRIVE_SMAPS names a
 // file, a copy of its /proc/self/smaps there, and where ORDAVO_DRIVE_SMAPS_STEPS names a folder, a
 // copy after each step in it; with ORDAVO_DRIVE_TRACE set, the memory and the heap after each
-// step and the windows still loaded at the end on stderr; with ORDAVO_DRIVE_ONLY set, only the
+// step, and at the end the allocator's arenas and the windows still loaded (with the size of the
+// screen buffer each keeps) on stderr; with ORDAVO_DRIVE_ONLY set, only the
 // windows it names; with ORDAVO_DRIVE_EXIT set, a normal exit for a heap profiler wrapping the
 // run). Without ORDAVO_DRIVE_REPORT it does nothing.
 // The program exports its symbols (it is linked with ENABLE_EXPORTS), so the calls below reach
 // the program's own code and state; this library links none of it.
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -164,7 +166,10 @@ void Drive() {
     login->txtUserID()->setFocus(Qt::TabFocusReason);  // the member lookup
     login->txtUserID()->setText(QStringLiteral("KANA"));
     login->txtPWD()->setText(QStringLiteral("1234"));
-    login->Login();
+    // Signed in from the event loop, as a key press or a click signs in: the window deletes
+    // itself once it has closed, when the loop that ran the sign-in gets control back; called
+    // from here it would wait for the end of this drive.
+    QTimer::singleShot(0, login, [login] { login->Login(); });
     order::FrmMain* m = nullptr;
     if (!WaitFor(
             [&] {
@@ -210,12 +215,20 @@ void Drive() {
         StepSmaps(name);
     }
     Wait(300);
-    if (gTrace)
+    if (gTrace) {
         std::fprintf(stderr, "at the end: %s%s\n", qPrintable(MemoryNow()), qPrintable(HeapNow()));
+#if defined(__GLIBC__)
+        malloc_info(0, stderr);  // each arena's free blocks by size
+#endif
+    }
     if (gTrace)
         for (QWidget* w : QApplication::topLevelWidgets())
-            std::fprintf(stderr, "window left: %s %s%s\n", w->metaObject()->className(), qPrintable(w->objectName()),
-                         w->isVisible() ? " (shown)" : "");
+            std::fprintf(stderr, "window left: %s %s%s%s\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                         w->isVisible() ? " (shown)" : "",
+                         w->backingStore() ? qPrintable(QStringLiteral(", screen buffer %1x%2")
+                                                            .arg(w->backingStore()->size().width())
+                                                            .arg(w->backingStore()->size().height()))
+                                           : "");
     Finish(firstShown + QLatin1Char(' ') + signedIn + QLatin1Char(' ') + MemoryNow() +
            QStringLiteral(" %1").arg(gBoxes.size()));
 }
