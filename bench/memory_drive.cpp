@@ -23,10 +23,12 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "select/SelectionWindow.h"
 #include "shell/EveryWindow.h"
 
 namespace {
@@ -196,6 +198,24 @@ void Drive() {
         names.removeIf([&](const QString& n) { return !only.contains(n); });
     }
     for (const QString& name : names) {
+        // The product window as a product search shows it: the program builds it once, hides it
+        // when the search is done and keeps it for the next search.
+        if (name == QLatin1String("product window")) {
+            std::unique_ptr<selection::SelectionWindow> search =
+                selection::LoadSelectionWindow(selection::kFrmProdSel);
+            search->FindRecords(QString(), QString());
+            QPointer<QWidget> w = search->Form();
+            if (!w) Finish(QStringLiteral("failed: %1 did not open").arg(name));
+            w->show();
+            Wait(60);
+            w->close();
+            search.reset();
+            if (gTrace)
+                std::fprintf(stderr, "after %s: %s%s\n", qPrintable(name), qPrintable(MemoryNow()),
+                             qPrintable(HeapNow()));
+            StepSmaps(name);
+            continue;
+        }
         QPointer<QWidget> w = testing::OpenWindow(m, name);
         if (!w) Finish(QStringLiteral("failed: %1 did not open").arg(name));
         // Windows the program keeps in its list of loaded forms close themselves as the user
