@@ -4,12 +4,14 @@
 // process's memory to the file ORDAVO_DRIVE_REPORT names (and, where ORDAVO_DRIVE_SMAPS names a
 // file, a copy of its /proc/self/smaps there, and where ORDAVO_DRIVE_SMAPS_STEPS names a folder, a
 // copy after each step in it; with ORDAVO_DRIVE_TRACE set, the memory and the heap after each
-// step and the windows still loaded at the end on stderr; with ORDAVO_DRIVE_ONLY set, only the
+// step, and at the end the allocator's arenas and the windows still loaded (with the size of the
+// screen buffer each keeps) on stderr; with ORDAVO_DRIVE_ONLY set, only the
 // windows it names; with ORDAVO_DRIVE_EXIT set, a normal exit for a heap profiler wrapping the
 // run). Without ORDAVO_DRIVE_REPORT it does nothing.
 // The program exports its symbols (it is linked with ENABLE_EXPORTS), so the calls below reach
 // the program's own code and state; this library links none of it.
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -21,10 +23,12 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "select/SelectionWindow.h"
 #include "shell/EveryWindow.h"
 
 namespace {
@@ -164,7 +168,10 @@ void Drive() {
     login->txtUserID()->setFocus(Qt::TabFocusReason);  // the member lookup
     login->txtUserID()->setText(QStringLiteral("KANA"));
     login->txtPWD()->setText(QStringLiteral("1234"));
-    login->Login();
+    // Signed in from the event loop, as a key press or a click signs in: the window deletes
+    // itself once it has closed, when the loop that ran the sign-in gets control back; called
+    // from here it would wait for the end of this drive.
+    QTimer::singleShot(0, login, [login] { login->Login(); });
     order::FrmMain* m = nullptr;
     if (!WaitFor(
             [&] {
@@ -191,6 +198,24 @@ void Drive() {
         names.removeIf([&](const QString& n) { return !only.contains(n); });
     }
     for (const QString& name : names) {
+        // The product window as a product search shows it: the program builds it once, hides it
+        // when the search is done and keeps it for the next search.
+        if (name == QLatin1String("product window")) {
+            std::unique_ptr<selection::SelectionWindow> search =
+                selection::LoadSelectionWindow(selection::kFrmProdSel);
+            search->FindRecords(QString(), QString());
+            QPointer<QWidget> w = search->Form();
+            if (!w) Finish(QStringLiteral("failed: %1 did not open").arg(name));
+            w->show();
+            Wait(60);
+            w->close();
+            search.reset();
+            if (gTrace)
+                std::fprintf(stderr, "after %s: %s%s\n", qPrintable(name), qPrintable(MemoryNow()),
+                             qPrintable(HeapNow()));
+            StepSmaps(name);
+            continue;
+        }
         QPointer<QWidget> w = testing::OpenWindow(m, name);
         if (!w) Finish(QStringLiteral("failed: %1 did not open").arg(name));
         // Windows the program keeps in its list of loaded forms close themselves as the user
@@ -210,12 +235,20 @@ void Drive() {
         StepSmaps(name);
     }
     Wait(300);
-    if (gTrace)
+    if (gTrace) {
         std::fprintf(stderr, "at the end: %s%s\n", qPrintable(MemoryNow()), qPrintable(HeapNow()));
+#if defined(__GLIBC__)
+        malloc_info(0, stderr);  // each arena's free blocks by size
+#endif
+    }
     if (gTrace)
         for (QWidget* w : QApplication::topLevelWidgets())
-            std::fprintf(stderr, "window left: %s %s%s\n", w->metaObject()->className(), qPrintable(w->objectName()),
-                         w->isVisible() ? " (shown)" : "");
+            std::fprintf(stderr, "window left: %s %s%s%s\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                         w->isVisible() ? " (shown)" : "",
+                         w->backingStore() ? qPrintable(QStringLiteral(", screen buffer %1x%2")
+                                                            .arg(w->backingStore()->size().width())
+                                                            .arg(w->backingStore()->size().height()))
+                                           : "");
     Finish(firstShown + QLatin1Char(' ') + signedIn + QLatin1Char(' ') + MemoryNow() +
            QStringLiteral(" %1").arg(gBoxes.size()));
 }

@@ -1,5 +1,7 @@
 #include "platform/MemoryTrim.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QFont>
 #include <QPixmapCache>
@@ -12,6 +14,15 @@
 namespace platform {
 
 void ReleaseFreeHeap() {
+    // A window kept while it is closed (the product window between searches, a combo box's list,
+    // a context menu) keeps its screen buffer, a full picture of the window, until it is deleted.
+    // Hidden, it draws nothing; when it shows again it gets a buffer of its size back and paints
+    // all of it.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) continue;
+        QBackingStore* store = w->backingStore();
+        if (store && !store->size().isEmpty()) store->resize(QSize(0, 0));
+    }
     QPixmapCache::clear();
     // Ends this thread's font cache: fonts still in use see that their engines came from a cache
     // that is gone and load them again from a new one; an engine a text layout still holds lives

@@ -33,7 +33,8 @@ class ClosedWindowTrim : public QObject {
     int releases_ = 0;
 };
 
-// Drops the caches the windows drew with: the style's cached drawings (QPixmapCache: button faces,
+// Lets go of the screen buffers of windows that are hidden but kept, and drops the caches the
+// windows drew with: the style's cached drawings (QPixmapCache: button faces,
 // frames, boxes of every size met so far, most of them the closed windows') and the loaded fonts
 // with their glyphs (each size and weight a window used keeps its font file mapped and its glyphs
 // rendered). A window still shown loads what it needs again when it next paints: the order

@@ -1,13 +1,17 @@
 // The memory of closed windows goes back to the system: once a window has closed and the event
 // loop runs again, the heap's free pages are released, once for a burst of closing windows; pop-up
 // lists, tool tips and controls that go out of view release nothing.
+#include <QBackingStore>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "platform/Application.h"
@@ -141,6 +145,33 @@ class TestMemoryTrim : public QObject {
         QTRY_COMPARE(released, 1);
         QVERIFY(!mapped());
         qApp->removeEventFilter(&trim);
+    }
+
+    // A window kept after it closed (hidden, not deleted) lets go of its screen buffer; a window
+    // still shown keeps its own. Shown again, the kept window paints all of itself as before.
+    void releaseFreesScreenBuffersOfKeptWindows() {
+        QWidget open, kept;
+        for (QWidget* w : {&open, &kept}) {
+            auto* layout = new QVBoxLayout(w);
+            layout->addWidget(new QLabel(QStringLiteral("상품 검색"), w));
+            layout->addWidget(new QPushButton(QStringLiteral("확인"), w));
+            w->resize(300, 200);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        }
+        const auto picture = [](QWidget* w) { return w->screen()->grabWindow(w->winId()).toImage(); };
+        QTRY_COMPARE(picture(&kept).size(), kept.size());
+        QTest::qWait(50);
+        const QImage before = picture(&kept);
+
+        kept.hide();
+        platform::ReleaseFreeHeap();
+        QVERIFY(kept.backingStore()->size().isEmpty());
+        QCOMPARE(open.backingStore()->size(), open.size());
+
+        kept.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&kept));
+        QTRY_COMPARE(picture(&kept), before);
     }
 
     // The program's application object watches its windows from the start.
