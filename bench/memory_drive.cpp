@@ -8,8 +8,8 @@
 // screen buffer each keeps) on stderr; with ORDAVO_DRIVE_ONLY set, only the
 // windows it names; with ORDAVO_DRIVE_EXIT set, a normal exit for a heap profiler wrapping the
 // run). Without ORDAVO_DRIVE_REPORT it does nothing.
-// The program exports its symbols (it is linked with ENABLE_EXPORTS), so the calls below reach
-// the program's own code and state; this library links none of it.
+// The program exports the symbols this library calls (it links with a list of them), so the
+// calls below reach the program's own code and state; this library links none of it.
 #include <QApplication>
 #include <QBackingStore>
 #include <QCoreApplication>

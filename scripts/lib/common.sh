@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 
 ORDAVO_PACKAGES=(
-    cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev
+    cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev lld
     qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-webengine-dev libgl-dev qt6-translations-l10n
     libmariadb-dev mariadb-server-core mariadb-client-core eatmydata
     libcurl4-openssl-dev libxlsxwriter-dev libzip-dev mdbtools-dev mdbtools libsqlite3-dev qtkeychain-qt6-dev

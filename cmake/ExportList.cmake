@@ -1,0 +1,35 @@
+# cmake -DNM=nm -DOUT=file -DMODULES="a.so;b.so" -P ExportList.cmake
+# Writes a linker dynamic list naming every symbol the modules take from elsewhere. The program
+# links with it, so it exports those of its own symbols that the modules it loads call (and no
+# others): the linker skips the names the program does not define.
+set(_names "")
+foreach(_module IN LISTS MODULES)
+    if(NOT _module OR NOT EXISTS "${_module}")
+        continue()
+    endif()
+    execute_process(COMMAND "${NM}" -D --undefined-only "${_module}" OUTPUT_VARIABLE _out
+                    RESULT_VARIABLE _rc)
+    if(NOT _rc EQUAL 0)
+        message(FATAL_ERROR "${NM} could not read ${_module}")
+    endif()
+    string(REGEX MATCHALL "U [^\n@]+" _found "${_out}")
+    foreach(_u IN LISTS _found)
+        string(SUBSTRING "${_u}" 2 -1 _name)
+        list(APPEND _names "${_name}")
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES _names)
+list(SORT _names)
+set(_text "{\n")
+foreach(_name IN LISTS _names)
+    string(APPEND _text "  \"${_name}\";\n")
+endforeach()
+string(APPEND _text "};\n")
+# Written only when it changed, so that the program is linked again only then.
+if(EXISTS "${OUT}")
+    file(READ "${OUT}" _old)
+    if(_old STREQUAL _text)
+        return()
+    endif()
+endif()
+file(WRITE "${OUT}" "${_text}")
