@@ -20,7 +20,7 @@ QString FindBoxFinders::FindStub1(const QString&, QString&) {
 QString FindBoxFinders::FindStub2(const QString&, QString&) {
     return QString();
 }
-QString FindBoxFinders::GetCustName(const QString&, bool) {
+std::optional<QString> FindBoxFinders::GetCustName(const QString&, bool) {
     return QString();
 }
 QString FindBoxFinders::GetNameStub1(const QString&) {

@@ -4,6 +4,7 @@
 // the program starts; until then every search finds nothing and every name is "".
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -25,8 +26,10 @@ class FindBoxFinders {
     // Find types 2 and 5.
     virtual QString FindStub1(const QString& searchWord, QString& code);
     virtual QString FindStub2(const QString& searchWord, QString& code);
-    // Names of a known code: customers (alias or company name), find types 2, 5 and 6.
-    virtual QString GetCustName(const QString& code, bool alias);
+    // Names of a known code: customers (alias or company name), find types 2, 5 and 6. "" when
+    // no record has the code; a customer's name is none when its read failed (its box has said
+    // so).
+    virtual std::optional<QString> GetCustName(const QString& code, bool alias);
     virtual QString GetNameStub1(const QString& code);
     virtual QString GetNameStub2(const QString& code);
     virtual QString GetNameStub3(const QString& code);

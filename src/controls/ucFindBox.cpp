@@ -150,12 +150,14 @@ void ucFindBox::FindName(const QString& CCode, const QString& sParam) {
         FindBoxFinders& f = Finders();
         bool known = true;
         QString name;
+        // The name read for a customer or a product; none when the read failed.
+        std::optional<QString> found;
         switch (findType_) {
             case FindCustomerType:
-                name = f.GetCustName(CCode, sParam.isEmpty());
+                found = f.GetCustName(CCode, sParam.isEmpty());
                 break;
             case FindProductType:
-                name = db::GetName_Prod(CCode, true);
+                found = db::GetName_Prod(CCode, true);
                 break;
             case FindNone1:
                 name = f.GetNameStub1(CCode);
@@ -170,6 +172,12 @@ void ucFindBox::FindName(const QString& CCode, const QString& sParam) {
                 known = false;
                 platform::MsgBox(QStringLiteral("fixme"), platform::vbOKOnly);
                 break;
+        }
+        if (findType_ == FindCustomerType || findType_ == FindProductType) {
+            // A read that failed has said so in its box and tells nothing of the name: the box
+            // keeps the name it showed. Only a code without a record clears it.
+            known = found.has_value();
+            name = found.value_or(QString());
         }
         if (known) txtName_->setText(name);
     } else {

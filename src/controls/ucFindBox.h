@@ -63,7 +63,8 @@ class ucFindBox : public ControlBase {
     bool UseMultiSelect() const { return false; }
 
     // Shows the name of a known code and puts the code into the code panel. sParam not "" shows a
-    // customer's company name instead of its alias.
+    // customer's company name instead of its alias. A name whose read failed (its box has said
+    // so) leaves the name shown as it was.
     void FindName(const QString& CCode, const QString& sParam = QString());
     // Searches for the current text (Enter does the same); no search while a code is shown.
     void ProcFind();

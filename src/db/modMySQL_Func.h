@@ -91,6 +91,8 @@ QString SQLLikeStr(const QString& text);
 // A text value as an SQL string literal: SQLStr's escaping between single quotes.
 QString SQLQuote(const QString& text);
 long GetInsertID();
+// Whether the table has the column. A read that fails (told by its box) raises: it tells nothing
+// of the column.
 bool ColumnExists(const QString& schema, const QString& table, const QString& column);
 // The version of the data-access components DBInit requires (2 or more); it reads 2.8, the
 // client carrying its own record sets. Tests may set another answer; nullopt restores it.

@@ -8,13 +8,13 @@
 #include "platform/TextUtil.h"
 
 namespace db {
-QString GetName_Prod(const QString& code, bool withNorm) {
-    QString result;
+std::optional<QString> GetName_Prod(const QString& code, bool withNorm) {
+    std::optional<QString> result;
     RecordsetPtr rs;
     try {
-        OpenRS(rs, QStringLiteral("SELECT name, norm FROM product_m WHERE code = ") +
-                       SQLQuote(code));
-        if (rs && !rs->EOF_()) {
+        if (OpenRS(rs, QStringLiteral("SELECT name, norm FROM product_m WHERE code = ") + SQLQuote(code)) >= 0)
+            result = QString();
+        if (result && rs && !rs->EOF_()) {
             const QString name = rs->Fields(QStringLiteral("name")).Value();
             result = withNorm
                          ? platform::NameWithNorm(name, rs->Fields(QStringLiteral("norm")).Value())
@@ -22,6 +22,7 @@ QString GetName_Prod(const QString& code, bool withNorm) {
         }
     } catch (const platform::AppError& e) {
         platform::ErrBox(e, QStringLiteral("GetName_Prod of Module modMain_SQL"));
+        result.reset();
     }
     CloseRS(rs);
     return result;

@@ -3,12 +3,13 @@
 // name and norm, the local path of a shared product photo, and a company name without its
 // company-form marks.
 #include <QString>
+#include <optional>
 
 namespace db {
 
 // The product's name, or with withNorm the name followed by "(norm)" when it has a norm;
-// "" when no product has that code.
-QString GetName_Prod(const QString& code, bool withNorm = false);
+// "" when no product has that code, none when the read failed (its box has said so).
+std::optional<QString> GetName_Prod(const QString& code, bool withNorm = false);
 
 // The code of the first product whose name and norm match; "000000" (the free-text item) when
 // none does, "" when the lookup failed.

@@ -28,7 +28,7 @@ class SelectionFinders : public controls::FindBoxFinders {
     QString FindStub2(const QString& searchWord, QString& code) override {
         return selection::FindStub2(searchWord, code);
     }
-    QString GetCustName(const QString& code, bool alias) override {
+    std::optional<QString> GetCustName(const QString& code, bool alias) override {
         return selection::GetCustName(code, alias);
     }
     QString GetNameStub1(const QString& code) override { return selection::GetNameStub1(code); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "controls/DateBox.h"
+#include "controls/TextFormat.h"
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
 #include "db/Action.h"
@@ -146,16 +147,14 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     for (size_t i = 1; i < std::size(stops); ++i) setTabOrder(stops[i - 1], stops[i]);
 
     // No box takes more characters than its column holds (VARCHAR counts characters), so that
-    // nothing is stored cut short; the memo holds at most 200 characters in any case.
-    const QHash<QString, ColumnSize> columns = ReadColumnSizes(QStringLiteral("constrt"));
-    const char* fields[5] = {nullptr, "constname", "charge2", "con_tel", "con_fax"};
-    for (int i = 1; i <= 4; ++i) htField[i]->setMaxChars(columns.value(QLatin1String(fields[i])).chars);
-    const int bigoChars = columns.value(QStringLiteral("bigo")).chars;
-    const int memoChars = bigoChars > 0 ? std::min(bigoChars, kMemoChars) : kMemoChars;
-    connect(txtBigo, &QPlainTextEdit::textChanged, this, [this, memoChars] {
+    // nothing is stored cut short. Sizes not read now are read by the save.
+    const std::optional<QHash<QString, ColumnSize>> columns = ReadColumnSizes(QStringLiteral("constrt"));
+    columnsKnown_ = columns.has_value();
+    LimitBoxes(columns.value_or(QHash<QString, ColumnSize>()));
+    connect(txtBigo, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtBigo->toPlainText();
-        if (t.size() <= memoChars) return;
-        txtBigo->setPlainText(t.left(memoChars));
+        if (t.size() <= memoChars_) return;
+        txtBigo->setPlainText(t.left(memoChars_));
         txtBigo->moveCursor(QTextCursor::End);
     });
     connect(btnSave, &QPushButton::clicked, this, &FrmConst_save::btnSave_Click);
@@ -176,6 +175,13 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     htField[1]->setMaxLength(50);
     fbUser->setText(QString());
     ClearInputs();
+}
+
+void FrmConst_save::LimitBoxes(const QHash<QString, ColumnSize>& columns) {
+    const char* fields[5] = {nullptr, "constname", "charge2", "con_tel", "con_fax"};
+    for (int i = 1; i <= 4; ++i) htField[i]->setMaxChars(columns.value(QLatin1String(fields[i])).chars);
+    const int bigoChars = columns.value(QStringLiteral("bigo")).chars;
+    memoChars_ = bigoChars > 0 ? std::min(bigoChars, kMemoChars) : kMemoChars;
 }
 
 void FrmConst_save::ClearInputs() {
@@ -344,6 +350,23 @@ void FrmConst_save::btnSave_Click() {
     for (const auto& t : texts) {
         if (RefuseUnstorableText(QString::fromUtf16(t.label), t.text)) {
             t.box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // Without the columns' sizes a value could be stored cut short by the server: a save whose
+    // sizes cannot be read stores nothing (its box says so), and a value typed longer than its
+    // column is cut as typing would have cut it, for the user to see before saving again.
+    if (!columnsKnown_) {
+        const std::optional<QHash<QString, ColumnSize>> columns = ReadColumnSizesForSave(QStringLiteral("constrt"));
+        if (!columns) return;
+        columnsKnown_ = true;
+        LimitBoxes(*columns);
+        if (CutToLimits({htField[1], htField[2], htField[3], htField[4]})) return;
+        const QString memo = txtBigo->toPlainText();
+        if (memo.size() > memoChars_) {
+            txtBigo->setPlainText(memo.left(memoChars_));
+            platform::MsgInfo(controls::CutNotice(memoChars_));
+            txtBigo->setFocus(Qt::OtherFocusReason);
             return;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "select/SelectQueries.h"
 #include "select/SelectionWindow.h"
+#include "select/StoredValues.h"
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -64,6 +65,9 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     void showEvent(QShowEvent* e) override;
 
   private:
+    // Each box takes at most the characters its column holds (by column name, as read); the memo
+    // at most 200 in any case.
+    void LimitBoxes(const QHash<QString, ColumnSize>& columns);
     void ClearInputs();
     bool DispRec(const QString& code);
     void CheckUsage();
@@ -85,6 +89,8 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
 
     int mode_ = 0;
     bool readable_ = true;
+    bool columnsKnown_ = false;  // the columns' sizes were read
+    int memoChars_ = 0;
     QPointer<QWidget> caller_;
     QString addedRec_;
     // A save whose answer was lost and that could not be looked up since: the next save looks it

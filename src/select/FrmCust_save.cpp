@@ -81,13 +81,11 @@ FrmCust_save::FrmCust_save(QWidget* parent) : QDialog(parent) {
     htField[21]->setPasswordChar(QStringLiteral("*"));
 
     // No box takes more characters than its column holds (VARCHAR counts characters), so that
-    // nothing is stored cut short and the duplicate checks compare the text that is stored.
-    const QHash<QString, ColumnSize> columns = ReadColumnSizes(QStringLiteral("customer"));
-    for (const BoxDesign& b : kBoxes) {
-        int chars = columns.value(QLatin1String(b.field)).chars;
-        if (chars <= 0 && b.index == 16) chars = kAliasChars;
-        htField[b.index]->setMaxChars(chars);
-    }
+    // nothing is stored cut short and the duplicate checks compare the text that is stored. Sizes
+    // not read now are read by the save.
+    const std::optional<QHash<QString, ColumnSize>> columns = ReadColumnSizes(QStringLiteral("customer"));
+    columnsKnown_ = columns.has_value();
+    LimitBoxes(columns.value_or(QHash<QString, ColumnSize>()));
 
     // The code box receives the new code; it is not shown.
     htField[0] = new controls::YQText(this);
@@ -130,6 +128,14 @@ FrmCust_save::FrmCust_save(QWidget* parent) : QDialog(parent) {
     shell::ApplyFormStyle(this);
 }
 
+void FrmCust_save::LimitBoxes(const QHash<QString, ColumnSize>& columns) {
+    for (const BoxDesign& b : kBoxes) {
+        int chars = columns.value(QLatin1String(b.field)).chars;
+        if (chars <= 0 && b.index == 16) chars = kAliasChars;
+        htField[b.index]->setMaxChars(chars);
+    }
+}
+
 void FrmCust_save::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     htField[1]->setFocus(Qt::OtherFocusReason);
@@ -147,6 +153,18 @@ void FrmCust_save::btnSave_Click() {
     if (shell::CheckRequired(htField[19], QStringLiteral("주문ID"))) return;
     if (shell::CheckRequired(htField[21], QStringLiteral("주문암호"))) return;
     if (shell::CheckRequired(htField[6], QStringLiteral("사업자번호"))) return;
+    // Without the columns' sizes a value could be stored cut short by the server: a save whose
+    // sizes cannot be read stores nothing (its box says so), and a value typed longer than its
+    // column is cut as typing would have cut it, for the user to see before saving again.
+    if (!columnsKnown_) {
+        const std::optional<QHash<QString, ColumnSize>> columns = ReadColumnSizesForSave(QStringLiteral("customer"));
+        if (!columns) return;
+        columnsKnown_ = true;
+        LimitBoxes(*columns);
+        QList<controls::YQText*> boxes;
+        for (const BoxDesign& b : kBoxes) boxes << htField[b.index];
+        if (CutToLimits(boxes)) return;
+    }
 
     NewCustomer c;
     c.compname = htField[1]->Text();

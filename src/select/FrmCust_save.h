@@ -3,6 +3,9 @@
 // representative, order login id and password, registration number, business type and item,
 // telephones, e-mail and memo. F2 saves; a save that succeeds closes the dialog.
 #include <QDialog>
+#include <QHash>
+
+#include "select/StoredValues.h"
 
 class QPushButton;
 
@@ -31,6 +34,10 @@ class FrmCust_save : public QDialog {
 
   private:
     void CompNameLeft();
+    // Each box takes at most the characters its column holds (by column name, as read).
+    void LimitBoxes(const QHash<QString, ColumnSize>& columns);
+
+    bool columnsKnown_ = false;  // the columns' sizes were read
 };
 
 // Opens the dialog modally over owner.

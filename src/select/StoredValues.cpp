@@ -1,5 +1,8 @@
 #include "select/StoredValues.h"
 
+#include "controls/TextFormat.h"
+#include "controls/YQText.h"
+#include "db/Action.h"
 #include "db/Recordset.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
@@ -80,18 +83,47 @@ ColumnSize ColumnSizeOfType(const QString& type) {
     return s;
 }
 
-QHash<QString, ColumnSize> ReadColumnSizes(const QString& table) {
+std::optional<QHash<QString, ColumnSize>> ReadColumnSizes(const QString& table, bool quiet) {
     QHash<QString, ColumnSize> sizes;
+    db::RecordsetPtr rs;
     try {
-        db::RecordsetPtr rs;
-        if (db::OpenRSQuiet(rs, QStringLiteral("SHOW COLUMNS FROM ") + table) < 0 || !rs) return sizes;
+        if (!db::Read(rs, QStringLiteral("SHOW COLUMNS FROM ") + table, quiet).ok() || !rs) {
+            db::CloseRS(rs);
+            return std::nullopt;
+        }
         for (; !rs->EOF_(); rs->MoveNext())
             sizes.insert(rs->Fields(0).Value().toLower(), ColumnSizeOfType(rs->Fields(1).Value()));
-        db::CloseRS(rs);
     } catch (const platform::AppError&) {
-        // No session connection: nothing is known, and the caller keeps its own limits.
+        // No session connection: nothing is known.
+        db::CloseRS(rs);
+        return std::nullopt;
     }
+    db::CloseRS(rs);
     return sizes;
+}
+
+std::optional<QHash<QString, ColumnSize>> ReadColumnSizesForSave(const QString& table) {
+    // A unit of its own, also when the dialog was opened from inside another action (a cell
+    // edit): its box is shown while the dialog is open.
+    db::Action action(db::Action::Unit::Own);
+    std::optional<QHash<QString, ColumnSize>> sizes = ReadColumnSizes(table, false);
+    if (!sizes && !action.Failed()) action.MarkNotStored();
+    action.Finish();
+    return sizes;
+}
+
+bool CutToLimits(const QList<controls::YQText*>& boxes) {
+    for (controls::YQText* box : boxes) {
+        const int limit = box->MaxChars();
+        const QString text = box->Text();
+        if (limit <= 0 || text.size() <= limit) continue;
+        int caret = int(text.size());
+        box->setText(controls::CutToChars(text, limit, &caret));
+        platform::MsgInfo(controls::CutNotice(limit));
+        if (box->isVisible()) box->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace selection

@@ -5,6 +5,12 @@
 // store it altered.
 #include <QHash>
 #include <QString>
+#include <QList>
+#include <optional>
+
+namespace controls {
+class YQText;
+}
 
 namespace selection {
 
@@ -23,8 +29,19 @@ struct ColumnSize {
 ColumnSize ColumnSizeOfType(const QString& type);
 
 // The sizes of every column of a table of the session's database, by column name (lower case),
-// read from the server when asked (SHOW COLUMNS). Empty when the server did not answer; that read
-// shows no box of its own.
-QHash<QString, ColumnSize> ReadColumnSizes(const QString& table);
+// read from the server when asked (SHOW COLUMNS). None when the read failed or there is no session
+// connection. A quiet read shows no box of its own; otherwise the read's box, or the box of the
+// action it runs in, tells the failure.
+std::optional<QHash<QString, ColumnSize>> ReadColumnSizes(const QString& table, bool quiet = true);
+// The same for a save whose dialog could not read the sizes when it opened: the read is the
+// save's action, a unit of its own. None when they cannot be read: the action's one box has said
+// that nothing was stored, and the save writes nothing.
+std::optional<QHash<QString, ColumnSize>> ReadColumnSizesForSave(const QString& table);
+
+// After a save has read column sizes that the boxes did not have while they were typed into
+// (each box's YQText::MaxChars set from them): the first box whose text is longer is cut to its
+// limit as typing would have cut it, the cut is said in one box and the box takes the focus. True
+// when a box was cut: the save then writes nothing, and the user sees what would be stored.
+bool CutToLimits(const QList<controls::YQText*>& boxes);
 
 }  // namespace selection

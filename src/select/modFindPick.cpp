@@ -5,6 +5,7 @@
 
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Settings.h"
@@ -166,10 +167,19 @@ void SplitCodeName(const QString& text, QString& code, QString& name) {
     name = text.mid(at + 1);
 }
 
-QString GetCustName(const QString& code, bool alias) {
-    return db::GetScalar(QStringLiteral("SELECT ") +
-                         (alias ? QStringLiteral("compalias") : QStringLiteral("compname")) +
-                         QStringLiteral(" FROM customer WHERE code = ") + db::SQLQuote(code));
+std::optional<QString> GetCustName(const QString& code, bool alias) {
+    const QString sql = QStringLiteral("SELECT ") + (alias ? QStringLiteral("compalias") : QStringLiteral("compname")) +
+                        QStringLiteral(" FROM customer WHERE code = ") + db::SQLQuote(code);
+    std::optional<QString> name;
+    db::RecordsetPtr rs;
+    try {
+        if (db::Read(rs, sql).ok()) name = rs && !rs->EOF_() ? rs->Fields(0).Value() : QString();
+    } catch (const platform::AppError& e) {
+        // No session connection to read on.
+        platform::ErrBox(e, QStringLiteral("GetCustName of Module modFindPick"));
+    }
+    db::CloseRS(rs);
+    return name;
 }
 
 QString GetNameStub1(const QString&) {

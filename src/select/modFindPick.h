@@ -2,6 +2,7 @@
 // Turning typed text into a record: the generic find-and-pick routine, the finders for customers,
 // products and construction sites that wrap it, and the name lookups for a known code.
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -40,8 +41,9 @@ QString FindStub2(const QString& searchWord, QString& code);
 // and name the text after it; otherwise both stay as they are.
 void SplitCodeName(const QString& text, QString& code, QString& name);
 
-// The customer's short name (alias) or full company name; "" when no customer has that code.
-QString GetCustName(const QString& code, bool alias);
+// The customer's short name (alias) or full company name; "" when no customer has that code, none
+// when the read failed (its box, or the box of the action it runs in, has said so).
+std::optional<QString> GetCustName(const QString& code, bool alias);
 
 // Name lookups of the find types without a record kind: always "".
 QString GetNameStub1(const QString& code);

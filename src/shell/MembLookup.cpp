@@ -100,8 +100,12 @@ QString MembLookup::GetMembInfo(const QString& typedId) {
             QStringLiteral(" WHERE u.user_id = p.user_id AND p.app_id = a.app_id") +
             QStringLiteral(" AND u.user_id = ") + SQLQuote(membId) +
             QStringLiteral(" ORDER BY p.app_id");
-        // A failed query (already reported) is treated like one without rows.
-        if (OpenRS(rs, sql) <= 0) {
+        const long rows = OpenRS(rs, sql);
+        if (rows < 0) {
+            // The read failed and its box has said so: nothing is known of the member, and the
+            // same lookup can succeed once the directory answers again.
+            bConnectFailed = true;
+        } else if (rows == 0) {
             platform::MsgInfo(
                 QStringLiteral("등록되지 않은 가입자이거나, 관련정보를 찾을 수 없습니다."));
         } else {

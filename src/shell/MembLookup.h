@@ -19,8 +19,8 @@ class MembLookup {
     // to an earlier subscriber's database, so sign-in goes ahead only for this member id.
     QString sConnectedMembID;
     // The last lookup failed because a server could not be connected (the directory, or the
-    // subscriber database), not because of what the member id is: the same lookup can succeed
-    // once the server is back.
+    // subscriber database) or the directory's read failed, not because of what the member id is:
+    // the same lookup can succeed once the server is back.
     bool bConnectFailed = false;
 
     // The subscriber's name, or "" when the lookup failed. Replaces the session connection.

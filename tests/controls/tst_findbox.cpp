@@ -274,6 +274,44 @@ class TestFindBox : public QObject {
         QCOMPARE(win.box->code(), QStringLiteral("H9FB1"));
     }
 
+    // A name whose read fails: the read's own box alone, and the box keeps the name it showed
+    // (the code given is taken, as for a find type without names). Only a code without a record
+    // clears the name.
+    void findNameReadFails_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("customer, read refused") << 0 << "H9K4" << true << "이전 이름";
+        QTest::newRow("product, read refused") << 1 << "H9FB1" << true << "이전 이름";
+        QTest::newRow("customer without a record") << 0 << "H9K9" << false << "";
+        QTest::newRow("product without a record") << 1 << "H9FB9" << false << "";
+    }
+    void findNameReadFails() {
+        REQUIRE_SERVER();
+        QFETCH(int, type);
+        QFETCH(QString, code);
+        QFETCH(bool, refused);
+        QFETCH(QString, name);
+        QVERIFY(TestServer::ConnectSession());
+        Window win;
+        win.box->setFindType(type);
+        win.box->setText(QStringLiteral("이전 이름"));
+        db::gConn[0]->SetFaultHook([refused](const QString& sql) {
+            return refused && sql.contains(QLatin1String(" WHERE code = ")) ? 1146u : 0u;
+        });
+        win.box->FindName(code);
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(win.box->Text(), name);
+        QCOMPARE(win.box->code(), code);
+        QCOMPARE(Env().messages->boxes.size(), refused ? 1 : 0);
+        if (refused) {
+            const QString box = Env().messages->boxes[0].text;
+            QVERIFY2(box.startsWith(db::cMySQL::ReadFailedText()) && box.contains(QLatin1String("Error 1146")),
+                     qPrintable(box));
+        }
+    }
+
     void codeAndText() {
         Window win;
         win.box->setCode(QStringLiteral("C1"));

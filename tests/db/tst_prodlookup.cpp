@@ -139,7 +139,9 @@ class TestProdLookup : public QObject {
         QFETCH(bool, withNorm);
         QFETCH(QString, name);
         QVERIFY(TestServer::ConnectSession());
-        QCOMPARE(GetName_Prod(code, withNorm), name);
+        const std::optional<QString> got = GetName_Prod(code, withNorm);
+        QVERIFY(got);
+        QCOMPARE(*got, name);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
@@ -176,7 +178,7 @@ class TestProdLookup : public QObject {
     }
 
     // A failed statement: the query layer's box is the one box; GetPCodeByName gives "" (not the
-    // free-text code); GetName_Prod gives no name.
+    // free-text code); GetName_Prod gives none (not the "" of a code without a product).
     void lookupFailures() {
         REQUIRE_SERVER();
         QVERIFY(TestServer::ConnectSession());
@@ -184,13 +186,13 @@ class TestProdLookup : public QObject {
             QStringLiteral("RENAME TABLE tallyn_hanbit.product_m TO tallyn_hanbit.product_m_h9")));
         const QString code = GetPCodeByName(QStringLiteral("볼트"), QStringLiteral("M8"));
         const int boxesAfterCode = Env().messages->boxes.size();
-        const QString name = GetName_Prod(QStringLiteral("H9001"), true);
+        const std::optional<QString> name = GetName_Prod(QStringLiteral("H9001"), true);
         QVERIFY(TestServer::Exec(
             QStringLiteral("RENAME TABLE tallyn_hanbit.product_m_h9 TO tallyn_hanbit.product_m")));
         QCOMPARE(code, QString());
         QCOMPARE(boxesAfterCode, 1);
         QVERIFY(!Env().messages->boxes[0].text.contains(QStringLiteral("GetPCodeByName")));
-        QCOMPARE(name, QString());
+        QVERIFY(!name);
         QCOMPARE(Env().messages->boxes.size(), 2);
         QVERIFY(!Env().messages->boxes[1].text.contains(QStringLiteral("GetName_Prod")));
     }

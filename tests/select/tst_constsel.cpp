@@ -536,6 +536,64 @@ class TestConstSel : public QObject {
         }
     }
 
+    // The columns' sizes could not be read when the dialog opened, so a box took more than its
+    // column holds. The save reads the sizes first: when that read fails too, one box says
+    // nothing was stored (and the next save reads again); when it answers, the text is cut to its
+    // column with the notice and nothing is stored until the user saves what is shown.
+    void columnsNotReadWhenOpened_data() {
+        QTest::addColumn<int>("box");  // 2: the contact (a column of 30), 5: the memo (narrowed to 20)
+        QTest::addColumn<uint>("saveFault");  // the save's read of the sizes; 0: it answers
+        QTest::newRow("contact, the save's read refused") << 2 << 1142u;
+        QTest::newRow("contact, the save's read answers") << 2 << 0u;
+        QTest::newRow("memo, the save's read answers") << 5 << 0u;
+    }
+    void columnsNotReadWhenOpened() {
+        QFETCH(int, box);
+        QFETCH(uint, saveFault);
+        const auto restore = qScopeGuard(
+            [] { custfixture::Exec("ALTER TABLE {db}.constrt MODIFY bigo VARCHAR(200) NOT NULL DEFAULT ''"); });
+        if (box == 5) QVERIFY(custfixture::Exec("ALTER TABLE {db}.constrt MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''"));
+        const int limit = box == 5 ? 20 : 30;
+        uint fault = 1142u;
+        db::gConn[0]->SetFaultHook(
+            [&fault](const QString& sql) { return sql.startsWith(QLatin1String("SHOW COLUMNS")) ? fault : 0u; });
+        const auto unhook = qScopeGuard([] { db::gConn[0]->SetFaultHook(nullptr); });
+        FrmConst_save d;
+        d.SetFormMode(1, nullptr, QStringLiteral("새 현장"), QStringLiteral("C00001"), QStringLiteral("가나"));
+        d.chkContinueAdd->setChecked(false);
+        const QString typed = QString(40, QChar(u'홍'));
+        const auto shown = [&] { return box == 5 ? d.txtBigo->toPlainText() : d.htField[box]->Text(); };
+        if (box == 5)
+            d.txtBigo->setPlainText(typed);
+        else
+            d.htField[box]->setText(typed);
+        QApplication::processEvents();
+        QCOMPARE(shown(), typed);
+        QVERIFY(Env().messages->boxes.isEmpty());
+
+        fault = saveFault;
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        if (saveFault) {
+            QVERIFY2(LastBox().contains(QStringLiteral("저장되지 않았습니다")) && LastBox().contains(QLatin1String("SHOW COLUMNS")),
+                     qPrintable(LastBox()));
+            QCOMPARE(shown(), typed);
+            fault = 0;
+            d.btnSave_Click();
+            QCOMPARE(Env().messages->boxes.size(), 2);
+        }
+        QCOMPARE(LastBox(), QStringLiteral("입력할 수 있는 글자 수(%1자)를 넘어 %1자까지만 입력되었습니다.").arg(limit));
+        QCOMPARE(shown(), typed.left(limit));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt"), QStringLiteral("4"));
+
+        // Saved again: what the dialog shows is stored as shown.
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar(QStringLiteral("SELECT %1 FROM {db}.constrt WHERE code = 5").arg(box == 5 ? "bigo" : "charge2")),
+                 typed.left(limit));
+    }
+
     // The site finder offers a registration when a customer's search found nothing.
     void finderRegistersNewSite() {
         QString code;

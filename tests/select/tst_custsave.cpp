@@ -524,6 +524,58 @@ class TestCustSave : public QObject {
         QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"), other);
     }
 
+    // The columns' sizes could not be read when the dialog opened, so the alias box took the
+    // 45 characters typed though its column holds 30. The save reads the sizes first: when that
+    // read fails too, one box says nothing was stored (and the next save reads again); when it
+    // answers, the alias is cut to its column with the box's notice and nothing is stored until
+    // the user saves what is shown.
+    void columnsNotReadWhenOpened_data() {
+        QTest::addColumn<uint>("saveFault");  // the save's read of the sizes; 0: it answers
+        QTest::newRow("the save's read refused") << 1142u;
+        QTest::newRow("the save's read loses the connection") << 2013u;
+        QTest::newRow("the save's read answers") << 0u;
+    }
+    void columnsNotReadWhenOpened() {
+        QFETCH(uint, saveFault);
+        const auto restore = qScopeGuard(
+            [] { custfixture::Exec("ALTER TABLE {db}.customer MODIFY compalias VARCHAR(60) NOT NULL DEFAULT ''"); });
+        QVERIFY(custfixture::Exec("ALTER TABLE {db}.customer MODIFY compalias VARCHAR(30) NOT NULL DEFAULT ''"));
+        uint fault = 1142u;
+        db::gConn[0]->SetFaultHook(
+            [&fault](const QString& sql) { return sql.startsWith(QLatin1String("SHOW COLUMNS")) ? fault : 0u; });
+        FrmCust_save d;
+        Fill(d);
+        QString typed;
+        for (int i = 0; i < 45; ++i) typed += QChar(u'가' + i);
+        d.htField[16]->setText(typed);
+        QApplication::processEvents();
+        QCOMPARE(d.htField[16]->Text(), typed);
+        QVERIFY(Env().messages->boxes.isEmpty());
+
+        fault = saveFault;
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        if (saveFault) {
+            QVERIFY2(LastBox().contains(QStringLiteral("저장되지 않았습니다")) && LastBox().contains(QLatin1String("SHOW COLUMNS")),
+                     qPrintable(LastBox()));
+            QCOMPARE(d.htField[16]->Text(), typed);
+            fault = 0;
+            d.btnSave_Click();
+            QCOMPARE(Env().messages->boxes.size(), 2);
+        }
+        QCOMPARE(LastBox(), QStringLiteral("입력할 수 있는 글자 수(30자)를 넘어 30자까지만 입력되었습니다."));
+        QCOMPARE(d.htField[16]->Text(), typed.left(30));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(Env().messages->floats.isEmpty());
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
+
+        // Saved again: what the dialog shows is stored as shown.
+        d.btnSave_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"), d.htField[16]->Text());
+        QCOMPARE(d.htField[16]->Text(), typed.left(30));
+    }
+
     // Leaving a changed company name replaces a typed alias; a blank alias at the save becomes the
     // name without its mark, or the name itself when nothing else is left.
     void aliasFromName() {

@@ -503,11 +503,12 @@ class TestFindPick : public QObject {
             "INSERT INTO tallyn_hanbit.customer (code, compname, compalias) VALUES "
             "('H9K1', '(주)한구구상사', '한구구'), ('H9K2', 'O''Neil 상회', '오닐')")));
         QVERIFY(TestServer::ConnectSession());
-        const QString got = GetCustName(code, alias);
+        const std::optional<QString> got = GetCustName(code, alias);
         db::DBClose();
         TestServer::Exec(
             QStringLiteral("DELETE FROM tallyn_hanbit.customer WHERE code LIKE 'H9K%'"));
-        QCOMPARE(got, name);
+        QVERIFY(got);
+        QCOMPARE(*got, name);
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 };

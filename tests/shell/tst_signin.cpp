@@ -13,6 +13,7 @@
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Config.h"
+#include "platform/InputDiscard.h"
 #include "platform/Settings.h"
 #include "shell/AppWindows.h"
 #include "shell/FrmLogin.h"
@@ -62,6 +63,7 @@ const QString kTooMany = QStringLiteral("암호입력 제한 횟수를 초과하
 const QString kSaleStop = QStringLiteral(
     "귀사(멈춤상회)에 대한 온라인 주문이 허용되어 있지 않아 로그인을 할 수 없습니다.");
 const QString kNoMember = QStringLiteral("가입자가 정상적으로 입력되지 않았습니다.");
+const QString kNotRegistered = QStringLiteral("등록되지 않은 가입자이거나, 관련정보를 찾을 수 없습니다.");
 const QString kNotReady = QStringLiteral(
     "온라인 주문을 위한 준비도중 오류가 발생했습니다.\r\n\r\n문의전화: 1588-0000");
 
@@ -78,14 +80,15 @@ void UndoServerFaults() {
     TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT UNLOCK"));
     TestServer::Exec(QStringLiteral("SET GLOBAL init_connect = ''"));
     TestServer::Exec(QStringLiteral("DROP TRIGGER IF EXISTS tallyn_hanbit.t_break_session"));
-    for (const char* table : {"customer", "dbversion"}) {
-        const QString name = QString::fromLatin1(table);
+    TestServer::Exec(QStringLiteral("DROP VIEW IF EXISTS app_admin.app_user"));
+    for (const char* table : {"tallyn_hanbit.customer", "tallyn_hanbit.dbversion", "app_admin.app_user",
+                              "app_admin.app_priv"}) {
+        const QStringList name = QString::fromLatin1(table).split(QLatin1Char('.'));
         if (TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
-                                              "WHERE TABLE_SCHEMA = 'tallyn_hanbit' AND "
-                                              "TABLE_NAME = '%1_gone'")
-                                   .arg(name)) == QLatin1String("1"))
-            TestServer::Exec(QStringLiteral("RENAME TABLE tallyn_hanbit.%1_gone TO tallyn_hanbit.%1")
-                                 .arg(name));
+                                              "WHERE TABLE_SCHEMA = '%1' AND "
+                                              "TABLE_NAME = '%2_gone'")
+                                   .arg(name[0], name[1])) == QLatin1String("1"))
+            TestServer::Exec(QStringLiteral("RENAME TABLE %1.%2_gone TO %1.%2").arg(name[0], name[1]));
     }
 }
 
@@ -170,6 +173,7 @@ class TestSignIn : public QObject {
         testing::DeleteAllWindows();
         db::DBClose();
         if (TestServer::Promised()) {
+            UndoServerFaults();
             TestServer::Exec(QStringLiteral(
                 "DELETE FROM app_admin.app_user WHERE user_id NOT IN ('hanbit','daon')"));
             TestServer::Exec(
@@ -179,7 +183,6 @@ class TestSignIn : public QObject {
                 QStringLiteral("DELETE FROM app_admin.app WHERE app_id NOT IN (14, 20)"));
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.local_user WHERE code IN ('Q1', 'Q2')"));
-            UndoServerFaults();
         }
     }
 
@@ -487,45 +490,75 @@ class TestSignIn : public QObject {
         QCOMPARE(mainShown_, 1);
     }
 
-    // The window opens while a server of the lookup cannot be reached. Once it is back, the
-    // sign-in looks the member up again by itself; while it is still away, the sign-in shows the
-    // lookup's own reports and uses no attempt.
+    // The window opens while a server of the lookup cannot be reached, or while the directory's
+    // read of the member fails. Once it is back, the sign-in looks the member up again by itself;
+    // while it is still away, the sign-in shows the lookup's own reports and uses no attempt. A
+    // failed read is no answer: its own box alone, never "not registered".
     void lookupRetriedAtSignIn_data() {
-        QTest::addColumn<bool>("directory");  // else: the subscriber database refuses
-        QTest::newRow("directory unreachable") << true;
-        QTest::newRow("subscriber database refuses") << false;
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("readFails");  // the directory connects, and its read fails
+        QTest::newRow("directory unreachable") << "unreachable" << false;
+        QTest::newRow("subscriber database refuses") << "subscriber" << false;
+        QTest::newRow("directory read refused") << "refused" << true;
+        QTest::newRow("directory read unanswered") << "unanswered" << true;
     }
     void lookupRetriedAtSignIn() {
-        QFETCH(bool, directory);
-        if (directory) {
+        QFETCH(QString, fault);
+        QFETCH(bool, readFails);
+        if (fault == QLatin1String("unreachable")) {
             QTcpServer probe;  // a loopback port nobody listens on
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             const QString closed = QString::number(probe.serverPort());
             probe.close();
             QVERIFY(platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("port"),
                                              closed));
-        } else {
+        } else if (fault == QLatin1String("subscriber")) {
             QVERIFY(TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT LOCK")));
+        } else if (fault == QLatin1String("refused")) {
+            QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE app_admin.app_priv TO app_admin.app_priv_gone")));
+        } else {
+            // The member's row comes later than the connection waits for an answer.
+            QVERIFY(platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"),
+                                             QStringLiteral("1")));
+            QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE app_admin.app_user TO app_admin.app_user_gone")));
+            QVERIFY(TestServer::Exec(QStringLiteral(
+                "CREATE VIEW app_admin.app_user AS SELECT u.* FROM app_admin.app_user_gone AS u "
+                "JOIN (SELECT SLEEP(2) AS s) AS x")));
         }
+        const auto checkBoxes = [readFails] {
+            QVERIFY2(!BoxTexts().isEmpty(), "the lookup said why");
+            QVERIFY2(!BoxTexts().contains(kNoMember), qPrintable(BoxTexts().join(" | ")));
+            if (!readFails) return;
+            QVERIFY2(BoxTexts().size() == 1 && BoxTexts()[0].contains(QLatin1String("app_user")),
+                     qPrintable(BoxTexts().join(" | ")));
+            QVERIFY(!BoxTexts().contains(kNotRegistered));
+        };
         platform::SaveSetting(db::gsAppTitle, QStringLiteral("Config"), QStringLiteral("MembID"),
                               QStringLiteral("hanbit"));
         QPointer<FrmLogin> w = Open();
         QVERIFY(!w->MembOK());
-        QVERIFY(!BoxTexts().isEmpty());  // the lookup said why
+        checkBoxes();
+        if (QTest::currentTestFailed()) return;
+        if (readFails) QCOMPARE(w->lblMembName()->text(), QString());
+        // Typed once a read that waited in vain is over: keys made meanwhile are not carried out.
+        QTRY_VERIFY(!platform::DiscardingInput());
         EnterUser(w, QStringLiteral("KANA"), QStringLiteral("1234"));
 
         Env().messages->boxes.clear();
+        QApplication::processEvents();  // the press is an action of its own
+        QTRY_VERIFY(!platform::DiscardingInput());
         QTest::keyClick(w->txtPWD(), Qt::Key_Return);
-        QVERIFY(!BoxTexts().isEmpty());
-        QVERIFY2(!BoxTexts().contains(kNoMember), qPrintable(BoxTexts().join(" | ")));
+        checkBoxes();
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(w->TryCount(), 0);
         QCOMPARE(mainShown_, 0);
 
-        if (directory)
+        if (fault == QLatin1String("unreachable"))
             TestServer::Configure();
         else
-            QVERIFY(TestServer::Exec(QStringLiteral("ALTER USER 'hanbit_ord'@'%' ACCOUNT UNLOCK")));
+            UndoServerFaults();
         Env().messages->boxes.clear();
+        QTRY_VERIFY(!platform::DiscardingInput());
         QTest::keyClick(w->txtPWD(), Qt::Key_Return);
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts().join(" | ")));
         QCOMPARE(mainShown_, 1);
