@@ -1550,6 +1550,56 @@ class TestWriteFaults : public QObject {
         QCOMPARE(rowsAfter, QStringLiteral("1"));
         QCOMPARE(stored, clean);
     }
+
+    // The computer's date differs from the server's (as for a moment around midnight): a new order
+    // takes the server's date, shows it and stores that date; its time stamp is the computer's.
+    void newOrderDatedByServerWhenClocksDiffer_data() {
+        QTest::addColumn<int>("computerDays");  // the computer's date, in days from the server's
+        QTest::newRow("computer a day behind") << -1;
+        QTest::newRow("computer a day ahead") << 1;
+    }
+    void newOrderDatedByServerWhenClocksDiffer() {
+        QFETCH(int, computerDays);
+        act_ = FindAction(QStringLiteral("new order with its first line"));
+        QVERIFY(act_);
+        QVERIFY(EnsureWindow(kCustomer, kPlain));
+        const QDateTime signedIn = Env().clock->now;
+        const auto clockBack = qScopeGuard([this, signedIn] {
+            Env().clock->now = signedIn;
+            startKept_ = false;
+        });
+        QString server, computer, told, shown, stored, shownAfter;
+        long ordNo = 0, shownOrdNo = -1;
+        // Made again when the server's midnight comes between its reads.
+        do {
+            server = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+            Start(false);
+            Env().clock->now = QDateTime(QDate::fromString(server, Qt::ISODate).addDays(computerDays), QTime(23, 59, 50));
+            computer = Env().clock->now.date().toString(Qt::ISODate);
+            m_->btnNew_Click();
+            told.clear();
+            for (const testing::Box& b : Env().messages->boxes)
+                if (b.text.contains(QStringLiteral("서버컴퓨터의 일자"))) told = b.text;
+            shown = m_->hdField(0)->Text();
+            Env().messages->boxes.clear();
+            Act(QString::fromLatin1(act_->name));
+            ordNo = NewestNewOrder();
+            stored = TestServer::Scalar(
+                QStringLiteral("SELECT CONCAT(orddate, ' ', ordtime) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(ordNo));
+            shownOrdNo = m_->ShownOrdNo();
+            shownAfter = m_->hdField(0)->Text();
+            Env().clock->now = signedIn;
+        } while (TestServer::Scalar(QStringLiteral("SELECT CURDATE()")) != server);
+        QVERIFY2(told.contains(QStringLiteral("내컴퓨터 일자: ") + computer) &&
+                     told.contains(QStringLiteral("서버     일자: ") + server),
+                 qPrintable(told));
+        QCOMPARE(shown, server);
+        QVERIFY(ordNo > 0);
+        QCOMPARE(stored, server + QLatin1Char(' ') + QDate::fromString(computer, Qt::ISODate).toString(QStringLiteral("yyMMdd")) +
+                             QStringLiteral("2359"));
+        QCOMPARE(shownOrdNo, ordNo);
+        QCOMPARE(shownAfter, server);
+    }
 };
 
 // The program's own application object, which turns an error that escapes an event handler into
