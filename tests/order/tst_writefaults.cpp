@@ -804,6 +804,7 @@ class TestWriteFaults : public QObject {
             const int cases = cases_, held = held_;
             run(*c);
             if (SameDay()) return;
+            qInfo("the case ran into the server's next day: it runs again");
             diffs_ = found;
             cases_ = cases;
             held_ = held;
