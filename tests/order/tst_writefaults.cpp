@@ -797,7 +797,7 @@ class TestWriteFaults : public QObject {
         for (;;) {
             const Clean* c = TodaysClean();
             if (!c) {
-                Diff(QStringLiteral("clean run"), QStringLiteral("the action without a fault failed on a new day"));
+                Diff(QStringLiteral("clean run"), QStringLiteral("on a new day the window did not sign in again, or the action without a fault failed"));
                 return;
             }
             const QMap<QString, QStringList> found = diffs_;
