@@ -423,6 +423,7 @@ class TestWriteFaults : public QObject {
     QString siteCode_, siteName_;  // a daycare centre of the window's customer
     bool siteAdded_ = false;
     const ActionDef* act_ = nullptr;  // the action of the row under way
+    int rowRole_ = kCustomer;  // and the role it runs for
     bool keptBeside_ = false;  // what the actions write beside the orders is kept, to be put back
     // What the standard price option was last set to, by the stops of the action it was set for.
     ActionDef::Stops keptPriceOption_ = ActionDef::kAllOrNothing;
@@ -455,6 +456,7 @@ class TestWriteFaults : public QObject {
         testing::CloseAllWindows();
         m_ = nullptr;
         testing::PrepareOrderWindowRun();
+        SetDates();
         for (const char* opt : {"온주배송정보사용", "ON주문시박스관리"})
             TestServer::Exec(QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('%1', '1')")
                                  .arg(QString::fromUtf8(opt)));
@@ -750,28 +752,63 @@ class TestWriteFaults : public QObject {
 
     void Diff(const QString& kind, const QString& detail) { diffs_[kind] << detail; }
 
-    // The dates the date actions type, from the server's day.
+    // The dates the date actions type, from the day of the sign-in (the window's clock is set to
+    // the server's date then).
     void SetDates() {
-        delDate_ = TestServer::Scalar(QStringLiteral("SELECT DATE_ADD(CURDATE(), INTERVAL 9 DAY)"));
-        ordDate_ = TestServer::Scalar(QStringLiteral("SELECT DATE_SUB(CURDATE(), INTERVAL 1 DAY)"));
+        const QDate day = Env().clock->now.date();
+        delDate_ = day.addDays(9).toString(Qt::ISODate);
+        ordDate_ = day.addDays(-1).toString(Qt::ISODate);
     }
 
-    // The cases compare what they leave with their clean run, whose orders carry the server's date,
-    // and the window compares the computer's date (the test's clock, set at the sign-in) with the
-    // server's before it writes: a row that would run into the server's midnight waits for the new
-    // day, and starts it with a new sign-in and new clean runs. seconds: what the row may take.
-    void AwayFromMidnight(int seconds) {
-        const long left =
-            TestServer::Scalar(QStringLiteral("SELECT TIMESTAMPDIFF(SECOND, NOW(), CURDATE() + INTERVAL 1 DAY)")).toLong();
-        if (left <= 0 || left > seconds) return;
-        qInfo("waiting %ld s for the server's new day", left);
-        QTest::qWait(int(left + 1) * 1000);
+    // The window's clock (the test's, set to the server's date at the sign-in) stands still while
+    // the server's runs on. The cases compare what they leave with the clean run of their day, whose
+    // orders carry the server's date, and the window compares the two clocks' dates whenever it
+    // clears an order's header: a case runs whole within the day of its sign-in and its clean run.
+    bool SameDay() {
+        return m_ && TestServer::Scalar(QStringLiteral("SELECT CURDATE()")) ==
+                         Env().clock->now.date().toString(Qt::ISODate);
+    }
+    // After the server's midnight: a new sign-in takes the new date, and the clean runs are made
+    // again.
+    void NewDay() {
+        qInfo("the server's day is not the window's: signing in again on the new day");
         testing::CloseAllWindows();
         m_ = nullptr;
         role_ = layout_ = -1;
         clean_.clear();
         startKept_ = false;
-        SetDates();
+    }
+    // The clean run of the row's action (act_, rowRole_) on the server's day, made again when it
+    // ran into the next day. nullptr when the window cannot sign in or the clean run failed.
+    const Clean* TodaysClean() {
+        for (;;) {
+            if (m_ && !SameDay()) NewDay();
+            if (!EnsureWindow(rowRole_, act_->layout)) return nullptr;
+            const Clean* c = CleanRun(QString::fromLatin1(act_->name), rowRole_, act_->newOrder);
+            if (SameDay()) return c;
+            NewDay();
+        }
+    }
+    // One case of the row against the clean run of its day: a case the server's midnight ran into
+    // (its orders put back on one day and checked on the next, or its window's clock a day behind
+    // the server's) is dropped with what it found and run again, whole, on the new day. However
+    // slow the machine, no case is judged across a midnight.
+    void OneCase(const std::function<void(const Clean&)>& run) {
+        for (;;) {
+            const Clean* c = TodaysClean();
+            if (!c) {
+                Diff(QStringLiteral("clean run"), QStringLiteral("on a new day the window did not sign in again, or the action without a fault failed"));
+                return;
+            }
+            const QMap<QString, QStringList> found = diffs_;
+            const int cases = cases_, held = held_;
+            run(*c);
+            if (SameDay()) return;
+            qInfo("the case ran into the server's next day: it runs again");
+            diffs_ = found;
+            cases_ = cases;
+            held_ = held;
+        }
     }
 
     // After a case: all or nothing stored; the boxes true and one for one failure; the window and
@@ -991,9 +1028,15 @@ class TestWriteFaults : public QObject {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
     }
 
-    // slowRow: of a slow fault, which run of kSlowPlacesPerRow places the row takes.
-    void RunFault(const QString& action, bool newOrder, int fault, const Clean& c, int slowRow) {
-        const QList<int> slowAt = SlowFaultPlaces(c, slowRow, FindAction(action)->slowAt);
+    // slowRow: of a slow fault, which run of kSlowPlacesPerRow places the row takes. Each case runs
+    // through OneCase, against the clean run of its day; the statements and the places of the
+    // slow faults are those of the clean run the row started with (a clean run made again on a
+    // new day sends the same).
+    void RunFault(const QString& action, bool newOrder, int fault, int slowRow) {
+        const Clean* first = TodaysClean();
+        QVERIFY(first);
+        const QStringList statements = first->statements;
+        const QList<int> slowAt = SlowFaultPlaces(*first, slowRow, FindAction(action)->slowAt);
         keepable_ = fault == kDropped || fault == kSessionKilled || fault == kDeadlockAt || fault == kLockWaitAt ||
                     fault == kRefused || fault == kDeadlock;
         const auto notKept = qScopeGuard([this] {
@@ -1002,97 +1045,105 @@ class TestWriteFaults : public QObject {
         });
         switch (fault) {
         case kDropped:
-            for (int i = 0; i < c.statements.size(); ++i)
+            for (int i = 0; i < statements.size(); ++i)
                 for (const bool afterRun : {false, true}) {
-                    if (afterRun && !IsWrite(c.statements[i])) continue;
-                    RunAt(action, newOrder, i, [afterRun] { return afterRun ? 2013u | db::cMySQL::kFaultAfterRun : 2013u; });
-                    Check(CaseName(action, afterRun ? QStringLiteral("connection lost after") : QStringLiteral("connection lost at"), c, i), c);
+                    if (afterRun && !IsWrite(statements[i])) continue;
+                    OneCase([&](const Clean& c) {
+                        RunAt(action, newOrder, i, [afterRun] { return afterRun ? 2013u | db::cMySQL::kFaultAfterRun : 2013u; });
+                        Check(CaseName(action, afterRun ? QStringLiteral("connection lost after") : QStringLiteral("connection lost at"), c, i), c);
+                    });
                 }
             break;
         case kSessionKilled:
             // Before each statement, reads included: the statement meets a session that is gone.
-            for (int i = 0; i < c.statements.size(); ++i) {
-                RunAt(action, newOrder, i, [] {
-                    TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
-                    return 0u;
+            for (int i = 0; i < statements.size(); ++i)
+                OneCase([&](const Clean& c) {
+                    RunAt(action, newOrder, i, [] {
+                        TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
+                        return 0u;
+                    });
+                    Check(CaseName(action, QStringLiteral("session killed before"), c, i), c);
                 });
-                Check(CaseName(action, QStringLiteral("session killed before"), c, i), c);
-            }
             break;
         case kDeadlockAt:
         case kLockWaitAt:
             // A deadlock or a lock wait answered to each statement in turn, reads included:
             // before the COMMIT it fails the change, after it a read that shows the stored change.
-            for (int i = 0; i < c.statements.size(); ++i) {
-                const unsigned answer = fault == kDeadlockAt ? 1213u : 1205u;
-                RunAt(action, newOrder, i, [answer] { return answer; });
-                Check(CaseName(action, fault == kDeadlockAt ? QStringLiteral("deadlock answer at")
-                                                            : QStringLiteral("lock wait answer at"),
-                               c, i),
-                      c);
-            }
+            for (int i = 0; i < statements.size(); ++i)
+                OneCase([&](const Clean& c) {
+                    const unsigned answer = fault == kDeadlockAt ? 1213u : 1205u;
+                    RunAt(action, newOrder, i, [answer] { return answer; });
+                    Check(CaseName(action, fault == kDeadlockAt ? QStringLiteral("deadlock answer at")
+                                                                : QStringLiteral("lock wait answer at"),
+                                   c, i),
+                          c);
+                });
             break;
         case kRefused:
-        case kDeadlock: {
-            Start(newOrder);
-            SetTriggers(fault == kRefused ? Answer::Refusal : Answer::Deadlock, fault == kDeadlock);
-            const auto off = qScopeGuard([] { SetTriggers(Answer::None); });
-            Act(action);
-            SetTriggers(Answer::None);
-            Check(action + QStringLiteral(", ") + QLatin1String(kFaultNames[fault]), c);
+        case kDeadlock:
+            OneCase([&](const Clean& c) {
+                Start(newOrder);
+                SetTriggers(fault == kRefused ? Answer::Refusal : Answer::Deadlock, fault == kDeadlock);
+                const auto off = qScopeGuard([] { SetTriggers(Answer::None); });
+                Act(action);
+                SetTriggers(Answer::None);
+                Check(action + QStringLiteral(", ") + QLatin1String(kFaultNames[fault]), c);
+            });
             break;
-        }
-        case kLineDeleted: {
+        case kLineDeleted:
             // Another user deleted the line while the window showed it: nothing of the change
             // can be stored.
-            Start(newOrder);
-            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = %2")
-                                 .arg(kOrd)
-                                 .arg(FindAction(action)->lineRow));
-            Clean gone;
-            gone.before = StoredOrders();
-            gone.after = QStringList{QStringLiteral("(no stored change)")};
-            gone.stops = Stops(*FindAction(action), gone.before, c.after, false);
-            Act(action);
-            Check(action + QStringLiteral(", the line deleted by another user"), gone, false, true);
+            OneCase([&](const Clean& c) {
+                Start(newOrder);
+                TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = %2")
+                                     .arg(kOrd)
+                                     .arg(FindAction(action)->lineRow));
+                Clean gone;
+                gone.before = StoredOrders();
+                gone.after = QStringList{QStringLiteral("(no stored change)")};
+                gone.stops = Stops(*FindAction(action), gone.before, c.after, false);
+                Act(action);
+                Check(action + QStringLiteral(", the line deleted by another user"), gone, false, true);
+            });
             break;
-        }
-        case kLockWait: {
-            Start(newOrder);
-            std::optional<testing::OrderRowLocks> locks;
-            locks.emplace();
-            QVERIFY(locks->Held());
-            Act(action);
-            locks.reset();
-            Check(action + QStringLiteral(", another client holds the rows"), c);
+        case kLockWait:
+            OneCase([&](const Clean& c) {
+                Start(newOrder);
+                std::optional<testing::OrderRowLocks> locks;
+                locks.emplace();
+                QVERIFY(locks->Held());
+                Act(action);
+                locks.reset();
+                Check(action + QStringLiteral(", another client holds the rows"), c);
+            });
             break;
-        }
         case kServerKilledBackInBox:
         case kServerKilledBackAfter: {
             // The server is started again while the user reads the box, so that what the window
             // does once the box is read meets a running server; or only after the box has been
             // read, so that the window keeps what it showed until the user's next action.
             const bool inBox = BackInBox(fault);
-            for (const int i : slowAt) {
-                bool killed = false, started = false;
-                const auto revive = qScopeGuard([&started] {
-                    if (!started) TestServer::Start();
+            for (const int i : slowAt)
+                OneCase([&](const Clean& c) {
+                    bool killed = false, started = false;
+                    const auto revive = qScopeGuard([&started] {
+                        if (!started) TestServer::Start();
+                    });
+                    const std::function<bool()> kept = Env().messages->openWhile;
+                    if (inBox)
+                        Env().messages->openWhile = [&killed, &started, kept] {
+                            if (killed && !started) started = TestServer::Start();
+                            return kept && kept();
+                        };
+                    const auto restore = qScopeGuard([kept] { Env().messages->openWhile = kept; });
+                    RunAt(action, newOrder, i, [&killed] {
+                        killed = TestServer::Kill();
+                        return 0u;
+                    });
+                    const bool away = !started;
+                    if (!started) started = TestServer::Start();
+                    Check(CaseName(action, QStringLiteral("server killed at"), c, i), c, false, false, 0, away);
                 });
-                const std::function<bool()> kept = Env().messages->openWhile;
-                if (inBox)
-                    Env().messages->openWhile = [&killed, &started, kept] {
-                        if (killed && !started) started = TestServer::Start();
-                        return kept && kept();
-                    };
-                const auto restore = qScopeGuard([kept] { Env().messages->openWhile = kept; });
-                RunAt(action, newOrder, i, [&killed] {
-                    killed = TestServer::Kill();
-                    return 0u;
-                });
-                const bool away = !started;
-                if (!started) started = TestServer::Start();
-                Check(CaseName(action, QStringLiteral("server killed at"), c, i), c, false, false, 0, away);
-            }
             break;
         }
         case kFrozenBackInBox:
@@ -1102,43 +1153,45 @@ class TestWriteFaults : public QObject {
             // after it has been read, so that the window keeps what it showed until the user's
             // next action.
             const bool inBox = BackInBox(fault);
-            for (const int i : slowAt) {
-                std::optional<testing::ThawWatch> watch;
-                const auto thaw = qScopeGuard([&watch] {
-                    watch.reset();
+            for (const int i : slowAt)
+                OneCase([&](const Clean& c) {
+                    std::optional<testing::ThawWatch> watch;
+                    const auto thaw = qScopeGuard([&watch] {
+                        watch.reset();
+                        TestServer::Thaw();
+                    });
+                    bool frozen = false;
+                    long waitsAtFreeze = 0;
+                    long waitsBeforeBox = -1;  // the waits that ran out before the first box
+                    unsigned long session = 0;
+                    const std::function<bool()> kept = Env().messages->openWhile;
+                    Env().messages->openWhile = [&, kept] {
+                        if (waitsBeforeBox < 0 && frozen) {
+                            waitsBeforeBox = db::cMySQL::WaitsRunOut() - waitsAtFreeze;
+                            if (inBox) TestServer::Thaw();
+                        }
+                        return kept && kept();
+                    };
+                    const auto restore = qScopeGuard([kept] { Env().messages->openWhile = kept; });
+                    RunAt(action, newOrder, i, [&watch, &frozen, &waitsAtFreeze, &session] {
+                        session = static_cast<unsigned long>(db::gConn[0]->thread_id());
+                        TestServer::Freeze();
+                        frozen = true;
+                        waitsAtFreeze = db::cMySQL::WaitsRunOut();
+                        watch.emplace(kFreezeLimitMs);
+                        return 0u;
+                    });
+                    const bool boxShown = waitsBeforeBox >= 0;
+                    const long waits = frozen ? db::cMySQL::WaitsRunOut() - waitsAtFreeze : 0;
+                    const bool waited = (watch && watch->Stop()) || waits > kWaitsInCase;
                     TestServer::Thaw();
+                    // The server carries out what it had taken in once it goes on: the frozen
+                    // session ends once it has (the client gave the connection up). The check
+                    // reads after it.
+                    if (IsWrite(c.statements.value(i))) testing::faults::FaultRun::WaitForSessionEnd(session);
+                    Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false,
+                          boxShown ? waitsBeforeBox : waits, !inBox || !boxShown);
                 });
-                bool frozen = false;
-                long waitsAtFreeze = 0;
-                long waitsBeforeBox = -1;  // the waits that ran out before the first box
-                unsigned long session = 0;
-                const std::function<bool()> kept = Env().messages->openWhile;
-                Env().messages->openWhile = [&, kept] {
-                    if (waitsBeforeBox < 0 && frozen) {
-                        waitsBeforeBox = db::cMySQL::WaitsRunOut() - waitsAtFreeze;
-                        if (inBox) TestServer::Thaw();
-                    }
-                    return kept && kept();
-                };
-                const auto restore = qScopeGuard([kept] { Env().messages->openWhile = kept; });
-                RunAt(action, newOrder, i, [&watch, &frozen, &waitsAtFreeze, &session] {
-                    session = static_cast<unsigned long>(db::gConn[0]->thread_id());
-                    TestServer::Freeze();
-                    frozen = true;
-                    waitsAtFreeze = db::cMySQL::WaitsRunOut();
-                    watch.emplace(kFreezeLimitMs);
-                    return 0u;
-                });
-                const bool boxShown = waitsBeforeBox >= 0;
-                const long waits = frozen ? db::cMySQL::WaitsRunOut() - waitsAtFreeze : 0;
-                const bool waited = (watch && watch->Stop()) || waits > kWaitsInCase;
-                TestServer::Thaw();
-                // The server carries out what it had taken in once it goes on: the frozen session
-                // ends once it has (the client gave the connection up). The check reads after it.
-                if (IsWrite(c.statements.value(i))) testing::faults::FaultRun::WaitForSessionEnd(session);
-                Check(CaseName(action, QStringLiteral("server frozen at"), c, i), c, waited, false,
-                      boxShown ? waitsBeforeBox : waits, !inBox || !boxShown);
-            }
             break;
         }
         }
@@ -1215,7 +1268,6 @@ class TestWriteFaults : public QObject {
         gMaxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m "
                                                       "WHERE ordno NOT IN (%1, %2, %3)").arg(kOrd).arg(kRecvOrd).arg(kLaterOrd)).toLong();
         QVERIFY(gMaxOrdNo < kRecvOrd);
-        SetDates();
         QVERIFY(EnsureWindow(kCustomer, kPlain));
         // What the actions write beside the orders as it is now, put back before each run: the
         // customer's sites, and the first line's product's prices and stamp (the customer's
@@ -1435,17 +1487,16 @@ class TestWriteFaults : public QObject {
         const ActionDef* a = FindAction(action);
         QVERIFY(a);
         act_ = a;
-        AwayFromMidnight(int(RowCost(*a, fault) * 3) + 15);
-        QVERIFY(EnsureWindow(role, a->layout));
+        rowRole_ = role;
         diffs_.clear();
-        const Clean* c = CleanRun(action, role, a->newOrder);
+        const Clean* c = TodaysClean();
         QVERIFY2(c, "the action without a fault did not store its change whole, or the window did not show it");
         for (const QString& d : c->cleanDiffs)
             Diff(d.section(QLatin1Char('\n'), 0, 0), action + QStringLiteral(" without a fault\n") + d.section(QLatin1Char('\n'), 1));
         const int casesBefore = cases_, heldBefore = held_;
         QElapsedTimer took;
         took.start();
-        RunFault(action, a->newOrder, fault, *c, slowRow);
+        RunFault(action, a->newOrder, fault, slowRow);
         qInfo("%d cases, %d held, %lld ms", cases_ - casesBefore, held_ - heldBefore, took.elapsed());
 
         // The differences known today, each an expected failure until it is mended; then every
@@ -1477,18 +1528,78 @@ class TestWriteFaults : public QObject {
     void closingOptionRowCreatedByLineEdit() {
         QFETCH(QString, action);
         act_ = FindAction(action);
-        AwayFromMidnight(15);
-        QVERIFY(EnsureWindow(kCustomer, kPlain));
-        const Clean* c = CleanRun(action, kCustomer, false);
-        QVERIFY(c);
-        Start(false);
+        QVERIFY(act_);
+        rowRole_ = kCustomer;
+        diffs_.clear();
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.options WHERE optname = '온주마감시간'");
-        QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '온주마감시간'")));
-        QCOMPARE(TestServer::Scalar(rows), QStringLiteral("0"));
-        Act(action);
-        QCOMPARE(WhatWasTold().boxes, 0);
-        QCOMPARE(TestServer::Scalar(rows), QStringLiteral("1"));
-        QCOMPARE(StoredOrders(), c->after);
+        QString rowsBefore, rowsAfter;
+        int boxes = -1;
+        QStringList stored, clean;
+        OneCase([&](const Clean& c) {
+            Start(false);
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '온주마감시간'"));
+            rowsBefore = TestServer::Scalar(rows);
+            Act(action);
+            boxes = WhatWasTold().boxes;
+            rowsAfter = TestServer::Scalar(rows);
+            stored = StoredOrders();
+            clean = c.after;
+        });
+        QVERIFY2(diffs_.isEmpty(), qPrintable(diffs_.keys().join(QStringLiteral(", "))));
+        QCOMPARE(rowsBefore, QStringLiteral("0"));
+        QCOMPARE(boxes, 0);
+        QCOMPARE(rowsAfter, QStringLiteral("1"));
+        QCOMPARE(stored, clean);
+    }
+
+    // The computer's date differs from the server's (as for a moment around midnight): a new order
+    // takes the server's date, shows it and stores that date; its time stamp is the computer's.
+    void newOrderDatedByServerWhenClocksDiffer_data() {
+        QTest::addColumn<int>("computerDays");  // the computer's date, in days from the server's
+        QTest::newRow("computer a day behind") << -1;
+        QTest::newRow("computer a day ahead") << 1;
+    }
+    void newOrderDatedByServerWhenClocksDiffer() {
+        QFETCH(int, computerDays);
+        act_ = FindAction(QStringLiteral("new order with its first line"));
+        QVERIFY(act_);
+        QVERIFY(EnsureWindow(kCustomer, kPlain));
+        const QDateTime signedIn = Env().clock->now;
+        const auto clockBack = qScopeGuard([this, signedIn] {
+            Env().clock->now = signedIn;
+            startKept_ = false;
+        });
+        QString server, computer, told, shown, stored, shownAfter;
+        long ordNo = 0, shownOrdNo = -1;
+        // Made again when the server's midnight comes between its reads.
+        do {
+            server = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+            Start(false);
+            Env().clock->now = QDateTime(QDate::fromString(server, Qt::ISODate).addDays(computerDays), QTime(23, 59, 50));
+            computer = Env().clock->now.date().toString(Qt::ISODate);
+            m_->btnNew_Click();
+            told.clear();
+            for (const testing::Box& b : Env().messages->boxes)
+                if (b.text.contains(QStringLiteral("서버컴퓨터의 일자"))) told = b.text;
+            shown = m_->hdField(0)->Text();
+            Env().messages->boxes.clear();
+            Act(QString::fromLatin1(act_->name));
+            ordNo = NewestNewOrder();
+            stored = TestServer::Scalar(
+                QStringLiteral("SELECT CONCAT(orddate, ' ', ordtime) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(ordNo));
+            shownOrdNo = m_->ShownOrdNo();
+            shownAfter = m_->hdField(0)->Text();
+            Env().clock->now = signedIn;
+        } while (TestServer::Scalar(QStringLiteral("SELECT CURDATE()")) != server);
+        QVERIFY2(told.contains(QStringLiteral("내컴퓨터 일자: ") + computer) &&
+                     told.contains(QStringLiteral("서버     일자: ") + server),
+                 qPrintable(told));
+        QCOMPARE(shown, server);
+        QVERIFY(ordNo > 0);
+        QCOMPARE(stored, server + QLatin1Char(' ') + QDate::fromString(computer, Qt::ISODate).toString(QStringLiteral("yyMMdd")) +
+                             QStringLiteral("2359"));
+        QCOMPARE(shownOrdNo, ordNo);
+        QCOMPARE(shownAfter, server);
     }
 };
 
