@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,16 +191,36 @@ constexpr int kRounds = 5;
 // dump per action and per replay; the benchmarks are skipped.
 __attribute__((noinline)) void ProfiledAction(int s) { Run(s); }
 __attribute__((noinline)) void ProfiledReplayAction(int s) { Replay(g_bareCompressed, g_statements[s]); }
+// The thread's user and system time in microseconds, and its minor page faults.
+struct Usage {
+    double user = 0, sys = 0, faults = 0;
+};
+Usage ThreadUsage() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {u.ru_utime.tv_sec * 1e6 + u.ru_utime.tv_usec, u.ru_stime.tv_sec * 1e6 + u.ru_stime.tv_usec,
+            double(u.ru_minflt)};
+}
+
 __attribute__((noinline)) void ProfiledScenario(int s, int n, bool replay) {
+    Usage sum;
     for (int i = 0; i < n; ++i) {
-        if (replay) {
+        if (replay)
             Undo(g_bareCompressed, s);
-            ProfiledReplayAction(s);
-        } else {
+        else
             Reset(s);
+        const Usage u0 = ThreadUsage();
+        if (replay)
+            ProfiledReplayAction(s);
+        else
             ProfiledAction(s);
-        }
+        const Usage u1 = ThreadUsage();
+        sum.user += u1.user - u0.user;
+        sum.sys += u1.sys - u0.sys;
+        sum.faults += u1.faults - u0.faults;
     }
+    std::printf("  %-24s %-7s per action: user %7.1f us, system %7.1f us, minor faults %.1f\n", kNames[s],
+                replay ? "replay" : "window", sum.user / n, sum.sys / n, sum.faults / n);
 }
 
 }  // namespace
