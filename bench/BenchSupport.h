@@ -159,10 +159,16 @@ inline long ServerQuestions() {
     return n;
 }
 
-// The server's time: read from it once, then moved on by the time that has passed since.
+// The server's time: read from it once, then moved on by the time that has passed since. It is
+// kept at the local zone's offset of its start, so that moving it on is arithmetic: a local time
+// moved on asks the system's zone twice (two looks at /etc/localtime), and with a stand-in clock
+// the SQL log asks the clock at every statement, where the desktop clock's stamp is kept for its
+// second. The benchmarks would time this stand-in's work as the window's.
 class ServerClock : public platform::Clock {
   public:
-    explicit ServerClock(const QDateTime& start) : start_(start) { since_.start(); }
+    explicit ServerClock(const QDateTime& start) : start_(start.toOffsetFromUtc(start.offsetFromUtc())) {
+        since_.start();
+    }
     QDateTime Now() override { return start_.addMSecs(since_.elapsed()); }
 
   private:

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,38 +143,85 @@ void BM_Window(benchmark::State& state) {
     db::giSQLLogLevel = logLevel;
 }
 
-void BM_BareStatements(benchmark::State& state) {
-    const int s = int(state.range(0));
-    MYSQL* bare = state.range(1) ? g_bareCompressed : g_bare;
-    const auto& stmts = g_statements[s];
-    // The lines the replay writes again (the first line of the order, or the lines after it) are
-    // removed first; before a replayed quantity the line gets another one, so that the update
-    // changes the row (and commits a change) as the window's does.
+// Before a replay, the lines it writes again (the first line of the order, or the lines after
+// it) are removed; before a replayed quantity the line gets another one, so that the update
+// changes the row (and commits a change) as the window's does.
+void Undo(MYSQL* bare, int s) {
     const QByteArray undo =
         (s == kQuantity ? QStringLiteral("UPDATE ordbook_d SET ordqnt = 99 WHERE ordno = %1 AND seq = 1").arg(g_ordNo)
                         : QStringLiteral("DELETE FROM ordbook_d WHERE ordno = %1 AND seq >= %2")
                               .arg(g_ordNo)
                               .arg(s == kFirstLine ? 1 : 2))
             .toLatin1();
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (mysql_query(bare, undo.constData()) != 0) bench::NoteBareFailure(bare, undo);
-        state.ResumeTiming();
-        for (const QByteArray& sql : stmts) {
-            if (mysql_real_query(bare, sql.constData(), (unsigned long)sql.size()) != 0) {
-                bench::NoteBareFailure(bare, sql);
-                continue;
+    if (mysql_query(bare, undo.constData()) != 0) bench::NoteBareFailure(bare, undo);
+}
+
+void Replay(MYSQL* bare, const std::vector<QByteArray>& stmts) {
+    for (const QByteArray& sql : stmts) {
+        if (mysql_real_query(bare, sql.constData(), (unsigned long)sql.size()) != 0) {
+            bench::NoteBareFailure(bare, sql);
+            continue;
+        }
+        if (MYSQL_RES* res = mysql_store_result(bare)) {
+            while (mysql_fetch_row(res)) {
             }
-            if (MYSQL_RES* res = mysql_store_result(bare)) {
-                while (mysql_fetch_row(res)) {
-                }
-                mysql_free_result(res);
-            }
+            mysql_free_result(res);
         }
     }
 }
 
+void BM_BareStatements(benchmark::State& state) {
+    const int s = int(state.range(0));
+    MYSQL* bare = state.range(1) ? g_bareCompressed : g_bare;
+    const auto& stmts = g_statements[s];
+    for (auto _ : state) {
+        state.PauseTiming();
+        Undo(bare, s);
+        state.ResumeTiming();
+        Replay(bare, stmts);
+    }
+}
+
 constexpr int kRounds = 5;
+
+// For an instruction profile of the window's actions and of their compressed replays alone
+// (callgrind with --collect-atstart=no --toggle-collect='*Profiled*Action*'
+// --dump-after='*ProfiledScenario*'): with ORDAVO_ORDERLINE_PROFILE=N each action runs N times
+// after its warm-up, then its replay N times, each set-up outside the collected functions, one
+// dump per action and per replay; the benchmarks are skipped.
+__attribute__((noinline)) void ProfiledAction(int s) { Run(s); }
+__attribute__((noinline)) void ProfiledReplayAction(int s) { Replay(g_bareCompressed, g_statements[s]); }
+// The thread's user and system time in microseconds, and its minor page faults.
+struct Usage {
+    double user = 0, sys = 0, faults = 0;
+};
+Usage ThreadUsage() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {u.ru_utime.tv_sec * 1e6 + u.ru_utime.tv_usec, u.ru_stime.tv_sec * 1e6 + u.ru_stime.tv_usec,
+            double(u.ru_minflt)};
+}
+
+__attribute__((noinline)) void ProfiledScenario(int s, int n, bool replay) {
+    Usage sum;
+    for (int i = 0; i < n; ++i) {
+        if (replay)
+            Undo(g_bareCompressed, s);
+        else
+            Reset(s);
+        const Usage u0 = ThreadUsage();
+        if (replay)
+            ProfiledReplayAction(s);
+        else
+            ProfiledAction(s);
+        const Usage u1 = ThreadUsage();
+        sum.user += u1.user - u0.user;
+        sum.sys += u1.sys - u0.sys;
+        sum.faults += u1.faults - u0.faults;
+    }
+    std::printf("  %-24s %-7s per action: user %7.1f us, system %7.1f us, minor faults %.1f\n", kNames[s],
+                replay ? "replay" : "window", sum.user / n, sum.sys / n, sum.faults / n);
+}
 
 }  // namespace
 
@@ -223,6 +271,19 @@ int main(int argc, char** argv) {
             std::printf("    %s\n", qPrintable(q.left(120)));
             g_statements[s].push_back(platform::ToAnsi(q));
         }
+    }
+
+    if (const int n = qEnvironmentVariableIntValue("ORDAVO_ORDERLINE_PROFILE"); n > 0) {
+        for (int s = 0; s < kScenarios; ++s) {
+            ProfiledScenario(s, n, false);
+            ProfiledScenario(s, n, true);
+        }
+        delete g_window;
+        db::DBClose();
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno > %1").arg(g_maxOrdNo));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(g_maxOrdNo));
+        TestServer::Exec(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = %1").arg(flush.toInt()));
+        return 0;
     }
 
     for (int round = 0; round < kRounds; ++round)

@@ -1,6 +1,7 @@
 #include "db/Prices.h"
 
 #include <QHash>
+#include <charconv>
 #include <cmath>
 
 #include "db/SessionState.h"
@@ -34,12 +35,32 @@ struct ActionReads {
 };
 ActionReads* g_action = nullptr;
 
+// A number as QString::number writes it, appended without a string of its own.
+void AppendNumber(QString& s, long n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    s += QLatin1String(digits, end - digits);
+}
+
+// The keys of what an action has read: the parts joined by NUL characters, written into one
+// string (every price look-up of a line makes one).
 QString ProdKey(const QString& pcode, int office) {
-    return pcode + QChar(u'\0') + QString::number(office);
+    QString key;
+    key.reserve(pcode.size() + 12);
+    key += pcode;
+    key += QChar(u'\0');
+    AppendNumber(key, office);
+    return key;
 }
 QString ListKey(const QString& pcode, int priceNo, long ordType, int office) {
-    return pcode + QChar(u'\0') + QString::number(priceNo) + QChar(u'\0') + QString::number(ordType) + QChar(u'\0') +
-           QString::number(office);
+    QString key;
+    key.reserve(pcode.size() + 40);
+    key += pcode;
+    for (const long n : {long(priceNo), ordType, long(office)}) {
+        key += QChar(u'\0');
+        AppendNumber(key, n);
+    }
+    return key;
 }
 
 [[noreturn]] void NoResult(const char* where) {
@@ -268,16 +289,29 @@ PriceListMemo::~PriceListMemo() {
 
 QString LinePriceInputsQuery(const QString& pcode, long ordType, const QString& ccode, int office) {
     // One row whatever is missing: each table joins the one-row start on its own condition, and
-    // a missing row shows as NULLs beside its flag. The price list is the customer's.
-    const QString code = SQLQuote(pcode);
-    return QStringLiteral("SELECT d.pcode IS NOT NULL, d.buyprice, d.saleprice, d.baseprice, c.code IS NOT NULL, "
-                          "c.multypriceno, mp.pcode IS NOT NULL, mp.price, mp.pricetype, pm.taxmode, pm.packqnt FROM (SELECT 1) AS one") +
-           QStringLiteral(" LEFT JOIN product_d AS d ON d.pcode = ") + code + QStringLiteral(" AND d.ocode = ") +
-           QString::number(office) + QStringLiteral(" LEFT JOIN customer AS c ON c.code = ") + SQLQuote(ccode) +
-           QStringLiteral(" LEFT JOIN multy_price AS mp ON mp.pcode = ") + code +
-           QStringLiteral(" AND mp.pseq = c.multypriceno AND mp.part = ") + QString::number(ordType) +
-           QStringLiteral(" AND mp.ocode = ") + QString::number(office) +
-           QStringLiteral(" LEFT JOIN product_m AS pm ON pm.code = ") + code + QStringLiteral(" LIMIT 1");
+    // a missing row shows as NULLs beside its flag. The price list is the customer's. Written
+    // into one string made large enough at once.
+    const QString code = SQLQuote(pcode), cust = SQLQuote(ccode);
+    QString s;
+    s.reserve(560 + 3 * code.size() + cust.size());
+    s += QLatin1String("SELECT d.pcode IS NOT NULL, d.buyprice, d.saleprice, d.baseprice, c.code IS NOT NULL, "
+                       "c.multypriceno, mp.pcode IS NOT NULL, mp.price, mp.pricetype, pm.taxmode, pm.packqnt FROM (SELECT 1) AS one"
+                       " LEFT JOIN product_d AS d ON d.pcode = ");
+    s += code;
+    s += QLatin1String(" AND d.ocode = ");
+    AppendNumber(s, office);
+    s += QLatin1String(" LEFT JOIN customer AS c ON c.code = ");
+    s += cust;
+    s += QLatin1String(" LEFT JOIN multy_price AS mp ON mp.pcode = ");
+    s += code;
+    s += QLatin1String(" AND mp.pseq = c.multypriceno AND mp.part = ");
+    AppendNumber(s, ordType);
+    s += QLatin1String(" AND mp.ocode = ");
+    AppendNumber(s, office);
+    s += QLatin1String(" LEFT JOIN product_m AS pm ON pm.code = ");
+    s += code;
+    s += QLatin1String(" LIMIT 1");
+    return s;
 }
 
 void ReadLinePriceInputs(const QString& pcode, long ordType, const QString& ccode, int office) {

@@ -27,15 +27,61 @@ QString KeyOf(const QString& parent, int i) { return parent + QLatin1Char('_') +
 // The condition of one ticked field. A word of five or more characters for a telephone column (a
 // field naming "hpno" or "telno") is hyphenated first, when the hyphenated form still has five or
 // more characters.
+bool TelephoneWord(QStringView field, const QString& sFindWd) {
+    return sFindWd.size() >= 5 && (field.contains(QLatin1String("hpno"), Qt::CaseInsensitive) ||
+                                   field.contains(QLatin1String("telno"), Qt::CaseInsensitive));
+}
+
 QString FieldCondition(const QString& field, const QString& op, const QString& sFindWd, bool bSpacing) {
     QString word = sFindWd;
-    const QString lower = field.toLower();
-    if ((lower.contains(QLatin1String("hpno")) || lower.contains(QLatin1String("telno"))) && sFindWd.size() >= 5) {
+    if (TelephoneWord(field, sFindWd)) {
         const QString hyphenated = HyphenTelNoHook(sFindWd);
         if (hyphenated.size() >= 5) word = hyphenated;
     }
     return GetFindCondSQL(field, word, op, bSpacing);
 }
+
+// The conditions of the ticked fields for one word, joined by OR. The word's operator part (its
+// escaping and quoting) is made once for each operator and used for every field that has it; a
+// telephone field's word and an operator code that is none of the four go through FieldCondition
+// field by field.
+class Conditions {
+  public:
+    Conditions(const QString& word, bool spacing) : word_(word), spacing_(spacing) {}
+
+    void Add(const QString& field, const QString& op) {
+        if (!result_.isEmpty()) result_ += QLatin1String(" OR ");
+        const int k = TelephoneWord(field, word_) ? -1 : Known(QStringView(op).left(3).trimmed());
+        if (k < 0) {
+            result_ += FieldCondition(field, op, word_, spacing_);
+            return;
+        }
+        if (parts_[k].isNull()) {
+            QString w = word_;
+            w.remove(QStringLiteral("\r\n"));
+            parts_[k] = GetFindOpSQL(Codes()[k], w);
+        }
+        AppendFieldCondSQL(result_, field, parts_[k], spacing_);
+    }
+
+    QString Result() { return std::move(result_); }
+
+  private:
+    static const QString* Codes() {
+        static const QString codes[4] = {kFindContains, kFindStarts, kFindEnds, kFindEquals};
+        return codes;
+    }
+    static int Known(QStringView code) {
+        for (int k = 0; k < 4; ++k)
+            if (code == Codes()[k]) return k;
+        return -1;
+    }
+
+    const QString& word_;
+    const bool spacing_;
+    QString parts_[4];  // null until made; a made part is never null
+    QString result_;
+};
 
 // The stored ticks and operators of an owner's fields ("" where nothing is stored), as StoredSQL
 // reads them: kept per owner and number of fields until the program writes the settings again
@@ -171,28 +217,23 @@ short FrmFindFldList::SelCount() const {
 }
 
 QString FrmFindFldList::GetSQL(const QString& sFindWd, bool bSpacing) const {
-    QString result;
-    for (int i = 0; i < lists_[0]->count(); ++i) {
-        if (!Ticked(i)) continue;
-        if (!result.isEmpty()) result += QStringLiteral(" OR ");
-        result += FieldCondition(lists_[1]->item(i)->text(), OpCode(i), sFindWd, bSpacing);
-    }
-    return result;
+    Conditions result(sFindWd, bSpacing);
+    for (int i = 0; i < lists_[0]->count(); ++i)
+        if (Ticked(i)) result.Add(lists_[1]->item(i)->text(), OpCode(i));
+    return result.Result();
 }
 
 QString FrmFindFldList::StoredSQL(const QString& parentName, const std::vector<FieldDef>& fields, int defaultTicked,
                                   const QString& sFindWd, bool bSpacing) {
     const StoredChoices& stored = Choices(parentName, int(fields.size()));
-    QString result;
+    Conditions result(sFindWd, bSpacing);
     for (int i = 0; i < int(fields.size()); ++i) {
         const QString& tick = stored.ticks[i];
         if (!(tick == QLatin1String("1") || (i < defaultTicked && tick.isEmpty()))) continue;
-        QString op = stored.ops[i];
-        if (op.isEmpty()) op = fields[size_t(i)].op;
-        if (!result.isEmpty()) result += QStringLiteral(" OR ");
-        result += FieldCondition(fields[size_t(i)].column, op, sFindWd, bSpacing);
+        const QString& op = stored.ops[i].isEmpty() ? fields[size_t(i)].op : stored.ops[i];
+        result.Add(fields[size_t(i)].column, op);
     }
-    return result;
+    return result.Result();
 }
 
 void FrmFindFldList::ShowCurrentOp() {

@@ -46,26 +46,40 @@ QString GetFindOpSQL(const QString& code, const QString& word) {
     return QString();
 }
 
+void AppendFieldCondSQL(QString& out, QStringView field, const QString& part, bool spacing) {
+    static const QLatin1String noBlanks(", ' ', '') ");
+    // A column compared: with spacing its blanks removed first.
+    const auto column = [&](QStringView col) {
+        out += col;
+        if (spacing) out += noBlanks;
+        out += part;
+    };
+    const qsizetype comma = field.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        if (spacing) out += QLatin1String(" REPLACE(");
+        column(field);
+        return;
+    }
+    // Every column of the field, each compared with the same operator part, joined by OR.
+    out += spacing ? QLatin1String("( REPLACE(") : QLatin1String("(");
+    qsizetype from = 0;
+    for (qsizetype end = comma;; end = field.indexOf(QLatin1Char(','), from)) {
+        if (from > 0) out += spacing ? QLatin1String(" OR REPLACE(") : QLatin1String(" OR ");
+        column(field.mid(from, (end < 0 ? field.size() : end) - from));
+        if (end < 0) break;
+        from = end + 1;
+    }
+    out += QLatin1Char(')');
+}
+
 QString GetFindCondSQL(const QString& field, const QString& word, const QString& op, bool spacing) {
     QString w = word;
     w.remove(QStringLiteral("\r\n"));
     const QString code = op.left(3).trimmed();
     const QString part = GetFindOpSQL(code, w);
-    const QString noBlanks = QStringLiteral(", ' ', '') ");
-    if (field.contains(QLatin1Char(','))) {
-        const QStringList cols = field.split(QLatin1Char(','));
-        QString s = spacing ? QStringLiteral("( REPLACE(") + cols[0] + noBlanks + part : QStringLiteral("(") + cols[0] + part;
-        for (qsizetype i = 1; i < cols.size(); ++i) {
-            if (spacing) {
-                s += QStringLiteral(" OR REPLACE(") + cols[i] + noBlanks + part;
-            } else {
-                s += QStringLiteral(" OR ") + cols[i] + part;
-            }
-        }
-        return s + QStringLiteral(")");
-    }
-    if (spacing) return QStringLiteral(" REPLACE(") + field + noBlanks + part;
-    return field + part;
+    QString s;
+    AppendFieldCondSQL(s, field, part, spacing);
+    return s;
 }
 
 void InitFindOPCombo(QWidget* combo, int index) {

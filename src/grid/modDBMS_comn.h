@@ -20,6 +20,9 @@ inline const QString kFindEquals = QStringLiteral("=");
 // first three characters, trimmed, are the code). With spacing the columns' blanks are removed
 // before the comparison; the word is compared as it is. CR LF pairs in the word are dropped.
 QString GetFindCondSQL(const QString& field, const QString& word, const QString& op, bool spacing);
+// The same with the operator part made already, appended to out: a search over several fields
+// makes the part of each operator once.
+void AppendFieldCondSQL(QString& out, QStringView field, const QString& part, bool spacing);
 // The operator part: " LIKE '%word%'", " LIKE 'word%'", " LIKE '%word'" or " = 'word'". Another
 // code (only an edited setting can give one) shows the box "fixme" twice and gives "".
 QString GetFindOpSQL(const QString& code, const QString& word);

@@ -121,10 +121,13 @@ const FindField kFindFields[] = {
     {u"바코드6", "bcode6", "="},    {u"메모", "bigo", "*s*"},
 };
 
-// The search fields as the search-field chooser takes them.
-std::vector<grid::FrmFindFldList::FieldDef> FindFieldDefs() {
-    std::vector<grid::FrmFindFldList::FieldDef> defs;
-    for (const FindField& f : kFindFields) defs.push_back({QLatin1String(f.column), QLatin1String(f.op)});
+// The search fields as the search-field chooser takes them, made once.
+const std::vector<grid::FrmFindFldList::FieldDef>& FindFieldDefs() {
+    static const std::vector<grid::FrmFindFldList::FieldDef> defs = [] {
+        std::vector<grid::FrmFindFldList::FieldDef> d;
+        for (const FindField& f : kFindFields) d.push_back({QLatin1String(f.column), QLatin1String(f.op)});
+        return d;
+    }();
     return defs;
 }
 // The fields ticked by default (the first ten; the memo is not).

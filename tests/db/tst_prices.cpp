@@ -324,11 +324,34 @@ class TestPrices : public QObject {
         QCOMPARE(GetMultyPrice(1, "H4C1", "H4P1", 8000, 12000, 10000, -1, -1), 1199880.0);
         QCOMPARE(GetMultyPrice(1, "H4C1", "H4P3", 0, 0, 0, -1, -1), 0.0);
         QVERIFY(Env().messages->boxes.isEmpty());
+        // What the line read stands for its product, office, list and order type alone: another
+        // office's row and another order type's entry are read.
+        QStringList sent;
+        gConn[0]->SetFaultHook([&sent](const QString& sql) {
+            sent << sql;
+            return 0u;
+        });
+        GetProdPrices("H4P1", 2, sale, base, giOCode + 1);
+        GetMultyPrice(2, "H4C1", "H4P1", 8000, 12000, 10000, -1, -1);
+        gConn[0]->SetFaultHook([](const QString&) { return 1064u; });
+        QCOMPARE(sent.filter(QStringLiteral("FROM product_d")).size(), 1);
+        QCOMPARE(sent.filter(QStringLiteral("FROM multy_price")).size(), 1);
         // A customer without a row: the number is no number, as its own read gives it.
         QCOMPARE(GetMultyPrice(1, "H4NONE", "H4P2", 0, 0, 0, -1, -1), 0.0);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes.last().text,
                  QStringLiteral("Error 13 (Type mismatch) in procedure GetMultyPrice of Module ModModule"));
+    }
+
+    // The line's one statement, as sent: codes quoted, numbers as written.
+    void linePriceInputsStatement() {
+        QCOMPARE(LinePriceInputsQuery(QStringLiteral("P'1"), -1, QStringLiteral("C\\2"), 12),
+                 QStringLiteral("SELECT d.pcode IS NOT NULL, d.buyprice, d.saleprice, d.baseprice, c.code IS NOT NULL, "
+                                "c.multypriceno, mp.pcode IS NOT NULL, mp.price, mp.pricetype, pm.taxmode, pm.packqnt "
+                                "FROM (SELECT 1) AS one LEFT JOIN product_d AS d ON d.pcode = 'P''1' AND d.ocode = 12 "
+                                "LEFT JOIN customer AS c ON c.code = 'C\\\\2' LEFT JOIN multy_price AS mp ON mp.pcode = "
+                                "'P''1' AND mp.pseq = c.multypriceno AND mp.part = -1 AND mp.ocode = 12 "
+                                "LEFT JOIN product_m AS pm ON pm.code = 'P''1' LIMIT 1"));
     }
 
     void prodPrices() {

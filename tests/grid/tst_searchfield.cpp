@@ -1,7 +1,7 @@
 // Search fields and conditions: the conditions of the chooser run against a table of the test
 // server (each operator, several fields, a field of several columns, blanks ignored, hostile
-// words), the telephone words, the chooser's ticks and operators kept per owner, and the
-// operator list.
+// words), the telephone words, the chooser's ticks and operators kept per owner, the conditions
+// read from the stored choices without a chooser, and the operator list.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -53,6 +53,8 @@ class TestSearchField : public QObject {
     void conditions_data();
     void conditions();
     void chooserKeepsChoices();
+    void storedConditions_data();
+    void storedConditions();
     void operators();
 };
 
@@ -202,6 +204,53 @@ void TestSearchField::chooserKeepsChoices() {
     make(third);
     QCOMPARE(third.SelCount(), short(0));
     QVERIFY(!third.chkAll()->isChecked());
+}
+
+// The conditions read from the stored ticks and operators (as a search without the window makes
+// them) are those of each ticked field with its operator, joined by OR, also where fields share
+// an operator or a stored operator is an entry of the list or no operator at all. Fields are
+// "column|default operator|stored tick|stored operator"; the first two are ticked by default.
+void TestSearchField::storedConditions_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("spacing");
+    QTest::addColumn<int>("boxes");
+    const QStringList shared{"p.code|s*||", "p.name|*s*||", "norm|*s*|1|", "bcode|=|1|", "bigo|*s*|1|", "p.code2|s*|1|"};
+    QTest::newRow("operators shared by fields") << shared << "a'b\\c%" << false << 0;
+    QTest::newRow("shared, spaced, a pasted line break") << shared << "한 빛\r\n" << true << 0;
+    QTest::newRow("stored entries of the list")
+        << QStringList{"p.code|s*||=  : 검색어와 일치", "p.name|*s*||*s : 검색어로 끝남", "norm|*s*|1|s* : 검색어로 시작",
+                       "bigo|=|1|*s*: 검색어를 포함"}
+        << "빛'" << false << 0;
+    QTest::newRow("unticked, and past the defaults untouched")
+        << QStringList{"p.code|s*|0|", "p.name|*s*||", "norm|*s*||", "bigo|*s*|1|"} << "x" << false << 0;
+    QTest::newRow("a field of several columns")
+        << QStringList{"f.telno1,f.name|*s*||", "p.name|*s*||"} << "한빛" << true << 0;
+    QTest::newRow("an operator that is none: two boxes each time")
+        << QStringList{"p.code|s% : x||", "p.name|*s*||", "norm|s%|1|"} << "x" << false << 4;
+}
+
+void TestSearchField::storedConditions() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, word);
+    QFETCH(bool, spacing);
+    QFETCH(int, boxes);
+    const QString owner = QStringLiteral("FrmStored_sel");
+    std::vector<FrmFindFldList::FieldDef> defs;
+    QStringList expected;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QStringList f = fields[i].split('|');
+        const QString key = owner + QStringLiteral("_%1").arg(i);
+        platform::SaveSetting(platform::gsAppTitle, "Config", key, f[2]);
+        platform::SaveSetting(platform::gsAppTitle, "Config", key + QStringLiteral("_OP"), f[3]);
+        defs.push_back({f[0], f[1]});
+        if (f[2] == "1" || (i < 2 && f[2].isEmpty()))
+            expected << GetFindCondSQL(f[0], word, f[3].isEmpty() ? f[1] : f[3], spacing);
+    }
+    QCOMPARE(Env().messages->boxes.size(), qsizetype(boxes));
+    Env().messages->boxes.clear();
+    QCOMPARE(FrmFindFldList::StoredSQL(owner, defs, 2, word, spacing), expected.join(QStringLiteral(" OR ")));
+    QCOMPARE(Env().messages->boxes.size(), qsizetype(boxes));
 }
 
 void TestSearchField::operators() {
