@@ -143,6 +143,29 @@ inline QString LastBox() {
     return boxes.isEmpty() ? QString() : boxes.last().text;
 }
 
+// The save of a dialog whose column sizes were not read when it opened, so that a box took more
+// than its column holds (typed, shown by shown()). fault is what the hooked "SHOW COLUMNS" read
+// gets; the save's own read of the sizes gets saveFault. Refused, one box says nothing was stored,
+// the text stays and the next save reads the sizes again; answered, the text is cut to its column
+// (limit) with the box's notice. Either way the dialog stays open and nothing is stored yet.
+inline void CheckSaveReadsColumnSizes(const std::function<void()>& save, const std::function<QString()>& shown,
+                                      const QString& typed, int limit, uint saveFault, uint& fault) {
+    const auto& boxes = testing::Env().messages->boxes;
+    fault = saveFault;
+    save();
+    QCOMPARE(boxes.size(), 1);
+    if (saveFault) {
+        QVERIFY2(LastBox().contains(QStringLiteral("저장되지 않았습니다")) && LastBox().contains(QLatin1String("SHOW COLUMNS")),
+                 qPrintable(LastBox()));
+        QCOMPARE(shown(), typed);
+        fault = 0;
+        save();
+        QCOMPARE(boxes.size(), 2);
+    }
+    QCOMPARE(LastBox(), QStringLiteral("입력할 수 있는 글자 수(%1자)를 넘어 %1자까지만 입력되었습니다.").arg(limit));
+    QCOMPARE(shown(), typed.left(limit));
+}
+
 // The user types word into the open search window's box and presses Enter: the list shows rows;
 // none found gives the floating notice and the box and keeps the focus in the search box,
 // anything found moves the focus to the list.

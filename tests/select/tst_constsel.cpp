@@ -571,19 +571,8 @@ class TestConstSel : public QObject {
         QCOMPARE(shown(), typed);
         QVERIFY(Env().messages->boxes.isEmpty());
 
-        fault = saveFault;
-        d.btnSave_Click();
-        QCOMPARE(Env().messages->boxes.size(), 1);
-        if (saveFault) {
-            QVERIFY2(LastBox().contains(QStringLiteral("저장되지 않았습니다")) && LastBox().contains(QLatin1String("SHOW COLUMNS")),
-                     qPrintable(LastBox()));
-            QCOMPARE(shown(), typed);
-            fault = 0;
-            d.btnSave_Click();
-            QCOMPARE(Env().messages->boxes.size(), 2);
-        }
-        QCOMPARE(LastBox(), QStringLiteral("입력할 수 있는 글자 수(%1자)를 넘어 %1자까지만 입력되었습니다.").arg(limit));
-        QCOMPARE(shown(), typed.left(limit));
+        custfixture::CheckSaveReadsColumnSizes([&] { d.btnSave_Click(); }, shown, typed, limit, saveFault, fault);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.constrt"), QStringLiteral("4"));
 

@@ -552,19 +552,9 @@ class TestCustSave : public QObject {
         QCOMPARE(d.htField[16]->Text(), typed);
         QVERIFY(Env().messages->boxes.isEmpty());
 
-        fault = saveFault;
-        d.btnSave_Click();
-        QCOMPARE(Env().messages->boxes.size(), 1);
-        if (saveFault) {
-            QVERIFY2(LastBox().contains(QStringLiteral("저장되지 않았습니다")) && LastBox().contains(QLatin1String("SHOW COLUMNS")),
-                     qPrintable(LastBox()));
-            QCOMPARE(d.htField[16]->Text(), typed);
-            fault = 0;
-            d.btnSave_Click();
-            QCOMPARE(Env().messages->boxes.size(), 2);
-        }
-        QCOMPARE(LastBox(), QStringLiteral("입력할 수 있는 글자 수(30자)를 넘어 30자까지만 입력되었습니다."));
-        QCOMPARE(d.htField[16]->Text(), typed.left(30));
+        custfixture::CheckSaveReadsColumnSizes([&] { d.btnSave_Click(); }, [&] { return d.htField[16]->Text(); }, typed, 30,
+                                               saveFault, fault);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(Env().messages->floats.isEmpty());
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer"), QStringLiteral("6"));
