@@ -384,7 +384,7 @@ class TestProdPick : public QObject {
         r.specialPrices = db::giOnSpecialPrice == 1;
         r.skipZeroSpecial = db::gbSkipZeroSpecial;
         r.custCode = QStringLiteral("QC1");
-        r.today = QStringLiteral("2026-12-14");
+        r.today = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));  // the tests' fixed clock
         QCOMPARE(list.ApplyShownPrices(r), statements);
         QStringList got;
         for (int row = 1; row <= sp->MaxRows(); ++row) {
@@ -427,7 +427,7 @@ class TestProdPick : public QObject {
         r.applies = true;
         r.specialPrices = true;
         r.custCode = QStringLiteral("QC1");
-        r.today = QStringLiteral("2026-12-14");
+        r.today = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));  // the tests' fixed clock
         db::gConn[0]->SetFaultHook([refused](const QString& sql) { return sql.startsWith(refused) ? 1146u : 0u; });
         list.ApplyShownPrices(r);
         db::gConn[0]->SetFaultHook(nullptr);
@@ -450,7 +450,7 @@ class TestProdPick : public QObject {
             r.applies = true;
             r.specialPrices = true;
             r.custCode = QStringLiteral("QC1");
-            r.today = QStringLiteral("2026-12-14");
+            r.today = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));  // the tests' fixed clock
             r.blockSize = i == 0 ? 1 : 1000;
             r.wholeCustomerAbove = i == 2 ? 2 : 1000;
             counts[i] = list.ApplyShownPrices(r);
