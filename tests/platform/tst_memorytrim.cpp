@@ -23,6 +23,20 @@ using platform::ClosedWindowTrim;
 // The cases run with a short delay; the program's own watcher keeps its default.
 constexpr int kDelayMs = 40;
 
+// A watcher that releases as the program's does, a short delay after a window closes, and counts
+// its releases; it watches the application's events while it lives.
+struct ReleasingTrim {
+    ReleasingTrim() { qApp->installEventFilter(&trim); }
+    ~ReleasingTrim() { qApp->removeEventFilter(&trim); }
+    int released = 0;
+    ClosedWindowTrim trim{nullptr,
+                          [this] {
+                              ++released;
+                              platform::ReleaseFreeHeap();
+                          },
+                          kDelayMs};
+};
+
 class TestMemoryTrim : public QObject {
     Q_OBJECT
 
@@ -94,15 +108,7 @@ class TestMemoryTrim : public QObject {
         drawn.fill(Qt::gray);
         const QString key = QStringLiteral("closed-window-button");
         QVERIFY(QPixmapCache::insert(key, drawn));
-        int released = 0;
-        ClosedWindowTrim trim(
-            nullptr,
-            [&] {
-                ++released;
-                platform::ReleaseFreeHeap();
-            },
-            kDelayMs);
-        qApp->installEventFilter(&trim);
+        ReleasingTrim trim;
         auto w = std::make_unique<QWidget>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -110,9 +116,8 @@ class TestMemoryTrim : public QObject {
         QVERIFY(QPixmapCache::find(key, &found));
         w->close();
         w.reset();
-        QTRY_COMPARE(released, 1);
+        QTRY_COMPARE(trim.released, 1);
         QVERIFY(!QPixmapCache::find(key, &found));
-        qApp->removeEventFilter(&trim);
     }
 
     // The fonts a closed window drew with are let go too: their font files are no longer mapped
@@ -124,15 +129,7 @@ class TestMemoryTrim : public QObject {
             return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(file.toUtf8());
         };
         QVERIFY(!mapped());
-        int released = 0;
-        ClosedWindowTrim trim(
-            nullptr,
-            [&] {
-                ++released;
-                platform::ReleaseFreeHeap();
-            },
-            kDelayMs);
-        qApp->installEventFilter(&trim);
+        ReleasingTrim trim;
         auto w = std::make_unique<QLabel>(QStringLiteral("주문서 인쇄"));
         QFont f(QStringLiteral("NanumMyeongjo"));
         f.setPointSize(20);
@@ -142,9 +139,8 @@ class TestMemoryTrim : public QObject {
         QTRY_VERIFY(mapped());
         w->close();
         w.reset();
-        QTRY_COMPARE(released, 1);
+        QTRY_COMPARE(trim.released, 1);
         QVERIFY(!mapped());
-        qApp->removeEventFilter(&trim);
     }
 
     // A window kept after it closed (hidden, not deleted) lets go of its screen buffer; a window
