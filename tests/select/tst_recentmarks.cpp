@@ -58,6 +58,20 @@ QString Shown(grid::SpreadGrid* sp, int row) {
 
 const QStringList kListed = {"QP01", "QP02", "QP03", "QP07"};
 
+// The product list as the window designs it, holding the listed products' codes.
+void ListProducts(grid::SpreadGrid& sp) {
+    DesignProdList(&sp, 0, 0);
+    sp.setMaxRows(kListed.size());
+    for (int r = 1; r <= kListed.size(); ++r) sp.Model()->SetText(kColCode, r, kListed[r - 1]);
+}
+
+// What each listed row shows of its mark.
+QStringList ShownRows(grid::SpreadGrid& sp) {
+    QStringList got;
+    for (int r = 1; r <= kListed.size(); ++r) got << Shown(&sp, r);
+    return got;
+}
+
 }  // namespace
 
 class TestRecentMarks : public QObject {
@@ -116,14 +130,11 @@ class TestRecentMarks : public QObject {
         QVERIFY(prodfixture::Connect());
         FixServerDate();
         grid::SpreadGrid sp;
-        DesignProdList(&sp, 0, 0);
-        sp.setMaxRows(kListed.size());
-        for (int r = 1; r <= kListed.size(); ++r) sp.Model()->SetText(kColCode, r, kListed[r - 1]);
+        ListProducts(sp);
         sp.SetRowHeight(1, 15);
         sp.SetActiveCell(kColCode, 2);
         QCOMPARE(MarkPreProduct(&sp, ordType, QStringLiteral("QC1"), word), statements);
-        QStringList got;
-        for (int r = 1; r <= kListed.size(); ++r) got << Shown(&sp, r);
+        const QStringList got = ShownRows(sp);
         QCOMPARE(got, shown);
         QCOMPARE(sp.ActiveRow(), activeRow);
         for (int r = 1; r <= kListed.size(); ++r)
@@ -145,15 +156,12 @@ class TestRecentMarks : public QObject {
         QVERIFY(prodfixture::Connect());
         FixServerDate();
         grid::SpreadGrid sp;
-        DesignProdList(&sp, 0, 0);
-        sp.setMaxRows(kListed.size());
-        for (int r = 1; r <= kListed.size(); ++r) sp.Model()->SetText(kColCode, r, kListed[r - 1]);
+        ListProducts(sp);
         sp.SetActiveCell(kColCode, 2);
         db::gConn[0]->SetFaultHook([refused](const QString& sql) { return sql.startsWith(refused) ? 1146u : 0u; });
         MarkPreProduct(&sp, 1, QStringLiteral("QC1"), QString());
         db::gConn[0]->SetFaultHook(nullptr);
-        QStringList got;
-        for (int r = 1; r <= kListed.size(); ++r) got << Shown(&sp, r);
+        const QStringList got = ShownRows(sp);
         QCOMPARE(got, (QStringList{"-", "-", "-", "-"}));
         QCOMPARE(sp.ActiveRow(), 2);
         QCOMPARE(Env().messages->boxes.size(), 1);
