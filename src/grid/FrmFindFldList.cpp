@@ -24,14 +24,14 @@ QString Setting(const QString& key) { return platform::GetSetting(platform::gsAp
 
 QString KeyOf(const QString& parent, int i) { return parent + QLatin1Char('_') + QString::number(i); }
 
-// The condition of one ticked field. A word of five or more characters for a telephone column (a
-// field naming "hpno" or "telno") is hyphenated first, when the hyphenated form still has five or
-// more characters.
+// A word of five or more characters for a telephone column (a field naming "hpno" or "telno").
 bool TelephoneWord(QStringView field, const QString& sFindWd) {
     return sFindWd.size() >= 5 && (field.contains(QLatin1String("hpno"), Qt::CaseInsensitive) ||
                                    field.contains(QLatin1String("telno"), Qt::CaseInsensitive));
 }
 
+// The condition of one ticked field. A telephone column's word is hyphenated first, when the
+// hyphenated form still has five or more characters.
 QString FieldCondition(const QString& field, const QString& op, const QString& sFindWd, bool bSpacing) {
     QString word = sFindWd;
     if (TelephoneWord(field, sFindWd)) {
