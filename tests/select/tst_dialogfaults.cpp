@@ -66,9 +66,12 @@ const QString kCust = QStringLiteral("C00001");
 const QString kOldPwd = QStringLiteral("Ol7d"), kNewPwd = QStringLiteral("n'W\\9 ");
 const QString kNewSite = QStringLiteral("새 현장 O'Neil");
 
-enum Dialog { kPassword, kSiteAdd, kSiteDuplicate, kSiteEdit, kLensFits, kLensTooLong };
-const char* const kDialogNames[] = {"password change", "new site", "new site of a name in use",
-                                    "changed site", "lens order that fits", "lens order too long"};
+// kSiteAddUnsized: the site dialog could not read its columns' sizes when it opened, so its save
+// reads them first, inside its action.
+enum Dialog { kPassword, kSiteAdd, kSiteDuplicate, kSiteEdit, kLensFits, kLensTooLong, kSiteAddUnsized };
+const char* const kDialogNames[] = {"password change",     "new site",           "new site of a name in use",
+                                    "changed site",        "lens order that fits", "lens order too long",
+                                    "new site, sizes read by the save"};
 
 bool IsLens(int dialog) { return dialog == kLensFits || dialog == kLensTooLong; }
 
@@ -201,13 +204,17 @@ class TestDialogFaults : public QObject {
             s.accepted = w.result() == QDialog::Accepted;
         } else if (!IsLens(dialog)) {
             SiteList list;
+            // The sizes' read at opening refused.
+            if (dialog == kSiteAddUnsized)
+                db::gConn[0]->SetFaultHook([](const QString& sql) { return sql.startsWith(QLatin1String("SHOW COLUMNS")) ? 1142u : 0u; });
             selection::FrmConst_save d;
+            db::gConn[0]->SetFaultHook(nullptr);
             if (dialog == kSiteEdit) {
                 d.SetFormMode(2, &list, QStringLiteral("2"), QString(), QString());
                 d.txtBigo->setPlainText(QStringLiteral("it's changed"));
                 d.htField[3]->setText(QStringLiteral("02-777-8888"));
             } else {
-                d.SetFormMode(1, &list, dialog == kSiteAdd ? kNewSite : QStringLiteral("햇살 현장"),
+                d.SetFormMode(1, &list, dialog == kSiteAdd || dialog == kSiteAddUnsized ? kNewSite : QStringLiteral("햇살 현장"),
                               kCust, QStringLiteral("가나"));
                 d.chkContinueAdd->setChecked(false);
                 d.htField[4]->setText(QStringLiteral("02-555-1234"));
@@ -350,7 +357,7 @@ class TestDialogFaults : public QObject {
             }
             if (!adds && storedSaid && s.synced != QStringList{QStringLiteral("2:2:") + s.name})
                 Diff(what, QStringLiteral("list called back with ") + s.synced.join(u','));
-            if (!storedSaid && s.name != (dialog == kSiteAdd    ? kNewSite
+            if (!storedSaid && s.name != (dialog == kSiteAdd || dialog == kSiteAddUnsized ? kNewSite
                                           : dialog == kSiteEdit ? QStringLiteral("O'Kids 현장")
                                                                 : QStringLiteral("햇살 현장")))
                 Diff(what, QStringLiteral("the typed name is gone: ") + s.name);
@@ -427,7 +434,7 @@ class TestDialogFaults : public QObject {
     void cleanup() { EndSession(); }
 
     void saves_data() {
-        AddFaultRows("dialog", kDialogNames, kLensTooLong + 1, [](int dialog, int fault) {
+        AddFaultRows("dialog", kDialogNames, kSiteAddUnsized + 1, [](int dialog, int fault) {
             // The lens dialog only reads: no answer to a write to lose, no rows to hold.
             return IsLens(dialog) && (fault == kLostAfter || fault == kRowsHeld);
         });

@@ -43,12 +43,17 @@ using namespace testing::faults;
 
 namespace {
 
-enum Dialog { kPriceLoad, kPriceSave, kCustomer };
-const char* const kDialogNames[] = {"purchase price shown", "purchase price saved", "customer registered"};
+// kCustomerUnsized: the dialog could not read its columns' sizes when it opened, so its save reads
+// them first, inside its action.
+enum Dialog { kPriceLoad, kPriceSave, kCustomer, kCustomerUnsized };
+const char* const kDialogNames[] = {"purchase price shown", "purchase price saved", "customer registered",
+                                    "customer registered, sizes read by the save"};
+
+bool IsCustomer(int dialog) { return dialog == kCustomer || dialog == kCustomerUnsized; }
 
 // What the database holds of what the dialog writes.
 QString Stored(int dialog) {
-    if (dialog == kCustomer)
+    if (IsCustomer(dialog))
         return Scalar(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM {db}.customer WHERE loginid = 'SAEHAN'), '/', "
                                      "(SELECT COUNT(*) FROM {db}.cust_base))"));
     return Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ocode, ':', buyprice, '/', saleprice) ORDER BY ocode) FROM "
@@ -56,8 +61,8 @@ QString Stored(int dialog) {
 }
 
 void SetRefusal(int dialog, bool on) {
-    const QString table = dialog == kCustomer ? QStringLiteral("customer") : QStringLiteral("product_d");
-    const QString event = dialog == kCustomer ? QStringLiteral("INSERT") : QStringLiteral("UPDATE");
+    const QString table = IsCustomer(dialog) ? QStringLiteral("customer") : QStringLiteral("product_d");
+    const QString event = IsCustomer(dialog) ? QStringLiteral("INSERT") : QStringLiteral("UPDATE");
     custfixture::Exec(QStringLiteral("DROP TRIGGER IF EXISTS {db}.h7_refuse"));
     if (on)
         custfixture::Exec(QStringLiteral("CREATE TRIGGER {db}.h7_refuse BEFORE %1 ON {db}.%2 FOR EACH ROW SIGNAL "
@@ -98,8 +103,12 @@ class TestSaveFaults : public QObject {
 
     Shown Act(int dialog, const std::function<void()>& arm) {
         Shown s;
-        if (dialog == kCustomer) {
+        if (IsCustomer(dialog)) {
+            // The sizes' read at opening refused.
+            if (dialog == kCustomerUnsized)
+                db::gConn[0]->SetFaultHook([](const QString& sql) { return sql.startsWith(QLatin1String("SHOW COLUMNS")) ? 1142u : 0u; });
             selection::FrmCust_save d;
+            db::gConn[0]->SetFaultHook(nullptr);
             d.htField[1]->setText(QStringLiteral("(주)새한상사"));
             d.htField[19]->setText(QStringLiteral("saehan"));
             d.htField[21]->setText(QStringLiteral("pw12"));
@@ -181,7 +190,7 @@ class TestSaveFaults : public QObject {
             if (notStoredSaid && stored) Diff(what, QStringLiteral("said not stored, but is stored: ") + told);
             if (unknownSaid && definite) Diff(what, QStringLiteral("cannot tell, though the server could be asked: ") + told);
             if (s.accepted != floated) Diff(what, QStringLiteral("the dialog closed: %1").arg(s.accepted));
-            const QString typed = dialog == kCustomer ? QStringLiteral("(주)새한상사") : QStringLiteral("13000");
+            const QString typed = IsCustomer(dialog) ? QStringLiteral("(주)새한상사") : QStringLiteral("13000");
             if (s.price != typed) Diff(what, QStringLiteral("the typed value is gone: ") + s.price);
         }
         tally_.Close(opened);
@@ -230,7 +239,7 @@ class TestSaveFaults : public QObject {
     void cleanup() { EndSession(); }
 
     void saves_data() {
-        AddFaultRows("dialog", kDialogNames, kCustomer + 1, [](int dialog, int fault) {
+        AddFaultRows("dialog", kDialogNames, kCustomerUnsized + 1, [](int dialog, int fault) {
             // The load writes nothing.
             return fault == kRowsHeld || (dialog == kPriceLoad && fault == kLostAfter);
         });
