@@ -152,6 +152,8 @@ class FrmMain : public QMainWindow {
     bool CustomerHasLogin();
     long m_smsSentOrdNo = 0;
     QString m_oldDelDate;
+    // The dates a new order shows were read from the server (see NewOrderDatesRead).
+    bool m_newOrderDatesRead = false;
     WindowOptions m_opt;  // SMS account, time stamping, the slip quantity limit
     NavKeys m_keys;       // m_enterPressed, m_upFromInputRow
 
@@ -197,6 +199,13 @@ class FrmMain : public QMainWindow {
     void DispMaster(long ordNo);
     void ClearOrderHeader(long ordNo);
     QString GetServerDate();
+    // A new order's dates from the server's date (the delivery date the next day for the
+    // subscribers of that list); an empty date, a read that failed, leaves both boxes empty.
+    void ShowNewOrderDates(const QString& serverDate);
+    // True when the new order's dates shown come from a read of the server's date that answered;
+    // otherwise the date is read now and shown. False when that read fails too (its box tells
+    // it): nothing may be stored on empty dates.
+    bool NewOrderDatesRead();
     void btnNew_Click();
     void input_htField(const QString& ordNo);
 

@@ -840,6 +840,11 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
     std::optional<HeaderInsert> header;
     // A header is written only when no order is shown; an emptied order keeps its number.
     if (ShownOrdNo() == 0) {
+        // The header stores the dates the window shows: only dates the server's date gave.
+        if (!NewOrderDatesRead()) {
+            if (!EditReadFailed()) NotStoredBecause(db::Action::NotStoredText());
+            return false;
+        }
         HeaderInsert h;
         h.part = m_ordPart;
         h.ordState = 0;  // a new order starts as 작성; submitting goes through the state buttons

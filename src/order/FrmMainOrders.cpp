@@ -588,24 +588,16 @@ void FrmMain::ClearOrderHeader(long ordNo) {
     m_lockPastOrders = false;
     const QString server = GetServerDate();
     const QString local = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
-    if (local != server) {
+    // A date that could not be read has been told by its read's box; there is nothing to compare.
+    if (!server.isEmpty() && local != server) {
         platform::MsgInfo(QStringLiteral("내컴퓨터의 일자와 서버컴퓨터의 일자가 서로 다릅니다. 내컴퓨터의 일자를 확인 후 "
                                          "수정바랍니다.") +
                           QStringLiteral("\r\n\r\n") + QStringLiteral("내컴퓨터 일자: ") + local +
                           QStringLiteral("\r\n") + QStringLiteral("서버     일자: ") + server);
     }
-    hdField_[0]->setText(server);
+    ShowNewOrderDates(server);
     hdField_[0]->SetEnabled(false);
-    QString delivery = server;
-    if (InSubscriberList(lists::kNextDayDelivery, gsMembID)) {
-        const QDate d = QDate::fromString(server, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid()) delivery = d.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    m_loadingHeader = true;
-    hdField_[1]->setText(delivery);
-    m_loadingHeader = false;
     hdField_[1]->SetEnabled(m_ordPart == kPartPurchase);
-    m_oldDelDate = hdField_[1]->Text();
     if (gbStaffLogin && !gbStaffSpecial) hdField_[1]->SetEnabled(false);
     if (gbSubscriberFlagB) {
         cmbAckDelType_->setCurrentIndex(0);
@@ -630,6 +622,32 @@ void FrmMain::ClearOrderHeader(long ordNo) {
     for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(enabled[size_t(i)]);
     pnlTot_[0]->setCaption(QStringLiteral("0 "));
     RefreshCredit(ordNo);
+}
+
+void FrmMain::ShowNewOrderDates(const QString& server) {
+    using namespace db;
+    // A server's date that could not be read leaves both boxes empty, and the new order is not
+    // stored on them: its first line reads the date again (NewOrderDatesRead).
+    m_newOrderDatesRead = !server.isEmpty();
+    hdField_[0]->setText(server);
+    QString delivery = server;
+    if (InSubscriberList(lists::kNextDayDelivery, gsMembID)) {
+        const QDate d = QDate::fromString(server, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) delivery = d.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    m_loadingHeader = true;
+    hdField_[1]->setText(delivery);
+    m_loadingHeader = false;
+    m_oldDelDate = hdField_[1]->Text();
+}
+
+bool FrmMain::NewOrderDatesRead() {
+    if (m_newOrderDatesRead) return true;
+    const long failedBefore = detail::FailedStatements();
+    const QString server = GetServerDate();
+    if (server.isEmpty() || detail::FailedStatements() != failedBefore) return false;
+    ShowNewOrderDates(server);
+    return true;
 }
 
 void FrmMain::DispMaster(long ordNo) {
@@ -728,6 +746,7 @@ void FrmMain::ShowNoOrder() {
     m_loadingHeader = true;
     for (controls::DateBoxBase* d : hdField_) d->setText(QString());
     m_loadingHeader = false;
+    m_newOrderDatesRead = false;
     m_oldDelDate.clear();
     for (controls::YQText* t : htField_) t->setText(t->AcceptType() == 1 ? QStringLiteral("0") : QString());
     lblOrdTime_->setCaption(QString());
@@ -750,6 +769,7 @@ void FrmMain::ShowNoListedOrder() {
         d->SetEnabled(false);
     }
     m_loadingHeader = false;
+    m_newOrderDatesRead = false;
     m_oldDelDate.clear();
     htField_[5]->setEnabled(false);
     // The delivery boxes of the supplier view stay read-only as that view keeps them.

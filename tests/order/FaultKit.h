@@ -45,6 +45,48 @@ class OrderRowLocks {
     MYSQL* c_;
 };
 
+// The server out of reach for the session, from a statement on until Back(): that statement's
+// connection is lost, and the session's account takes no new connection (a connect is refused at
+// once, as on a server that is down), so every read and write meanwhile fails. The server itself
+// runs on: coming back costs nothing, and the test's own reads go on.
+class SessionAway {
+  public:
+    SessionAway() {
+        const QString user = db::gConn[0] ? db::gConn[0]->user() : QString();
+        for (const QStringList& r : PlainReads::Rows(QStringLiteral("SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM "
+                                                                "mysql.user WHERE User = %1")
+                                                     .arg(db::SQLQuote(user))))
+            accounts_ << r.value(0);
+    }
+    ~SessionAway() { Back(); }
+    // Armed before a step: the statement sql, sent for the time numbered occurrence (from 0),
+    // loses the server.
+    void Arm(const QString& sql, int occurrence) {
+        seen_ = 0;
+        db::gConn[0]->SetFaultHook([this, sql, occurrence](const QString& s) -> unsigned {
+            if (!away_ && (s != sql || seen_++ < occurrence)) return 0u;
+            if (!away_) Lock(true);
+            return 2013u;
+        });
+    }
+    bool Away() const { return away_; }
+    bool Usable() const { return !accounts_.isEmpty(); }
+    void Back() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        if (away_) Lock(false);
+    }
+
+  private:
+    void Lock(bool on) {
+        away_ = on;
+        for (const QString& a : accounts_)
+            TestServer::Exec(QStringLiteral("ALTER USER %1 ACCOUNT %2").arg(a, on ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK")));
+    }
+    QStringList accounts_;
+    int seen_ = 0;
+    bool away_ = false;
+};
+
 // The window as the user sees it, part by part: the order number, the header fields, the state
 // buttons, every cell of every row of the line grid that is not hidden, the totals and the credit.
 inline QMap<QString, QString> ShownWindow(order::FrmMain* m) {

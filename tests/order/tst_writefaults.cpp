@@ -418,6 +418,7 @@ class TestWriteFaults : public QObject {
     FrmMain* m_ = nullptr;
     int role_ = -1, layout_ = -1;  // of the signed-in window
     int cases_ = 0, held_ = 0;
+    int notMade_ = 0;  // reads of a clean run that a faulted run did not make (retryAfterFailedRead)
     QString delDate_;  // a later delivery date the delivery-date action types
     QString ordDate_;  // an earlier order date the order-date action types
     QString siteCode_, siteName_;  // a daycare centre of the window's customer
@@ -586,14 +587,16 @@ class TestWriteFaults : public QObject {
     // the starting point itself, the same in every case, is not painted each time again (the
     // painting is most of the program's own time in a case). Check turns it off again after the
     // case's last paint.
-    void Start(bool newOrder) {
+    // beforeShow runs once the list is read, before the order is shown (and a new one begun).
+    void Start(bool newOrder, const std::function<void()>& beforeShow = {}) {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         m_->setUpdatesEnabled(false);
         QApplication::processEvents();
         const bool kept = std::exchange(startKept_, false);
         if (!kept) ResetOrders(db::gsCustCode, m_->m_ordPart);
-        Safely(QStringLiteral("the order shown again"), [this, newOrder, kept] {
+        Safely(QStringLiteral("the order shown again"), [this, newOrder, kept, &beforeShow] {
             if (!kept) m_->btnQuery_Click();
+            if (beforeShow) beforeShow();
             m_->ShowOrder(kOrd);
             if (newOrder) m_->btnNew_Click();
         });
@@ -1516,6 +1519,153 @@ class TestWriteFaults : public QObject {
             rest << it.key() + QStringLiteral(" (") + QString::number(it.value().size()) + QStringLiteral(" cases):\n  ") +
                         it.value().mid(0, 3).join(QStringLiteral("\n  "));
         QVERIFY2(rest.isEmpty(), qPrintable(rest.join(QLatin1Char('\n'))));
+    }
+
+    // A write stands on what was read. For every action, each read before its first write fails
+    // with the server out of reach: a read of the step that shows the order the action starts
+    // from (and begins the new order), or a read of the action itself. While the server is away
+    // the action is refused with one box that names the read it could not make; once the server
+    // is back, the user tries the action again (a window left showing no order is shown the
+    // order again first) and the database then holds what a clean run stores, nothing more and
+    // nothing less: no value a failed read left empty or stale is written.
+    void retryAfterFailedRead_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("role");
+        QList<std::pair<const ActionDef*, int>> rows;
+        QList<double> costs;
+        for (const int role : {kCustomer, kStaff})
+            for (const int layout : {kPlain, kDaycare, kLens, kSubmitted})
+                for (const ActionDef& a : kActions)
+                    if (a.layout == layout && (role == kStaff ? a.forStaff : a.forCustomer)) {
+                        rows << std::pair{&a, role};
+                        costs << 10.0 + a.statements;
+                    }
+        const QList<bool> mine = testing::TablePart::OfThisRun().TakesInTurn(costs);
+        for (int r = 0; r < rows.size(); ++r)
+            if (mine[r])
+                QTest::addRow("%s, %s", rows[r].first->name, kRoleNames[rows[r].second])
+                    << QString::fromLatin1(rows[r].first->name) << rows[r].second;
+    }
+    void retryAfterFailedRead() {
+        QFETCH(QString, action);
+        QFETCH(int, role);
+        act_ = FindAction(action);
+        QVERIFY(act_);
+        rowRole_ = role;
+        diffs_.clear();
+        const Clean* first = TodaysClean();
+        QVERIFY2(first, "the action without a fault did not store its change whole");
+        // The statements of the step that shows the starting point, from a run without a fault.
+        QStringList shown;
+        startKept_ = false;
+        Start(act_->newOrder, [&shown] { testing::faults::RecordStatements(shown); });
+        db::gConn[0]->SetFaultHook(nullptr);
+        // The reads (of the action: those before the first statement that writes or begins a
+        // transaction).
+        const auto isRead = [](const QString& sql) {
+            return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+                   sql.trimmed().startsWith(QLatin1String("SHOW"), Qt::CaseInsensitive);
+        };
+        const auto reads = [&isRead](const QStringList& statements, bool untilWrite) {
+            QList<int> at;
+            for (int i = 0; i < statements.size(); ++i) {
+                if (isRead(statements[i]))
+                    at << i;
+                else if (untilWrite)
+                    break;
+            }
+            return at;
+        };
+        const int casesBefore = cases_, heldBefore = held_, notMadeBefore = notMade_;
+        for (const bool inAction : {false, true}) {
+            const QStringList& statements = inAction ? first->statements : shown;
+            for (const int i : reads(statements, inAction))
+                OneCase([&](const Clean& c) {
+                    RetryAfterAway(action, c, inAction, statements, i,
+                                   QStringLiteral("%1, server away from %2 statement %3 (%4)")
+                                       .arg(action, inAction ? QStringLiteral("the action's") : QStringLiteral("the showing step's"))
+                                       .arg(i + 1)
+                                       .arg(statements[i].left(70)));
+                });
+        }
+        qInfo("%d cases, %d held; %d reads a run did not make", cases_ - casesBefore, held_ - heldBefore, notMade_ - notMadeBefore);
+        QStringList found;
+        for (auto it = diffs_.begin(); it != diffs_.end(); ++it)
+            found << it.key() + QStringLiteral(" (") + QString::number(it.value().size()) + QStringLiteral(" cases):\n  ") +
+                         it.value().mid(0, 3).join(QStringLiteral("\n  "));
+        for (const QString& f : found) qInfo("%s", qPrintable(f));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n')).left(2000)));
+    }
+
+    // The user pauses before the next action: what the window does on its own once a box is
+    // read (the list row's follow, the end of a failure's quiet time) has run meanwhile.
+    void UserPause() {
+        QElapsedTimer t;
+        t.start();
+        do QTest::qWait(5);
+        while ((platform::FollowUpErrorsSuppressed() || m_->ListFollowPending()) && t.elapsed() < 2000);
+    }
+
+    // One case of retryAfterFailedRead: the server away from statement i of the showing step or
+    // of the action, the action tried while it is away, and again once it is back.
+    // The read is found by its text (and how many times that text was sent before it): a run may
+    // leave out a read a clean run made (a value read once and kept), and then cannot fail it.
+    void RetryAfterAway(const QString& action, const Clean& c, bool inAction, const QStringList& statements, int i,
+                        const QString& what) {
+        const QString sql = statements[i];
+        const int occurrence = int(std::count(statements.begin(), statements.begin() + i, sql));
+        testing::SessionAway away;
+        if (!away.Usable()) return Diff(QStringLiteral("no session account"), what);
+        startKept_ = false;
+        if (inAction) {
+            Start(act_->newOrder);
+            away.Arm(sql, occurrence);
+        } else {
+            Start(act_->newOrder, [&away, &sql, occurrence] { away.Arm(sql, occurrence); });
+        }
+        // The user tries while the server is away: nothing is stored, and one box says which read
+        // could not be made.
+        UserPause();
+        Env().messages->boxes.clear();
+        Act(action);
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        const bool made = away.Away();
+        const QStringList whileAway = StoredOrders();
+        const Told told = WhatWasTold();
+        const QString boxes = what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // "));
+        away.Back();
+        if (!made) {
+            ++notMade_;
+            return;
+        }
+        ++cases_;
+        const int before = DiffCount();
+        if (whileAway != c.before)
+            Diff(QStringLiteral("stored while the server was away"), what + QStringLiteral(": ") + whileAway.join(QStringLiteral(" / ")));
+        if (told.boxes != 1) Diff(QStringLiteral("boxes while the server was away"), boxes);
+        for (const testing::Box& b : Env().messages->boxes)
+            if (b.buttons() == platform::vbOKOnly && b.text.trimmed() == db::Action::NotStoredText().trimmed())
+                Diff(QStringLiteral("a refusal that names no read"), boxes);
+        // The server is back; the user shows the order again where the window shows none, and
+        // tries again.
+        UserPause();
+        if (!act_->newOrder && m_->ShownOrdNo() == 0)
+            Safely(what + QStringLiteral(", the order shown again"), [this] { m_->ShowOrder(kOrd); });
+        Env().messages->boxes.clear();
+        Act(action);
+        const QStringList now = StoredOrders();
+        const QString retryBoxes = WhatWasTold().texts.join(QStringLiteral(" // "));
+        if (now != c.after) {
+            QStringList only, missing;
+            for (const QString& e : now)
+                if (!c.after.contains(e)) only << e;
+            for (const QString& e : c.after)
+                if (!now.contains(e)) missing << e;
+            Diff(QStringLiteral("stored after the retry differs from a clean run"),
+                 what + QStringLiteral("\n   stored: ") + only.join(QStringLiteral(" / ")) + QStringLiteral("\n   clean:  ") +
+                     missing.join(QStringLiteral(" / ")) + QStringLiteral("\n   boxes of the retry: ") + retryBoxes);
+        }
+        if (DiffCount() == before) ++held_;
     }
 
     // A line edit reads the closing time together with its other checks; when the options table
