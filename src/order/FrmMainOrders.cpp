@@ -586,6 +586,8 @@ void FrmMain::ClearOrderHeader(long ordNo) {
     m_storedHeader.clear();
     m_ordRoute = 1;
     m_lockPastOrders = false;
+    // Until the server's date is read (the read raises when it fails) the new order has no dates.
+    m_newOrderDatesRead = false;
     const QString server = GetServerDate();
     const QString local = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     // A date that could not be read has been told by its read's box; there is nothing to compare.
@@ -644,7 +646,12 @@ void FrmMain::ShowNewOrderDates(const QString& server) {
 bool FrmMain::NewOrderDatesRead() {
     if (m_newOrderDatesRead) return true;
     const long failedBefore = detail::FailedStatements();
-    const QString server = GetServerDate();
+    QString server;
+    try {
+        server = GetServerDate();
+    } catch (const platform::AppError&) {
+        return false;  // the failed read is told by its box
+    }
     if (server.isEmpty() || detail::FailedStatements() != failedBefore) return false;
     ShowNewOrderDates(server);
     return true;
@@ -1168,8 +1175,9 @@ void FrmMain::ApplyOrderCustomer() {
         for (QPushButton* b : optOrdType_) b->setEnabled(true);
     }
     // The new order's header; its credit refresh reads the new customer's balances and other open
-    // orders, which the line totals go on subtracting from.
-    ClearOrderHeader(0);
+    // orders, which the line totals go on subtracting from. A read of it that fails has told its
+    // box, and the window shows no order.
+    ClearHeaderOrShowNone();
     // The kind button follows the customer; a change of selection runs the kind switch.
     QPushButton* b = optOrdType_[size_t(m_ordPart == kPartPurchase ? 1 : 0)];
     if (!b->isChecked()) b->setChecked(true);

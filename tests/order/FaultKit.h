@@ -70,6 +70,14 @@ class SessionAway {
         });
     }
     bool Away() const { return away_; }
+    // Takes back a lock a run that ended midway left on an account (the server's own system
+    // account, locked as installed, stays so): the programs that get the server next sign in.
+    static void UnlockLeftOver() {
+        for (const QStringList& r : PlainReads::Rows(QStringLiteral(
+                 "SELECT CONCAT(QUOTE(User), '@', QUOTE(Host)) FROM mysql.global_priv WHERE User <> 'mariadb.sys' AND "
+                 "JSON_VALUE(Priv, '$.account_locked') IN ('1', 'true')")))
+            TestServer::Exec(QStringLiteral("ALTER USER %1 ACCOUNT UNLOCK").arg(r.value(0)));
+    }
     bool Usable() const { return !accounts_.isEmpty(); }
     void Back() {
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);

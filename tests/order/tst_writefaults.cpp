@@ -1266,6 +1266,7 @@ class TestWriteFaults : public QObject {
         if (!TestServer::Promised()) return;
         // A server found down (left so by an earlier program, or gone by itself) is started again.
         QVERIFY2(TestServer::Answers(), "the test server was promised but does not answer");
+        testing::SessionAway::UnlockLeftOver();
         SetRefusal(false);
         QVERIFY(TestServer::ProcessId() > 0);
         gMaxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m "
@@ -1293,6 +1294,7 @@ class TestWriteFaults : public QObject {
         shell::SetZipCodeFormFactory(nullptr);
         if (!TestServer::Promised()) return;
         TestServer::Thaw();
+        testing::SessionAway::UnlockLeftOver();
         SetRefusal(false);
         DropOrders();
         PutBackBeside(gCust);
@@ -1523,7 +1525,8 @@ class TestWriteFaults : public QObject {
 
     // A write stands on what was read. For every action, each read before its first write fails
     // with the server out of reach: a read of the step that shows the order the action starts
-    // from (and begins the new order), or a read of the action itself. While the server is away
+    // from (a staff user's choice of the customer, the order shown, the new order begun), or a
+    // read of the action itself. While the server is away
     // the action is refused with one box that names the read it could not make; once the server
     // is back, the user tries the action again (a window left showing no order is shown the
     // order again first) and the database then holds what a clean run stores, nothing more and
@@ -1558,7 +1561,10 @@ class TestWriteFaults : public QObject {
         // The statements of the step that shows the starting point, from a run without a fault.
         QStringList shown;
         startKept_ = false;
-        Start(act_->newOrder, [&shown] { testing::faults::RecordStatements(shown); });
+        Start(act_->newOrder, [this, &shown] {
+            testing::faults::RecordStatements(shown);
+            ChooseCustomerAgain();
+        });
         db::gConn[0]->SetFaultHook(nullptr);
         // The reads (of the action: those before the first statement that writes or begins a
         // transaction).
@@ -1603,6 +1609,15 @@ class TestWriteFaults : public QObject {
                          it.value().mid(0, 3).join(QStringLiteral("\n  "));
         for (const QString& f : found) qInfo("%s", qPrintable(f));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n')).left(2000)));
+    }
+
+    // A staff user chooses the window's customer again, which reads the customer's office,
+    // charge, balances and credit limit (the customer's own sign-in has nothing to choose).
+    void ChooseCustomerAgain() {
+        if (rowRole_ != kStaff) return;
+        m_->fbCust()->setCode(gCust);
+        bool found = true;
+        m_->fbCust_AfterFind(found);
     }
 
     // The user pauses before the next action: what the window does on its own once a box is
@@ -1682,12 +1697,15 @@ class TestWriteFaults : public QObject {
             Start(act_->newOrder);
             away.Arm(sql, occurrence);
         } else {
-            Start(act_->newOrder, [&away, &sql, occurrence] { away.Arm(sql, occurrence); });
+            Start(act_->newOrder, [this, &away, &sql, occurrence] {
+                away.Arm(sql, occurrence);
+                ChooseCustomerAgain();
+            });
         }
         // The user tries while the server is away: nothing is stored, and one box says which read
-        // could not be made. (A stored order the showing step could not read is not shown: the
-        // window offers nothing of it to change until it is shown again.)
-        const bool tryWhileAway = inAction || act_->newOrder;
+        // could not be made. (A stored order the showing step could not read is not shown, nor is
+        // a staff user's customer it could not read: the window offers nothing to change then.)
+        const bool tryWhileAway = inAction || (act_->newOrder && !(rowRole_ == kStaff && db::gsCustCode.isEmpty()));
         Env().messages->boxes.clear();
         if (tryWhileAway) {
             UserPause();
@@ -1715,6 +1733,12 @@ class TestWriteFaults : public QObject {
         // The server is back; the user shows the order again where the window shows none, and
         // tries again.
         UserPause();
+        if (rowRole_ == kStaff && db::gsCustCode.isEmpty())
+            Safely(what + QStringLiteral(", the customer chosen again"), [this] {
+                ChooseCustomerAgain();
+                m_->ShowOrder(kOrd);
+                if (act_->newOrder) m_->btnNew_Click();
+            });
         if (!act_->newOrder && m_->ShownOrdNo() == 0)
             Safely(what + QStringLiteral(", the order shown again"), [this] { m_->ShowOrder(kOrd); });
         Env().messages->boxes.clear();
