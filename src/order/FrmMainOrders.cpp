@@ -645,14 +645,9 @@ void FrmMain::ShowNewOrderDates(const QString& server) {
 
 bool FrmMain::NewOrderDatesRead() {
     if (m_newOrderDatesRead) return true;
-    const long failedBefore = detail::FailedStatements();
-    QString server;
-    try {
-        server = GetServerDate();
-    } catch (const platform::AppError&) {
-        return false;  // the failed read is told by its box
-    }
-    if (server.isEmpty() || detail::FailedStatements() != failedBefore) return false;
+    // A read that fails raises; the action that writes tells it in its box.
+    const QString server = GetServerDate();
+    if (server.isEmpty()) return false;
     ShowNewOrderDates(server);
     return true;
 }
