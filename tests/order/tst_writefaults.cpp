@@ -1526,11 +1526,12 @@ class TestWriteFaults : public QObject {
     // A write stands on what was read. For every action, each read before its first write fails
     // with the server out of reach: a read of the step that shows the order the action starts
     // from (a staff user's choice of the customer, the order shown, the new order begun), or a
-    // read of the action itself. While the server is away
-    // the action is refused with one box that names the read it could not make; once the server
-    // is back, the user tries the action again (a window left showing no order is shown the
-    // order again first) and the database then holds what a clean run stores, nothing more and
-    // nothing less: no value a failed read left empty or stale is written.
+    // read of the action itself. While the server is away the action is refused with one box
+    // that names the read it could not make; once the server is back, the user tries the action
+    // again (a window left showing no order, or no customer, is shown it again first) and the
+    // database then holds what a clean run stores, nothing more and nothing less: no value a
+    // failed read left empty or stale is written. The server's being away is made by the
+    // session's account refusing connections (testing::SessionAway), which costs no restart.
     void retryAfterFailedRead_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("role");
@@ -1629,8 +1630,6 @@ class TestWriteFaults : public QObject {
         while ((platform::FollowUpErrorsSuppressed() || m_->ListFollowPending()) && t.elapsed() < 2000);
     }
 
-    // One case of retryAfterFailedRead: the server away from statement i of the showing step or
-    // of the action, the action tried while it is away, and again once it is back.
     // The server is killed as the user presses 새 주문서: one box, and the new order's date
     // boxes stay empty. The first line, once the server is back (or at a second try after a
     // first one while it is still down, refused with one box that names the read), stores the
@@ -1684,8 +1683,10 @@ class TestWriteFaults : public QObject {
         QCOMPARE(stored, clean);
     }
 
-    // The read is found by its text (and how many times that text was sent before it): a run may
-    // leave out a read a clean run made (a value read once and kept), and then cannot fail it.
+    // One case of retryAfterFailedRead: the server away from statement i of the showing step or
+    // of the action, the action tried while it is away, and again once it is back. The read is
+    // found by its text (and how many times that text was sent before it): a run may leave out a
+    // read a clean run made (a value read once and kept), and then cannot fail it.
     void RetryAfterAway(const QString& action, const Clean& c, bool inAction, const QStringList& statements, int i,
                         const QString& what) {
         const QString sql = statements[i];
