@@ -1253,6 +1253,100 @@ class TestWriteFaults : public QObject {
         reset();
     }
 
+    // A staff user chooses the window's customer again, which reads the customer's office,
+    // charge, balances and credit limit (the customer's own sign-in has nothing to choose).
+    void ChooseCustomerAgain() {
+        if (rowRole_ != kStaff) return;
+        m_->fbCust()->setCode(gCust);
+        bool found = true;
+        m_->fbCust_AfterFind(found);
+    }
+
+    // The user pauses before the next action: what the window does on its own once a box is
+    // read (the list row's follow, the end of a failure's quiet time) has run meanwhile.
+    void UserPause() {
+        QElapsedTimer t;
+        t.start();
+        do QTest::qWait(5);
+        while ((platform::FollowUpErrorsSuppressed() || m_->ListFollowPending()) && t.elapsed() < 2000);
+    }
+
+    // One case of retryAfterFailedRead: the server away from statement i of the showing step or
+    // of the action, the action tried while it is away, and again once it is back. The read is
+    // found by its text (and how many times that text was sent before it): a run may leave out a
+    // read a clean run made (a value read once and kept), and then cannot fail it.
+    void RetryAfterAway(const QString& action, const Clean& c, bool inAction, const QStringList& statements, int i,
+                        const QString& what) {
+        const QString sql = statements[i];
+        const int occurrence = int(std::count(statements.begin(), statements.begin() + i, sql));
+        testing::SessionAway away;
+        if (!away.Usable()) return Diff(QStringLiteral("no session account"), what);
+        startKept_ = false;
+        if (inAction) {
+            Start(act_->newOrder);
+            away.Arm(sql, occurrence);
+        } else {
+            Start(act_->newOrder, [this, &away, &sql, occurrence] {
+                away.Arm(sql, occurrence);
+                ChooseCustomerAgain();
+            });
+        }
+        // The user tries while the server is away: nothing is stored, and one box says which read
+        // could not be made. (A stored order the showing step could not read is not shown, nor is
+        // a staff user's customer it could not read: the window offers nothing to change then.)
+        const bool tryWhileAway = inAction || (act_->newOrder && !(rowRole_ == kStaff && db::gsCustCode.isEmpty()));
+        Env().messages->boxes.clear();
+        if (tryWhileAway) {
+            UserPause();
+            Env().messages->boxes.clear();
+            Act(action);
+        }
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+        const bool made = away.Away();
+        const QStringList whileAway = StoredOrders();
+        const Told told = WhatWasTold();
+        const QString boxes = what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // "));
+        away.Back();
+        if (!made) {
+            ++notMade_;
+            return;
+        }
+        ++cases_;
+        const int before = DiffCount();
+        if (whileAway != c.before)
+            Diff(QStringLiteral("stored while the server was away"), what + QStringLiteral(": ") + whileAway.join(QStringLiteral(" / ")));
+        if (tryWhileAway && told.boxes != 1) Diff(QStringLiteral("boxes while the server was away"), boxes);
+        for (const testing::Box& b : Env().messages->boxes)
+            if (tryWhileAway && b.buttons() == platform::vbOKOnly && b.text.trimmed() == db::Action::NotStoredText().trimmed())
+                Diff(QStringLiteral("a refusal that names no read"), boxes);
+        // The server is back; the user shows the order again where the window shows none, and
+        // tries again.
+        UserPause();
+        if (rowRole_ == kStaff && db::gsCustCode.isEmpty())
+            Safely(what + QStringLiteral(", the customer chosen again"), [this] {
+                ChooseCustomerAgain();
+                m_->ShowOrder(kOrd);
+                if (act_->newOrder) m_->btnNew_Click();
+            });
+        if (!act_->newOrder && m_->ShownOrdNo() == 0)
+            Safely(what + QStringLiteral(", the order shown again"), [this] { m_->ShowOrder(kOrd); });
+        Env().messages->boxes.clear();
+        Act(action);
+        const QStringList now = StoredOrders();
+        const QString retryBoxes = WhatWasTold().texts.join(QStringLiteral(" // "));
+        if (now != c.after) {
+            QStringList only, missing;
+            for (const QString& e : now)
+                if (!c.after.contains(e)) only << e;
+            for (const QString& e : c.after)
+                if (!now.contains(e)) missing << e;
+            Diff(QStringLiteral("stored after the retry differs from a clean run"),
+                 what + QStringLiteral("\n   stored: ") + only.join(QStringLiteral(" / ")) + QStringLiteral("\n   clean:  ") +
+                     missing.join(QStringLiteral(" / ")) + QStringLiteral("\n   boxes of the retry: ") + retryBoxes);
+        }
+        if (DiffCount() == before) ++held_;
+    }
+
   private slots:
     void initTestCase() {
         shell::SetMainWindowFactory([] { return new FrmMain; });
@@ -1612,24 +1706,6 @@ class TestWriteFaults : public QObject {
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n')).left(2000)));
     }
 
-    // A staff user chooses the window's customer again, which reads the customer's office,
-    // charge, balances and credit limit (the customer's own sign-in has nothing to choose).
-    void ChooseCustomerAgain() {
-        if (rowRole_ != kStaff) return;
-        m_->fbCust()->setCode(gCust);
-        bool found = true;
-        m_->fbCust_AfterFind(found);
-    }
-
-    // The user pauses before the next action: what the window does on its own once a box is
-    // read (the list row's follow, the end of a failure's quiet time) has run meanwhile.
-    void UserPause() {
-        QElapsedTimer t;
-        t.start();
-        do QTest::qWait(5);
-        while ((platform::FollowUpErrorsSuppressed() || m_->ListFollowPending()) && t.elapsed() < 2000);
-    }
-
     // The server is killed as the user presses 새 주문서: one box, and the new order's date
     // boxes stay empty. The first line, once the server is back (or at a second try after a
     // first one while it is still down, refused with one box that names the read), stores the
@@ -1681,82 +1757,6 @@ class TestWriteFaults : public QObject {
             QVERIFY2(whileDownBoxes[0].trimmed() != db::Action::NotStoredText().trimmed(), qPrintable(whileDownBoxes[0]));
         }
         QCOMPARE(stored, clean);
-    }
-
-    // One case of retryAfterFailedRead: the server away from statement i of the showing step or
-    // of the action, the action tried while it is away, and again once it is back. The read is
-    // found by its text (and how many times that text was sent before it): a run may leave out a
-    // read a clean run made (a value read once and kept), and then cannot fail it.
-    void RetryAfterAway(const QString& action, const Clean& c, bool inAction, const QStringList& statements, int i,
-                        const QString& what) {
-        const QString sql = statements[i];
-        const int occurrence = int(std::count(statements.begin(), statements.begin() + i, sql));
-        testing::SessionAway away;
-        if (!away.Usable()) return Diff(QStringLiteral("no session account"), what);
-        startKept_ = false;
-        if (inAction) {
-            Start(act_->newOrder);
-            away.Arm(sql, occurrence);
-        } else {
-            Start(act_->newOrder, [this, &away, &sql, occurrence] {
-                away.Arm(sql, occurrence);
-                ChooseCustomerAgain();
-            });
-        }
-        // The user tries while the server is away: nothing is stored, and one box says which read
-        // could not be made. (A stored order the showing step could not read is not shown, nor is
-        // a staff user's customer it could not read: the window offers nothing to change then.)
-        const bool tryWhileAway = inAction || (act_->newOrder && !(rowRole_ == kStaff && db::gsCustCode.isEmpty()));
-        Env().messages->boxes.clear();
-        if (tryWhileAway) {
-            UserPause();
-            Env().messages->boxes.clear();
-            Act(action);
-        }
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        const bool made = away.Away();
-        const QStringList whileAway = StoredOrders();
-        const Told told = WhatWasTold();
-        const QString boxes = what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // "));
-        away.Back();
-        if (!made) {
-            ++notMade_;
-            return;
-        }
-        ++cases_;
-        const int before = DiffCount();
-        if (whileAway != c.before)
-            Diff(QStringLiteral("stored while the server was away"), what + QStringLiteral(": ") + whileAway.join(QStringLiteral(" / ")));
-        if (tryWhileAway && told.boxes != 1) Diff(QStringLiteral("boxes while the server was away"), boxes);
-        for (const testing::Box& b : Env().messages->boxes)
-            if (tryWhileAway && b.buttons() == platform::vbOKOnly && b.text.trimmed() == db::Action::NotStoredText().trimmed())
-                Diff(QStringLiteral("a refusal that names no read"), boxes);
-        // The server is back; the user shows the order again where the window shows none, and
-        // tries again.
-        UserPause();
-        if (rowRole_ == kStaff && db::gsCustCode.isEmpty())
-            Safely(what + QStringLiteral(", the customer chosen again"), [this] {
-                ChooseCustomerAgain();
-                m_->ShowOrder(kOrd);
-                if (act_->newOrder) m_->btnNew_Click();
-            });
-        if (!act_->newOrder && m_->ShownOrdNo() == 0)
-            Safely(what + QStringLiteral(", the order shown again"), [this] { m_->ShowOrder(kOrd); });
-        Env().messages->boxes.clear();
-        Act(action);
-        const QStringList now = StoredOrders();
-        const QString retryBoxes = WhatWasTold().texts.join(QStringLiteral(" // "));
-        if (now != c.after) {
-            QStringList only, missing;
-            for (const QString& e : now)
-                if (!c.after.contains(e)) only << e;
-            for (const QString& e : c.after)
-                if (!now.contains(e)) missing << e;
-            Diff(QStringLiteral("stored after the retry differs from a clean run"),
-                 what + QStringLiteral("\n   stored: ") + only.join(QStringLiteral(" / ")) + QStringLiteral("\n   clean:  ") +
-                     missing.join(QStringLiteral(" / ")) + QStringLiteral("\n   boxes of the retry: ") + retryBoxes);
-        }
-        if (DiffCount() == before) ++held_;
     }
 
     // A line edit reads the closing time together with its other checks; when the options table
