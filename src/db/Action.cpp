@@ -219,6 +219,8 @@ void Action::Record(const StatementOutcome& o) {
         // A later write carried out: a store marked from now on is that write's, not the look-up
         // of a lost one.
         if (gProgramOwn == 0 && !changesNothing()) openWrite_ = false;
+        // A write the transaction cannot undo is stored now, whatever the transaction comes to.
+        if (gProgramOwn == 0 && o.kept && o.affected > 0) write(Fate::Stored);
         return;
     }
     using R = StatementOutcome::Result;
@@ -270,6 +272,14 @@ void Action::MarkNotStored(const QString& message) {
     failed_ = true;
     platform::SetActionFailed(true);
     settle(Fate::NotStored);
+}
+
+void Action::MarkRestNotStored(const QString& message) {
+    if (owner_ != this) return owner_->MarkRestNotStored(message);
+    if (!message.isEmpty()) message_ = message;
+    failed_ = true;
+    platform::SetActionFailed(true);
+    write(Fate::NotStored);
 }
 
 void Action::MarkCannotTell(const QString& message) {

@@ -32,6 +32,7 @@ void Transaction::end() {
 bool Transaction::Exec(const QString& sql, long minRows, long* rows, StatementOutcome* out) {
     if (!ok_) return false;
     const StatementOutcome o = db::Exec(sql);
+    if (o.kept && ((o.ok() && o.affected > 0) || o.MayHaveRun())) kept_ = true;
     if (rows) *rows = o.affected < 0 ? 0 : o.affected;
     ok_ = o.ok() && o.affected >= minRows;
     if (out) *out = o;
@@ -65,7 +66,13 @@ Transaction::Outcome Transaction::Commit(const std::function<std::optional<bool>
     if (Action* a = Action::Current()) {
         switch (out) {
         case Outcome::Stored: a->MarkStored(); break;
-        case Outcome::NotStored: a->MarkNotStored(); break;
+        case Outcome::NotStored:
+            // What the tables could undo is not stored; a write they keep stays as recorded.
+            if (kept_ && !lookedUp_)
+                a->MarkRestNotStored();
+            else
+                a->MarkNotStored();
+            break;
         case Outcome::Unknown: a->MarkCannotTell(); break;
         }
     }
@@ -104,6 +111,7 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     if (!conn_->EndLostSession()) return Outcome::Unknown;
     const std::optional<bool> found = lookup();
     if (!found) return Outcome::Unknown;
+    lookedUp_ = true;
     return *found ? Outcome::Stored : Outcome::NotStored;
 }
 

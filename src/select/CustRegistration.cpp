@@ -160,7 +160,8 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& t
         action.MarkNotStored(kFailed);
         return false;
     };
-    if (write(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))))) {
+    const bool rowWritten = write(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (rowWritten) {
         QStringList months{QStringLiteral("000000")};
         if (db::RecordsetPtr rs = t.Query(ClosedMonthsSql())) {
             for (; !rs->EOF_(); rs->MoveNext()) {
@@ -181,6 +182,8 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& t
     t.Commit(stored);
     const db::Action::Verdict v = action.Finish();
     out.saved = v == db::Action::Verdict::Stored;
+    out.kept = rowWritten && t.Kept() &&
+               (v == db::Action::Verdict::PartlyStored || v == db::Action::Verdict::PartStoredRestUnknown);
     // A COMMIT answered too late is looked up once its box is read, where the server answers
     // again: a stored customer is registered as any other.
     if (v == db::Action::Verdict::CannotTell && db::ConnectAgainIfLost()) {

@@ -23,6 +23,9 @@ enum class CustBox {
 
 struct CustSaveOutcome {
     bool saved = false;
+    // Not stored whole, yet the customer row is: the customer table cannot roll back (MyISAM)
+    // and kept it when a later write failed. The customer is registered; the box said what not.
+    bool kept = false;
     CustBox focus = CustBox::None;
     QString code;  // the code taken ("" when none could be formed)
 };
