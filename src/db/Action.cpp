@@ -276,10 +276,12 @@ void Action::MarkNotStored(const QString& message) {
 
 void Action::MarkRestNotStored(const QString& message) {
     if (owner_ != this) return owner_->MarkRestNotStored(message);
-    if (!message.isEmpty()) message_ = message;
     failed_ = true;
     platform::SetActionFailed(true);
     write(Fate::NotStored);
+    // Where a write's fate cannot be told, the box says that, not the action's words of a
+    // change not stored.
+    if (!message.isEmpty() && writes_ != Writes::Unknown && writes_ != Writes::PartUnknown) message_ = message;
 }
 
 void Action::MarkCannotTell(const QString& message) {

@@ -33,6 +33,7 @@ bool Transaction::Exec(const QString& sql, long minRows, long* rows, StatementOu
     if (!ok_) return false;
     const StatementOutcome o = db::Exec(sql);
     if (o.kept && ((o.ok() && o.affected > 0) || o.MayHaveRun())) kept_ = true;
+    if (o.ok() && !o.kept) undoable_ = true;
     if (rows) *rows = o.affected < 0 ? 0 : o.affected;
     ok_ = o.ok() && o.affected >= minRows;
     if (out) *out = o;
@@ -88,7 +89,10 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     // Quiet: the caller says what became of the change, also when the answer was lost.
     // Quiet outside an action (the caller says what became of the change); inside one the
     // action's box carries the statement's error.
-    const StatementOutcome o = db::Exec(QStringLiteral("COMMIT"), Action::Current() == nullptr);
+    // Every write carried out went to tables that cannot undo it (MyISAM): they are stored, and
+    // the COMMIT has nothing to decide. Its refusal is no failure of the change: sent quietly.
+    const bool nothingToUndo = kept_ && !undoable_;
+    const StatementOutcome o = db::Exec(QStringLiteral("COMMIT"), Action::Current() == nullptr || nothingToUndo);
     const bool committed = o.ok();
     const bool lostAtCommit = !committed && conn_->TransactionLost();
     end();
@@ -96,7 +100,7 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     if (!lostAtCommit) {
         // The server refused the commit: the transaction is still open there.
         ExecSQL(QStringLiteral("ROLLBACK"), true);
-        return Outcome::NotStored;
+        return nothingToUndo ? Outcome::Stored : Outcome::NotStored;
     }
     // The answer was lost: the transaction either ended with the COMMIT or was rolled back with
     // the connection. A new session tells which.

@@ -60,6 +60,7 @@ class Transaction {
     bool ok_ = false;
     bool open_ = false;
     bool kept_ = false;
+    bool undoable_ = false;  // a write was carried out on a table that undoes it on ROLLBACK
     bool lookedUp_ = false;  // the COMMIT's answer was lost and a look-up told what became of it
 };
 

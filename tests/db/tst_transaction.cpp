@@ -136,6 +136,9 @@ class TestTransaction : public QObject {
         QTest::newRow("MyISAM, second row lost") << "MyISAM" << 2 << 2013u << int(V::PartStoredRestUnknown) << "1";
         QTest::newRow("MyISAM, second row's answer lost") << "MyISAM" << 2 << (2013u | after) << int(V::PartStoredRestUnknown) << "2";
         QTest::newRow("MyISAM, commit's answer lost") << "MyISAM" << 3 << (2013u | after) << int(V::Stored) << "2";
+        // The rows are stored as each was written: the COMMIT has nothing left to decide.
+        QTest::newRow("MyISAM, commit refused") << "MyISAM" << 3 << 1213u << int(V::Stored) << "2";
+        QTest::newRow("InnoDB, commit refused") << "InnoDB" << 3 << 1213u << int(V::NotStored) << "0";
         QTest::newRow("MyISAM, clean") << "MyISAM" << -1 << 0u << int(V::Stored) << "2";
     }
     void verdictOnEachEngine() {

@@ -216,7 +216,7 @@ void TestCopyDelete::copyFailureSaysSo() {
 // The order tables are MyISAM (the default engine of MySQL 5.0 and 5.1), on which a ROLLBACK
 // undoes nothing: what a copy or a delete wrote before its failure stays. The one box says that
 // part is stored (or that the rest cannot be told), and once it is read the window and the list
-// show what is stored: the half copy with the line written before the failure, the order whose
+// show what is stored: the half copy with the line written before the failure, the header whose
 // lines are gone.
 void TestCopyDelete::failureOnTablesThatCannotRollBack_data() {
     QTest::addColumn<QString>("action");  // copy, delete
@@ -284,7 +284,8 @@ void TestCopyDelete::failureOnTablesThatCannotRollBack() {
     QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(shown)), lines);
     QCOMPARE(m->ShownOrdNo(), shown);
     QCOMPARE(m->spDetail()->MaxRows(), int(lines) + 1);  // the lines stored and the input row
-    QVERIFY(m->ListRowOf(shown) > 0);
+    // The list shows orders by their lines: a header left without any is shown in the window only.
+    QCOMPARE(m->ListRowOf(shown) > 0, lines > 0);
 }
 
 // An order deleted, and a read after the delete's COMMIT (the list, the server's date, the credit,

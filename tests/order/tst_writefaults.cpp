@@ -856,8 +856,14 @@ class TestWriteFaults : public QObject {
         for (const testing::Box& b : Env().messages->boxes) partSaid = partSaid || PartSaid(b.text);
         const bool keptPart = KeepingEngine() && !stored && !unchanged && !stopped && (partSaid || told.maybe > 0);
         if (!stored && !unchanged && !stopped && !keptPart)
-            Diff(QStringLiteral("partly stored"), what + QStringLiteral(": ") + now.join(QStringLiteral(" / ")));
-        if (partSaid && (unchanged || stored))
+            Diff(QStringLiteral("partly stored"), what + QStringLiteral(": ") + now.join(QStringLiteral(" / ")) +
+                                                      QStringLiteral("\n   told: ") + told.texts.join(QStringLiteral(" // ")));
+        // "Part of it is not stored" is said only where that is so; "the rest cannot be told" may
+        // come with all of it stored (the answer to its last write lost).
+        bool partlySaid = false;
+        for (const testing::Box& b : Env().messages->boxes)
+            partlySaid = partlySaid || b.text.contains(QStringLiteral("일부만 저장되었습니다"));
+        if ((partSaid && unchanged) || (partlySaid && stored))
             Diff(QStringLiteral("a box says part is stored"), what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // ")));
         const QString boxes = what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // "));
         if (told.boxes > 1) Diff(QStringLiteral("boxes for one failure"), boxes);
