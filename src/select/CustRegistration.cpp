@@ -190,7 +190,12 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& t
         db::ReadOnlyAction readOnly;
         const std::optional<bool> found = stored();
         if (found && *found) {
-            out.saved = true;
+            // On tables that cannot roll back the row alone does not tell that its balance rows
+            // are stored too: the customer is registered, the box has said the rest is not known.
+            if (t.Kept())
+                out.kept = true;
+            else
+                out.saved = true;
         } else if (found) {
             platform::MsgInfo(QStringLiteral("확인 결과 거래처는 등록되지 않았습니다. 다시 저장해 주십시오."));
         }
