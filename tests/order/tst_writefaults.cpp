@@ -1263,14 +1263,20 @@ class TestWriteFaults : public QObject {
             ++cases_;
             const QString now = stored();
             // Tables that cannot roll back keep what was written before a failure; the box says so.
-            bool partSaid = false;
-            for (const testing::Box& b : Env().messages->boxes) partSaid = partSaid || PartSaid(b.text);
+            bool partSaid = false, partlySaid = false;
+            for (const testing::Box& b : Env().messages->boxes) {
+                partSaid = partSaid || PartSaid(b.text);
+                partlySaid = partlySaid || b.text.contains(QStringLiteral("일부만 저장되었습니다"));
+            }
             const bool keptPart = KeepingEngine() && (partSaid || WhatWasTold().maybe > 0);
             QVERIFY2(now == before || now == after || keptPart,
                      qPrintable(what + QStringLiteral(": partly stored: ") + now + QStringLiteral(" // ") +
                                 WhatWasTold().texts.join(QStringLiteral(" // "))));
-            QVERIFY2(!partSaid || (now != before && now != after),
-                     qPrintable(what + QStringLiteral(": a box says part is stored: ") + now));
+            // "Part of it is not stored" only where that is so; "the rest cannot be told" may
+            // come with all of it stored (the answer to its last write lost).
+            QVERIFY2(!(partSaid && now == before) && !(partlySaid && now == after),
+                     qPrintable(what + QStringLiteral(": a box says part is stored: ") + now + QStringLiteral(" // ") +
+                                WhatWasTold().texts.join(QStringLiteral(" // "))));
             QVERIFY2(!said || now == after, qPrintable(what + QStringLiteral(": reported stored, but is not")));
             QVERIFY2(now == after || partSaid || !WhatWasTold().saved, qPrintable(what + QStringLiteral(": a saved notice")));
             ++held_;
