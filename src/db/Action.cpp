@@ -219,6 +219,8 @@ void Action::Record(const StatementOutcome& o) {
         // A later write carried out: a store marked from now on is that write's, not the look-up
         // of a lost one.
         if (gProgramOwn == 0 && !changesNothing()) openWrite_ = false;
+        // A write the transaction cannot undo is stored now, whatever the transaction comes to.
+        if (gProgramOwn == 0 && o.kept && o.affected > 0) write(Fate::Stored);
         return;
     }
     using R = StatementOutcome::Result;
@@ -270,6 +272,16 @@ void Action::MarkNotStored(const QString& message) {
     failed_ = true;
     platform::SetActionFailed(true);
     settle(Fate::NotStored);
+}
+
+void Action::MarkRestNotStored(const QString& message) {
+    if (owner_ != this) return owner_->MarkRestNotStored(message);
+    failed_ = true;
+    platform::SetActionFailed(true);
+    write(Fate::NotStored);
+    // Where a write's fate cannot be told, the box says that, not the action's words of a
+    // change not stored.
+    if (!message.isEmpty() && writes_ != Writes::Unknown && writes_ != Writes::PartUnknown) message_ = message;
 }
 
 void Action::MarkCannotTell(const QString& message) {

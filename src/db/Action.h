@@ -31,7 +31,11 @@ struct StatementOutcome {
     QString sql;
     Result result = Result::NotSent;
     Ran ran = Ran::No;
-    bool inTransaction = false;  // sent inside a transaction (a lost one has been rolled back)
+    // Sent inside a transaction that undoes it when it is rolled back (a lost one has been).
+    bool inTransaction = false;
+    // Sent inside a transaction, to a table whose engine cannot undo it (MyISAM): once carried out
+    // it is stored, whether the transaction commits or not.
+    bool kept = false;
     bool quiet = false;          // sent quietly: its caller handles a failure (a read standing in for others)
     long error = 0;              // the server's or the client's error number
     QString text;                // and its text
@@ -148,6 +152,11 @@ class Action {
     // last write as not stored (the look-up found it missing). After a store the action is partly
     // stored, and the message says what was not.
     void MarkNotStored(const QString& message = QString());
+    // A transaction that wrote to tables that cannot undo their writes failed before its COMMIT:
+    // what it could undo is not stored. Unlike MarkNotStored this settles no lost write: a lost
+    // write to such a table may have been carried out, and stays of unknown fate.
+    // The message, when given, is the box's as for MarkNotStored.
+    void MarkRestNotStored(const QString& message = QString());
     // Whether the change landed cannot be told (a lost COMMIT that could not be looked up). After
     // a store the stored part stays stored, and the rest cannot be told: the window is read again.
     // The message, when given, says it in the action's own words.

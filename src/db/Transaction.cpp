@@ -32,6 +32,8 @@ void Transaction::end() {
 bool Transaction::Exec(const QString& sql, long minRows, long* rows, StatementOutcome* out) {
     if (!ok_) return false;
     const StatementOutcome o = db::Exec(sql);
+    if (o.kept && ((o.ok() && o.affected > 0) || o.MayHaveRun())) kept_ = true;
+    if (o.ok() && !o.kept) undoable_ = true;
     if (rows) *rows = o.affected < 0 ? 0 : o.affected;
     ok_ = o.ok() && o.affected >= minRows;
     if (out) *out = o;
@@ -65,7 +67,13 @@ Transaction::Outcome Transaction::Commit(const std::function<std::optional<bool>
     if (Action* a = Action::Current()) {
         switch (out) {
         case Outcome::Stored: a->MarkStored(); break;
-        case Outcome::NotStored: a->MarkNotStored(); break;
+        case Outcome::NotStored:
+            // What the tables could undo is not stored; a write they keep stays as recorded.
+            if (kept_ && !lookedUp_)
+                a->MarkRestNotStored();
+            else
+                a->MarkNotStored();
+            break;
         case Outcome::Unknown: a->MarkCannotTell(); break;
         }
     }
@@ -81,7 +89,10 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     // Quiet: the caller says what became of the change, also when the answer was lost.
     // Quiet outside an action (the caller says what became of the change); inside one the
     // action's box carries the statement's error.
-    const StatementOutcome o = db::Exec(QStringLiteral("COMMIT"), Action::Current() == nullptr);
+    // Every write carried out went to tables that cannot undo it (MyISAM): they are stored, and
+    // the COMMIT has nothing to decide. Its refusal is no failure of the change: sent quietly.
+    const bool nothingToUndo = kept_ && !undoable_;
+    const StatementOutcome o = db::Exec(QStringLiteral("COMMIT"), Action::Current() == nullptr || nothingToUndo);
     const bool committed = o.ok();
     const bool lostAtCommit = !committed && conn_->TransactionLost();
     end();
@@ -89,7 +100,7 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     if (!lostAtCommit) {
         // The server refused the commit: the transaction is still open there.
         ExecSQL(QStringLiteral("ROLLBACK"), true);
-        return Outcome::NotStored;
+        return nothingToUndo ? Outcome::Stored : Outcome::NotStored;
     }
     // The answer was lost: the transaction either ended with the COMMIT or was rolled back with
     // the connection. A new session tells which.
@@ -104,6 +115,7 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     if (!conn_->EndLostSession()) return Outcome::Unknown;
     const std::optional<bool> found = lookup();
     if (!found) return Outcome::Unknown;
+    lookedUp_ = true;
     return *found ? Outcome::Stored : Outcome::NotStored;
 }
 

@@ -28,6 +28,9 @@ class Transaction {
     bool ok() const { return ok_; }
     // The connection was lost inside the transaction: the server has rolled it back.
     bool lost() const;
+    // A write of the transaction went to a table whose engine cannot undo it (MyISAM) and was
+    // carried out, or may have been (its answer lost): it stays, whatever the transaction comes to.
+    bool Kept() const { return kept_; }
 
     // Sends a statement that writes. False, and the transaction failed (nothing more is sent),
     // when the server refused it or, with minRows, it changed fewer rows. rows receives the
@@ -56,6 +59,9 @@ class Transaction {
     cMySQL* conn_ = nullptr;
     bool ok_ = false;
     bool open_ = false;
+    bool kept_ = false;
+    bool undoable_ = false;  // a write was carried out on a table that undoes it on ROLLBACK
+    bool lookedUp_ = false;  // the COMMIT's answer was lost and a look-up told what became of it
 };
 
 }  // namespace db

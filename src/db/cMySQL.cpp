@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
@@ -212,6 +213,31 @@ bool ChangesNothing(const QString& sql) {
         return true;
     const bool read = is("select") || is("show") || is("describe") || is("desc") || is("explain") || is("set") || is("use");
     return read && !writesInRead(s);
+}
+
+QString WrittenTable(const QString& sql) {
+    // INSERT [LOW_PRIORITY | DELAYED | HIGH_PRIORITY] [IGNORE] [INTO] t, REPLACE ... [INTO] t,
+    // UPDATE [LOW_PRIORITY] [IGNORE] t, DELETE [LOW_PRIORITY] [QUICK] [IGNORE] FROM t.
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:(?:INSERT|REPLACE)(?:\\s+(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE))*(?:\\s+INTO)?|"
+                       "UPDATE(?:\\s+(?:LOW_PRIORITY|IGNORE))*|"
+                       "DELETE(?:\\s+(?:LOW_PRIORITY|QUICK|IGNORE))*\\s+FROM)\\s+"
+                       "((?:`[^`]+`|[A-Za-z0-9_$]+)(?:\\s*\\.\\s*(?:`[^`]+`|[A-Za-z0-9_$]+))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch()) return QString();
+    QString name = m.captured(1).section(QLatin1Char('.'), -1).trimmed();
+    name.remove(QLatin1Char('`'));
+    return name.toLower();
+}
+
+bool EngineRollsBack(const QString& engine) {
+    static const QStringList kTransactional = {QStringLiteral("innodb"), QStringLiteral("xtradb"),
+                                               QStringLiteral("berkeleydb"), QStringLiteral("bdb"),
+                                               QStringLiteral("ndbcluster"), QStringLiteral("ndb"),
+                                               QStringLiteral("tokudb"), QStringLiteral("rocksdb"),
+                                               QStringLiteral("falcon"), QStringLiteral("pbxt")};
+    return kTransactional.contains(engine.trimmed().toLower());
 }
 
 long cMySQL::WaitsRunOut() { return gWaitsRunOut.load(); }
@@ -823,10 +849,34 @@ void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
                      platform::vbOKOnly);
 }
 
+bool cMySQL::keepsWrites(const QString& table) {
+    if (table.isEmpty()) return false;
+    if (keptTables_ && keptTablesDb_ != db_) keptTables_.reset();
+    if (!keptTables_) {
+        if (!handle_ || mustReconnect_ || transactionLost_) return false;
+        // Sent as it is (no fault hook, no log, no action): a look at the schema, not the user's.
+        static const QByteArray sql = "SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
+                                      "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE IS NOT NULL";
+        if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return false;
+        MYSQL_RES* res = mysql_store_result(record_);
+        if (!res) return false;
+        QHash<QString, bool> kept;
+        while (MYSQL_ROW row = mysql_fetch_row(res))
+            if (row[0] && row[1]) kept.insert(ClientText(row[0]).toLower(), !EngineRollsBack(ClientText(row[1])));
+        mysql_free_result(res);
+        keptTables_ = std::move(kept);
+        keptTablesDb_ = db_;
+    }
+    return keptTables_->value(table, false);
+}
+
 RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry, StatementOutcome* out) {
     StatementOutcome o;
     o.sql = sql;
-    o.inTransaction = inTransaction_;
+    // A write inside a transaction to a table whose engine cannot roll it back is stored when it is
+    // carried out, whatever becomes of the transaction: for its verdict it stands outside it.
+    o.kept = inTransaction_ && !reconnecting_ && keepsWrites(WrittenTable(sql));
+    o.inTransaction = inTransaction_ && !o.kept;
     o.quiet = Silent;
     RecordsetPtr rs = run(sql, Silent, Retry, o);
     if (o.ok()) {

@@ -2,6 +2,7 @@
 // One connection to a MySQL server through the client library: connecting with compression and
 // the session's character set, keeping the parameters for a reconnect, and running statements
 // whose results come back as Recordsets.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -208,6 +209,13 @@ private:
     std::optional<qint64> readServerStart();
     std::optional<unsigned long> lockHolder(const QByteArray& lock);
     bool lostSessionRuns();
+    // Whether the table keeps what a transaction wrote to it when the transaction is rolled back
+    // (its engine cannot undo it). The engines of the database's tables are read once, on the
+    // first write inside a transaction, and kept while the connection stays on that database; a
+    // table not found, or engines that could not be read, count as undoing.
+    bool keepsWrites(const QString& table);
+    std::optional<QHash<QString, bool>> keptTables_;  // table (lower case) -> keeps its writes
+    QString keptTablesDb_;  // the database they were read for
     void failedStatement(long error = 0) {
         useAffectedOverride_ = true;
         affectedOverride_ = -1;

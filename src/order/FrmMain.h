@@ -319,6 +319,10 @@ class FrmMain : public QMainWindow {
     // action ends with a verdict that leaves the window behind, the window looks the order up
     // once the box is read and shows it when it is stored.
     void ShowAfterBox(long ordNo) { m_uncertainOrdNo = ordNo; }
+    // An order that tables which cannot roll back kept in part (a header whose lines failed, an
+    // order whose lines were deleted): once the box is read the window shows it while it is
+    // stored, also when the list, which shows orders by their lines, does not.
+    void ShowKeptAfterBox(long ordNo) { m_keptOrdNo = ordNo; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -404,9 +408,11 @@ class FrmMain : public QMainWindow {
         bool list = false;
         long order = 0;
         long created = 0;
+        long kept = 0;  // see ShowKeptAfterBox
     };
     StoredReread m_reread;
     long m_uncertainOrdNo = 0;  // see ShowAfterBox
+    long m_keptOrdNo = 0;       // see ShowKeptAfterBox
     // A list row follow is to come for a write (m_followAwaited), and an action that wrote has
     // stored its change meanwhile (m_storedSinceFollow): a follow that cannot read says so.
     bool m_followAwaited = false;

@@ -116,8 +116,12 @@ void ProcOrdCopy(FrmMain& w) {
         sp->setOperationMode(grid::kOpNormal);
         // A failed statement is told by the action's box; where none failed the copy says which
         // part was not stored.
-        const auto notCopied = [&](const QString& message) {
+        const auto notCopied = [&](QString message) {
+            if (out.newOrdNo != 0) message.replace(kCopyNotSaved, QStringLiteral("주문서는 일부만 복사되었습니다."));
             if (!action.Failed()) action.MarkNotStored(message);
+            // Order tables that cannot roll back kept the header and the lines written before the
+            // failure: once the box is read the window shows that half copy.
+            if (out.newOrdNo != 0) w.ShowKeptAfterBox(out.newOrdNo);
         };
         switch (out.result) {
             case CopyOutcome::HeaderFailed:
@@ -291,6 +295,13 @@ bool FrmMain::DeleteShownOrder(db::Action& action) {
     case DeleteOutcome::Unknown:
         // The order may be gone: once the box is read the window reads the list again and shows
         // the order, or a new one when it is gone.
+        return false;
+    case DeleteOutcome::PartlyDeleted:
+        // Order tables that cannot roll back kept the lines' delete: once the box is read the
+        // window shows what is left of the order (its header, which the list, showing orders by
+        // their lines, may no longer show), or a new one when it is gone.
+        if (!action.Failed()) action.MarkNotStored(QStringLiteral("삭제도중 오류가 발생하였습니다."));
+        ShowKeptAfterBox(ordNo);
         return false;
     }
     return false;

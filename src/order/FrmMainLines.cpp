@@ -902,11 +902,23 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
     // A failed statement is told by the action's box; where none failed the action says which
     // part was not stored.
     case LineSaveResult::HeaderFailed:
-        NotStoredBecause(QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다."));
+    case LineSaveResult::LineFailed: {
+        const QString message = out.result == LineSaveResult::HeaderFailed
+                                    ? QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다.")
+                                    : QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다.");
+        db::Action* a = db::Action::Current();
+        if (!out.kept || !a) {
+            NotStoredBecause(message);
+            return false;
+        }
+        // Order tables that cannot roll back kept what was written before the failure (a write
+        // whose answer was lost stays of unknown fate): once the box is read the window shows
+        // what is stored, the new order when its header is.
+        a->MarkRestNotStored(message);
+        if (header && out.ordNo != 0) ShowKeptAfterBox(out.ordNo);
+        ReshowOrderLater(ShownOrdNo());
         return false;
-    case LineSaveResult::LineFailed:
-        NotStoredBecause(QStringLiteral("자료 저장중 Detail에서 오류가 발생했습니다."));
-        return false;
+    }
     case LineSaveResult::OrderGone:
         OrderDeletedElsewhere(ShownOrdNo());
         return false;
@@ -1162,11 +1174,14 @@ void FrmMain::RunStoredReread() {
     // stored, else the one shown before.
     long show = r.order;
     if (r.created != 0 && !OrderGoneElsewhere(r.created)) show = r.created;
+    // An order kept in part is shown while it is stored, listed or not.
+    const bool kept = r.kept != 0 && !OrderGoneElsewhere(r.kept);
+    if (kept) show = r.kept;
     m_skipStateClick = true;
     Refresh_Sheet_mst();
     m_skipStateClick = false;
     if (show == 0 || ShownOrdNo() == show) return;
-    if (ListRowOf(show) > 0) {
+    if (ListRowOf(show) > 0 || kept) {
         ShowOrder(show);
     } else if (r.order != 0 && ShownOrdNo() == r.order && OrderGoneElsewhere(r.order)) {
         // The order shown before is gone (deleted by the action or elsewhere).
@@ -1190,6 +1205,7 @@ void FrmMain::BookAftermath(db::Action& action) {
 
 void FrmMain::AfterActionEnd(db::Action::Verdict v) {
     const long created = std::exchange(m_uncertainOrdNo, 0);
+    const long kept = std::exchange(m_keptOrdNo, 0);
     // A stored change whose list row cannot be followed is told so (FollowStoredListRow).
     // An action whose box has told a failure since has said what there is to say.
     if (v == db::Action::Verdict::Stored && m_followAwaited)
@@ -1202,6 +1218,7 @@ void FrmMain::AfterActionEnd(db::Action::Verdict v) {
     // The window may not show what is stored: once the box is read the list and the order are
     // read again (the change may have moved the order in or out of the list).
     RereadListAndOrder(ShownOrdNo(), created);
+    if (kept != 0) m_reread.kept = kept;
 }
 
 bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {

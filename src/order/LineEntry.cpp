@@ -111,13 +111,19 @@ LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::ve
     const long shownOrdNo = lines.front().ordNo;
     out.ordNo = shownOrdNo;
     if (!db::gConn[0]) return out;
+    db::Transaction t;
+    long ordNo = shownOrdNo;
+    bool headerWritten = false;
     const auto failed = [&](LineSaveResult r) {
         out.result = r;
+        // Tables that cannot roll back keep the header and the lines written before the failure.
+        if (t.Kept()) {
+            out.kept = true;
+            if (headerWritten) out.ordNo = ordNo;
+        }
         return out;
     };
-    db::Transaction t;
     if (!t.ok()) return failed(header ? LineSaveResult::HeaderFailed : LineSaveResult::LineFailed);
-    long ordNo = shownOrdNo;
     db::StatementOutcome o;
     if (header) {
         if (!t.Exec(HeaderInsertSql(*header), 1, nullptr, &o)) {
@@ -125,6 +131,7 @@ LinesSaveOutcome SaveNewLines(const std::optional<HeaderInsert>& header, std::ve
             return failed(LineSaveResult::HeaderFailed);
         }
         ordNo = o.insertId;
+        headerWritten = true;
     }
     const long keptOrdNo = header ? 0 : shownOrdNo;
     out.ordNo = keptOrdNo;

@@ -74,6 +74,9 @@ struct LinesSaveOutcome {
     LineSaveResult result = LineSaveResult::LineFailed;
     long ordNo = 0;
     std::vector<long> seqs;  // the line numbers, in the order of the lines (when stored)
+    // Not stored whole, but tables that cannot roll back (MyISAM) kept what was written before the
+    // failure: the header (ordNo then names it) and the lines written before.
+    bool kept = false;
 };
 // Writes a new line, and first the header when header is given (the shown order has no number
 // yet). One transaction on the session's main connection; the next line number is read in it with

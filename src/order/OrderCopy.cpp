@@ -54,11 +54,14 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
     CopyOutcome out;
     if (!db::gConn[0]) return out;
     db::Transaction t;
+    long ordNo = 0;
     const auto failed = [&](CopyOutcome::Result result, long seq) {
         if (!t.lost()) {
             out.result = result;
             out.failedSeq = seq;
         }
+        // Tables that cannot roll back keep the header and the lines written before the failure.
+        if (t.Kept()) out.newOrdNo = ordNo;
         return out;
     };
     QStringList delivery;
@@ -69,7 +72,7 @@ CopyOutcome CopyOrder(const CopyRequest& r) {
     rs->Close();
     db::StatementOutcome header;
     if (!t.Exec(CopyHeaderSql(r, delivery), 1, nullptr, &header)) return failed(CopyOutcome::HeaderFailed, 0);
-    const long ordNo = header.insertId;
+    ordNo = header.insertId;
     for (const CopySourceLine& src : r.lines) {
         if (src.seq <= 0) continue;
         // A price read that failed (a box said so, or the routine took it as no price) fails the
@@ -127,7 +130,7 @@ DeleteOutcome DeleteOrder(long ordNo) {
     db::Transaction t;
     if (!t.Exec(QStringLiteral("DELETE FROM ordbook_d where ordno = ") + QString::number(ordNo)) ||
         !t.Exec(QStringLiteral("DELETE FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), 1))
-        return DeleteOutcome::NotDeleted;
+        return t.Kept() ? DeleteOutcome::PartlyDeleted : DeleteOutcome::NotDeleted;
     const auto stillThere = [&]() -> std::optional<bool> {
         const std::optional<bool> found = db::Transaction::CountAtLeastOne(
             QStringLiteral("SELECT COUNT(*) FROM ordbook_m WHERE ordno = ") + QString::number(ordNo));
@@ -139,7 +142,7 @@ DeleteOutcome DeleteOrder(long ordNo) {
     case db::Transaction::Outcome::Unknown: return DeleteOutcome::Unknown;
     case db::Transaction::Outcome::NotStored: break;
     }
-    return DeleteOutcome::NotDeleted;
+    return t.Kept() ? DeleteOutcome::PartlyDeleted : DeleteOutcome::NotDeleted;
 }
 
 }  // namespace order

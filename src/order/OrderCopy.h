@@ -45,19 +45,24 @@ struct CopyOutcome {
     // whether the copy is stored.
     enum Result { Copied, HeaderFailed, LineFailed, Failed, Unknown };
     Result result = Failed;
-    long newOrdNo = 0;   // the copy's number when copied or Unknown, else 0
+    // The copy's number when copied or Unknown; after a failure, the number of the header that
+    // tables which cannot roll back (MyISAM) kept, with the lines written before it; else 0.
+    long newOrdNo = 0;
     long failedSeq = 0;  // the source line whose insert (or price read) failed
 };
 // Writes the copy in one transaction on the session's main connection; anything but Copied and
-// Unknown has written nothing. A read that fails inside it (the source's delivery data, a line's
+// Unknown has written nothing, unless the order tables cannot roll back (newOrdNo then names the
+// half copy they kept). A read that fails inside it (the source's delivery data, a line's
 // price) fails the copy: a price is never taken as 0 because it could not be read.
 CopyOutcome CopyOrder(const CopyRequest& r);
 
 // One line of an order.
 QString DeleteLineSql(long ordNo, long seq, bool autoSeq);
 // The lines and the header of an order, in one transaction. Unknown: the connection was lost as
-// the delete was committed and it could not be told whether the order is gone.
-enum class DeleteOutcome { Deleted, NotDeleted, Unknown };
+// the delete was committed and it could not be told whether the order is gone. PartlyDeleted: not
+// deleted whole, but order tables that cannot roll back (MyISAM) kept what was deleted before the
+// failure (the lines), or may have.
+enum class DeleteOutcome { Deleted, NotDeleted, Unknown, PartlyDeleted };
 DeleteOutcome DeleteOrder(long ordNo);
 
 }  // namespace order

@@ -160,7 +160,8 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& t
         action.MarkNotStored(kFailed);
         return false;
     };
-    if (write(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))))) {
+    const bool rowWritten = write(CustInsertSql(c, out.code, today.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (rowWritten) {
         QStringList months{QStringLiteral("000000")};
         if (db::RecordsetPtr rs = t.Query(ClosedMonthsSql())) {
             for (; !rs->EOF_(); rs->MoveNext()) {
@@ -181,13 +182,20 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& t
     t.Commit(stored);
     const db::Action::Verdict v = action.Finish();
     out.saved = v == db::Action::Verdict::Stored;
+    out.kept = rowWritten && t.Kept() &&
+               (v == db::Action::Verdict::PartlyStored || v == db::Action::Verdict::PartStoredRestUnknown);
     // A COMMIT answered too late is looked up once its box is read, where the server answers
     // again: a stored customer is registered as any other.
     if (v == db::Action::Verdict::CannotTell && db::ConnectAgainIfLost()) {
         db::ReadOnlyAction readOnly;
         const std::optional<bool> found = stored();
         if (found && *found) {
-            out.saved = true;
+            // On tables that cannot roll back the row alone does not tell that its balance rows
+            // are stored too: the customer is registered, the box has said the rest is not known.
+            if (t.Kept())
+                out.kept = true;
+            else
+                out.saved = true;
         } else if (found) {
             platform::MsgInfo(QStringLiteral("확인 결과 거래처는 등록되지 않았습니다. 다시 저장해 주십시오."));
         }

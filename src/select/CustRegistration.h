@@ -23,6 +23,10 @@ enum class CustBox {
 
 struct CustSaveOutcome {
     bool saved = false;
+    // Not stored whole (or not known to be), yet the customer row is: the customer table cannot
+    // roll back (MyISAM) and kept it when a later write failed. The customer is registered; the
+    // box said what is not, or that it cannot be told.
+    bool kept = false;
     CustBox focus = CustBox::None;
     QString code;  // the code taken ("" when none could be formed)
 };

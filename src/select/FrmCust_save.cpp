@@ -188,6 +188,12 @@ void FrmCust_save::btnSave_Click() {
         accept();
         return;
     }
+    // The customer is registered, though not whole (its box has said so): saved again it would
+    // only be refused as already there.
+    if (out.kept) {
+        accept();
+        return;
+    }
     if (out.focus == CustBox::Code) {
         // No code could be formed: the required check of the code box says so.
         if (out.code.isEmpty()) shell::CheckRequired(htField[0], QStringLiteral("코드"));

@@ -116,6 +116,50 @@ class TestTransaction : public QObject {
         QCOMPARE(StoredRows(), QStringLiteral("2"));
     }
 
+    // The same change inside a user's action, on a table of each engine: on MyISAM a ROLLBACK
+    // undoes nothing, so a row written before the failure stays, and the verdict says what is
+    // stored (part of it, or part and the rest cannot be told); on InnoDB it is all or nothing.
+    void verdictOnEachEngine_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("at");  // the statement that fails
+        QTest::addColumn<unsigned>("fault");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("rows");
+        using V = db::Action::Verdict;
+        const unsigned after = db::cMySQL::kFaultAfterRun;
+        QTest::newRow("InnoDB, second row refused") << "InnoDB" << 2 << 1644u << int(V::NotStored) << "0";
+        QTest::newRow("InnoDB, second row lost") << "InnoDB" << 2 << 2013u << int(V::NotStored) << "0";
+        QTest::newRow("MyISAM, first row refused") << "MyISAM" << 1 << 1644u << int(V::NotStored) << "0";
+        QTest::newRow("MyISAM, first row's answer lost") << "MyISAM" << 1 << (2013u | after) << int(V::CannotTell) << "1";
+        QTest::newRow("MyISAM, second row refused") << "MyISAM" << 2 << 1644u << int(V::PartlyStored) << "1";
+        QTest::newRow("MyISAM, second row not sent") << "MyISAM" << 2 << 2006u << int(V::PartlyStored) << "1";
+        QTest::newRow("MyISAM, second row lost") << "MyISAM" << 2 << 2013u << int(V::PartStoredRestUnknown) << "1";
+        QTest::newRow("MyISAM, second row's answer lost") << "MyISAM" << 2 << (2013u | after) << int(V::PartStoredRestUnknown) << "2";
+        QTest::newRow("MyISAM, commit's answer lost") << "MyISAM" << 3 << (2013u | after) << int(V::Stored) << "2";
+        // The rows are stored as each was written: the COMMIT has nothing left to decide.
+        QTest::newRow("MyISAM, commit refused") << "MyISAM" << 3 << 1213u << int(V::Stored) << "2";
+        QTest::newRow("InnoDB, commit refused") << "InnoDB" << 3 << 1213u << int(V::NotStored) << "0";
+        QTest::newRow("MyISAM, clean") << "MyISAM" << -1 << 0u << int(V::Stored) << "2";
+    }
+    void verdictOnEachEngine() {
+        QFETCH(QString, engine);
+        QFETCH(int, at);
+        QFETCH(unsigned, fault);
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(engine)));
+        // The engines are read once a session: this one starts after the change of engine.
+        db::DBClose();
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned { return sql == kStatements.value(at) ? fault : 0u; });
+        db::Action action;
+        WriteTwoRows();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QFETCH(int, verdict);
+        QCOMPARE(int(action.Finish()), verdict);
+        QFETCH(QString, rows);
+        QCOMPARE(StoredRows(), rows);
+        QVERIFY(Env().messages->boxes.size() <= 1);
+    }
+
     // A trigger that refuses the second row: the first is not left behind.
     void triggerRefusal() {
         QVERIFY(TestServer::Exec(QStringLiteral(

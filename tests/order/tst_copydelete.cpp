@@ -117,6 +117,8 @@ class TestCopyDelete : public QObject {
     void copyShowsNewOrder();
     void copyFailureSaysSo_data();
     void copyFailureSaysSo();
+    void failureOnTablesThatCannotRollBack_data();
+    void failureOnTablesThatCannotRollBack();
     void followUpReadFails_data();
     void followUpReadFails();
     void deleteThenReadLocked_data();
@@ -209,6 +211,81 @@ void TestCopyDelete::copyFailureSaysSo() {
     QCOMPARE(m->ShownOrdNo(), kOrd);
     QCOMPARE(Cell(m->spDetail(), dc::PCode, 2), QString("A00003"));
     QCOMPARE(m->spDetail()->OperationMode(), int(grid::kOpNormal));
+}
+
+// The order tables are MyISAM (the default engine of MySQL 5.0 and 5.1), on which a ROLLBACK
+// undoes nothing: what a copy or a delete wrote before its failure stays. The one box says that
+// part is stored (or that the rest cannot be told), and once it is read the window and the list
+// show what is stored: the half copy with the line written before the failure, the header whose
+// lines are gone.
+void TestCopyDelete::failureOnTablesThatCannotRollBack_data() {
+    QTest::addColumn<QString>("action");  // copy, delete
+    QTest::addColumn<QString>("fault");   // refused: a trigger refuses the statement; killed: the session ends before it
+    QTest::addColumn<QStringList>("box");  // how the one box after the question may start
+    QTest::addColumn<long>("lines");       // the lines the order shown afterwards has
+    // A statement sent to an ended session is lost (it may have run) or found the server gone.
+    const QString part = "변경한 내용 중 일부만 저장되었습니다.";
+    const QString partUnknown = "변경한 내용 중 일부는 저장되었으나";
+    QTest::newRow("copy, the second line refused") << "copy" << "refused" << QStringList{part} << 1L;
+    QTest::newRow("copy, the session ended at the second line") << "copy" << "killed" << QStringList{part, partUnknown} << 1L;
+    QTest::newRow("delete, the header refused") << "delete" << "refused" << QStringList{part} << 0L;
+}
+
+void TestCopyDelete::failureOnTablesThatCannotRollBack() {
+    QFETCH(QString, action);
+    QFETCH(QString, fault);
+    // The engine is read once a session: the tables are altered before this case signs in.
+    kept_.Begin(QString());
+    const auto engine = [](const char* name) {
+        for (const char* t : {"ordbook_m", "ordbook_d"})
+            if (!TestServer::Exec(QString("ALTER TABLE tallyn_hanbit.%1 ENGINE = %2").arg(t, name))) return false;
+        return true;
+    };
+    const auto innodb = qScopeGuard([&] {
+        TestServer::Exec("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_half");
+        engine("InnoDB");
+    });
+    QVERIFY(engine("MyISAM"));
+    FrmMain* m = Open();
+    QVERIFY(m);
+    const bool copy = action == "copy";
+    // The second line of the copy (its product A00003), or the header of the deleted order.
+    const QString refused = copy ? QString("INSERT INTO ordbook_d") : QString("DELETE FROM ordbook_m");
+    if (fault == "refused") {
+        QVERIFY(TestServer::Exec(
+            copy ? QString("CREATE TRIGGER tallyn_hanbit.refuse_half BEFORE INSERT ON tallyn_hanbit.ordbook_d FOR EACH ROW "
+                           "BEGIN IF NEW.pcode = 'A00003' AND NEW.ordno <> %1 THEN SIGNAL SQLSTATE '45000' SET "
+                           "MESSAGE_TEXT = 'refused by a test trigger'; END IF; END").arg(kOrd)
+                 : QString("CREATE TRIGGER tallyn_hanbit.refuse_half BEFORE DELETE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by a test trigger'")));
+    } else {
+        db::gConn[0]->SetFaultHook([refused, n = 0](const QString& sql) mutable -> unsigned {
+            if (sql.startsWith(refused) && ++n == 2) TestServer::KillSession(db::gConn[0]->thread_id());
+            return 0;
+        });
+    }
+    Env().messages->answers = {platform::vbYes};
+    if (copy)
+        m->btnOrdCopy_Click();
+    else
+        m->btnRecDel_Click();
+    db::gConn[0]->SetFaultHook(nullptr);
+    QApplication::processEvents();
+    const QStringList boxes = BoxTexts();
+    QCOMPARE(boxes.size(), 2);  // the question, then the failure's one box
+    QFETCH(QStringList, box);
+    QVERIFY2(boxes[1].startsWith(box.value(0)) || boxes[1].startsWith(box.value(1, box.value(0))),
+             qPrintable(boxes.join(" / ")));
+    QFETCH(long, lines);
+    const long shown =
+        copy ? TestServer::Scalar(QString("SELECT MAX(ordno) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)).toLong()
+             : kOrd;
+    QCOMPARE(Count("ordbook_m", QString("ordno = %1 OR ordno > %2").arg(kOrd).arg(maxOrdNo_)), copy ? 2L : 1L);
+    QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(shown)), lines);
+    QCOMPARE(m->ShownOrdNo(), shown);
+    QCOMPARE(m->spDetail()->MaxRows(), int(lines) + 1);  // the lines stored and the input row
+    // The list shows orders by their lines: a header left without any is shown in the window only.
+    QCOMPARE(m->ListRowOf(shown) > 0, lines > 0);
 }
 
 // An order deleted, and a read after the delete's COMMIT (the list, the server's date, the credit,

@@ -177,6 +177,27 @@ bool CreatesOrder(const QString& action) {
            action == QLatin1String("copy order");
 }
 
+// Run with ORDAVO_TEST_ENGINE=MyISAM, the table runs on order and customer tables that cannot roll
+// back (the default engine of MySQL 5.0 and 5.1): its multi-statement actions only, each of which
+// may then stop between nothing and all of it. The tables are altered before the first sign-in
+// and put back at the end.
+const char* const kEngineTables[] = {"ordbook_m", "ordbook_d", "customer", "cust_base"};
+bool KeepingEngine() {
+    return qEnvironmentVariable("ORDAVO_TEST_ENGINE").compare(QLatin1String("MyISAM"), Qt::CaseInsensitive) == 0;
+}
+// The actions of more than one write in a transaction: a new order with its lines, a copy, an
+// order's delete, the daycare propagation (and the customer registration among the other writes).
+bool MultiStatement(const QString& action) {
+    return action.startsWith(QLatin1String("multi-pick")) || action == QLatin1String("new order with its first line") ||
+           action == QLatin1String("copy order") ||
+           action == QLatin1String("delete order") || action == QLatin1String("shipping kind") ||
+           action == QLatin1String("daycare centre");
+}
+// Whether a box says that part of the change is stored, or that what is stored cannot be told.
+bool PartSaid(const QString& text) {
+    return text.contains(QStringLiteral("일부만 저장되었습니다")) || text.contains(QStringLiteral("일부는 저장되었으나"));
+}
+
 const ActionDef* FindAction(const QString& name) {
     for (const ActionDef& a : kActions)
         if (name == QLatin1String(a.name)) return &a;
@@ -830,9 +851,23 @@ class TestWriteFaults : public QObject {
         const int kindsBefore = DiffCount();
         const QStringList now = StoredOrders();
         const bool stored = now == c.after, unchanged = now == c.before, stopped = c.stops.contains(now);
-        if (!stored && !unchanged && !stopped)
-            Diff(QStringLiteral("partly stored"), what + QStringLiteral(": ") + now.join(QStringLiteral(" / ")));
         const Told told = WhatWasTold();
+        // On tables that cannot roll back, a failure after a stored write leaves that write: the
+        // one box says part is stored (or that it cannot tell), and the window and the list below
+        // show what is stored.
+        bool partSaid = false;
+        for (const testing::Box& b : Env().messages->boxes) partSaid = partSaid || PartSaid(b.text);
+        const bool keptPart = KeepingEngine() && !stored && !unchanged && !stopped && (partSaid || told.maybe > 0);
+        if (!stored && !unchanged && !stopped && !keptPart)
+            Diff(QStringLiteral("partly stored"), what + QStringLiteral(": ") + now.join(QStringLiteral(" / ")) +
+                                                      QStringLiteral("\n   told: ") + told.texts.join(QStringLiteral(" // ")));
+        // "Part of it is not stored" is said only where that is so; "the rest cannot be told" may
+        // come with all of it stored (the answer to its last write lost).
+        bool partlySaid = false;
+        for (const testing::Box& b : Env().messages->boxes)
+            partlySaid = partlySaid || b.text.contains(QStringLiteral("일부만 저장되었습니다"));
+        if ((partSaid && unchanged) || (partlySaid && stored))
+            Diff(QStringLiteral("a box says part is stored"), what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // ")));
         const QString boxes = what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // "));
         if (told.boxes > 1) Diff(QStringLiteral("boxes for one failure"), boxes);
         if (unchanged && told.boxes == 0) Diff(QStringLiteral("no box for a change not stored"), what);
@@ -848,7 +883,7 @@ class TestWriteFaults : public QObject {
                 if (b.buttons() == platform::vbOKOnly && storedSaid && !restSaid)
                     Diff(QStringLiteral("a box says stored for a change stored in part"), boxes);
             }
-        if (unchanged && told.saved) Diff(QStringLiteral("a saved notice for a change not stored"), boxes);
+        if (unchanged && told.saved && !partSaid) Diff(QStringLiteral("a saved notice for a change not stored"), boxes);
         if (stored && told.notStored > 0) Diff(QStringLiteral("a box says not stored for a stored change"), boxes);
         if (waitedWithoutEnd) Diff(QStringLiteral("waited without end"), what);
         if (told.escaped) Diff(QStringLiteral("an error escaped the window"), boxes);
@@ -871,7 +906,9 @@ class TestWriteFaults : public QObject {
             m_->FlushListFollow();
         }
         // An order the action stored anew is the one shown, once the window has read again.
-        if (CreatesOrder(act_ ? QString::fromLatin1(act_->name) : QString()) && stored && m_->ShownOrdNo() != NewestNewOrder())
+        // So is the part of one that tables which cannot roll back kept, its box saying so.
+        if (CreatesOrder(act_ ? QString::fromLatin1(act_->name) : QString()) && (stored || (keptPart && partSaid)) &&
+            m_->ShownOrdNo() != NewestNewOrder())
             Diff(QStringLiteral("the new order not shown"),
                  what + QStringLiteral(": shows %1, stored %2").arg(m_->ShownOrdNo()).arg(NewestNewOrder()));
         // The input row holds nothing half-entered.
@@ -1228,9 +1265,23 @@ class TestWriteFaults : public QObject {
             QApplication::processEvents();
             ++cases_;
             const QString now = stored();
-            QVERIFY2(now == before || now == after, qPrintable(what + QStringLiteral(": partly stored: ") + now));
+            // Tables that cannot roll back keep what was written before a failure; the box says so.
+            bool partSaid = false, partlySaid = false;
+            for (const testing::Box& b : Env().messages->boxes) {
+                partSaid = partSaid || PartSaid(b.text);
+                partlySaid = partlySaid || b.text.contains(QStringLiteral("일부만 저장되었습니다"));
+            }
+            const bool keptPart = KeepingEngine() && (partSaid || WhatWasTold().maybe > 0);
+            QVERIFY2(now == before || now == after || keptPart,
+                     qPrintable(what + QStringLiteral(": partly stored: ") + now + QStringLiteral(" // ") +
+                                WhatWasTold().texts.join(QStringLiteral(" // "))));
+            // "Part of it is not stored" only where that is so; "the rest cannot be told" may
+            // come with all of it stored (the answer to its last write lost).
+            QVERIFY2(!(partSaid && now == before) && !(partlySaid && now == after),
+                     qPrintable(what + QStringLiteral(": a box says part is stored: ") + now + QStringLiteral(" // ") +
+                                WhatWasTold().texts.join(QStringLiteral(" // "))));
             QVERIFY2(!said || now == after, qPrintable(what + QStringLiteral(": reported stored, but is not")));
-            QVERIFY2(now == after || !WhatWasTold().saved, qPrintable(what + QStringLiteral(": a saved notice")));
+            QVERIFY2(now == after || partSaid || !WhatWasTold().saved, qPrintable(what + QStringLiteral(": a saved notice")));
             ++held_;
         };
         check(name + QStringLiteral(" refused"), [] { SetRefusal(true); }, [] { SetRefusal(false); });
@@ -1363,6 +1414,10 @@ class TestWriteFaults : public QObject {
         testing::SessionAway::UnlockLeftOver();
         SetRefusal(false);
         QVERIFY(TestServer::ProcessId() > 0);
+        // The engine is the tables' own: the client reads it once a session.
+        if (KeepingEngine())
+            for (const char* t : kEngineTables)
+                QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.%1 ENGINE = MyISAM").arg(QLatin1String(t))));
         gMaxOrdNo = TestServer::Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m "
                                                       "WHERE ordno NOT IN (%1, %2, %3)").arg(kOrd).arg(kRecvOrd).arg(kLaterOrd)).toLong();
         QVERIFY(gMaxOrdNo < kRecvOrd);
@@ -1396,6 +1451,10 @@ class TestWriteFaults : public QObject {
         for (const char* t : {"t_kept_sites", "t_kept_product_d", "t_kept_product_m"})
             TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS tallyn_hanbit.%1").arg(QLatin1String(t)));
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
+        // The programs that get this server next find the tables as the fixture made them.
+        if (KeepingEngine())
+            for (const char* t : kEngineTables)
+                TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.%1 ENGINE = InnoDB").arg(QLatin1String(t)));
         qInfo("fault cases run: %d, held: %d", cases_, held_);
     }
     void init() { REQUIRE_SERVER(); }
@@ -1404,7 +1463,7 @@ class TestWriteFaults : public QObject {
         QTest::addColumn<QString>("write");
         for (const char* w : {"customer registration", "site registration", "confirmation mark", "purchase price",
                               "standard price", "special price"})
-            QTest::newRow(w) << QString::fromLatin1(w);
+            if (!KeepingEngine() || QByteArray(w) == "customer registration") QTest::newRow(w) << QString::fromLatin1(w);
     }
     void otherWrites() {
         QFETCH(QString, write);
@@ -1558,6 +1617,11 @@ class TestWriteFaults : public QObject {
                     if (a.layout == layout && (role == kStaff ? a.forStaff : a.forCustomer))
                         for (int fault = kDropped; fault <= kFrozenBackAfter; ++fault) {
                             if (fault == kLineDeleted && a.lineRow == 0) continue;
+                            // Tables without row locks hold no rows for another client; a server
+                            // away past the box is the same on either engine.
+                            if (KeepingEngine() && (!MultiStatement(QLatin1String(a.name)) || fault == kLockWait ||
+                                                    fault == kServerKilledBackAfter || fault == kFrozenBackAfter))
+                                continue;
                             const bool slow = fault >= kServerKilledBackInBox;
                             const int n = slow ? (a.slowAt + kSlowPlacesPerRow - 1) / kSlowPlacesPerRow : 1;
                             for (int k = 0; k < n; ++k) {

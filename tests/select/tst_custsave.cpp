@@ -318,6 +318,48 @@ class TestCustSave : public QObject {
                  QStringLiteral("3"));
     }
 
+    // The customer tables are MyISAM (the default engine of MySQL 5.0 and 5.1), on which a
+    // ROLLBACK undoes nothing: the customer row, and the balance rows written before the one that
+    // failed, stay. The one box says that part is stored, and the dialog closes: the customer is
+    // registered, and saved again it would only be refused as already there.
+    void keptOnTablesThatCannotRollBack_data() {
+        QTest::addColumn<int>("nth");        // the balance row that fails
+        QTest::addColumn<QString>("balances");  // the balance rows stored afterwards
+        QTest::newRow("initial balance row") << 1 << "3";
+        QTest::newRow("second month's row") << 3 << "5";
+    }
+    void keptOnTablesThatCannotRollBack() {
+        QFETCH(int, nth);
+        const auto engine = [](const char* name) {
+            for (const char* t : {"customer", "cust_base"})
+                if (!custfixture::Exec(QStringLiteral("ALTER TABLE {db}.%1 ENGINE = %2").arg(QLatin1String(t), QLatin1String(name))))
+                    return false;
+            return true;
+        };
+        const auto innodb = qScopeGuard([&] { engine("InnoDB"); });
+        QVERIFY(engine("MyISAM"));
+        // The engines are read once a session: this one starts after the change.
+        db::DBClose();
+        QVERIFY(custfixture::Connect());
+        QVERIFY(custfixture::Exec(
+            "INSERT INTO {db}.cust_base (yyyymm, ccode) VALUES ('000000', 'C00001'), "
+            "('202610', 'C00001'), ('202611', 'C00001')"));
+        int seen = 0;
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned int {
+            return sql.startsWith(QLatin1String("INSERT INTO cust_base")) && ++seen == nth ? 1146 : 0;
+        });
+        FrmCust_save d;
+        Fill(d);
+        d.btnSave_Click();
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(LastBox().startsWith(QStringLiteral("변경한 내용 중 일부만 저장되었습니다.")), qPrintable(LastBox()));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(Env().messages->floats.isEmpty());
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer WHERE loginid = 'SAEHAN'"), QStringLiteral("1"));
+        QFETCH(QString, balances);
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), balances);
+    }
+
     // A read of the checks that the server refuses (a missing table, a lock wait, a deadlock, an
     // interrupted statement), or that loses its connection with the server gone, stops the save
     // with one box: no error escapes, nothing is stored, the dialog stays with what was typed.
