@@ -432,16 +432,20 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
                 "',ONLY_FULL_GROUP_BY,', ','))";
             SendStatement(record_, kLooseGrouping, (unsigned long)(sizeof kLooseGrouping - 1));
             if (!charSet_.isEmpty()) {
+                // The set-up of a connect made again for a statement belongs to that statement:
+                // a failure here shows no box of its own, the statement's failure tells it (one
+                // failure, one box).
+                const bool quiet = reconnecting_;
                 QString version;
-                if (RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES LIKE 'version'"))) {
+                if (RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES LIKE 'version'"), quiet)) {
                     if (rs->RecordCount() > 0) version = rs->Fields(1).Value();
                 }
                 if (versionHook_) version = versionHook_(version);
                 if (version.startsWith(QLatin1String("5."))) {
-                    RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES like 'character_set_client'"));
+                    RecordsetPtr rs = query(QStringLiteral("SHOW VARIABLES like 'character_set_client'"), quiet);
                     if (rs && rs->RecordCount() > 0 && rs->Fields(1).Value() != charSet_) {
                         rs.reset();
-                        query(QStringLiteral("set names ") + charSet_);
+                        query(QStringLiteral("set names ") + charSet_, quiet);
                     }
                 }
             }

@@ -110,15 +110,18 @@ class SumTable {
     size_t mask_ = 0;
 };
 
-// Reads an aggregate (code, sum) into one of the sums of the table; a failed statement or no rows
-// adds nothing. A code that comes twice keeps its last sum.
-void ReadSums(const QString& sql, SumTable& table, double CodeSums::*field) {
+// Reads an aggregate (code, sum) into one of the sums of the table; no rows adds nothing. A code
+// that comes twice keeps its last sum. False when the statement failed (its box has been shown):
+// sums over rows that were not read are no sums.
+bool ReadSums(const QString& sql, SumTable& table, double CodeSums::*field) {
     db::RecordsetPtr rs;
-    if (db::OpenRS(rs, sql) > 0) {
+    const long n = db::OpenRS(rs, sql);
+    if (n > 0 && rs) {
         table.Reserve(size_t(rs->RecordCount()));
         for (; !rs->EOF_(); rs->MoveNext()) table.Get(Key((*rs)[0])).*field = rs->Number(1);
     }
     db::CloseRS(rs);
+    return n >= 0;
 }
 
 // Automatic recalculation off for a fill: the formulas are worked out once when it is switched
@@ -324,29 +327,30 @@ void SafeInvnReport::SetFormulas(grid::SpreadGrid* sp, int days) {
 
 long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
     using namespace sic;
+    // The reads stop at the first that fails, its box the only one; the list keeps what it
+    // showed until every read has answered (the sums and the list are read before it changes).
     SumTable sums;
-    ReadSums(PeriodBuySql(f), sums, &CodeSums::buy);
-    ReadSums(PeriodSaleSql(f), sums, &CodeSums::sale);
-    if (f.setConsumption) ReadSums(PeriodMakeSql(f), sums, &CodeSums::make);
-    ReadSums(UseupSaleSql(f), sums, &CodeSums::useupSale);
-    if (f.setConsumption) ReadSums(UseupMakeSql(f), sums, &CodeSums::useupMake);
+    if (!ReadSums(PeriodBuySql(f), sums, &CodeSums::buy) || !ReadSums(PeriodSaleSql(f), sums, &CodeSums::sale) ||
+        (f.setConsumption && !ReadSums(PeriodMakeSql(f), sums, &CodeSums::make)) ||
+        !ReadSums(UseupSaleSql(f), sums, &CodeSums::useupSale) ||
+        (f.setConsumption && !ReadSums(UseupMakeSql(f), sums, &CodeSums::useupMake)))
+        return -1;
+
+    db::RecordsetPtr rs;
+    const db::LongRead longRead;  // a report's list may take the server longer than a line's write
+    const long n = db::OpenRS(rs, SafeStockSql(f));
+    // A stock list that could not be read is not told as a list without rows: the failure's box
+    // has said what happened.
+    if (n < 0 || !rs) {
+        db::CloseRS(rs);
+        return -1;
+    }
 
     const bool redraw = sp->ReDraw();
     sp->setReDraw(false);
     const int activeRow = sp->ActiveRow();
     sp->setMaxRows(0);
     SetFormulas(sp, PeriodDays(f.from, f.to));
-
-    db::RecordsetPtr rs;
-    const db::LongRead longRead;  // a report's list may take the server longer than a line's write
-    const long n = db::OpenRS(rs, SafeStockSql(f));
-    // A stock list that could not be read leaves the list empty, but it is not told as a list
-    // without rows: the failure's box has said what happened.
-    if (n < 0 || !rs) {
-        db::CloseRS(rs);
-        sp->setReDraw(redraw);
-        return -1;
-    }
     const bool noPrice = f.hidePrices || (f.hideOtherOfficePrices && f.officeCode > 0 && f.officeCode != f.sessionOffice);
     if (n > 0) {
         // The day, amount and stock-plus-order formulas of the new rows are worked out once after

@@ -101,8 +101,8 @@ class SafeInvnReport {
     static void SetFormulas(grid::SpreadGrid* sp, int days);
 
     // Runs the query into sp and appends the total row. Returns the number of product rows, -1
-    // when the stock statement failed (the database layer has shown its box; the list stays
-    // empty). A failed sum statement leaves its sums at 0, as a sum without rows does.
+    // when a statement failed: the reads stop at the first that fails (the database layer has
+    // shown its one box) and sp keeps what it showed.
     long Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f);
 
     // The proposed order quantity of a filled row from its cells.

@@ -129,6 +129,7 @@ class TestCopyDelete : public QObject {
     void deleteLineGoneElsewhere();
     void listFollowWaitsForTheBox();
     void deleteOrder();
+    void deleteOrderGoneElsewhere();
     void printedOrder();
     void detailButton();
 };
@@ -551,6 +552,24 @@ void TestCopyDelete::listFollowWaitsForTheBox() {
     QVERIFY2(sentInBox.isEmpty(), qPrintable(sentInBox.join(" / ")));
     QApplication::processEvents();
     QCOMPARE(Cell(m->spMaster(), 5, m->ListRowOf(kOrd)), QString("1"));
+}
+
+// 삭제 of an order whose header another user has deleted meanwhile (its lines left): the header's
+// delete matches no row, so nothing is deleted (the lines stay), one box says so, and the window
+// shows what is stored: the order is no longer listed, so a new order.
+void TestCopyDelete::deleteOrderGoneElsewhere() {
+    FrmMain* m = Open();
+    QVERIFY(m);
+    QVERIFY(TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd)));
+    Env().messages->answers = {platform::vbYes};
+    m->btnRecDel_Click();
+    QApplication::processEvents();
+    QCOMPARE(BoxTexts().size(), 2);  // the question and the action's one box
+    QCOMPARE(BoxTexts()[1], QString("삭제도중 오류가 발생하였습니다."));
+    QCOMPARE(Env().messages->floats, QStringList());
+    QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(kOrd)), 2L);
+    QCOMPARE(m->ShownOrdNo(), 0L);
+    QCOMPARE(m->ListRowOf(kOrd), 0);
 }
 
 void TestCopyDelete::deleteOrder() {

@@ -6,8 +6,9 @@
 // included), a second client holding the rows until the lock wait ends, the server process
 // killed, and the server frozen past the read limit. The last two strike where a dead or hung
 // server matters most: the action's first statement, the end of each of its writes (a COMMIT, or
-// a write of its own) and the first read after it; the server comes back while the user reads
-// the box, and in another case only after the box has been answered.
+// a write of its own), the first read after it and the first read of the whole order list after
+// it; the server comes back while the user reads the box, and in another case only after the box
+// has been answered.
 // Every box and question stays open a while with the event loop running, as while a person reads
 // it, so that what the program does on its own meanwhile (the order list's follow read, the
 // window's reread) happens inside the case. After each case the database holds all of the change
@@ -141,9 +142,9 @@ struct ActionDef {
     enum Stops { kAllOrNothing, kSiteFirst, kPriceFollowUps, kStateFirst } stops;
 };
 const ActionDef kActions[] = {
-    {"new order with its first line", kPlain, true, true, true, 0, 14, 3, ActionDef::kAllOrNothing},
+    {"new order with its first line", kPlain, true, true, true, 0, 14, 4, ActionDef::kAllOrNothing},
     {"later line", kPlain, false, true, true, 0, 10, 3, ActionDef::kAllOrNothing},
-    {"multi-pick, new order", kPlain, true, true, true, 0, 24, 3, ActionDef::kAllOrNothing},
+    {"multi-pick, new order", kPlain, true, true, true, 0, 24, 4, ActionDef::kAllOrNothing},
     {"multi-pick, later lines", kPlain, false, true, true, 0, 20, 3, ActionDef::kAllOrNothing},
     {"product change", kPlain, false, true, true, 1, 7, 3, ActionDef::kAllOrNothing},
     {"quantity", kPlain, false, true, true, 1, 4, 3, ActionDef::kAllOrNothing},
@@ -282,6 +283,12 @@ bool IsWrite(const QString& sql) {
     for (const QString& v : verbs)
         if (sql.trimmed().startsWith(v, Qt::CaseInsensitive)) return true;
     return false;
+}
+
+// The read of the whole order list (not the follow read of one order's row).
+bool IsWholeListRead(const QString& sql) {
+    return sql.trimmed().startsWith(QLatin1String("SELECT m.orddate, m.ordno, m.ordstate"), Qt::CaseInsensitive) &&
+           !sql.contains(QLatin1String(" AND m.ordno = "));
 }
 
 long gMaxOrdNo = 0;
@@ -1030,8 +1037,10 @@ class TestWriteFaults : public QObject {
     }
 
     // Where the slow faults strike: the action's first statement; the end of each of its writes
-    // (a COMMIT, or a write outside a transaction), where the change is made or lost; and the first
-    // read after each, the change made and the window about to show it.
+    // (a COMMIT, or a write outside a transaction), where the change is made or lost; the first
+    // read after each, the change made and the window about to show it; and the first read of the
+    // whole order list after each (an order that enters or leaves the list), which the action's
+    // one box tells too.
     static QList<int> SlowFaultPositions(const Clean& c) {
         QList<int> at{0};
         const auto add = [&at](int i) {
@@ -1047,6 +1056,11 @@ class TestWriteFaults : public QObject {
             add(i);
             for (int j = i + 1; j < c.statements.size(); ++j)
                 if (c.statements[j].trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+                    add(j);
+                    break;
+                }
+            for (int j = i + 1; j < c.statements.size(); ++j)
+                if (IsWholeListRead(c.statements[j])) {
                     add(j);
                     break;
                 }

@@ -310,20 +310,24 @@ class TestSafeInvn : public QObject {
         QCOMPARE(Cell(sp.get(), sic::PeriodSale, 1), QStringLiteral("30"));
     }
 
-    // A database without the expected-exhaustion column: both statements that need it fail with
-    // their boxes, the list is filled without expected quantities.
+    // A database without the expected-exhaustion column: the first statement that needs it fails
+    // with its box and the reads stop there; no list is filled with expected quantities of 0 over
+    // sums that were not read: the list keeps what it showed.
     void failingAggregate() {
         REQUIRE_SERVER();
-        QVERIFY(TestServer::Exec("ALTER TABLE qsafe.product_m DROP COLUMN stockuseup"));
         QVERIFY(safefixture::Connect());
         std::unique_ptr<grid::SpreadGrid> sp(NewList());
+        QCOMPARE(SafeInvnReport().Refresh(sp.get(), December(0)), 5L);
+        const QString expected = Cell(sp.get(), sic::Expected, 5), sale = Cell(sp.get(), sic::PeriodSale, 1);
+        QVERIFY(TestServer::Exec("ALTER TABLE qsafe.product_m DROP COLUMN stockuseup"));
         const long n = SafeInvnReport().Refresh(sp.get(), December(0));
         QVERIFY(TestServer::Exec("ALTER TABLE qsafe.product_m ADD COLUMN stockuseup INT NOT NULL DEFAULT 0"));
         QVERIFY(TestServer::Exec("UPDATE qsafe.product_m SET stockuseup = 1 WHERE code = 'SP05'"));
-        QCOMPARE(n, 5L);
-        QCOMPARE(Env().messages->boxes.size(), 1);  // the set statements are off: one failing statement
-        QCOMPARE(Cell(sp.get(), sic::Expected, 5), QStringLiteral("0"));
-        QCOMPARE(Cell(sp.get(), sic::PeriodSale, 1), QStringLiteral("24"));
+        QCOMPARE(n, -1L);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(sp->MaxRows(), 6);  // five products and the total row
+        QCOMPARE(Cell(sp.get(), sic::Expected, 5), expected);
+        QCOMPARE(Cell(sp.get(), sic::PeriodSale, 1), sale);
     }
 
     // Codes and class paths are quoted values: an apostrophe finds nothing instead of breaking the

@@ -225,23 +225,40 @@ class TestSafeInvnWin : public QObject {
         QCOMPARE(again->List()->MaxRows(), 0);
     }
 
-    // A stock list that could not be read (the statement refused, or the connection lost at it
-    // and again after the reconnect) shows its read-failure box alone: no notice that nothing was
-    // found, and an empty list.
+    // A read that fails (the stock list or a sum read before it, refused, or the connection lost
+    // at it and again after the reconnect, or lost at every statement) shows its read-failure box
+    // alone: the reads stop there, no notice that nothing was found, and the list keeps what it
+    // showed.
     void failedRead_data() {
         QTest::addColumn<int>("fault");
-        QTest::newRow("refused") << 1146;
-        QTest::newRow("connection lost") << 2013;
+        QTest::addColumn<QString>("at");  // a part of the failing statement; empty: every statement
+        const QString list = QStringLiteral("FROM (((invn_real AS i"), buys = QStringLiteral("FROM ((buy AS s");
+        QTest::newRow("list refused") << 1146 << list;
+        QTest::newRow("list, connection lost") << 2013 << list;
+        QTest::newRow("period's buys refused") << 1146 << buys;
+        QTest::newRow("period's buys, connection lost") << 2013 << buys;
+        QTest::newRow("connection lost at every statement") << 2013 << QString();
     }
     void failedRead() {
         REQUIRE_SERVER();
         QFETCH(int, fault);
+        QFETCH(QString, at);
         QVERIFY(safefixture::Connect());
         FrmRPT_safeInvn* w = Open();
         Click(w, "btnQuery");
-        QVERIFY(w->List()->MaxRows() > 0);
-        db::gConn[0]->SetFaultHook([fault](const QString& sql) {
-            return sql.contains(QLatin1String("FROM (((invn_real AS i")) ? unsigned(fault) : 0u;
+        const int rows = w->List()->MaxRows();
+        QVERIFY(rows > 0);
+        // Every cell of the list, the sums read before it among them.
+        const auto cells = [w] {
+            QStringList all;
+            grid::SpreadGrid* sp = w->List();
+            for (int r = 1; r <= sp->MaxRows(); ++r)
+                for (int c = 1; c <= sp->MaxCols(); ++c) all << Cell(sp, c, r);
+            return all;
+        };
+        const QStringList shown = cells();
+        db::gConn[0]->SetFaultHook([fault, at](const QString& sql) {
+            return at.isEmpty() || sql.contains(at) ? unsigned(fault) : 0u;
         });
         Click(w, "btnQuery");
         db::gConn[0]->SetFaultHook(nullptr);
@@ -251,7 +268,8 @@ class TestSafeInvnWin : public QObject {
         QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError %1").arg(fault)),
                  qPrintable(boxes[0]));
         QCOMPARE(Env().messages->floats, QStringList());
-        QCOMPARE(w->List()->MaxRows(), 0);
+        QCOMPARE(w->List()->MaxRows(), rows);
+        QCOMPARE(cells(), shown);
     }
 
     // Days of the period divide the sales: 20 sold in 14 days; no sales leave the days to

@@ -4,6 +4,7 @@
 #include <mysql.h>
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "db/Recordset.h"
 #include "db/SessionState.h"
@@ -261,6 +262,13 @@ class TestProdSearch : public QObject {
         // Oldest start first; the ended one and the other part are left out.
         QCOMPARE(read(false), (QStringList{"QP01=1100.00", "QP07=0.00", "QP01=1200.00"}));
         QCOMPARE(read(true), (QStringList{"QP01=1100.00", "QP01=1200.00"}));
+        // A price whose last day is the day asked for still holds on that day.
+        QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO qpick.special_price (pcode, ccode, part, amount, sdate, edate) "
+                                                "VALUES ('QP03', 'QC1', 1, 444, '2026-12-01', '2026-12-14')")));
+        const auto drop = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("DELETE FROM qpick.special_price WHERE pcode = 'QP03' AND ccode = 'QC1'"));
+        });
+        QCOMPARE(read(false), (QStringList{"QP01=1100.00", "QP07=0.00", "QP01=1200.00", "QP03=444.00"}));
         QCOMPARE(Env().messages->boxes.size(), 0);
     }
 

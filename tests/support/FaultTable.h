@@ -184,14 +184,18 @@ class ThawWatch {
               }
           }) {}
     ~ThawWatch() { Stop(); }
-    // Ends the watch; true when it had to thaw the server itself.
+    // Ends the watch; true when it had to thaw the server itself (the test row then freezes the
+    // server no more: each further frozen case would wait as long).
     bool Stop() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             done_ = true;
         }
         cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        if (thread_.joinable()) {
+            thread_.join();
+            if (fired_) TestServer::NoteFrozenPastLimit();
+        }
         return fired_;
     }
 

@@ -11,8 +11,14 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <csignal>
 #include <sys/types.h>
@@ -344,16 +350,103 @@ static bool AllThreadsStopped(qint64 pid) {
     return true;
 }
 
+namespace {
+
+// Every frozen case of the tests ends within the connection's limits (a second or two) and thaws
+// the server itself; the tables' own watches (ThawWatch) thaw a server left frozen after
+// kFreezeLimitMs. A server still frozen kStayedFrozenMs after Freeze means a statement is waiting
+// without its time limit and the program would otherwise hang until ctest ends it: the watchdog
+// thaws the server (for the programs that share it) and ends the program with a message that says
+// so.
+constexpr int kStayedFrozenMs = 25000;
+
+class FreezeWatchdog {
+  public:
+    ~FreezeWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    void Arm(qint64 pid) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pid_ = pid;
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStayedFrozenMs);
+        armed_ = true;
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        cv_.notify_all();
+    }
+    void Disarm() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = false;
+        cv_.notify_all();
+    }
+
+  private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            if (!armed_) {
+                cv_.wait(lock);
+                continue;
+            }
+            cv_.wait_until(lock, deadline_);
+            if (stop_ || !armed_ || std::chrono::steady_clock::now() < deadline_) continue;
+            armed_ = false;
+            ::kill(static_cast<pid_t>(pid_), SIGCONT);
+            lock.unlock();
+            qFatal("the test server stayed frozen %d s after Freeze without being thawed: a statement waited past "
+                   "the connection's time limits (is the read time limit set on the connection?). The server has "
+                   "been thawed; the program ends here instead of waiting for ctest's limit.",
+                   kStayedFrozenMs / 1000);
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::thread thread_;
+    std::chrono::steady_clock::time_point deadline_;
+    qint64 pid_ = 0;
+    bool armed_ = false, stop_ = false;
+};
+
+FreezeWatchdog& Watchdog() {
+    static FreezeWatchdog w;
+    return w;
+}
+
+// The test rows (function and data tag) in which a frozen case waited past its watch's limit.
+QSet<QString> gFrozenPastLimit;
+QString CurrentRow() {
+    return QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':') + QString::fromLatin1(QTest::currentDataTag());
+}
+
+}  // namespace
+
 bool TestServer::Freeze() {
+    // After one frozen case of this row waited past its limit (the statement had no time limit),
+    // every further one would wait as long: the row has failed, and freezes no more.
+    if (gFrozenPastLimit.contains(CurrentRow())) {
+        qWarning("test server: not frozen again in this row, whose frozen case waited past its limit");
+        return false;
+    }
     const qint64 pid = ProcessId();
     if (pid <= 0 || ::kill(static_cast<pid_t>(pid), SIGSTOP) != 0) return false;
+    Watchdog().Arm(pid);
     for (int i = 0; i < 200 && !AllThreadsStopped(pid); ++i) QThread::msleep(5);
     return AllThreadsStopped(pid);
 }
 
 bool TestServer::Thaw() {
     const qint64 pid = cachedServerPid > 0 ? cachedServerPid : ProcessId();
+    Watchdog().Disarm();
     return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGCONT) == 0;
+}
+
+void TestServer::NoteFrozenPastLimit() {
+    gFrozenPastLimit.insert(CurrentRow());
+    qWarning("test server: a frozen case waited past its limit: a statement without its time limit?");
 }
 
 bool TestServer::Kill() {

@@ -139,8 +139,13 @@ class TestServer {
     static qint64 ProcessId();
     // SIGSTOP: the server keeps its connections open and stops answering, as a hung server or a
     // network path that silently drops does. Thaw (SIGCONT) lets it go on where it stopped.
+    // A server left frozen far past every limit of the tests is thawed by a watchdog, which then
+    // ends the program with a message saying so (a statement without its time limit would
+    // otherwise hang it until ctest's limit). Freeze refuses in a test row after
+    // NoteFrozenPastLimit (a frozen case of it waited past its own watch's limit).
     static bool Freeze();
     static bool Thaw();
+    static void NoteFrozenPastLimit();
     // SIGKILL: the server process ends at once, as in a crash; its port refuses connections until
     // Start brings it back (same port and data, through the restart command).
     static bool Kill();
