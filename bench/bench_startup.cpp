@@ -5,10 +5,12 @@
 // median of the rounds' ratios (client over bare window) of processor time, user and system, of
 // each process (from wait4): on a busy machine the wall time of a process of well under a second
 // swings with the load, where the processor time it needs stays. The wall time and the peak
-// resident memory are printed beside it, as medians of the same rounds' ratios. The aim: the
-// client needs at most 1.25 times the bare window's processor time.
+// resident memory are printed beside it, as medians of the same rounds' ratios, and each round's
+// figures above them. The aim: the client needs at most 1.25 times the bare window's processor
+// time. Even processor time swings by a fifth from one process to the next on a machine busier
+// than its processors (the kernel's share most), so the rounds are many.
 //
-//   eval "$(scripts/devdb start /tmp/devdb)"; bench_startup [rounds]          (default 15)
+//   eval "$(scripts/devdb start /tmp/devdb)"; bench_startup [rounds]          (default 31)
 //
 // The client starts as an installed client does: on a fresh data folder seeded with the installed
 // settings, so that it checks at start whether its version has been withdrawn. That check asks the
@@ -96,7 +98,7 @@ Sample Run(const std::string& program, const char* argument = nullptr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 31;
     const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string bare = (bin / "bare_window").string(), client = (bin / "ordavo").string();
 
@@ -145,6 +147,8 @@ int main(int argc, char** argv) {
             (isClient ? clientCpu : bareCpu).push_back(s.cpuMs);
             (isClient ? clientMib : bareMib).push_back(s.mib);
         }
+        printf("round %2d: processor %6.1f / %6.1f ms (%.2fx), wall %6.1f / %6.1f ms\n", i + 1, clientCpu.back(),
+               bareCpu.back(), clientCpu.back() / std::max(bareCpu.back(), 1e-3), clientMs.back(), bareMs.back());
     }
     // The check leaves its bookkeeping in the user's settings (the last version checked): a run
     // without it (a development build, which skips the check) measured another start-up.
@@ -160,7 +164,7 @@ int main(int argc, char** argv) {
     printf("%-12s %16.1f %16.1f %14.1f\n", "client", Median(clientCpu), Median(clientMs), Median(clientMib));
     printf("%-12s %15.2fx %15.2fx %13.2fx   (median of the %d rounds' ratios; load %s)\n", "ratio", cpuRatio,
            MedianOfRatios(clientMs, bareMs), MedianOfRatios(clientMib, bareMib), rounds, LoadAverage().c_str());
-    printf("processor time, client over bare window: %.2fx (aim: at most %.2fx): %s\n", cpuRatio, kAim,
+    printf("processor time, client over bare window: %.3fx (aim: at most %.2fx): %s\n", cpuRatio, kAim,
            failures || !checked ? "no verdict" : cpuRatio <= kAim ? "met" : "not met");
     if (failures) printf("%d runs did not end cleanly\n", failures);
     return failures || !checked ? 1 : 0;
