@@ -50,6 +50,16 @@ constexpr int kRounds = 5;
 constexpr int kSizes[] = {1000, 10000, 100000};
 constexpr int Goods(int rows) { return rows - rows / 5; }
 constexpr int Money(int rows) { return rows / 5; }
+// Each round runs a size as many times as make about 100,000 list rows (once at the largest), and
+// its figures are the mean of those runs: one run of a small list takes milliseconds, which one
+// busy moment of the machine can double, and a round's verdict then says more of the moment than
+// of the ledger.
+constexpr int kRowsPerRound = 100000;
+constexpr int Iterations(int rows) { return rows < kRowsPerRound ? kRowsPerRound / rows : 1; }
+// The name the reporter keeps a benchmark's rounds under.
+std::string RunName(const std::string& base, int iterations) {
+    return base + "/iterations:" + std::to_string(iterations) + "/real_time";
+}
 
 bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
@@ -248,14 +258,15 @@ int main(int argc, char** argv) {
 
     for (int round = 0; round < kRounds; ++round) {
         for (int which : kSizes) {
-            benchmark::RegisterBenchmark("BM_Ledger", BM_Ledger)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-            benchmark::RegisterBenchmark("BM_Statements", BM_Statements)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+            const int n = Iterations(which);
+            benchmark::RegisterBenchmark("BM_Ledger", BM_Ledger)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(n);
+            benchmark::RegisterBenchmark("BM_Statements", BM_Statements)->Arg(which)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(n);
         }
         for (int which : kSizes)
             for (int now : {0, 1})
-                benchmark::RegisterBenchmark("BM_ReadRows", BM_ReadRows)->Args({which, now})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-        benchmark::RegisterBenchmark("BM_Merge", BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-        benchmark::RegisterBenchmark("BM_PlacementRule", BM_PlacementRule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+                benchmark::RegisterBenchmark("BM_ReadRows", BM_ReadRows)->Args({which, now})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Iterations(which));
+        benchmark::RegisterBenchmark("BM_Merge", BM_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Iterations(kSizes[0]));
+        benchmark::RegisterBenchmark("BM_PlacementRule", BM_PlacementRule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Iterations(kSizes[0]));
     }
     bench::RoundReporter reporter;
     bench::RunBenchmarks(argc, argv, reporter);
@@ -266,16 +277,20 @@ int main(int argc, char** argv) {
         failed.Check(g_rows[which] > which,
                      "the ledger of " + Cust(which).toStdString() + " listed " + std::to_string(g_rows[which]) + " rows");
     bench::CloseRun(failed);
-    std::printf("\nMedians over %d rounds, ms (wall); ratios and growth are medians of each round's own:\n", kRounds);
+    std::printf("\nMedians over %d rounds (each the mean of its runs), ms (wall); ratios and growth are medians of each "
+                "round's own:\n",
+                kRounds);
     // The ledger and its statements alone run side by side in each round, so the ratio is taken
     // round by round: a busy machine slows both of a round alike. The growth is judged on the
     // client's processor time per row (the process's time beyond that of fetching the rows bare),
     // which the machine's other work disturbs least, each round's against the smallest size's of
     // the same round.
-    const auto suffix = [](int which) { return "/" + std::to_string(which) + "/iterations:1/real_time"; };
+    const auto name = [](const char* base, int which) {
+        return RunName(base + ("/" + std::to_string(which)), Iterations(which));
+    };
     const auto perRowBeyond = [&](int which) {
-        const std::vector<double>& ledger = reporter.cpuByName["BM_Ledger" + suffix(which)];
-        const std::vector<double>& statements = reporter.cpuByName["BM_Statements" + suffix(which)];
+        const std::vector<double>& ledger = reporter.cpuByName[name("BM_Ledger", which)];
+        const std::vector<double>& statements = reporter.cpuByName[name("BM_Statements", which)];
         std::vector<double> perRow;
         for (size_t i = 0; i < ledger.size() && i < statements.size(); ++i)
             perRow.push_back((ledger[i] - statements[i]) * 1000 / which);
@@ -284,8 +299,8 @@ int main(int argc, char** argv) {
     const std::vector<double> firstPerRow = perRowBeyond(kSizes[0]);
     bool allMet = true;
     for (int which : kSizes) {
-        const std::vector<double>& ledgerWall = reporter.byName["BM_Ledger" + suffix(which)];
-        const std::vector<double>& statementsWall = reporter.byName["BM_Statements" + suffix(which)];
+        const std::vector<double>& ledgerWall = reporter.byName[name("BM_Ledger", which)];
+        const std::vector<double>& statementsWall = reporter.byName[name("BM_Statements", which)];
         const std::vector<double> perRow = perRowBeyond(which);
         const double ratio = bench::MedianOfRatios(ledgerWall, statementsWall);
         const double growth = bench::MedianOfRatios(perRow, firstPerRow);
@@ -305,8 +320,9 @@ int main(int argc, char** argv) {
     double firstBefore = 0, firstNow = 0;
     for (int which : kSizes) {
         const auto perRow = [&](int now) {
-            const std::string name = "BM_ReadRows/" + std::to_string(which) + "/" + std::to_string(now) + "/iterations:1/real_time";
-            return bench::Median(reporter.cpuByName[name]) * 1000 / which;
+            const std::string run =
+                RunName("BM_ReadRows/" + std::to_string(which) + "/" + std::to_string(now), Iterations(which));
+            return bench::Median(reporter.cpuByName[run]) * 1000 / which;
         };
         const double before = perRow(0), now = perRow(1);
         if (firstBefore == 0) firstBefore = before, firstNow = now;
@@ -314,8 +330,8 @@ int main(int argc, char** argv) {
                     firstBefore > 0 ? before / firstBefore : 0.0, firstNow > 0 ? now / firstNow : 0.0);
     }
     std::printf("  merge of %zu + %zu rows: one pass %8.2f   placement rule %8.2f\n", g_goods.size(), g_money.size(),
-                bench::Median(reporter.byName["BM_Merge/iterations:1/real_time"]),
-                bench::Median(reporter.byName["BM_PlacementRule/iterations:1/real_time"]));
+                bench::Median(reporter.byName[RunName("BM_Merge", Iterations(kSizes[0]))]),
+                bench::Median(reporter.byName[RunName("BM_PlacementRule", Iterations(kSizes[0]))]));
     delete g_window;
     mysql_close(g_bare);
     db::DBClose();

@@ -1,10 +1,16 @@
-// Start-up of the client against a bare Qt window with one label (bare_window): each is run as a
-// whole process until its first window has painted (ORDAVO_QUIT_WHEN_SHOWN), in interleaved
-// rounds. Each round runs both once, and the verdict is the median of the rounds' ratios (client
-// over bare window) of wall time and of peak resident memory: a busy machine slows both runs of a
-// round alike, where the ratio of two medians can land either side of an aim.
+// Start-up of the client against a bare Qt window with one label that makes the same version check
+// through the client library (bare_window --version-check): the work the start must do before its
+// first window. Each is run as a whole process until its first window has painted
+// (ORDAVO_QUIT_WHEN_SHOWN), in interleaved rounds; each round runs both once. The verdict is the
+// median of the rounds' ratios (client over bare window) of processor time, user and system, of
+// each process (from wait4): on a busy machine the wall time of a process of well under a second
+// swings with the load, where the processor time it needs stays. The wall time and the peak
+// resident memory are printed beside it, as medians of the same rounds' ratios, and each round's
+// figures above them. The aim: the client needs at most 1.25 times the bare window's processor
+// time. Even processor time swings by a fifth from one process to the next on a machine busier
+// than its processors (the kernel's share most), so the rounds are many.
 //
-//   eval "$(scripts/devdb start /tmp/devdb)"; bench_startup [rounds]          (default 9)
+//   eval "$(scripts/devdb start /tmp/devdb)"; bench_startup [rounds]          (default 31)
 //
 // The client starts as an installed client does: on a fresh data folder seeded with the installed
 // settings, so that it checks at start whether its version has been withdrawn. That check asks the
@@ -13,7 +19,7 @@
 // scripts/devdb (ORDAVO_TEST_DB_HOST and _PORT), which holds the monitoring database, so the check
 // connects, signs in and reads as it does at a user's desk. Without that server the bench does not
 // run: the installed default (127.0.0.1:3306) may answer or not, and either way it measures
-// another start-up.
+// another start-up. The bare window reads the same settings.
 // The platform is the caller's: QT_QPA_PLATFORM=offscreen, or DISPLAY=:N for an X display (offscreen
 // when neither is set).
 #include <stdlib.h>
@@ -56,18 +62,22 @@ std::string LoadAverage() {
     return a + " " + b + " " + c;
 }
 
+constexpr double kAim = 1.25;  // client over bare window, processor time
+
 struct Sample {
-    double ms = 0, mib = 0;
+    double ms = 0, cpuMs = 0, mib = 0;  // wall time, processor time (user + system), peak resident
     bool ok = false;
 };
 
-Sample Run(const std::string& program) {
+double Ms(const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; }
+
+Sample Run(const std::string& program, const char* argument = nullptr) {
     timespec t0{}, t1{};
     clock_gettime(CLOCK_MONOTONIC, &t0);
     fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        const char* argv[] = {program.c_str(), nullptr};
+        const char* argv[] = {program.c_str(), argument, nullptr};
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
         execv(program.c_str(), const_cast<char**>(argv));
@@ -79,6 +89,7 @@ Sample Run(const std::string& program) {
     clock_gettime(CLOCK_MONOTONIC, &t1);
     Sample s;
     s.ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+    s.cpuMs = Ms(ru.ru_utime) + Ms(ru.ru_stime);
     s.mib = ru.ru_maxrss / 1024.0;
     s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return s;
@@ -87,7 +98,7 @@ Sample Run(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 31;
     const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string bare = (bin / "bare_window").string(), client = (bin / "ordavo").string();
 
@@ -120,20 +131,24 @@ int main(int argc, char** argv) {
            getenv("DISPLAY") ? getenv("DISPLAY") : "", rounds);
 
     // One unmeasured run each fills the file cache and the client's data folder.
-    Run(bare);
+    const char* check = "--version-check";
+    Run(bare, check);
     Run(client);
-    std::vector<double> bareMs, bareMib, clientMs, clientMib;
+    std::vector<double> bareMs, bareCpu, bareMib, clientMs, clientCpu, clientMib;
     int failures = 0;
     for (int i = 0; i < rounds; ++i) {
         // Alternate which goes first, so neither always runs right after the other.
         const bool clientFirst = i % 2;
         for (int k = 0; k < 2; ++k) {
             const bool isClient = (k == 0) == clientFirst;
-            const Sample s = Run(isClient ? client : bare);
+            const Sample s = isClient ? Run(client) : Run(bare, check);
             if (!s.ok) ++failures;
             (isClient ? clientMs : bareMs).push_back(s.ms);
+            (isClient ? clientCpu : bareCpu).push_back(s.cpuMs);
             (isClient ? clientMib : bareMib).push_back(s.mib);
         }
+        printf("round %2d: processor %6.1f / %6.1f ms (%.2fx), wall %6.1f / %6.1f ms\n", i + 1, clientCpu.back(),
+               bareCpu.back(), clientCpu.back() / std::max(bareCpu.back(), 1e-3), clientMs.back(), bareMs.back());
     }
     // The check leaves its bookkeeping in the user's settings (the last version checked): a run
     // without it (a development build, which skips the check) measured another start-up.
@@ -143,11 +158,14 @@ int main(int argc, char** argv) {
     if (!checked) printf("the client did not check its version: its start-up is not an installed client's\n");
     std::filesystem::remove_all(data);
 
-    printf("%-12s %10s %14s\n", "medians", "time (ms)", "peak RSS (MiB)");
-    printf("%-12s %10.1f %14.1f\n", "bare window", Median(bareMs), Median(bareMib));
-    printf("%-12s %10.1f %14.1f\n", "client", Median(clientMs), Median(clientMib));
-    printf("%-12s %9.2fx %13.2fx   (median of the %d rounds' ratios; load %s)\n", "ratio",
+    const double cpuRatio = MedianOfRatios(clientCpu, bareCpu);
+    printf("%-12s %16s %16s %14s\n", "medians", "processor (ms)", "wall time (ms)", "peak RSS (MiB)");
+    printf("%-12s %16.1f %16.1f %14.1f\n", "bare window", Median(bareCpu), Median(bareMs), Median(bareMib));
+    printf("%-12s %16.1f %16.1f %14.1f\n", "client", Median(clientCpu), Median(clientMs), Median(clientMib));
+    printf("%-12s %15.2fx %15.2fx %13.2fx   (median of the %d rounds' ratios; load %s)\n", "ratio", cpuRatio,
            MedianOfRatios(clientMs, bareMs), MedianOfRatios(clientMib, bareMib), rounds, LoadAverage().c_str());
+    printf("processor time, client over bare window: %.3fx (aim: at most %.2fx): %s\n", cpuRatio, kAim,
+           failures || !checked ? "no verdict" : cpuRatio <= kAim ? "met" : "not met");
     if (failures) printf("%d runs did not end cleanly\n", failures);
     return failures || !checked ? 1 : 0;
 }

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -174,6 +175,29 @@ bool mentionsPwd(QStringView sql) {
     return false;
 }
 
+// The seconds in their shortest decimal form with "." as the point (0, 0.016, 3.5), into out;
+// returns the end. A statement's seconds are whole milliseconds over 1000 (ElapsedSeconds): such a
+// value is written from its milliseconds, the same digits as the general conversion gives (no
+// shorter decimal lies as close to it) at a fifth of that conversion's cost, which was a quarter
+// of a line's. Any other value goes through the general conversion.
+char* putSeconds(char* out, char* end, double seconds) {
+    if (seconds >= 0 && !std::signbit(seconds) && seconds < 1e9) {
+        const int64_t ms = int64_t(seconds * 1000.0 + 0.5);
+        if (double(ms) / 1000.0 == seconds) {
+            out = std::to_chars(out, end, ms / 1000).ptr;
+            if (const int frac = int(ms % 1000)) {
+                *out++ = '.';
+                *out++ = char('0' + frac / 100);
+                if (frac % 100) *out++ = char('0' + frac / 10 % 10);
+                if (frac % 10) *out++ = char('0' + frac % 10);
+            }
+            return out;
+        }
+    }
+    const auto r = std::to_chars(out, end, seconds, std::chars_format::fixed);
+    return r.ec == std::errc() ? r.ptr : out;
+}
+
 // The encoded line of a statement, ended by CR LF, into line (its memory reused): time stamp,
 // seconds, statement with ";", " -> " and result, separated by TAB.
 void buildLineInto(QByteArray& line, const Stamp& stamp, const QString& sql, const QString& result,
@@ -182,11 +206,8 @@ void buildLineInto(QByteArray& line, const Stamp& stamp, const QString& sql, con
     const bool secretish = mentionsPwd(sql);
     const QString statement = secretish ? RedactSecrets(sql) : sql;
     const QString shown = secretish ? RedactResult(sql, result) : result;
-    // The seconds in their shortest decimal form with "." as the point (0, 0.016, 3.5).
     char secsText[64];
-    const auto secsEnd = std::to_chars(secsText, secsText + sizeof secsText, seconds,
-                                       std::chars_format::fixed);
-    const QLatin1String secs(secsText, secsEnd.ec == std::errc() ? secsEnd.ptr : secsText);
+    const QLatin1String secs(secsText, putSeconds(secsText, secsText + sizeof secsText, seconds));
     static const QString arrow = QStringLiteral(" -> ");
     const qsizetype units =
         12 + 1 + secs.size() + 1 + statement.size() + 2 + arrow.size() + shown.size();

@@ -74,6 +74,8 @@ QString ClientText(const char* text, unsigned long length) {
 
 QString ClientText(const char* text) { return text ? ClientText(text, std::strlen(text)) : QString(); }
 
+namespace {
+
 // Test runs name a file in ORDAVO_TEST_STATEMENT_LOG; every statement sent to a server is then
 // appended to it as one line (the program's name, a tab, the statement's bytes with line breaks
 // turned into blanks), so that a check after the run can read what the client sent. Test programs
@@ -94,8 +96,6 @@ void RecordStatement(const char* sql, unsigned long length) {
     while (n < 0 && errno == EINTR);
     ::close(fd);
 }
-
-namespace {
 
 const QString kNoRecord = QStringLiteral("Cannot Initialize a mysql record::Fatal");
 

@@ -16,10 +16,6 @@ struct st_mysql_res;
 
 namespace db {
 
-// Test runs name a file in ORDAVO_TEST_STATEMENT_LOG: every statement sent to a server is
-// appended to it (see cMySQL.cpp). Connections made without the client library record theirs too.
-void RecordStatement(const char* sql, unsigned long length);
-
 class cMySQL {
 public:
     cMySQL();  // raises 512 "cMysql::Initialize" when the client gives no connection record

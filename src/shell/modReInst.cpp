@@ -4,12 +4,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "db/PlainRead.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
-#include "platform/Cp949.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
 #include "platform/Paths.h"
@@ -120,16 +118,8 @@ bool CheckBugVersion(const QString& appCode, const QString& version) {
         const QString sql = QStringLiteral("SELECT disuse FROM bug_list") + QStringLiteral(" WHERE app_code = ") +
                             db::SQLQuote(appCode) + QStringLiteral(" AND ver = ") + db::SQLQuote(version) +
                             QStringLiteral(" AND disuse = 1");
-        // The check runs before the first window: a plain connection of its own spares the start
-        // the client library and the TLS libraries it loads. A server that wants more than that
-        // connection speaks is asked through the client library.
-        const db::PlainReadResult read =
-            db::PlainRead(host, MySqlPort(), user, password, database, platform::ToAnsi(sql));
-        if (read.outcome == db::PlainReadResult::Outcome::Rows)
-            return !read.rows.isEmpty() && !read.rows[0].isEmpty() &&
-                   platform::Val(platform::FromAnsi(read.rows[0][0])) > 0;
-        if (read.outcome == db::PlainReadResult::Outcome::Failed) return false;
-
+        // A connection of its own through the client library; a failed connect answers false
+        // quietly, a statement the server refuses shows its own box (it runs not silent).
         db::cMySQL conn;
         if (!conn.real_connect(host, user, password, database, MySqlPort(), QString(), 0, true, QString()))
             return false;

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryFile>
+#include <charconv>
 
 #include "db/SqlLog.h"
 #include "db/SqlRedact.h"
@@ -158,6 +159,22 @@ class TestSqlLog : public QObject {
                      QStringLiteral(";\t -> 1"));
         QVERIFY(BuildSQLLogLine(sql, QStringLiteral("1"), seconds)
                     .contains(QStringLiteral("0D000A00")));
+    }
+
+    // The seconds read as the shortest fixed decimal of the value, as the general conversion
+    // writes it: every whole millisecond up to 200 s, and values of other kinds.
+    void secondsAsShortestDecimal() {
+        std::vector<double> values;
+        for (int ms = 0; ms <= 200000; ++ms) values.push_back(ms / 1000.0);
+        for (double v : {86400.001, 999999.999, 999999999.999, 1e9, 0.0005, 1e-7, 2.0 / 3, 0.1 + 0.2, 1e70, -0.0, -1.5})
+            values.push_back(v);
+        for (double v : values) {
+            char text[64];
+            const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+            const QString want = r.ec == std::errc() ? QString::fromLatin1(text, r.ptr - text) : QString();
+            const QString got = decodeLine(BuildSQLLogLine(QStringLiteral("SELECT 1"), QStringLiteral("1"), v)).section(u'\t', 1, 1);
+            if (got != want) QFAIL(qPrintable(QStringLiteral("%1: %2, not %3").arg(v, 0, 'g', 17).arg(got, want)));
+        }
     }
 
     // A statement that names a password in any letter case, anywhere up to its last letters, has

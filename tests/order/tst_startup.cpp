@@ -446,6 +446,19 @@ class TestStartup : public QObject {
         QVERIFY(!IsFormLoaded(QStringLiteral("FrmLogin")));
     }
 
+    // A version check whose statement the monitoring server refuses (its table missing) shows
+    // that statement's box, and the start goes on to the sign-in window.
+    void refusedVersionCheckGoesOn() {
+        QVERIFY(TestServer::Exec(QStringLiteral("RENAME TABLE app_monitor.bug_list TO app_monitor.bug_list_away")));
+        const auto restored = qScopeGuard(
+            [] { TestServer::Exec(QStringLiteral("RENAME TABLE app_monitor.bug_list_away TO app_monitor.bug_list")); });
+        QVERIFY(shell::Main());
+        QCOMPARE(BoxTexts().size(), 1);
+        QVERIFY2(BoxTexts()[0].contains(QStringLiteral("Error 1146 (")), qPrintable(BoxTexts()[0]));
+        QVERIFY(BoxTexts()[0].contains(QStringLiteral("SELECT disuse FROM bug_list WHERE app_code = '014'")));
+        QVERIFY(Login() && Login()->isVisible());
+    }
+
     void reinstallMenuClosesWithoutQuestion() {
         SignIn(QStringLiteral("hanbit"), QStringLiteral("KANA"), QStringLiteral("1234"));
         QPointer<order::FrmMain> m = Main_();

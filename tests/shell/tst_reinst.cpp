@@ -17,32 +17,6 @@ namespace {
 
 const QString kApp = QStringLiteral("014");
 
-// A loopback proxy to the server on the port given: the server's greeting names
-// caching_sha2_password in place of mysql_native_password; everything else passes unchanged.
-const QString kRenamingProxy = QStringLiteral(R"PY(
-import socket, struct, sys, threading
-srv = socket.socket(); srv.bind(('127.0.0.1', 0)); srv.listen(8)
-print(srv.getsockname()[1], flush=True)
-def pipe(a, b):
-    try:
-        while True:
-            d = a.recv(65536)
-            if not d: break
-            b.sendall(d)
-    except OSError: pass
-    for s in (a, b):
-        try: s.shutdown(socket.SHUT_RDWR)
-        except OSError: pass
-while True:
-    c, _ = srv.accept()
-    s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))
-    head = s.recv(4, socket.MSG_WAITALL)
-    body = s.recv(head[0] | head[1] << 8 | head[2] << 16, socket.MSG_WAITALL)
-    c.sendall(head + body.replace(b'mysql_native_password\0', b'caching_sha2_password\0'))
-    threading.Thread(target=pipe, args=(c, s), daemon=True).start()
-    threading.Thread(target=pipe, args=(s, c), daemon=True).start()
-)PY");
-
 QString Setting(const QString& key) {
     return platform::GetSetting(platform::gsAppTitle, "Config", key);
 }
@@ -156,37 +130,55 @@ class TstReInst : public QObject {
         QVERIFY(TestServer::Exec("DELETE FROM app_monitor.bug_list"));
     }
 
-    // A server that wants another sign-in method than the check's own connection speaks is asked
-    // through the client library, with the same answer. (A proxy in front of the test server
-    // names another method in the server's greeting.)
-    void otherSignInMethodAskedThroughClientLibrary() {
+    // A statement the server refuses once the check has signed in (the table missing, the grant
+    // missing) runs not silent: its own box shows, with the error and the statement, and the
+    // check answers false. Only a failed connect stays without a box.
+    void refusedStatementShowsItsBox_data() {
+        QTest::addColumn<QStringList>("refuse");
+        QTest::addColumn<QStringList>("restore");
+        QTest::addColumn<int>("error");
+        QTest::newRow("table missing") << QStringList{"RENAME TABLE app_monitor.bug_list TO app_monitor.bug_list_away"}
+                                       << QStringList{"RENAME TABLE app_monitor.bug_list_away TO app_monitor.bug_list"}
+                                       << 1146;
+        QTest::newRow("no grant") << QStringList{"REVOKE SELECT ON app_monitor.* FROM 'bugcheck'@'%'",
+                                                 "GRANT SELECT (app_code, ver) ON app_monitor.bug_list TO 'bugcheck'@'%'"}
+                                  << QStringList{"REVOKE SELECT (app_code, ver) ON app_monitor.bug_list FROM 'bugcheck'@'%'",
+                                                 "GRANT SELECT ON app_monitor.* TO 'bugcheck'@'%'"}
+                                  << 1143;
+    }
+    void refusedStatementShowsItsBox() {
         REQUIRE_SERVER();
-        QVERIFY(TestServer::Exec("DELETE FROM app_monitor.bug_list"));
-        QVERIFY(TestServer::Exec("INSERT INTO app_monitor.bug_list VALUES ('014','2.00.002',1)"));
-        QProcess proxy;
-        proxy.start("/usr/bin/python3", {"-c", kRenamingProxy, QString::number(TestServer::Port())});
-        QVERIFY(proxy.waitForReadyRead(10000));
-        platform::SetConfigValue("database", "port", QString::fromLatin1(proxy.readLine().trimmed()));
-        QVERIFY(CheckBugVersion(kApp, "2.00.002"));
-        QVERIFY(!CheckBugVersion(kApp, "2.00.003"));
-        QVERIFY(Env().messages->boxes.isEmpty());
-        proxy.kill();
-        proxy.waitForFinished();
-        QVERIFY(TestServer::Exec("DELETE FROM app_monitor.bug_list"));
+        QFETCH(QStringList, refuse);
+        QFETCH(QStringList, restore);
+        QFETCH(int, error);
+        QVERIFY(TestServer::Exec("INSERT IGNORE INTO app_monitor.bug_list VALUES ('014','4.00.001',1)"));
+        const auto restored = qScopeGuard([&] {
+            for (const QString& sql : restore) TestServer::Exec(sql);
+            TestServer::Exec("DELETE FROM app_monitor.bug_list");
+        });
+        for (const QString& sql : refuse) QVERIFY(TestServer::Exec(sql));
+        QCOMPARE(CheckBugVersion(kApp, "4.00.001"), false);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString text = Env().messages->boxes[0].text;
+        QVERIFY2(text.contains(QStringLiteral("Error %1 (").arg(error)), qPrintable(text));
+        QVERIFY2(text.contains("in procedure query of Module cMySQL"), qPrintable(text));
+        QVERIFY2(text.endsWith("SELECT disuse FROM bug_list WHERE app_code = '014' AND ver = '4.00.001' AND disuse = 1"),
+                 qPrintable(text));
     }
 
-    // The program checks its version before its first window without loading the database
-    // client library or the TLS libraries, and loads printing and the keyring only when they are
-    // used: run to its first painted window, the check's statement reaches the server and the
-    // loader lists the libraries loaded. A remembered password is read from the keyring as the
-    // sign-in window opens, through the keyring plugin, which loads (an error would stop the run).
+    // The program checks its version before its first window through the client library, and
+    // loads printing and the keyring only when they are used: run to its first painted window,
+    // the check's statement reaches the server and the loader lists the libraries loaded. A
+    // remembered password is read from the keyring as the sign-in window opens, through the
+    // keyring plugin, which loads (an error would stop the run).
     void startLoadsLibrariesWhenUsed_data() {
         QTest::addColumn<bool>("passwordRemembered");
         QTest::addColumn<QStringList>("loaded");
         QTest::addColumn<QStringList>("notLoaded");
-        const QStringList early{"libmariadb", "libssl", "libcrypto", "libQt6PrintSupport"};
-        QTest::newRow("fresh data folder") << false << QStringList{"libQt6Widgets"} << early + QStringList{"libqt6keychain"};
-        QTest::newRow("password remembered") << true << QStringList{"libQt6Widgets", "libqt6keychain"} << early;
+        const QStringList always{"libQt6Widgets", "libmariadb"};
+        QTest::newRow("fresh data folder") << false << always << QStringList{"libQt6PrintSupport", "libqt6keychain"};
+        QTest::newRow("password remembered") << true << always + QStringList{"libqt6keychain"}
+                                             << QStringList{"libQt6PrintSupport"};
     }
     void startLoadsLibrariesWhenUsed() {
         REQUIRE_SERVER();
