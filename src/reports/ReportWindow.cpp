@@ -160,7 +160,15 @@ void ReportWindow::FinishLoad() {
         const QSize frame = main ? main->frameGeometry().size() - main->size() : QSize(0, 0);
         const QRect available =
             s ? s->availableGeometry().adjusted(0, 0, -frame.width(), -frame.height()) : QRect();
-        const QRect r = ReportWindowRect(design_, ListFitWidth(), panels_->minimumSize().width(),
+        // The filter panels as wide as their controls ask to be: a panel is a label, whose own
+        // size hints know nothing of its controls.
+        int least = 0;
+        for (shell::SSPanel* p : findChildren<shell::SSPanel*>(Qt::FindDirectChildrenOnly)) {
+            if (!p->layout()) continue;
+            const QMargins m = p->contentsMargins();
+            least = std::max(least, p->layout()->sizeHint().width() + m.left() + m.right());
+        }
+        const QRect r = ReportWindowRect(design_, ListFitWidth(), least,
                                          main ? main->width() : available.width(), available);
         resize(r.size());
         move(r.topLeft());
