@@ -128,7 +128,7 @@ void FrmRPT_ledger::QueryLedger() {
     if (spList->MaxRows() > 0 && isVisible()) spList->setFocus();
 }
 
-// Prints the list across landscape pages; the product name, the spec and the remarks give way
+// Prints the list across landscape pages; the product name, its size (규격) and the remarks give way
 // where the shown columns are wider than the page, so that each row prints on one page.
 void FrmRPT_ledger::PrintReport() {
     grid::PrintSettings(spList).narrowCols = {kLgName, kLgNorm, kLgRemark};

@@ -207,7 +207,7 @@ void TestLedgerWindow::oneRowBox() {
 }
 
 // The printout runs across one landscape page, with every shown column down to 잔액 and 비고 (the
-// product name and spec give way where the columns are wider than the page).
+// product name and its size (규격) give way where the columns are wider than the page).
 void TestLedgerWindow::printout_data() {
     QTest::addColumn<QString>("codes");    // 온주_표시상품코드
     QTest::addColumn<QString>("remarks");  // 온주원장입금비고
