@@ -125,6 +125,9 @@ FrmEasyDate::FrmEasyDate(QWidget* parent)
             r = Tw(columns[i - 22], kRowTop[6], 1050, 375);
         }
         b->setGeometry(r);
+        // A preset puts both dates anew: a date typed into a box, broken or not, is replaced
+        // rather than checked.
+        SetCausesValidation(b, false);
         connect(b, &QPushButton::clicked, this, [this, i] { ApplyPreset(i); });
         presets_[i] = b;
     }

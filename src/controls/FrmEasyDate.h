@@ -1,7 +1,8 @@
 #pragma once
 // The quick period picker "기간 간편설정" that the period box opens from its "▼" button: 27
 // preset buttons (days, weeks, months, years, quarters, half years and recent spans, counted
-// from today) that set the period and accept it at once, 12 arrows that shift the period back or
+// from today) that set the period and accept it at once, whatever the boxes hold (a broken date
+// typed there is replaced, not checked), 12 arrows that shift the period back or
 // forward, and the two dates to edit directly. The caller:
 //   FrmEasyDate f; f.setText1(start); f.setText2(end); f.move(...); f.exec();
 //   if (f.OK()) { start = f.Text1(); end = f.Text2(); }

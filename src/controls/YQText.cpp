@@ -352,6 +352,15 @@ void YQText::OnTextChanged() {
             txtBox_->setCursorPosition(caret);
         }
     }
+    // A text longer than MaxLength is cut at once, however it came (a paste with the mouse, a
+    // drop, a write by the window), as the typing limit and the cut on key release keep typed
+    // text: what the window reads or hears of never holds more than fits.
+    if (maxLength_ > 0 && platform::KLenB(txtBox_->text()) > maxLength_) {
+        guard_ = true;
+        txtBox_->setText(platform::KLeft(txtBox_->text(), maxLength_, true));
+        guard_ = false;
+        txtBox_->setCursorPosition(int(txtBox_->text().size()));
+    }
     lastText_ = txtBox_->text();
     bChanged_ = true;
     emit Change();

@@ -62,7 +62,8 @@ class YQText : public ControlBase {
     void setAcceptType(int v);
     bool ShowSeparate() const { return showSeparate_; }
     void setShowSeparate(bool v);
-    // Maximum length in CP949 bytes (0 none); also the typing limit.
+    // Maximum length in CP949 bytes (0 none); also the typing limit. A longer text that comes
+    // without a key (pasted with the mouse, dropped, written) is cut at once, without a message.
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int v) { maxLength_ = v < 0 ? 0 : v; }
     // Maximum length in characters (0 none), for a box whose text is stored in a column of that

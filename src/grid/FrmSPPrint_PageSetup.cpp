@@ -158,15 +158,34 @@ bool FrmSPPrint_PageSetup::MarginsLeavePage() {
         const char* side;
         bool width;
     };
+    // What the list being printed needs on a page, in hundredths of an inch rounded up.
+    QSizeF least;
+    if (gPrintGrid) least = GridPrinter(gPrintGrid).LeastPrintableSize();
+    auto needs = [&least](bool width) {
+        return int(std::ceil((width ? least.width() : least.height()) / 72.0 * 100 - 1e-6));
+    };
     for (const Pair& p : {Pair{0, "왼쪽", "오른쪽", "너비", true}, Pair{2, "위쪽", "아래쪽", "높이", false}}) {
         const int sum = hundredths(p.first) + hundredths(p.first + 1);
         const int limit = PaperHundredths(landscape, p.width);
-        if (sum < limit) continue;
-        platform::MsgWarn(QStringLiteral("%1 여백과 %2 여백의 합(%3 inch)이 용지 %4(%5, %6 inch)보다 작아야 "
-                                         "합니다.\r\n두 여백의 합을 %6 inch보다 작게 입력하십시오.")
-                              .arg(QString::fromUtf8(p.firstName), QString::fromUtf8(p.secondName), Inches(sum),
-                                   QString::fromUtf8(p.side), paper, Inches(limit)),
-                          QStringLiteral("여백 설정"));
+        const int need = needs(p.width);
+        QString text;
+        if (sum >= limit) {
+            text = QStringLiteral("%1 여백과 %2 여백의 합(%3 inch)이 용지 %4(%5, %6 inch)보다 작아야 "
+                                  "합니다.\r\n두 여백의 합을 %6 inch보다 작게 입력하십시오.")
+                       .arg(QString::fromUtf8(p.firstName), QString::fromUtf8(p.secondName), Inches(sum),
+                            QString::fromUtf8(p.side), paper, Inches(limit));
+        } else if (limit - sum < need) {
+            // The page would print the list cut off at the margins, or a column a page.
+            text = QStringLiteral("%1 여백과 %2 여백의 합(%3 inch)이 커서 용지 %4(%5, %6 inch)에 인쇄할 자리가 "
+                                  "%7 inch만 남습니다.\r\n이 목록을 인쇄하려면 %8 inch가 필요합니다. 두 여백의 "
+                                  "합을 %9 inch 이하로 입력하십시오.")
+                       .arg(QString::fromUtf8(p.firstName), QString::fromUtf8(p.secondName), Inches(sum),
+                            QString::fromUtf8(p.side), paper, Inches(limit), Inches(limit - sum), Inches(need),
+                            Inches(std::max(0, limit - need)));
+        } else {
+            continue;
+        }
+        platform::MsgWarn(text, QStringLiteral("여백 설정"));
         txtMargin[p.first]->setFocus(Qt::OtherFocusReason);
         txtMargin[p.first]->selectAll();
         return false;

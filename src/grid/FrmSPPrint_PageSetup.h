@@ -37,7 +37,9 @@ class FrmSPPrint_PageSetup : public QDialog {
   private:
     void Load();
     // False, after a box naming the limit, when the left and right margins leave no width of the
-    // page to print on, or the top and bottom ones no height.
+    // page to print on, or less than the printed list needs (its row headings and widest column),
+    // or the top and bottom ones no height, or less than the list needs (header, footer, column
+    // headings and a row).
     bool MarginsLeavePage();
 };
 

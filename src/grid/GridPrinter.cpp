@@ -208,6 +208,18 @@ void GridPrinter::Layout() {
     headerH_ = TotalHeight(header_);
     footerH_ = TotalHeight(footer_);
 
+    {
+        double widest = 0, highest = 0;
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            const bool givesWay =
+                std::find(s_.narrowCols.begin(), s_.narrowCols.end(), cols_[i]) != s_.narrowCols.end();
+            widest = std::max(widest, givesWay ? std::min(colW_[i], kNarrowMin) : colW_[i]);
+        }
+        for (double h : rowH_) highest = std::max(highest, h);
+        const double gaps = (header_.empty() ? 0 : kGap) + (footer_.empty() ? 0 : kGap);
+        least_ = QSizeF(rowHdrW_ + widest, headerH_ + footerH_ + gaps + headTotal_ + highest);
+    }
+
     // Paper and orientation. Fitting to the page shrinks the columns to the page width, in the
     // orientation that needs less shrinking.
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
@@ -811,6 +823,8 @@ void GridPrinter::PaintPage(QPainter* p, int page) const {
     const double printableH = (paperH_ - mTop_ - mBottom_) * c.k;
 
     p->save();
+    // Margins that leave too little room cut the page off rather than let it run over them.
+    p->setClipRect(QRectF(0, 0, (paperW_ - mLeft_ - mRight_) * c.k, printableH), Qt::IntersectClip);
     PaintLines(c, header_, 0, page);
     const double gridTop = header_.empty() ? 0 : (headerH_ + kGap) * c.k;
     const auto [b1, b2] = bands_[size_t(band)];

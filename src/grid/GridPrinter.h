@@ -23,7 +23,8 @@
 //
 // The three places of a header or footer line never leave the paper or cover one another: the
 // centre text moves aside for the left and right texts, and a text longer than its room is cut
-// short with an ellipsis at its end.
+// short with an ellipsis at its end. Nothing is drawn outside the printable area: what does not
+// fit there (margins that leave too little room) is cut off at the margins.
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -98,6 +99,11 @@ class GridPrinter {
     std::vector<int> PageBreakRows() const;
     // Paper, orientation and margins (points) of the print.
     QPageLayout PageLayout() const;
+    // The least width and height (points, at the print's own sizes) a page must leave to print
+    // on: the row headings and the widest printed column (a column that gives way at its least),
+    // and the header, the footer, the column headings and the highest row. Margins that leave
+    // less are refused by the page set-up.
+    QSizeF LeastPrintableSize() const { return least_; }
     int Orientation() const { return orientation_; }
     double Scale() const { return scale_; }
     // The pages a print job covers under the settings' print type; first > last when none.
@@ -156,6 +162,7 @@ class GridPrinter {
     GridPrintSettings s_;
     int orientation_ = kPrintPortrait;
     double scale_ = 1;
+    QSizeF least_;
     double paperW_ = 0, paperH_ = 0;  // points, in the orientation
     double mLeft_ = 0, mTop_ = 0, mRight_ = 0, mBottom_ = 0;
     std::vector<PrintLine> header_, footer_;

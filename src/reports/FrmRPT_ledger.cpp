@@ -6,6 +6,7 @@
 #include "controls/YQTerm.h"
 #include "db/Options.h"
 #include "db/SessionState.h"
+#include "grid/GridPrinter.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/Messages.h"
@@ -127,7 +128,10 @@ void FrmRPT_ledger::QueryLedger() {
     if (spList->MaxRows() > 0 && isVisible()) spList->setFocus();
 }
 
+// Prints the list across landscape pages; the product name, its size (규격) and the remarks give way
+// where the shown columns are wider than the page, so that each row prints on one page.
 void FrmRPT_ledger::PrintReport() {
+    grid::PrintSettings(spList).narrowCols = {kLgName, kLgNorm, kLgRemark};
     PrintList(windowTitle(), db::gsOfficeName,
               QStringLiteral("( 검색기간: ") + hmDate->Text1() + QStringLiteral(" ~ ") + hmDate->Text2() +
                   QStringLiteral(" )"),

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "controls/ComboFillers.h"
@@ -78,9 +79,7 @@ FrmRPT_safeInvn::FrmRPT_safeInvn() : ReportWindow(QStringLiteral("FrmRPT_safeInv
     int mode = Setting(kModeKey, QStringLiteral("2")).toInt(&ok);
     if (!ok || mode < 0 || mode >= cboMode->count()) mode = 2;
     cboMode->setCurrentIndex(mode);
-    controls::FillPClassTreeCombo(*cmbPCls, true, 0, false);
-    controls::FillOfficeCombo(*yqmbBPlace, true);
-    controls::FillStorehouseCombo(*yqmbSHouse, true, -1, 0, 0, int(platform::Val(yqmbBPlace->Text2())));
+    ReadListsAgain();
     htDate->ThisMonth();
     yqDate2->ToDay();
     cmbUseup->addItems({QStringLiteral("일 까지"), QStringLiteral("일로 부터")});
@@ -290,6 +289,21 @@ void FrmRPT_safeInvn::OfficeChanged() {
     spList->setMaxRows(0);
 }
 
+bool FrmRPT_safeInvn::ReadListsAgain() {
+    const QSignalBlocker quietClasses(cmbPCls), quietOffices(yqmbBPlace), quietStores(yqmbSHouse);
+    if (!classesRead_) classesRead_ = controls::FillPClassTreeCombo(*cmbPCls, true, 0, false);
+    if (!officesRead_) {
+        officesRead_ = controls::FillOfficeCombo(*yqmbBPlace, true);
+        // The storehouses are those of the session's office, which the office list selects: not
+        // read without it.
+        if (!officesRead_) return false;
+        storesRead_ = false;
+    }
+    if (!storesRead_)
+        storesRead_ = controls::FillStorehouseCombo(*yqmbSHouse, true, -1, 0, 0, int(platform::Val(yqmbBPlace->Text2())));
+    return classesRead_ && storesRead_;
+}
+
 SafeInvnFilter FrmRPT_safeInvn::Filter() const {
     SafeInvnFilter f;
     f.mode = cboMode->currentIndex();
@@ -316,6 +330,7 @@ void FrmRPT_safeInvn::RefreshShortageList() {
 }
 
 void FrmRPT_safeInvn::QueryReport() {
+    if (!ReadListsAgain()) return;
     RefreshShortageList();
     if (spList->MaxRows() > 0 && isVisible()) spList->setFocus();
 }

@@ -70,9 +70,14 @@ class FrmRPT_safeInvn : public ReportWindow {
     void EnablePrintOptions();
     void OfficeChanged();
     SafeInvnFilter Filter() const;
+    // Reads the class, office and storehouse lists whose reading failed before (at the opening),
+    // without the combos' click handling. False while one still cannot be read: its box has told
+    // it, and the query does not run on filters that are missing.
+    bool ReadListsAgain();
 
     SafeInvnReport report_;
     bool refillingStores_ = false;
+    bool classesRead_ = false, officesRead_ = false, storesRead_ = false;
 };
 
 // Installs the window as the order entry window's safe-stock opener: each opening closes an open

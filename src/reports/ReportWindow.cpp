@@ -1,7 +1,10 @@
 #include "reports/ReportWindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "grid/GridSettingsMenu.h"
@@ -98,17 +102,50 @@ ReportWindow::ReportWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
 
 ReportWindow::~ReportWindow() = default;
 
+QRect ReportWindowRect(const QSize& design, int listWidth, int leastWidth, int centreWidth, const QRect& available) {
+    int w = std::max(design.width(), listWidth), h = design.height();
+    if (!available.isEmpty()) {
+        w = std::min(w, available.width());
+        h = std::min(h, available.height());
+    }
+    w = std::max(w, leastWidth);
+    int x = (centreWidth - w) / 2, y = 0;
+    if (!available.isEmpty()) {
+        x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - w));
+        y = available.top();
+    }
+    return QRect(x, y, w, h);
+}
+
+QWidget* ReportWindow::MainWindow() { return shell::FindForm(QStringLiteral("FrmMain")); }
+
+const QScreen* ReportWindow::Screen() {
+    if (QWidget* main = MainWindow())
+        if (main->screen()) return main->screen();
+    return QGuiApplication::primaryScreen();
+}
+
 void ReportWindow::PlaceOnMainWindow(int widthTw, int heightTw) {
-    const int w = platform::TwipsToPixelsX(widthTw), h = platform::TwipsToPixelsY(heightTw);
+    design_ = QSize(platform::TwipsToPixelsX(widthTw), platform::TwipsToPixelsY(heightTw));
     int clientWidth = 0;
-    if (QWidget* main = shell::FindForm(QStringLiteral("FrmMain"))) {
+    if (QWidget* main = MainWindow()) {
         clientWidth = main->width();
     } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
         clientWidth = s->availableGeometry().width();
     }
-    resize(w, h);
+    resize(design_);
     move((clientWidth - width()) / 2, 0);
     shell::ApplyFormStyle(this, true);
+}
+
+int ReportWindow::ListFitWidth() const {
+    int w = 0;
+    for (int c = 1; c <= spList->MaxCols(); ++c)
+        if (!spList->Model()->ColHidden(c)) w += spList->ColWidthToPixels(spList->ColWidth(c));
+    if (!spList->verticalHeader()->isHidden()) w += spList->ColWidthToPixels(spList->ColWidth(0));
+    w += 2 * spList->frameWidth() + spList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, spList);
+    const QMargins list = pnlList->layout()->contentsMargins(), window = panels_->contentsMargins();
+    return w + list.left() + list.right() + 2 * pnlList->frameWidth() + window.left() + window.right();
 }
 
 void ReportWindow::FinishLoad() {
@@ -116,6 +153,26 @@ void ReportWindow::FinishLoad() {
     // controls need.
     for (shell::SSPanel* p : findChildren<shell::SSPanel*>(Qt::FindDirectChildrenOnly))
         if (p->layout()) p->setMinimumHeight(p->layout()->sizeHint().height());
+    if (design_.isValid()) {
+        const QScreen* s = Screen();
+        QWidget* main = MainWindow();
+        // The window's frame is known once it is shown: the order entry window's stands for it.
+        const QSize frame = main ? main->frameGeometry().size() - main->size() : QSize(0, 0);
+        const QRect available =
+            s ? s->availableGeometry().adjusted(0, 0, -frame.width(), -frame.height()) : QRect();
+        // The filter panels as wide as their controls ask to be: a panel is a label, whose own
+        // size hints know nothing of its controls.
+        int least = 0;
+        for (shell::SSPanel* p : findChildren<shell::SSPanel*>(Qt::FindDirectChildrenOnly)) {
+            if (!p->layout()) continue;
+            const QMargins m = p->contentsMargins();
+            least = std::max(least, p->layout()->sizeHint().width() + m.left() + m.right());
+        }
+        const QRect r = ReportWindowRect(design_, ListFitWidth(), least,
+                                         main ? main->width() : available.width(), available);
+        resize(r.size());
+        move(r.topLeft());
+    }
     grid::LoadFormIni(this);
     loaded_ = QRect(pos(), size());
 }

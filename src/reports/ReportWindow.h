@@ -2,10 +2,11 @@
 // The frame every report window shares: a top panel with the filters and the buttons
 // "조회 F5", "인쇄 F7", "엑셀 F8" and "닫기 &C", a read-only list grid `spList` filling the rest,
 // the function keys (F3 first filter, F5 query, F7 print, F8 export) taken before the controls,
-// Esc closing the window, a minimum size of 4635 x 5000 twips, the position centred on the order
-// entry window's width at load, the layout file (position, size, column widths) restored at load
-// and the position written back at close only when it changed, and the grid's right-button
-// settings menu.
+// Esc closing the window, a minimum size of 4635 x 5000 twips, the default size widened to show
+// every shown column of the list where the screen has room and the position centred on the order
+// entry window's width at load (see ReportWindowRect), the layout file (position, size, column
+// widths) restored at load and the position written back at close only when it changed, and the
+// grid's right-button settings menu.
 //
 // A report builds its controls in its constructor between PlaceOnMainWindow() and FinishLoad():
 //     MyReport() : ReportWindow(QStringLiteral("FrmRPT_x")) {
@@ -17,6 +18,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -25,6 +27,7 @@
 
 class QFrame;
 class QHBoxLayout;
+class QScreen;
 class QPushButton;
 class QVBoxLayout;
 
@@ -34,6 +37,14 @@ class cFpPreview;
 }  // namespace grid
 
 namespace reports {
+
+// Where a report window opens by default. The design size, wider where the list needs more
+// (listWidth: every shown column, the row headings and the vertical scroll bar) and the available
+// screen area has room; never wider or higher than that area, yet never narrower than the
+// window's controls need (leastWidth). At the top, centred on centreWidth (the order entry
+// window's width), moved sideways as far as it takes to stay within the area. An empty area
+// (no screen) limits nothing.
+QRect ReportWindowRect(const QSize& design, int listWidth, int leastWidth, int centreWidth, const QRect& available);
 
 class ReportWindow : public QWidget {
     Q_OBJECT
@@ -54,7 +65,9 @@ class ReportWindow : public QWidget {
     // width (on the screen's width when that window is not loaded), with the default size in
     // twips; gives it the house style and the main window's icon.
     void PlaceOnMainWindow(int widthTw, int heightTw);
-    // Restores the saved position, size and grid layout and remembers the geometry that results.
+    // Widens the window to its list's columns where the screen has room (see ReportWindowRect),
+    // then restores the saved position, size and grid layout and remembers the geometry that
+    // results.
     void FinishLoad();
 
     // Adds a control (with an optional caption label before it) to the top panel, left of the
@@ -105,6 +118,13 @@ class ReportWindow : public QWidget {
     QPushButton* btnClose = nullptr;
 
   private:
+    // The width the window needs to show every shown column of spList.
+    int ListFitWidth() const;
+    // The order entry window, when it is loaded, and the screen the report opens on.
+    static QWidget* MainWindow();
+    static const QScreen* Screen();
+
+    QSize design_;
     QVBoxLayout* panels_ = nullptr;
     QHBoxLayout* filters_ = nullptr;
     std::unique_ptr<grid::cFpPreview> preview_;

@@ -199,7 +199,6 @@ class TestEasyDate : public QObject {
     // A broken date in the box being left stops the button the user went to.
     void brokenDateStopsButtons_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("preset") << "preset";
         QTest::newRow("arrow") << "arrow";
         QTest::newRow("accept button") << "accept";
         QTest::newRow("accept mnemonic") << "mnemonic";
@@ -218,9 +217,7 @@ class TestEasyDate : public QObject {
             QTest::keyClicks(box->meDate(), QStringLiteral("20241301"));
         }
         const QString typed = box->ShownText();
-        if (how == QLatin1String("preset"))
-            QTest::mouseClick(f.cmdTermCng(2), Qt::LeftButton);
-        else if (how == QLatin1String("arrow"))
+        if (how == QLatin1String("arrow"))
             QTest::mouseClick(f.cmdMvDate(1), Qt::LeftButton);
         else if (how == QLatin1String("mnemonic"))
             QTest::keyClick(box->meDate(), Qt::Key_O, Qt::AltModifier);
@@ -240,6 +237,53 @@ class TestEasyDate : public QObject {
         QVERIFY(!f.isVisible());
         QVERIFY(!f.OK());
         QCOMPARE(Boxes(), 1);
+    }
+
+    // A preset replaces both dates, a broken one too, and accepts: neither a date typed into a box
+    // nor a refusal of it before stops it, and it brings no second box.
+    void presetReplacesBrokenDate_data() {
+        QTest::addColumn<int>("index");  // the box typed into
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("before");  // what the user did before the preset
+        QTest::newRow("start box, refused by the accept button") << 0 << "20241301" << "accept";
+        QTest::newRow("start box, refused by Tab") << 0 << "20240230" << "tab";
+        QTest::newRow("end box, refused by the accept mnemonic") << 1 << "20240230" << "mnemonic";
+        QTest::newRow("start box, nothing before") << 0 << "20241301" << "";
+        QTest::newRow("start box emptied") << 0 << "" << "accept";
+    }
+    void presetReplacesBrokenDate() {
+        QFETCH(int, index);
+        QFETCH(QString, typed);
+        QFETCH(QString, before);
+        SetToday("2024-03-31");
+        FrmEasyDate f;
+        QVERIFY(Open(f));
+        DateBoxBase* box = f.meDate(index);
+        if (index == 1) QTest::keyClick(f.meDate(0)->meDate(), Qt::Key_Tab);
+        QTRY_VERIFY(box->meDate()->hasFocus());
+        box->meDate()->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(box->meDate(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(box->meDate(), typed);
+        if (before == QLatin1String("accept"))
+            QTest::mouseClick(f.cmdOK(), Qt::LeftButton);
+        else if (before == QLatin1String("tab"))
+            QTest::keyClick(box->meDate(), Qt::Key_Tab);
+        else if (before == QLatin1String("mnemonic"))
+            QTest::keyClick(box->meDate(), Qt::Key_O, Qt::AltModifier);
+        QTest::qWait(50);
+        const int refusals = before.isEmpty() ? 0 : 1;
+        QCOMPARE(Boxes(), refusals);
+        QVERIFY(f.isVisible());
+        QVERIFY(box->meDate()->hasFocus());
+        QTest::mouseClick(f.cmdTermCng(9), Qt::LeftButton);  // 지난달
+        QTest::qWait(50);
+        QCOMPARE(Boxes(), refusals);
+        QVERIFY(!f.isVisible());
+        QVERIFY(f.OK());
+        QCOMPARE(f.Text1(), QStringLiteral("2024-02-01"));
+        QCOMPARE(f.Text2(), QStringLiteral("2024-02-29"));
     }
 
     void acceptButton() {

@@ -2,6 +2,7 @@
 // Clicks go through the window, as the desktop delivers them, so the validation step sees them.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QClipboard>
+#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -294,6 +295,59 @@ class TestYQText : public QObject {
         QCOMPARE(testing::Env().messages->boxes.size(), 0);
     }
 
+    // A text that comes without a key (pasted with the mouse, dropped, written by the window) is
+    // cut at once, as a typed one is, never half a syllable: the window reads what fits before
+    // any key is released, and the change it hears of shows the kept text. No message.
+    void cutAtOnceWithoutKeys_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("put");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("pasted from the menu") << "paste" << "ab" << QString("가나다") << QString("ab가");
+        QTest::newRow("pasted in the middle") << "paste middle" << "abcd" << "XYZ" << "aXYZb";
+        QTest::newRow("dropped") << "drop" << "" << QString("가나다라") << QString("가나");
+        QTest::newRow("written") << "write" << "" << "abcdefgh" << "abcde";
+    }
+    void cutAtOnceWithoutKeys() {
+        QFETCH(QString, how);
+        QFETCH(QString, start);
+        QFETCH(QString, put);
+        QFETCH(QString, kept);
+        box->setMaxLength(5);
+        box->setText(start);
+        Enter();
+        QStringList changes;
+        connect(box, &YQText::Change, this, [&changes, this] { changes << box->Text(); });
+        if (how.startsWith(QLatin1String("paste"))) {
+            QApplication::clipboard()->setText(put);
+            in()->setCursorPosition(how == QLatin1String("paste middle") ? 1 : int(start.size()));
+            in()->deselect();
+            in()->paste();  // what the box's menu and the middle button do
+        } else if (how == QLatin1String("drop")) {
+            in()->setDragEnabled(true);
+            QMimeData data;
+            data.setText(put);
+            const QPointF at = in()->rect().center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(in(), &enter);
+            QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(in(), &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(in(), &drop);
+        } else {
+            box->setText(put);
+        }
+        QCOMPARE(in()->text(), kept);
+        QCOMPARE(box->Text(), kept);
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(changes.last(), kept);
+        QVERIFY(changes.size() == 1 || how == QLatin1String("drop"));
+        Leave();
+        QCOMPARE(in()->text(), kept);
+        QCOMPARE(testing::Env().messages->boxes.size(), 0);
+    }
+
+    // A limit set under a text the box already holds: leaving says so and cuts.
     void lengthMessageOnLeaving_data() {
         QTest::addColumn<int>("maxLength");
         QTest::addColumn<QString>("text");
@@ -309,8 +363,8 @@ class TestYQText : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, kept);
         QFETCH(int, bytes);
-        box->setMaxLength(maxLength);
         box->setText(text);
+        box->setMaxLength(maxLength);
         Enter();
         Leave();
         QCOMPARE(in()->text(), kept);

@@ -1,5 +1,6 @@
 // The grid's print engine: the header and footer code language, the header and footer the print
 // service builds, the stored print set-up it applies, and printed PDF files read back.
+#include <QImage>
 #include <QPdfWriter>
 #include <QtTest>
 
@@ -76,6 +77,8 @@ class TestPrint : public QObject {
     void pdfMergedRunOncePerPage();
     void pdfHeadingRowsHiddenAndBands();
     void fitToPage();
+    void nothingPastTheMargins_data();
+    void nothingPastTheMargins();
     void headerPlacesShareTheLine_data();
     void headerPlacesShareTheLine();
     void trailingBlankRowsNotPrinted();
@@ -271,6 +274,60 @@ void TestPrint::pdfPagesAndFooters() {
     QCOMPARE(int(breaks.size()), pages - 1);
     QVERIFY(printkit::PdfText(pdf, 2).contains(QStringLiteral("상품%1 ").arg(breaks[0])));
     QVERIFY(!printkit::PdfText(pdf, 1).contains(QStringLiteral("상품%1 ").arg(breaks[0])));
+}
+
+// Margins that leave a page too little room (stored before the page set-up refused them): what
+// does not fit is cut off at the margins, nothing is drawn over them. Each page as printed,
+// rendered; the margins blank.
+void TestPrint::nothingPastTheMargins_data() {
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QList<double>>("margins");  // left, right, top, bottom (inches)
+    QTest::newRow("the usual margins") << int(kPrintPortrait) << QList<double>{0.25, 0.25, 0.5, 0.5};
+    QTest::newRow("landscape, 5.80 + 5.80 across") << int(kPrintLandscape) << QList<double>{5.8, 5.8, 0.5, 0.5};
+    QTest::newRow("an inch down") << int(kPrintPortrait) << QList<double>{0.25, 0.25, 5.3, 5.39};
+}
+
+void TestPrint::nothingPastTheMargins() {
+    QFETCH(int, orientation);
+    QFETCH(QList<double>, margins);
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    FillList(sp, 30);
+    sp.SetColWidth(2, 40);
+    GridPrintSettings& s = PrintSettings(&sp);
+    s.header = BuildPrintHeader(QStringLiteral("거래처 목록"), QStringLiteral("기간: 12월"), QStringLiteral("가운데"), 16);
+    s.footer = BuildPrintFooter(true, QString(), 16, true, true);
+    s.orientation = orientation;
+    s.marginLeft = margins[0] * 1440;
+    s.marginRight = margins[1] * 1440;
+    s.marginTop = margins[2] * 1440;
+    s.marginBottom = margins[3] * 1440;
+    int pages = 0;
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("m.pdf")), &pages);
+    QVERIFY(!pdf.isEmpty());
+    constexpr int kDpi = 50;
+    for (int page = 1; page <= std::min(pages, 3); ++page) {
+        const QString png = dir.filePath(QStringLiteral("p%1").arg(page));
+        printkit::Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-gray"),
+                                                   QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-f"),
+                                                   QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                                   QStringLiteral("-singlefile"), pdf, png});
+        const QImage img(png + QStringLiteral(".png"));
+        QVERIFY(!img.isNull());
+        // The printable area in pixels, a pixel wider each way for the edges' anti-aliasing.
+        const QRect inside(int(margins[0] * kDpi) - 1, int(margins[2] * kDpi) - 1,
+                           img.width() - int(margins[0] * kDpi) - int(margins[1] * kDpi) + 2,
+                           img.height() - int(margins[2] * kDpi) - int(margins[3] * kDpi) + 2);
+        int drawn = 0, outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) > 200) continue;
+                if (inside.contains(x, y)) ++drawn;
+                else ++outside;
+            }
+        QVERIFY2(outside == 0, qPrintable(QStringLiteral("page %1: %2 pixels on the margins").arg(page).arg(outside)));
+        QVERIFY(drawn > 0);
+    }
 }
 
 void TestPrint::pdfOrientationAndKorean() {

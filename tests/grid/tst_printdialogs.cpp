@@ -496,20 +496,37 @@ void TestPrintDialogs::pageSetupRefusesMarginsWiderThanPaper_data() {
         << false << QStringList{"9.99", "9.99", "0.50", "0.50"} << width.arg("19.98", "A4 세로, 8.27 inch", "8.27");
     QTest::newRow("as wide as the paper")
         << false << QStringList{"4.14", "4.13", "0.50", "0.50"} << width.arg("8.27", "A4 세로, 8.27 inch", "8.27");
-    QTest::newRow("a hundredth of an inch to print on") << false << QStringList{"4.13", "4.13", "5.84", "5.84"}
-                                                        << QString();
+    const QString narrow = QStringLiteral("%1 여백과 %2 여백의 합(%3 inch)이 커서 용지 %4(%5)에 인쇄할 자리가 %6 "
+                                          "inch만 남습니다.\r\n이 목록을 인쇄하려면 %7 inch가 필요합니다. 두 여백의 "
+                                          "합을 %8 inch 이하로 입력하십시오.");
+    QTest::newRow("a hundredth of an inch to print on")
+        << false << QStringList{"4.13", "4.13", "0.50", "0.50"}
+        << narrow.arg("왼쪽", "오른쪽", "8.26", "너비", "A4 세로, 8.27 inch", "0.01", "1.12", "7.15");
+    QTest::newRow("a hundredth of an inch high")
+        << false << QStringList{"0.25", "0.25", "5.84", "5.84"}
+        << narrow.arg("위쪽", "아래쪽", "11.68", "높이", "A4 세로, 11.69 inch", "0.01", "1.59", "10.10");
+    QTest::newRow("landscape, 5.80 + 5.80")
+        << true << QStringList{"5.80", "5.80", "0.50", "0.50"}
+        << narrow.arg("왼쪽", "오른쪽", "11.60", "너비", "A4 가로, 11.69 inch", "0.09", "1.12", "10.57");
     QTest::newRow("as high as the paper")
         << false << QStringList{"0.25", "0.25", "5.85", "5.84"} << height.arg("11.69", "A4 세로, 11.69 inch", "11.69");
     // Turned: the width of the paper is its height.
-    QTest::newRow("landscape, wide margins fit") << true << QStringList{"5.00", "6.68", "0.50", "0.50"} << QString();
+    QTest::newRow("landscape, wide margins fit") << true << QStringList{"5.00", "5.00", "0.50", "0.50"} << QString();
+    QTest::newRow("landscape, just the widest column")
+        << true << QStringList{"5.29", "5.28", "0.50", "0.50"} << QString();
+    QTest::newRow("landscape, a hundredth less than the widest column")
+        << true << QStringList{"5.29", "5.29", "0.50", "0.50"}
+        << narrow.arg("왼쪽", "오른쪽", "10.58", "너비", "A4 가로, 11.69 inch", "1.11", "1.12", "10.57");
     QTest::newRow("landscape, as high as the paper")
         << true << QStringList{"0.25", "0.25", "4.14", "4.13"} << height.arg("8.27", "A4 가로, 8.27 inch", "8.27");
     QTest::newRow("landscape, wider than the paper")
         << true << QStringList{"9.99", "1.70", "0.50", "0.50"} << width.arg("11.69", "A4 가로, 11.69 inch", "11.69");
 }
 
-// Margins that leave no width (or no height) of the paper to print on: a box names the limit, the
-// dialog stays open with the typed values, and nothing is stored or applied.
+// Margins that leave no width (or no height) of the paper to print on, or less than the list
+// needs (its row headings and widest column across; the header, footer, headings and a row
+// down): a box names the limit, the dialog stays open with the typed values, and nothing is
+// stored or applied, the old margins kept.
 void TestPrintDialogs::pageSetupRefusesMarginsWiderThanPaper() {
     QFETCH(bool, landscape);
     QFETCH(QStringList, margins);

@@ -21,7 +21,11 @@
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "platform/Twips.h"
+#include "reports/OrdReportWindows.h"
+#include "reports/ReportWindow.h"
+#include "reports/ReportWindows.h"
 #include "select/FrmRECV_list.h"
+#include "shell/modFrmCtrl.h"
 #include "shell/SSPanel.h"
 #include "OrderWindowKit.h"
 
@@ -179,6 +183,53 @@ class TestWindowSizes : public QObject {
         // The buttons keep to the window's right edge.
         QVERIFY(w->btnClose->mapTo(w, QPoint(w->btnClose->width(), 0)).x() <= w->width());
         QVERIFY(w->btnClose->mapTo(w, QPoint(w->btnClose->width(), 0)).x() > w->width() - 20);
+    }
+
+    // A report window opens at its default size with every column of its list in view where the
+    // screen has room: the remaining orders up to 잔량 and after it, the ledger up to 잔액 and
+    // 비고. The window stays within the screen.
+    void reportColumnsFit_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<QString>("option");  // an option set to 1 first, which shows more columns
+        QTest::newRow("remaining orders") << "FrmRPT_ord_prod" << "KANA" << "1234" << QString();
+        QTest::newRow("remaining orders, supplier") << "FrmRPT_ord_prod" << "SUPPLY" << "7777" << QString();
+        QTest::newRow("ledger with remarks") << "FrmRPT_ledger" << "KANA" << "1234" << "온주원장입금비고";
+        QTest::newRow("orders by date") << "FrmRPT_ord_date" << "KANA" << "1234" << QString();
+    }
+    void reportColumnsFit() {
+        QFETCH(QString, report);
+        QFETCH(QString, user);
+        QFETCH(QString, pwd);
+        QFETCH(QString, option);
+        reports::RegisterOrdReportWindows(&order::SetOrdersByDateOpener, &order::SetRemainingOrdersOpener);
+        reports::RegisterReportWindows(&order::SetOrderDetailOpener, &order::SetLedgerOpener);
+        if (!option.isEmpty())
+            QVERIFY(TestServer::Exec(
+                QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('%1', '1')").arg(option)));
+        order::FrmMain* m = testing::SignInToOrderWindow(user, pwd);
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        order::ReportPreset preset;
+        preset.busiMode = 1;
+        if (report == QLatin1String("FrmRPT_ledger"))
+            order::OpenLedger(1);
+        else if (report == QLatin1String("FrmRPT_ord_prod"))
+            order::OpenRemainingOrders(preset);
+        else
+            order::OpenOrdersByDate(preset);
+        auto* w = qobject_cast<reports::ReportWindow*>(shell::FindForm(report));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        grid::SpreadGrid* l = w->List();
+        QStringList out;
+        for (int c = 0; c < l->model()->columnCount(); ++c)
+            if (!l->isColumnHidden(c) && l->columnWidth(c) > 0 && !ColumnInView(l, c))
+                out << l->model()->headerData(c, Qt::Horizontal).toString().simplified();
+        QVERIFY2(out.isEmpty(), qPrintable(QStringLiteral("out of view at width %1: %2").arg(w->width()).arg(out.join(", "))));
+        QVERIFY(OnScreen(w));
     }
 };
 

@@ -57,6 +57,7 @@ class TestLedgerWindow : public QObject {
     void remarkColumn();
     void modeRememberedAndQueried();
     void oneRowBox();
+    void printout_data();
     void printout();
     void emptyAndFailingQueries_data();
     void emptyAndFailingQueries();
@@ -205,7 +206,20 @@ void TestLedgerWindow::oneRowBox() {
     QCOMPARE(db::giLedgerOneRowSubTot, 1);
 }
 
+// The printout runs across one landscape page, with every shown column down to 잔액 and 비고 (the
+// product name and its size (규격) give way where the columns are wider than the page).
+void TestLedgerWindow::printout_data() {
+    QTest::addColumn<QString>("codes");    // 온주_표시상품코드
+    QTest::addColumn<QString>("remarks");  // 온주원장입금비고
+    QTest::newRow("the design's columns") << "2" << "0";
+    QTest::newRow("remarks shown") << "2" << "1";
+}
+
 void TestLedgerWindow::printout() {
+    QFETCH(QString, codes);
+    QFETCH(QString, remarks);
+    SetOption("온주_표시상품코드", codes);
+    SetOption("온주원장입금비고", remarks);
     Exec("INSERT INTO tallyn_hanbit.sale (ccode, dealdate, pcode, pname, total) VALUES "
          "('LW1', '2026-12-02', 'LW0001', '원장창 볼펜', 12345)");
     FrmRPT_ledger w;
@@ -224,6 +238,9 @@ void TestLedgerWindow::printout() {
     QVERIFY2(words.contains("매출처원장"), qPrintable(words));
     QVERIFY(words.contains("한빛본점"));
     QVERIFY(words.contains("(검색기간:2026-12-01~2026-12-14)"));
+    QCOMPARE(printkit::PdfPages(printing_->jobs[0].pdf), 1);
+    QVERIFY(words.contains("잔액"));
+    QCOMPARE(words.contains("비고"), remarks == "1");
     QVERIFY(words.contains("원장창볼펜"));
     QVERIFY(words.contains("12,345"));
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "controls/YQCombo.h"
@@ -53,6 +55,18 @@ class TestReport : public reports::ReportWindow {
     QWidget* FirstFilter() override { return filter; }
 };
 
+// A report whose list is far wider than any screen.
+class TestWideReport : public reports::ReportWindow {
+  public:
+    TestWideReport() : ReportWindow(QStringLiteral("FrmRPT_wide")) {
+        PlaceOnMainWindow(15300, 9195);
+        spList->setMaxCols(8);
+        spList->setMaxRows(3);
+        for (int c = 1; c <= 8; ++c) spList->SetColWidth(c, 40);
+        FinishLoad();
+    }
+};
+
 QString IniValue(const QString& section, const QString& key) {
     return platform::IniDocument::Read(grid::FormIniPath(QStringLiteral("FrmRPT_test"))).Value(section, key);
 }
@@ -80,6 +94,9 @@ class TestReportWindow : public QObject {
     void functionKeys();
     void minimumSize();
     void centredOnOrderWindow();
+    void openingRect_data();
+    void openingRect();
+    void listWiderThanScreen();
     void layoutSavedOnlyAfterChange();
     void columnWidthsSaved();
     void reopenReplacesWindow();
@@ -132,6 +149,51 @@ void TestReportWindow::centredOnOrderWindow() {
     QCOMPARE(w.width(), platform::TwipsToPixelsX(15300));
     QCOMPARE(w.height(), platform::TwipsToPixelsY(9195));
     QCOMPARE(w.pos(), QPoint((1500 - w.width()) / 2, 0));
+}
+
+// The default place and size: the design size widened to the list where the screen has room, no
+// larger than the screen but as wide as the controls need, centred on the order entry window and
+// kept on the screen.
+void TestReportWindow::openingRect_data() {
+    QTest::addColumn<int>("listWidth");
+    QTest::addColumn<int>("leastWidth");
+    QTest::addColumn<int>("centreWidth");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    const QRect wide(0, 0, 1600, 870), narrow(0, 0, 800, 570);
+    QTest::newRow("list within the design") << 800 << 600 << 1500 << wide << QRect(240, 0, 1020, 613);
+    QTest::newRow("list wider, the screen has room") << 1400 << 600 << 1500 << wide << QRect(50, 0, 1400, 613);
+    QTest::newRow("list wider than the order window") << 1400 << 600 << 1018 << wide << QRect(0, 0, 1400, 613);
+    QTest::newRow("list wider than the screen") << 2400 << 600 << 1500 << wide << QRect(0, 0, 1600, 613);
+    QTest::newRow("narrow screen") << 900 << 600 << 800 << narrow << QRect(0, 0, 800, 570);
+    QTest::newRow("controls wider than the screen") << 900 << 850 << 800 << narrow << QRect(0, 0, 850, 570);
+    QTest::newRow("screen beside another, under a top bar")
+        << 1300 << 600 << 1018 << QRect(1600, 30, 1024, 738) << QRect(1600, 30, 1024, 613);
+    QTest::newRow("no screen") << 1400 << 600 << 1000 << QRect() << QRect(-200, 0, 1400, 613);
+}
+
+void TestReportWindow::openingRect() {
+    QFETCH(int, listWidth);
+    QFETCH(int, leastWidth);
+    QFETCH(int, centreWidth);
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(reports::ReportWindowRect(QSize(1020, 613), listWidth, leastWidth, centreWidth, available), expected);
+}
+
+// A list wider than the screen: the window takes the screen's width, and the list scrolls.
+void TestReportWindow::listWiderThanScreen() {
+    QWidget main;
+    main.setObjectName(QStringLiteral("FrmMain"));
+    main.resize(1000, 700);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TestWideReport w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+    QCOMPARE(w.frameGeometry().width(), w.screen()->availableGeometry().width());
+    QVERIFY(w.List()->horizontalScrollBar()->maximum() > 0);
 }
 
 void TestReportWindow::layoutSavedOnlyAfterChange() {
@@ -237,5 +299,5 @@ void TestReportWindow::escCloses() {
     QVERIFY(testing::Env().messages->boxes.isEmpty());
 }
 
-ORDAVO_TEST_MAIN(TestReportWindow)
+ORDAVO_TEST_MAIN_ON_SCREEN(TestReportWindow, 1600, 900)
 #include "tst_reportwindow.moc"

@@ -79,6 +79,25 @@ QString PrintedWords(printkit::RecordingPrinting* jobs, const std::function<void
     return printkit::PdfWords(jobs->jobs.last().pdf);
 }
 
+// What the window shows of its lists and filters: each combo's items with their codes and the
+// chosen one, and the list's cells.
+QStringList Shown(FrmRPT_safeInvn* w) {
+    QStringList out;
+    for (controls::YQCombo* c : {w->cmbPCls, w->yqmbBPlace, w->yqmbSHouse}) {
+        QStringList items;
+        for (int i = 0; i < c->ListCount(); ++i) items << c->List(i) + QLatin1Char('=') + c->List2(i);
+        out << c->objectName() + QStringLiteral(": ") + items.join(QLatin1Char('|')) + QStringLiteral(" @") +
+                   QString::number(c->ListIndex());
+    }
+    grid::SpreadGrid* sp = w->List();
+    for (int r = 1; r <= sp->MaxRows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= sp->MaxCols(); ++c) cells << Cell(sp, c, r);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 }  // namespace
 
 class TestSafeInvnWin : public QObject {
@@ -270,6 +289,65 @@ class TestSafeInvnWin : public QObject {
         QCOMPARE(Env().messages->floats, QStringList());
         QCOMPARE(w->List()->MaxRows(), rows);
         QCOMPARE(cells(), shown);
+    }
+
+    // The class, office and storehouse lists that could not be read at the opening are read
+    // again at the next query once the server answers: the window then shows and lists what a
+    // window opened on a sound server does (the storehouses of the session's office, its stock
+    // alone), and the reads that answer now bring no box. Until then the query lists nothing.
+    void openingListsReadAgain_data() {
+        QTest::addColumn<QString>("table");  // the statements that fail: those reading it
+        QTest::addColumn<int>("fault");
+        QTest::newRow("classes refused") << "pclass" << 1146;
+        QTest::newRow("offices lost") << "office" << 2013;
+        QTest::newRow("storehouses refused") << "storehouse" << 1146;
+        QTest::newRow("every list lost") << "" << 2013;
+    }
+    void openingListsReadAgain() {
+        REQUIRE_SERVER();
+        QFETCH(QString, table);
+        QFETCH(int, fault);
+        QVERIFY(safefixture::Connect());
+        // A storehouse of the other office only, which the session's office does not list.
+        const auto exec = [](const char* sql) {
+            return TestServer::Exec(QString::fromUtf8(sql).arg(safefixture::kDb));
+        };
+        QVERIFY(exec("INSERT INTO %1.storehouse (code, name) VALUES (3, '다 지점창고')"));
+        QVERIFY(exec("INSERT INTO %1.office_store (ocode, scode) VALUES (2, 3)"));
+        struct Undo {
+            const decltype(exec)& run;
+            ~Undo() {
+                run("DELETE FROM %1.office_store WHERE scode = 3");
+                run("DELETE FROM %1.storehouse WHERE code = 3");
+            }
+        } undo{exec};
+        FrmRPT_safeInvn* clean = Open();
+        QVERIFY(clean);
+        Click(clean, "btnQuery");
+        const QStringList expected = Shown(clean);
+        QVERIFY(clean->List()->MaxRows() > 0);
+        CloseAll();
+        QVERIFY(Env().messages->boxes.isEmpty());
+
+        const QStringList lists = table.isEmpty() ? QStringList{"pclass", "office", "storehouse"} : QStringList{table};
+        db::gConn[0]->SetFaultHook([fault, lists](const QString& sql) {
+            for (const QString& t : lists)
+                if (sql.contains(QStringLiteral(" FROM ") + t)) return unsigned(fault);
+            return 0u;
+        });
+        FrmRPT_safeInvn* w = Open();
+        QVERIFY(w);
+        QVERIFY(Env().messages->boxes.size() > 0);
+        QVERIFY(Shown(w) != expected);
+        // While a list still cannot be read, the query does not list on the filters it lacks.
+        Click(w, "btnQuery");
+        QCOMPARE(w->List()->MaxRows(), 0);
+        db::gConn[0]->SetFaultHook(nullptr);
+        const qsizetype boxes = Env().messages->boxes.size();
+
+        Click(w, "btnQuery");
+        QCOMPARE(Env().messages->boxes.size(), boxes);
+        QCOMPARE(Shown(w), expected);
     }
 
     // Days of the period divide the sales: 20 sold in 14 days; no sales leave the days to

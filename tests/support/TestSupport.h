@@ -3,6 +3,7 @@
 // services, and access to the test MariaDB server that scripts/test starts.
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -180,6 +181,35 @@ QStringList ExportedCells(const QString& path, int* columns);
 void Setup();
 
 }  // namespace testing
+
+namespace testing {
+// Gives the offscreen platform (the tests' default) one screen of width x height pixels at 96 dots
+// per inch, described in a file in dir; call before the application is made.
+inline void UseOneScreen(const QTemporaryDir& dir, int width, int height) {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")) != QLatin1String("offscreen")) return;
+    const QString path = dir.filePath(QStringLiteral("screen.json"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral(R"({"screens": [{"name": "one", "x": 0, "y": 0, "width": %1, "height": %2,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                    .arg(width)
+                    .arg(height)
+                    .toUtf8());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
+}
+}  // namespace testing
+
+// The same, on one screen of the given size (see UseOneScreen).
+#define ORDAVO_TEST_MAIN_ON_SCREEN(TestClass, width, height) \
+    int main(int argc, char** argv) {                        \
+        QTemporaryDir screenDir;                             \
+        testing::UseOneScreen(screenDir, width, height);     \
+        QApplication app(argc, argv);                        \
+        testing::Setup();                                    \
+        TestClass tc;                                        \
+        return QTest::qExec(&tc, argc, argv);                \
+    }
 
 #define ORDAVO_TEST_MAIN(TestClass)           \
     int main(int argc, char** argv) {         \
