@@ -434,7 +434,8 @@ class FrmMain : public QMainWindow {
     // True when the edit is stored.
     bool SaveEditedCell(int col, int row, const QString& newText);
     // A staff user's new unit price kept as the standard or the customer's special price.
-    void PriceFollowUps(int row, const QString& newText);
+    // standardKept: the standard price step ended without a failure (stored, or not wanted).
+    void PriceFollowUps(int row, const QString& newText, bool& standardKept);
     // A picked row's quantity mode, weight, box split and daycare columns.
     void FinishPickedRow(int row, const QString& code);
     // The subscribers whose changed submitted orders go back to draft, and their question.
