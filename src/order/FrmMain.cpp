@@ -592,8 +592,10 @@ void FrmMain::ConnectGrids() {
         for (int c = c1; c <= c2; ++c) grid::SaveColWidthIni(this, spMaster_, c);
     });
     connect(m, &grid::SpreadGrid::MouseDown, this, [this](int button, int, float, float) {
+        m_listPressRow = spMaster_->ActiveRow();
         if (button == 2) ShowSpreadMenu(spMaster_);
     });
+    connect(m, &grid::SpreadGrid::Click, this, [this](int c, int r) { spMaster_Click(c, r); });
     // The total row leaves before a sort by a heading and comes back as the last row after it.
     connect(m, &grid::SpreadGrid::BeforeUserSort, this, [this](int, int, int&) {
         if (spMaster_->MaxRows() > 0) spMaster_->setMaxRows(spMaster_->MaxRows() - 1);
