@@ -487,6 +487,9 @@ void FrmMain::BuildControls() {
     field(3, QStringLiteral("배송메모:"), 0, 1170, 4500);
     field(6, QStringLiteral("송장번호:"), 5760, 1170, 1900);
     htField_[6]->setLocked(true);
+    // The invoice number takes no typing; it looks like the delivery boxes beside it: grey where
+    // they are closed (a received order), white where they are open.
+    htField_[3]->installEventFilter(this);
 
     // ---- the lines and their totals ----
     pnlList_ = Frame(central, QStringLiteral("pnlList"), Tw(0, 2460, 9150, 7260));
@@ -592,8 +595,10 @@ void FrmMain::ConnectGrids() {
         for (int c = c1; c <= c2; ++c) grid::SaveColWidthIni(this, spMaster_, c);
     });
     connect(m, &grid::SpreadGrid::MouseDown, this, [this](int button, int, float, float) {
+        m_listPressRow = spMaster_->ActiveRow();
         if (button == 2) ShowSpreadMenu(spMaster_);
     });
+    connect(m, &grid::SpreadGrid::Click, this, [this](int c, int r) { spMaster_Click(c, r); });
     // The total row leaves before a sort by a heading and comes back as the last row after it.
     connect(m, &grid::SpreadGrid::BeforeUserSort, this, [this](int, int, int&) {
         if (spMaster_->MaxRows() > 0) spMaster_->setMaxRows(spMaster_->MaxRows() - 1);
@@ -903,6 +908,7 @@ void FrmMain::AlignTotalGrid() {
 
 bool FrmMain::eventFilter(QObject* o, QEvent* e) {
     if (o == centralWidget() && e->type() == QEvent::Resize) ArrangePanels();
+    if (o == htField_[3] && e->type() == QEvent::EnabledChange) htField_[6]->setEnabled(htField_[3]->isEnabled());
     return QMainWindow::eventFilter(o, e);
 }
 

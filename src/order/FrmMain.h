@@ -132,6 +132,7 @@ class FrmMain : public QMainWindow {
     bool m_settingState = false;
     bool m_settingCustFromList = false;
     bool m_followingList = false;     // the list is refilled under the shown order: no order is shown anew
+    int m_listPressRow = 0;           // the list's active row when the mouse was last pressed on it
     QTimer* m_listFollow = nullptr;  // the pause before the list row follows (FollowListRowLater)
     int m_listFollowRetries = 0;     // follow reads refused in a row
     static constexpr int kListFollowRetries = 3;
@@ -352,6 +353,10 @@ class FrmMain : public QMainWindow {
     void spDetail_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel);
     void spDetail_DblClick(int Col, int Row);
     void spMaster_LeaveCell(int Col, int Row, int NewCol, int NewRow, bool& Cancel);
+    void spMaster_Click(int Col, int Row);
+    // The order of the list's row shown (for staff with the row's customer); a reread left for
+    // later runs with it. rereadOnly: the row's order is shown already, only the reread runs.
+    void ShowListRow(int row, bool rereadOnly);
     void lblCode_Change();
     void SetOrdNo(long ordNo);
     // The window shows no order (number 0, no lines, an empty header): where a failed read
@@ -449,7 +454,8 @@ class FrmMain : public QMainWindow {
     // True when the edit is stored.
     bool SaveEditedCell(int col, int row, const QString& newText);
     // A staff user's new unit price kept as the standard or the customer's special price.
-    void PriceFollowUps(int row, const QString& newText);
+    // standardKept: the standard price step ended without a failure (stored, or not wanted).
+    void PriceFollowUps(int row, const QString& newText, bool& standardKept);
     // A picked row's quantity mode, weight, box split and daycare columns.
     void FinishPickedRow(int row, const QString& code);
     // The subscribers whose changed submitted orders go back to draft, and their question.

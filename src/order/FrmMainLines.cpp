@@ -367,17 +367,20 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     if (priceStored) {
         db::Action action;
         bool finished = false;
+        bool standardKept = false;
         action.Catching([&] {
-            PriceFollowUps(Row, newText);
+            PriceFollowUps(Row, newText, standardKept);
             finished = !action.Failed();
         });
         // The line's price is stored whatever became of keeping it beyond the line; a standard
-        // price stored before a later step failed is told with what was not kept.
+        // price stored before the special price's read or write failed is told with what was not
+        // kept (a refused write leaves the action partly stored, a failed read not read again).
         const db::Action::Verdict v = action.verdict();
         if (v == db::Action::Verdict::NotStored)
             action.MarkNotStored(QStringLiteral("입력하신 단가는 주문내역에 저장되었습니다.\r\n"
                                                 "다만 기초단가나 특별단가로 관리하도록 저장하지는 못했습니다."));
-        else if (v == db::Action::Verdict::StoredNotReread && !finished)
+        else if (!finished && (v == db::Action::Verdict::StoredNotReread ||
+                               (v == db::Action::Verdict::PartlyStored && standardKept)))
             action.MarkNotStored(QStringLiteral("입력하신 단가와 기초단가는 저장되었습니다.\r\n"
                                                 "다만 특별단가로 관리하도록 저장하지는 못했습니다."));
         // The list row follows the line's stored price after a pause, which a failure here may
@@ -1306,7 +1309,7 @@ void FrmMain::SaveSpecialPrice(QString& startDate, double& amount, QString& code
                 SQLQuote(customer) + QStringLiteral(", ") + QString::number(kind) + QStringLiteral(",") + now + QStringLiteral(")"));
 }
 
-void FrmMain::PriceFollowUps(int row, const QString& newText) {
+void FrmMain::PriceFollowUps(int row, const QString& newText, bool& standardKept) {
     using namespace db;
     QString code = grid::GetCellText(spDetail_, dc::PCode, row);
     if (code == QStringLiteral("000000")) return;
@@ -1318,6 +1321,7 @@ void FrmMain::PriceFollowUps(int row, const QString& newText) {
     // A standard price the server did not take ends the follow-ups: the action's box tells it, and
     // no special price is kept behind a box that says none was.
     if (db::Action* a = db::Action::Current(); a && a->Failed()) return;
+    standardKept = true;
     if (platform::Val(GetOption(QStringLiteral("특별단가사용"), QStringLiteral("1"))) == 1) {
         const int answer = platform::MsgYesNo(
             QStringLiteral("입력하신 단가를 특별단가로 관리하겠습니까?\r\n\r\n특별단가로 관리할 경우, 앞으로 해당 거래처와 상품에 대해\r\n"

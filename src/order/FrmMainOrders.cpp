@@ -470,6 +470,21 @@ void FrmMain::AddListTotalRow() {
 
 void FrmMain::spMaster_LeaveCell(int, int Row, int, int NewRow, bool&) {
     if (NewRow == Row || NewRow <= 0 || m_followingList) return;
+    ShowListRow(NewRow, false);
+}
+
+void FrmMain::spMaster_Click(int, int Row) {
+    // A click on the row that was active already moves nothing: it shows the row's order where
+    // the window shows another (the staff user's customer box was emptied) or none, and runs a
+    // reread left for later (the server was away after an action) as a click on another row does.
+    if (Row <= 0 || Row != m_listPressRow || Row != spMaster_->ActiveRow() || m_followingList) return;
+    const long ordNo = WholeVal(grid::GetCellText(spMaster_, 2, Row));
+    const bool rereadWaits = m_reread.waiting && !m_reread.scheduled;
+    if (ordNo == ShownOrdNo() && (ordNo == 0 || !rereadWaits)) return;
+    ShowListRow(Row, ordNo == ShownOrdNo());
+}
+
+void FrmMain::ShowListRow(int NewRow, bool rereadOnly) {
     const long ordNo = WholeVal(grid::GetCellText(spMaster_, 2, NewRow));
     // A subtotal or the total row has no order number: it shows no order.
     const auto show = [this, ordNo] {
@@ -485,6 +500,10 @@ void FrmMain::spMaster_LeaveCell(int, int Row, int, int NewRow, bool&) {
         m_reread.order = ordNo;
         ScheduleStoredReread();
     };
+    if (rereadOnly) {
+        catchUp();
+        return;
+    }
     if (!db::gbStaffLogin) {
         show();
         catchUp();

@@ -70,8 +70,12 @@ QString SupplierLineQuery(const LineQueryParams& p) {
     remainder += QStringLiteral(" AND (o.seq = o.parentseq OR parentseq = 0)");
     remainder += QStringLiteral(" AND o.ordqnt - o.delqnt > 0");
 
+    // A line's ordered row and its remainder row share the line number: the ordered row comes
+    // first, not as the server breaks the tie.
+    QString order = OrderBy(p.sort, QStringLiteral("a"));
+    if (!order.isEmpty()) order += QStringLiteral(", a.ordtype");
     return QStringLiteral("SELECT a.* FROM (") + ordered + QStringLiteral(" UNION ALL ") + remainder +
-           QStringLiteral(" ) AS a") + OrderBy(p.sort, QStringLiteral("a"));
+           QStringLiteral(" ) AS a") + order;
 }
 
 QString LineQuery(const LineQueryParams& p) {

@@ -356,34 +356,52 @@ class TestLineGuards : public QObject {
         QCOMPARE(SalePrices(), sale);
     }
 
-    // The staff user's unit price is stored on the line, and the office's standard price is not
-    // (the connection lost as it is written, or the server refusing it): one box says the price
-    // is not kept beyond the line. Nothing else follows in that action: no question about the
-    // special price (its option would have been read on a new session), and no special price
-    // stored behind that box.
+    // The staff user's unit price is stored on the line, and keeping it beyond the line fails.
+    // The office's standard price not stored (the connection lost as it is written, or the server
+    // refusing it): one box says the price is not kept beyond the line, and nothing else follows
+    // in that action: no question about the special price (its option would have been read on a
+    // new session), and no special price stored behind that box. The standard price stored and
+    // the special price's read or write refused: after the question, one box says the standard
+    // price is kept and the special price is not.
     void unitPriceFollowUpFails_data() {
+        QTest::addColumn<QString>("statement");  // the statement the server fails
         QTest::addColumn<unsigned>("answer");
-        QTest::newRow("connection lost") << 2013u;
-        QTest::newRow("refused") << 1317u;
+        QTest::addColumn<bool>("standardStored");
+        QTest::newRow("standard price, connection lost") << "UPDATE product_d" << 2013u << false;
+        QTest::newRow("standard price, refused") << "UPDATE product_d" << 1317u << false;
+        QTest::newRow("special price refused") << "INSERT INTO special_price" << 1317u << true;
+        QTest::newRow("special price's read refused") << "SELECT COUNT(*) FROM special_price" << 1146u << true;
     }
     void unitPriceFollowUpFails() {
+        QFETCH(QString, statement);
         QFETCH(unsigned, answer);
+        QFETCH(bool, standardStored);
         FrmMain* m = ShowTestOrder(true);
         QVERIFY(m);
         keep_ = false;
         SetOption(QStringLiteral("기초단가변경_수발주1"), QStringLiteral("1"));
-        db::gConn[0]->SetFaultHook([answer](const QString& sql) -> unsigned int {
-            return sql.startsWith(QLatin1String("UPDATE product_d")) ? answer : 0u;
+        db::gConn[0]->SetFaultHook([statement, answer](const QString& sql) -> unsigned int {
+            return sql.startsWith(statement) ? answer : 0u;
         });
         Env().messages->answers.push_back(platform::vbYes);  // were the special price asked
         testing::ReportCellEdit(m, dc::Price, 1, QStringLiteral("1400"));
         db::gConn[0]->SetFaultHook(nullptr);
         QCOMPARE(Lines().section(QLatin1Char(','), 0, 0), QStringLiteral("A00001|10|1400|"));
-        QVERIFY2(Texts().size() == 1, qPrintable(Texts().join(QStringLiteral(" // "))));
-        QVERIFY(Texts().first().startsWith(QStringLiteral("입력하신 단가는 주문내역에 저장되었습니다.\r\n"
-                                                         "다만 기초단가나 특별단가로 관리하도록 저장하지는 못했습니다.")));
+        const QStringList boxes = Texts();
+        QVERIFY2(boxes.size() == (standardStored ? 2 : 1), qPrintable(boxes.join(QStringLiteral(" // "))));
+        if (standardStored) QCOMPARE(boxes.first(), kQuestion);
+        QVERIFY2(boxes.last().startsWith(standardStored
+                                              ? QStringLiteral("입력하신 단가와 기초단가는 저장되었습니다.\r\n"
+                                                               "다만 특별단가로 관리하도록 저장하지는 못했습니다.")
+                                              : QStringLiteral("입력하신 단가는 주문내역에 저장되었습니다.\r\n"
+                                                               "다만 기초단가나 특별단가로 관리하도록 저장하지는 못했습니다.")),
+                 qPrintable(boxes.last()));
         QCOMPARE(SpecialPrices(), QString());
-        QCOMPARE(SalePrices(), keepSale_);
+        QString sale = keepSale_;
+        if (standardStored)
+            sale.replace(QRegularExpression(QStringLiteral("\\b%1:[0-9.]+").arg(db::giOCode)),
+                         QStringLiteral("%1:1400").arg(db::giOCode));
+        QCOMPARE(SalePrices(), sale);
     }
 
     // An edit the order or the customer does not allow shows why, writes nothing, searches no

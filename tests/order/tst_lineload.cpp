@@ -217,19 +217,30 @@ class TestLineLoad : public QObject {
         QTEST(Rows(*sp_), "rows");
     }
 
-    // Ordered rows and negative remainder rows, no input row.
+    // Ordered rows and negative remainder rows, no input row; a line's remainder row right
+    // after its ordered row in either sort.
+    void supplierView_data() {
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("by line") << int(kSortBySeq)
+                                 << QStringList{"1:가나다 볼펜|10|주문", "1:가나다 볼펜|-6|미납",
+                                                "2:O'Neil 노트|10|완납", "4:가나다 볼펜|4|완납"};
+        QTest::newRow("by name") << int(kSortByName)
+                                 << QStringList{"2:O'Neil 노트|10|완납", "1:가나다 볼펜|10|주문",
+                                                "1:가나다 볼펜|-6|미납", "4:가나다 볼펜|4|완납"};
+    }
     void supplierView() {
+        QFETCH(int, sort);
         ctx_.custTaxMode = 0;
+        q_.sort = sort;
         const LineLoadResult r = Load(3, kPartSupplier);
         QCOMPARE(r.rows, 4L);
         grid::SpreadGrid& sp = *sp_;
         QCOMPARE(sp.MaxRows(), 4);
         QStringList rows = Rows(sp, true);
-        QStringList bySeq;
-        for (int i = 1; i <= sp.MaxRows(); ++i) bySeq << Cell(sp, dc::Seq, i) + QLatin1Char(':') + rows[i - 1];
-        std::sort(bySeq.begin(), bySeq.end());
-        QCOMPARE(bySeq, (QStringList{"1:가나다 볼펜|-6|미납", "1:가나다 볼펜|10|주문", "2:O'Neil 노트|10|완납",
-                                     "4:가나다 볼펜|4|완납"}));
+        QStringList shown;
+        for (int i = 1; i <= sp.MaxRows(); ++i) shown << Cell(sp, dc::Seq, i) + QLatin1Char(':') + rows[i - 1];
+        QTEST(shown, "rows");
         for (int i = 1; i <= sp.MaxRows(); ++i) {
             sp.setCol(dc::State);
             sp.setRow(i);

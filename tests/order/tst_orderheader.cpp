@@ -106,6 +106,10 @@ class TestOrderHeader : public QObject {
             ((f == QLatin1String("refusedChangeShowsStored") || f == QLatin1String("writeToDeletedOrder")) &&
              tag == QLatin1String("courier")))
             return QStringLiteral("customer, flag B");
+        if (f == QLatin1String("invoiceBoxLooksLikeNeighbours") && tag.startsWith(QLatin1String("supplier")))
+            return QStringLiteral("supplier");
+        if (f == QLatin1String("invoiceBoxLooksLikeNeighbours") && tag.startsWith(QLatin1String("staff")))
+            return QStringLiteral("staff");
         if (f == QLatin1String("locks"))
             return tag.startsWith(QLatin1String("staff")) ? QStringLiteral("staff")
                                                           : QStringLiteral("customer, no staff sign-in");
@@ -269,6 +273,74 @@ class TestOrderHeader : public QObject {
             if (m->optState(i)->isEnabled()) states << i;
         QTEST(states, "states");
         QVERIFY(m->optState(state)->isChecked());
+    }
+
+    // The invoice number box takes no typing: it looks like the delivery boxes beside it, white
+    // where they are open or only read (the supplier view) and grey where they are closed (a
+    // received order, and the supplier view turned to after one).
+    void invoiceBoxLooksLikeNeighbours_data() {
+        QTest::addColumn<QString>("signIn");  // customer, supplier, or staff with a customer of both kinds
+        QTest::addColumn<int>("state");
+        QTest::newRow("draft") << "customer" << 0;
+        QTest::newRow("received") << "customer" << 2;
+        QTest::newRow("supplier view, draft") << "supplier" << 0;
+        QTest::newRow("supplier view, received") << "supplier" << 2;
+        QTest::newRow("staff, supplier view after a received order") << "staff" << 2;
+    }
+    void invoiceBoxLooksLikeNeighbours() {
+        QFETCH(QString, signIn);
+        QFETCH(int, state);
+        const bool supplier = signIn == QLatin1String("supplier");
+        const bool staff = signIn == QLatin1String("staff");
+        testing::DropTestOrders();
+        const QString customer = supplier ? QStringLiteral("000007")
+                                 : staff  ? QStringLiteral("000002")
+                                          : QStringLiteral("000001");
+        QVERIFY(testing::AddTestOrder(9422, customer, state, {QStringLiteral("A00001:1")}, supplier ? 0 : 1));
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET shop_phone02 = 'INV-9' WHERE ordno = 9422")));
+        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
+                                 staff ? QStringLiteral("hanbit") : QString());
+        FrmMain* m = kept_.Take();
+        if (!m && supplier) {
+            m = testing::SignInToOrderWindow(QStringLiteral("SUPPLY"), QStringLiteral("7777"));
+            QVERIFY(m && QTest::qWaitForWindowActive(m));
+        } else if (!m) {
+            m = Open(staff);
+        }
+        QVERIFY(m);
+        if (staff) {
+            // The staff user finds the customer with the find box.
+            m->fbCust()->setCode(customer);
+            bool found = true;
+            m->fbCust_AfterFind(found);
+        }
+        m->ShowOrder(9422);
+        QCOMPARE(m->ShownOrdNo(), 9422L);
+        QCOMPARE(m->htField(6)->Text(), supplier ? QString() : QStringLiteral("INV-9"));  // the supplier view reads none
+        if (staff) {
+            // The customer takes both kinds: the received purchase order, then its supplier view.
+            QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET part = 0 WHERE ordno = 9422")));
+            QVERIFY(m->optOrdType(0)->isEnabled());
+            m->optOrdType(0)->click();
+            QCoreApplication::processEvents();
+            QCOMPARE(m->m_ordPart, 0);
+            m->ShowOrder(9422);
+            QCOMPARE(m->ShownOrdNo(), 9422L);
+        }
+        QVERIFY(m->pnlTop2()->isVisible());
+        // The colour a box is painted in, beside its text.
+        const auto painted = [](controls::YQText* box) {
+            const QImage image = box->grab().toImage();
+            return image.pixelColor(image.width() - 4, image.height() / 2).name();
+        };
+        // Its neighbours on the panel: 배송메모 on its row, 배송지 핸드폰 above it.
+        QCOMPARE(painted(m->htField(6)), painted(m->htField(3)));
+        QCOMPARE(painted(m->htField(6)), painted(m->htField(4)));
+        m->pnlTop2()->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/invoicebox-") +
+                                  QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                                      .remove(QLatin1Char(',')) + QStringLiteral(".png"));
+        // It stays closed to typing.
+        QVERIFY(m->htField(6)->Locked() || !m->htField(6)->isEnabled());
     }
 
     // A new order keeps its header edits in the window: nothing is written anywhere.

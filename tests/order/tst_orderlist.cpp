@@ -714,8 +714,15 @@ class TestOrderList : public QObject {
 
     // After a box that cannot tell the server stays away: the window keeps what it shows and reads
     // again later. The server comes back (and carries the change out); the next list row the user
-    // clicks reads the list again with it, and the list shows the change.
+    // clicks reads the list again with it, and the list shows the change: another order's row, or
+    // the row of the order shown, whose lines show the change too.
+    void rereadLeftForLaterRunsOnListRowClick_data() {
+        QTest::addColumn<long>("clicked");
+        QTest::newRow("another order") << 9432L;
+        QTest::newRow("the order shown") << 9431L;
+    }
     void rereadLeftForLaterRunsOnListRowClick() {
+        QFETCH(long, clicked);
         Unanswered u;
         FrmMain* m = ShowOrderOfRun();
         QVERIFY(m);
@@ -732,15 +739,42 @@ class TestOrderList : public QObject {
                      QStringLiteral("1"));
         QApplication::processEvents();
         QCOMPARE(grid::GetCellVal(l, 6, m->ListRowOf(9431)), sumBefore);
-        // The user clicks the row of 9432, once the window answers again: input made while it
-        // could not (the follow's read waited for the server) is not carried out, and is dropped
-        // in the event loop's next passes.
+        QCOMPARE(m->ShownOrdNo(), 9431L);
+        QCOMPARE(l->ActiveRow(), int(m->ListRowOf(9431)));
+        // The user clicks the row, once the window answers again: input made while it could not
+        // (the follow's read waited for the server) is not carried out, and is dropped in the
+        // event loop's next passes.
         QTRY_VERIFY(!platform::DiscardingInput());
-        ClickListRow(m, int(m->ListRowOf(9432)));
-        QTRY_COMPARE(m->ShownOrdNo(), 9432L);
+        ClickListRow(m, int(m->ListRowOf(clicked)));
         QTRY_VERIFY(grid::GetCellVal(l, 6, m->ListRowOf(9431)) != sumBefore);
+        QTRY_COMPARE(m->ShownOrdNo(), clicked);
         QCOMPARE(ListRows(m), (QStringList{"9430", "9431", "9432", "S", "T"}));
+        QCOMPARE(m->ShownOrdNo(), clicked);
+        if (clicked == 9431) QCOMPARE(Cell(m->spDetail(), dc::Qty, 1), QStringLiteral("5"));
+    }
+
+    // A staff user empties the customer box: the customer and its order go, and the list keeps
+    // the order's row active. A click on that row shows the order again, with its customer.
+    void staffClickOnActiveRowAfterCustomerEmptied() {
+        FrmMain* m = ShowRunOfToday(true);
+        QVERIFY(m);
+        grid::SpreadGrid* l = m->spMaster();
+        const int row = int(m->ListRowOf(9432));
+        QVERIFY(row > 0);
+        ClickListRow(m, row);
         QCOMPARE(m->ShownOrdNo(), 9432L);
+        QCOMPARE(db::gsCustCode, QStringLiteral("000001"));
+        bool found = false;
+        m->fbCust()->setText(QString());
+        m->fbCust_AfterFind(found);
+        QCOMPARE(db::gsCustCode, QString());
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(l->ActiveRow(), row);
+        ClickListRow(m, row);
+        QCOMPARE(m->ShownOrdNo(), 9432L);
+        QCOMPARE(db::gsCustCode, QStringLiteral("000001"));
+        QCOMPARE(m->fbCust()->Text(), db::gsCustName);
+        QCOMPARE(Env().messages->boxes.size(), 0);
     }
 
     // A staff user moving onto the total row loads no customer and shows no order.

@@ -56,6 +56,7 @@ const DialogRow kDialogs[] = {
     {"customer save", true, kRows},
     {"site search", false, kRows},
     {"site save", true, kRows},
+    {"site save, editing", true, kRows},
     {"receivers list", true, kRows},
     {"lens dialog", true, kRows},
     {"purchase price", true, kRows},
@@ -216,14 +217,20 @@ class TestDialogTabOrder : public QObject {
         order::FrmMain* m = kept_.Take();
         if (!m) m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
         if (!m) return false;
-        dialog_ = testing::OpenWindow(m, name);
+        const bool editing = name.endsWith(QLatin1String(", editing"));
+        dialog_ = testing::OpenWindow(m, editing ? name.section(QLatin1Char(','), 0, 0) : name);
         if (!dialog_) return false;
         owned_.reset(dialog_->isWindow() && !shell::FindForm(dialog_->objectName()) && dialog_ != m ? dialog_
                                                                                                     : nullptr);
         if (auto* site = qobject_cast<selection::FrmConst_save*>(dialog_)) {
-            // As the site search window opens it for a new site, its continue box shown.
-            site->SetFormMode(1, nullptr, QString(), QString(), QString());
-            site->chkContinueAdd->show();
+            // As the site search window opens it: for a new site with its continue box shown, or
+            // for the customer's stored site.
+            if (editing) {
+                site->SetFormMode(2, nullptr, QStringLiteral("1"), QStringLiteral("000001"), QString());
+            } else {
+                site->SetFormMode(1, nullptr, QString(), QString(), QString());
+                site->chkContinueAdd->show();
+            }
         }
         dialog_->show();
         if (!QTest::qWaitForWindowExposed(dialog_)) return false;
