@@ -1,16 +1,18 @@
 // Windows the user works in, opened from a line edit of the order window while its action is
 // open: the product window of a typed name (rows ticked, then 선택, which reads each product's
-// order hours), the daycare cell's site search window and its 추가 dialog (저장), the lens dialog
-// of a line (저장 reads how much the line's remark column holds). Each attempt in the window meets
-// a fault at its first statement, made the way it happens: the server refusing it, a lock wait
-// and a deadlock answered, the connection lost, the session killed from the server, the server
-// frozen past the read limit and the server process killed.
+// order hours), the daycare cell's site search window and its 추가 dialog (저장, and the customer
+// search of its customer box: part of a name, then Enter), the lens dialog of a line (저장 reads
+// how much the line's remark column holds). Each attempt in the window meets a fault at its first
+// statement, made the way it happens: the server refusing it, a lock wait and a deadlock
+// answered, the connection lost, the session killed from the server, the server frozen past the
+// read limit and the server process killed.
 //
 // After each case: the box that tells the failure was shown while the window was still open (no
 // action that opened the window keeps it quiet until the window closes), once, with its reason;
 // with the server back the user's next attempt in that same window goes through, and what it
-// leads to is stored once (the picked line, the new site, the lens data), with no further box. A
-// read the connection sends again on a new session (the session killed) needs no box at all.
+// leads to is stored once (the picked line, the new site of the customer found, the lens data),
+// with no further box. A read the connection sends again on a new session (the session killed)
+// needs no box at all.
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -49,8 +51,9 @@ using namespace testing::faults;
 
 namespace {
 
-enum Window { kProductPick, kSiteSave, kLensSave, kWindowCount };
-const char* const kWindowNames[] = {"product window 선택", "site dialog 저장", "lens dialog 저장"};
+enum Window { kProductPick, kSiteSave, kCustomerFind, kLensSave, kWindowCount };
+const char* const kWindowNames[] = {"product window 선택", "site dialog 저장", "site dialog's customer search",
+                                    "lens dialog 저장"};
 
 // The faults of the table; none: the clean run.
 constexpr int kNoFault = -1;
@@ -68,7 +71,7 @@ struct Attempts {
     qsizetype boxesAtFirst = 0;    // boxes recorded when the first attempt returned
     bool openAfterFirst = false;   // the window still open then
     bool retried = false;          // a second attempt was made
-    bool openAfterRetry = false;   // the window still open after it
+    bool pendingAfterRetry = false;  // it did not go through either
 };
 
 QString Texts() {
@@ -154,26 +157,30 @@ class TestWindowFaults : public QObject {
         }
     }
 
-    // One attempt in the window, the fault at its first statement, then (when the window is still
-    // open) the next one with the server back.
-    template <class W>
-    void TwoAttempts(W* w, QPushButton* button, Attempts& a) {
+    // One attempt in the window, the fault at its first statement, then, while it has not gone
+    // through (pending) and the window is open, the next one a moment later with the server back.
+    void TwoAttempts(QWidget* w, const std::function<void()>& attempt, const std::function<bool()>& pending,
+                     Attempts& a) {
         a.shown = true;
         Arm();
-        QTest::mouseClick(button, Qt::LeftButton);
+        attempt();
         QApplication::processEvents();
         a.sent = sent_;
         a.boxesAtFirst = Env().messages->boxes.size();
         a.openAfterFirst = w->isVisible();
         BringBack();
-        if (!w->isVisible()) return;
+        if (!w->isVisible() || !pending()) return;
         // The user reads the box and tries again a moment later.
         QTest::qWait(100);
         a.retried = true;
-        QTest::mouseClick(button, Qt::LeftButton);
+        attempt();
         QApplication::processEvents();
-        a.openAfterRetry = w->isVisible();
-        if (a.openAfterRetry) w->close();
+        a.pendingAfterRetry = pending();
+    }
+    // The same with a button that closes the window once its work is done.
+    void ClickTwice(QWidget* w, QPushButton* button, Attempts& a) {
+        TwoAttempts(w, [button] { QTest::mouseClick(button, Qt::LeftButton); }, [w] { return w->isVisible(); }, a);
+        if (w->isVisible()) w->close();
     }
 
     FrmMain* ShowOrder() {
@@ -193,7 +200,7 @@ class TestWindowFaults : public QObject {
             testing::WhenModalShown<selection::FrmProd_sel>([&](selection::FrmProd_sel* w) {
                 testing::PickQty(w, QStringLiteral("A00001"), QStringLiteral("2"));
                 testing::PickQty(w, QStringLiteral("D00002"), QStringLiteral("3"));
-                TwoAttempts(w, w->btnSel, a);
+                ClickTwice(w, w->btnSel, a);
             }, &*caseTimers_);
             testing::TypeProduct(m, QStringLiteral("가나"));
             *stored = TestServer::Scalar(
@@ -201,7 +208,7 @@ class TestWindowFaults : public QObject {
                                "FROM tallyn_hanbit.ordbook_d d JOIN tallyn_hanbit.ordbook_m h ON h.ordno = d.ordno "
                                "WHERE h.ordno > %1")
                     .arg(maxOrdNo_));
-        } else if (window == kSiteSave) {
+        } else if (window == kSiteSave || window == kCustomerFind) {
             platform::SetConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(lists::kIndustry29),
                                      QStringLiteral("hanbit"));
             FrmMain* m = ShowOrder();
@@ -213,13 +220,23 @@ class TestWindowFaults : public QObject {
                 testing::WhenModalShown<selection::FrmConst_save>([&](selection::FrmConst_save* d) {
                     d->chkContinueAdd->setChecked(false);
                     d->htField[1]->setText(kNewSite);
-                    TwoAttempts(d, d->btnSave, a);
+                    if (window == kSiteSave) return ClickTwice(d, d->btnSave, a);
+                    // Another customer for the site, found by part of its name; then the save.
+                    TwoAttempts(
+                        d,
+                        [d] {
+                            d->fbCust->setText(QStringLiteral("가나다"));
+                            d->fbCust->ProcFind();
+                        },
+                        [d] { return d->fbCust->code() != QStringLiteral("000001"); }, a);
+                    if (d->isVisible()) QTest::mouseClick(d->btnSave, Qt::LeftButton);
+                    if (d->isVisible()) d->close();
                 }, &*caseTimers_);
                 QTest::mouseClick(list->btnRecAdd, Qt::LeftButton);
                 list->close();
             }, &*caseTimers_);
             testing::ReportCellEdit(m, dc::Nursery, 1, QString());
-            *stored = TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.constrt WHERE constname = '%1'")
+            *stored = TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.constrt WHERE constname = '%1' AND ccode = '000001'")
                                              .arg(QString(kNewSite).replace(QLatin1Char('\''), QStringLiteral("''"))));
         } else {
             platform::SetConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(lists::kLensOrder),
@@ -229,7 +246,7 @@ class TestWindowFaults : public QObject {
             HookSessions();
             testing::WhenModalShown<selection::FrmLensOrd>([&](selection::FrmLensOrd* d) {
                 d->txtBigo->setText(kLensMemo);
-                TwoAttempts(d, d->btnSave, a);
+                ClickTwice(d, d->btnSave, a);
             }, &*caseTimers_);
             m->spDetail_ButtonClicked(dc::Remark, 1, 0);
             *stored = TestServer::Scalar(
@@ -299,11 +316,11 @@ class TestWindowFaults : public QObject {
         QVERIFY2(a.shown, "the window did not come up");
         QVERIFY2(a.sent > 0, "the attempt in the window sent no statement");
         const QString expected = window == kProductPick ? QStringLiteral("A00001:2,D00002:3")
-                                 : window == kSiteSave  ? QStringLiteral("1")
+                                 : window != kLensSave  ? QStringLiteral("1")
                                                         : kLensMemo;
         QVERIFY2(stored == expected, qPrintable(QStringLiteral("stored: %1; boxes: %2").arg(stored, told)));
         // A read sent again on a new session has nothing to tell; so has the clean run.
-        const bool quietResend = fault == kSessionKilled && !a.openAfterFirst && a.boxesAtFirst == 0;
+        const bool quietResend = fault == kSessionKilled && a.boxesAtFirst == 0 && !a.retried;
         if (fault == kNoFault || quietResend) {
             QVERIFY2(boxes == 0 && !a.retried, qPrintable(told));
             return;
@@ -315,7 +332,7 @@ class TestWindowFaults : public QObject {
                                 .arg(told)));
         const QString box = Env().messages->boxes.first().text;
         QVERIFY2(box.contains(QStringLiteral("\r\n\r\n")), qPrintable(QStringLiteral("a box without its reason: ") + told));
-        QVERIFY2(a.retried && !a.openAfterRetry, qPrintable(QStringLiteral("the next attempt did not go through: ") + told));
+        QVERIFY2(a.retried && !a.pendingAfterRetry, qPrintable(QStringLiteral("the next attempt did not go through: ") + told));
         QVERIFY2(boxes == 1, qPrintable(QStringLiteral("%1 boxes: ").arg(boxes) + told));
     }
 };
