@@ -332,6 +332,10 @@ class TestWindowFaults : public QObject {
                                 .arg(told)));
         const QString box = Env().messages->boxes.first().text;
         QVERIFY2(box.contains(QStringLiteral("\r\n\r\n")), qPrintable(QStringLiteral("a box without its reason: ") + told));
+        // A read outside a save says the data could not be read, nothing about changes.
+        if (window != kSiteSave)
+            QVERIFY2(!box.section(QStringLiteral("\r\n\r\n"), 0, 0).contains(QStringLiteral("저장")),
+                     qPrintable(QStringLiteral("a read's box speaks of changes: ") + told));
         QVERIFY2(a.retried && !a.pendingAfterRetry, qPrintable(QStringLiteral("the next attempt did not go through: ") + told));
         QVERIFY2(boxes == 1, qPrintable(QStringLiteral("%1 boxes: ").arg(boxes) + told));
     }
