@@ -182,6 +182,10 @@ Action::~Action() {
 
 Action* Action::Current() { return gCurrent; }
 
+Action::UserWindow::UserWindow() : setAside_(gCurrent) { gCurrent = nullptr; }
+
+Action::UserWindow::~UserWindow() { gCurrent = setAside_; }
+
 void Action::AtEnd(QObject* ctx, std::function<void(Verdict)> f) {
     if (owner_ != this) return owner_->AtEnd(ctx, std::move(f));
     for (const End& e : atEnd_)

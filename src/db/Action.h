@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ActionGate.h"
 #include "platform/AppError.h"
 
 namespace db {
@@ -124,6 +125,24 @@ class Action {
         ~ProgramOwn();
         ProgramOwn(const ProgramOwn&) = delete;
         ProgramOwn& operator=(const ProgramOwn&) = delete;
+    };
+
+    // A window the user works in (a search window, a dialog), opened while an action is open (a
+    // cell edit's search, a line's lens data): no action waits for the user. While it lives the
+    // open action is set aside: the window's statements are no part of it (a failed one shows its
+    // own box while the window is open), and the window's saves are actions of their own, whose
+    // failure leaves the window's next attempt, and the action set aside, as they were. The action
+    // goes on once the window has closed; what it read before may have changed meanwhile.
+    class UserWindow {
+      public:
+        UserWindow();
+        ~UserWindow();
+        UserWindow(const UserWindow&) = delete;
+        UserWindow& operator=(const UserWindow&) = delete;
+
+      private:
+        Action* setAside_;
+        platform::UserWindowGate gate_;
     };
 
     // Work for after the action (the window read again, a look-up), run once when the outermost

@@ -9,6 +9,9 @@ namespace platform {
 
 namespace {
 int gActions = 0;
+// The count of actions under way when the innermost open user window opened: the window's own
+// actions are those above it.
+int gFloor = 0;
 bool gActionFailed = false;
 struct Deferred {
     QPointer<QObject> ctx;
@@ -35,9 +38,9 @@ void BeginActionGate() { ++gActions; }
 
 void EndActionGate() {
     if (gActions == 0) return;
-    if (--gActions > 0) return;
+    if (--gActions > gFloor) return;
     gActionFailed = false;
-    if (!gDeferred.empty()) RunDeferredLater();
+    if (gActions == 0 && !gDeferred.empty()) RunDeferredLater();
 }
 
 void WhenNoAction(QObject* ctx, std::function<void()> f) {
@@ -60,9 +63,19 @@ void AfterAction(QObject* ctx, std::function<void()> f) {
 }
 
 void SetActionFailed(bool failed) {
-    if (gActions > 0) gActionFailed = failed;
+    if (gActions > gFloor) gActionFailed = failed;
 }
 
 bool ActionFailed() { return gActionFailed; }
+
+UserWindowGate::UserWindowGate() : floor_(gFloor), failed_(gActionFailed) {
+    gFloor = gActions;
+    gActionFailed = false;
+}
+
+UserWindowGate::~UserWindowGate() {
+    gFloor = floor_;
+    gActionFailed = failed_;
+}
 
 }  // namespace platform

@@ -24,4 +24,21 @@ void AfterAction(QObject* ctx, std::function<void()> f);
 void SetActionFailed(bool failed);
 bool ActionFailed();
 
+// While a window the user works in is open over an action under way (the action set aside, see
+// db::Action::UserWindow): the actions the window runs begin and end inside it, and a failure of
+// theirs ends with them, as it would with no action under way; the action set aside finds its own
+// failure again once the window has closed. The program's own work still waits for the action
+// set aside to end.
+class UserWindowGate {
+  public:
+    UserWindowGate();
+    ~UserWindowGate();
+    UserWindowGate(const UserWindowGate&) = delete;
+    UserWindowGate& operator=(const UserWindowGate&) = delete;
+
+  private:
+    int floor_;
+    bool failed_;
+};
+
 }  // namespace platform

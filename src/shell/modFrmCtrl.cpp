@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <memory>
 
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "platform/AppError.h"
 #include "platform/Messages.h"
@@ -147,6 +148,10 @@ void ShowModalForm(QWidget* form, QWidget* owner) {
         const Qt::WindowFlags f = (form->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
         form->setParent(owner, f);
     }
+    // The user works in the window for as long as he likes: an action open when it was opened (a
+    // cell edit's search) is set aside meanwhile, and the window's statements and saves speak for
+    // themselves while it is open.
+    const db::Action::UserWindow userWindow;
     if (auto* d = qobject_cast<QDialog*>(form)) {
         d->exec();
         return;

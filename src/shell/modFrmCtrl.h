@@ -45,7 +45,8 @@ enum PopupPos {
 void PlacePopupForm(QWidget* popup, QWidget* anchor, int horizontal, int vertical, long offsetX = 0,
                     long offsetY = 0);
 
-// Shows the form modally over owner and returns when it has closed.
+// Shows the form modally over owner and returns when it has closed. An action open meanwhile is
+// set aside until then (db::Action::UserWindow).
 void ShowModalForm(QWidget* form, QWidget* owner);
 // Shows the form modeless, restores it when minimised and gives it the focus.
 void FormFocus(QWidget* form);

@@ -16,10 +16,12 @@
 namespace testing {
 
 // Runs f on the modal window of type W once it is shown; closes a modal window that is left
-// after a while, so that a failing step never leaves the test waiting.
+// after a while, so that a failing step never leaves the test waiting. With a context, both go
+// with it: a case that ends before the while is up leaves no timer to close a later case's window.
 template <class W>
-void WhenModalShown(std::function<void(W*)> f) {
-    QTimer::singleShot(0, [f] {
+void WhenModalShown(std::function<void(W*)> f, QObject* context = nullptr) {
+    QObject* on = context ? context : qApp;
+    QTimer::singleShot(0, on, [f] {
         auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
         if (!w) {
             qWarning("the expected modal window is not shown");
@@ -27,7 +29,7 @@ void WhenModalShown(std::function<void(W*)> f) {
         }
         f(w);
     });
-    QTimer::singleShot(15000, [] {
+    QTimer::singleShot(15000, on, [] {
         if (QWidget* m = QApplication::activeModalWidget()) m->close();
     });
 }
