@@ -853,17 +853,30 @@ void cMySQL::showFailure(long n, const QString& text, const QString& sql) {
                      platform::vbOKOnly);
 }
 
+void cMySQL::BeginTransactionState() {
+    inTransaction_ = true;
+    transactionLost_ = false;
+    // Read here, as the transaction starts, rather than at its first write: a server that stops
+    // answering meanwhile then fails that write itself, with its own time limit and box.
+    readTableEngines();
+}
+
 bool cMySQL::keepsWrites(const QString& table) {
     if (table.isEmpty()) return false;
+    readTableEngines();
+    return keptTables_ && keptTables_->value(table, false);
+}
+
+void cMySQL::readTableEngines() {
     if (keptTables_ && keptTablesDb_ != db_) keptTables_.reset();
     if (!keptTables_) {
-        if (!handle_ || mustReconnect_ || transactionLost_) return false;
+        if (!handle_ || mustReconnect_ || transactionLost_) return;
         // Sent as it is (no fault hook, no log, no action): a look at the schema, not the user's.
         static const QByteArray sql = "SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
                                       "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE IS NOT NULL";
-        if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return false;
+        if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return;
         MYSQL_RES* res = mysql_store_result(record_);
-        if (!res) return false;
+        if (!res) return;
         QHash<QString, bool> kept;
         while (MYSQL_ROW row = mysql_fetch_row(res))
             if (row[0] && row[1]) kept.insert(ClientText(row[0]).toLower(), !EngineRollsBack(ClientText(row[1])));
@@ -871,7 +884,6 @@ bool cMySQL::keepsWrites(const QString& table) {
         keptTables_ = std::move(kept);
         keptTablesDb_ = db_;
     }
-    return keptTables_->value(table, false);
 }
 
 RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry, StatementOutcome* out) {

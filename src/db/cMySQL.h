@@ -107,7 +107,7 @@ public:
     // transaction: the connection is not made again and nothing is sent again, since the server
     // has rolled the transaction back with the old session. The next statement after the
     // transaction has ended connects anew. Use db::Transaction rather than these directly.
-    void BeginTransactionState() { inTransaction_ = true; transactionLost_ = false; }
+    void BeginTransactionState();
     void EndTransactionState() { inTransaction_ = false; }
     bool InTransaction() const { return inTransaction_; }
     // The connection was lost inside the open (or just ended) transaction.
@@ -206,10 +206,12 @@ private:
     std::optional<unsigned long> lockHolder(const QByteArray& lock);
     bool lostSessionRuns();
     // Whether the table keeps what a transaction wrote to it when the transaction is rolled back
-    // (its engine cannot undo it). The engines of the database's tables are read once, on the
-    // first write inside a transaction, and kept while the connection stays on that database; a
-    // table not found, or engines that could not be read, count as undoing.
+    // (its engine cannot undo it). The engines of the database's tables are read once, as the
+    // first transaction starts (or at its first write when that read failed), and kept while the
+    // connection stays on that database; a table not found, or engines that could not be read,
+    // count as undoing.
     bool keepsWrites(const QString& table);
+    void readTableEngines();
     std::optional<QHash<QString, bool>> keptTables_;  // table (lower case) -> keeps its writes
     QString keptTablesDb_;  // the database they were read for
     void failedStatement(long error = 0) {
