@@ -208,7 +208,9 @@ class FrmMain : public QMainWindow {
     // it): nothing may be stored on empty dates.
     bool NewOrderDatesRead();
     void btnNew_Click();
-    void input_htField(const QString& ordNo);
+    // Copies the receiver of order ordNo (picked in the recent-deliveries list) into the delivery
+    // boxes and stores them to the shown order. False when its read or its write failed.
+    bool input_htField(const QString& ordNo);
 
     // ---- lines ----
     void LoadOrderDetail();

@@ -842,7 +842,7 @@ const QString kClosingOption = QStringLiteral("온주마감시간");
 // ---------------------------------------------------------------------------------------------
 // header fields
 
-void FrmMain::input_htField(const QString& ordNo) {
+bool FrmMain::input_htField(const QString& ordNo) {
     using namespace db;
     if (!ordNo.isEmpty()) {
         RecordsetPtr rs;
@@ -852,7 +852,7 @@ void FrmMain::input_htField(const QString& ordNo) {
         // nothing to write, and nothing is said about what was not read.
         if (found < 0) {
             CloseRS(rs);
-            return;
+            return false;
         }
         if (found == 0 || !rs || rs->EOF_()) {
             if (isVisible()) platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1);
@@ -864,14 +864,14 @@ void FrmMain::input_htField(const QString& ordNo) {
         }
         CloseRS(rs);
     }
-    if (ShownOrdNo() == 0) return;
+    if (ShownOrdNo() == 0) return true;
     // The six columns go in one statement: a failure stores none of them.
     QStringList columns, values;
     for (int i : kReceiverFields) {
         columns << HeaderFieldColumn(i);
         values << htField_[size_t(i)]->Text();
     }
-    WriteHeaderFields(columns, values, true);
+    return WriteHeaderFields(columns, values, true);
 }
 
 void FrmMain::hdField_Change(int index) {
@@ -952,9 +952,7 @@ void FrmMain::htField_KeyPress(int index, int& KeyAscii) {
         htField_[2]->setFocus(Qt::OtherFocusReason);
     } else if (index == 7) {
         QPointer<FrmMain> self(this);
-        OpenRecvList(this, [self](const QString& ordNo) {
-            if (self) self->input_htField(ordNo);
-        });
+        OpenRecvList(this, [self](const QString& ordNo) { return !self || self->input_htField(ordNo); });
     }
 }
 

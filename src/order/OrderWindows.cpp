@@ -35,7 +35,7 @@ void SetLensOrderDialogFactory(LensOrderDialogFactory f) { g_lens = std::move(f)
 LensOrderDialog* NewLensOrderDialog() { return g_lens ? g_lens() : nullptr; }
 
 void SetRecvListOpener(RecvListOpener f) { g_recvList = std::move(f); }
-bool OpenRecvList(QWidget* owner, std::function<void(const QString&)> onPick) {
+bool OpenRecvList(QWidget* owner, RecvListPick onPick) {
     return Call(g_recvList, owner, std::move(onPick));
 }
 

@@ -111,10 +111,13 @@ void SetLensOrderDialogFactory(LensOrderDialogFactory f);
 LensOrderDialog* NewLensOrderDialog();  // nullptr when none is installed; the caller owns it
 
 // The recent delivery receivers of the session customer, modeless over owner. Picking a row
-// calls onPick with that order's number (the order window copies its delivery fields).
-using RecvListOpener = std::function<void(QWidget* owner, std::function<void(const QString& ordNo)> onPick)>;
+// calls onPick with that order's number (the order window copies its delivery fields); onPick
+// returns false when the pick could not be applied (its read or its write failed), and the list
+// then stays open for the next pick.
+using RecvListPick = std::function<bool(const QString& ordNo)>;
+using RecvListOpener = std::function<void(QWidget* owner, RecvListPick onPick)>;
 void SetRecvListOpener(RecvListOpener f);
-bool OpenRecvList(QWidget* owner, std::function<void(const QString& ordNo)> onPick);  // false: none installed
+bool OpenRecvList(QWidget* owner, RecvListPick onPick);  // false: none installed
 
 // The new sales-customer registration dialog, shown modally over owner.
 using CustSaveOpener = std::function<void(QWidget* owner)>;

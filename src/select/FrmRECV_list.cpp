@@ -185,7 +185,9 @@ void FrmRECV_list::Pick() {
         return;
     }
     result_ = spList->Model()->Text(COL_ORDNO, row);
-    if (onPick_) onPick_(result_);
+    // A pick whose read or write failed has told it in its box; the list stays open so that the
+    // next pick is made in it.
+    if (onPick_ && !onPick_(result_)) return;
     close();
 }
 
@@ -195,7 +197,7 @@ void FrmRECV_list::changeEvent(QEvent* e) {
         spList->setFocus(Qt::OtherFocusReason);
 }
 
-void OpenRecvListWindow(QWidget* owner, std::function<void(const QString& ordNo)> onPick) {
+void OpenRecvListWindow(QWidget* owner, std::function<bool(const QString& ordNo)> onPick) {
     QPointer<FrmRECV_list>& w = Loaded();
     delete w.data();
     w = new FrmRECV_list(owner);

@@ -42,8 +42,9 @@ class FrmRECV_list : public QDialog {
     void Refresh_Sheet();
     // The order number of the picked row; "" until a row was picked.
     QString result() const { return result_; }
-    // Called with the picked order number.
-    void setOnPick(std::function<void(const QString& ordNo)> f) { onPick_ = std::move(f); }
+    // Called with the picked order number; false when the pick could not be applied, and the list
+    // stays open.
+    void setOnPick(std::function<bool(const QString& ordNo)> f) { onPick_ = std::move(f); }
 
     QPushButton* btnSel;
     QPushButton* btnClose;
@@ -57,11 +58,11 @@ class FrmRECV_list : public QDialog {
   private:
     QString result_;
     bool dblClicked_ = false;
-    std::function<void(const QString&)> onPick_;
+    std::function<bool(const QString&)> onPick_;
 };
 
 // Closes a loaded list, opens it afresh over owner and brings it to the front.
-void OpenRecvListWindow(QWidget* owner, std::function<void(const QString& ordNo)> onPick);
+void OpenRecvListWindow(QWidget* owner, std::function<bool(const QString& ordNo)> onPick);
 // The list currently loaded, if any.
 FrmRECV_list* LoadedRecvList();
 

@@ -10,7 +10,7 @@ void RegisterOrderWindows(const OrderLineWindowSetters& set) {
     if (set.lensOrder) set.lensOrder([]() -> order::LensOrderDialog* { return new FrmLensOrd; });
     if (set.buyPrice) set.buyPrice([]() -> order::BuyPriceDialog* { return new FrmProdBuyPrice_save; });
     if (set.recvList)
-        set.recvList([](QWidget* owner, std::function<void(const QString&)> onPick) {
+        set.recvList([](QWidget* owner, order::RecvListPick onPick) {
             OpenRecvListWindow(owner, std::move(onPick));
         });
 }

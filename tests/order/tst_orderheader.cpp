@@ -676,7 +676,7 @@ class TestOrderHeader : public QObject {
         QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '%1', shop_receiver_uname = "
                                                 "'받는 분', shop_receiver_address = '%2' WHERE ordno = 9421")
                                      .arg(memo, address)));
-        SetRecvListOpener([](QWidget*, std::function<void(const QString&)> onPick) { onPick(QStringLiteral("9421")); });
+        SetRecvListOpener([](QWidget*, RecvListPick onPick) { onPick(QStringLiteral("9421")); });
         FrmMain* m = Open();
         QVERIFY(m);
         controls::YQText* t = m->htField(box);
@@ -741,7 +741,7 @@ class TestOrderHeader : public QObject {
                 "bigo = '첫 주문 ''긴급''', shop_phone02 = '' WHERE ordno = 1"));
         });
         QString picked = QStringLiteral("1");
-        SetRecvListOpener([&picked](QWidget*, std::function<void(const QString&)> onPick) { onPick(picked); });
+        SetRecvListOpener([&picked](QWidget*, RecvListPick onPick) { onPick(picked); });
         FrmMain* m = Open();
         QVERIFY(m);
         m->ShowOrder(9421);

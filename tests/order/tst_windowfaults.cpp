@@ -2,7 +2,9 @@
 // open: the product window of a typed name (rows ticked, then 선택, which reads each product's
 // order hours), the daycare cell's site search window and its 추가 dialog (저장, and the customer
 // search of its customer box: part of a name, then Enter), the lens dialog of a line (저장 reads
-// how much the line's remark column holds). Each attempt in the window meets a fault at its first
+// how much the line's remark column holds), the recent-deliveries list of the receiver box (선택
+// reads the picked order's receiver and writes it to the shown order; the fault at the read, or
+// at the write). Each attempt in the window meets a fault at its first
 // statement, made the way it happens: the server refusing it, a lock wait and a deadlock
 // answered, the connection lost, the session killed from the server, the server frozen past the
 // read limit and the server process killed.
@@ -10,7 +12,8 @@
 // After each case: the box that tells the failure was shown while the window was still open (no
 // action that opened the window keeps it quiet until the window closes), once, with its reason;
 // with the server back the user's next attempt in that same window goes through, and what it
-// leads to is stored once (the picked line, the new site of the customer found, the lens data),
+// leads to is stored once (the picked line, the new site of the customer found, the lens data,
+// the picked receiver),
 // with no further box. A read the connection sends again on a new session (the session killed)
 // needs no box at all.
 #include <QApplication>
@@ -39,6 +42,7 @@
 #include "select/FrmConst_sel.h"
 #include "select/FrmLensOrd.h"
 #include "select/FrmProd_sel.h"
+#include "select/FrmRECV_list.h"
 #include "select/OrderLineWindows.h"
 #include "shell/AppWindows.h"
 #include "support/FaultTable.h"
@@ -51,9 +55,9 @@ using namespace testing::faults;
 
 namespace {
 
-enum Window { kProductPick, kSiteSave, kCustomerFind, kLensSave, kWindowCount };
+enum Window { kProductPick, kSiteSave, kCustomerFind, kLensSave, kRecvPick, kRecvWrite, kWindowCount };
 const char* const kWindowNames[] = {"product window 선택", "site dialog 저장", "site dialog's customer search",
-                                    "lens dialog 저장"};
+                                    "lens dialog 저장", "recent-deliveries 선택", "recent-deliveries 선택's write"};
 
 // The faults of the table; none: the clean run.
 constexpr int kNoFault = -1;
@@ -63,6 +67,8 @@ const int kTableFaults[] = {kNoFault,      kRefused,       kLockWaitAt,  kDeadlo
 const long kOrd = 9431;
 const QString kNewSite = QStringLiteral("창 현장 O'Neil");
 const QString kLensMemo = QStringLiteral("원근 O'Neil");
+const long kRecvSrc = 9432;  // an earlier order of the customer whose receiver the list offers
+const QString kReceiver = QStringLiteral("받는 분 O'Neil");
 
 // What the user met in the window.
 struct Attempts {
@@ -89,6 +95,7 @@ class TestWindowFaults : public QObject {
     long maxOrdNo_ = 0;
     int fault_ = kNoFault;
     bool armed_ = false;     // the fault is made at the first statement
+    bool atWrite_ = false;   // ... at the first UPDATE instead
     bool counting_ = false;  // the statements of an attempt are counted
     std::optional<QObject> caseTimers_;  // the windows' timers of the case go with it
     QString first_;          // the first statement sent since armed
@@ -104,6 +111,10 @@ class TestWindowFaults : public QObject {
         if (counting_ && !armed_) ++sent_;
         if (!armed_) return 0u;
         if (first_.isEmpty()) {
+            if (atWrite_ && !sql.trimmed().startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive)) {
+                ++sent_;
+                return 0u;
+            }
             first_ = sql;
         } else if (sql != first_ || Env().messages->boxes.size() > boxesAtArm_) {
             ++sent_;
@@ -238,6 +249,33 @@ class TestWindowFaults : public QObject {
             testing::ReportCellEdit(m, dc::Nursery, 1, QString());
             *stored = TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.constrt WHERE constname = '%1' AND ccode = '000001'")
                                              .arg(QString(kNewSite).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        } else if (window == kRecvPick || window == kRecvWrite) {
+            // An earlier order of the customer (with a line) gives the receiver the list offers.
+            TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, ocode, "
+                                            "ccode, shop_receiver_uname, shop_receiver_phone01, shop_receiver_address) "
+                                            "VALUES (%1, 1, 1, 0, CURDATE(), 1, '000001', '%2', '02-77', '서울 창가')")
+                                 .arg(kRecvSrc)
+                                 .arg(QString(kReceiver).replace(QLatin1Char('\''), QStringLiteral("''"))));
+            TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, ordqnt, "
+                                            "price, bigo) VALUES (%1, 1, 1, 'A00001', '가나다 볼펜', 1, 1250, '')")
+                                 .arg(kRecvSrc));
+            FrmMain* m = ShowOrder();
+            if (!m) return a;
+            int key = 13;
+            m->htField_KeyPress(7, key);
+            selection::FrmRECV_list* w = selection::LoadedRecvList();
+            if (!w || !w->isVisible()) return a;
+            for (int r = 1; r <= w->spList->MaxRows(); ++r)
+                if (w->spList->Model()->Text(selection::COL_ORDNO, r) == QString::number(kRecvSrc))
+                    w->spList->SetActiveCell(selection::COL_RECV_NAME, r);
+            Env().messages->boxes.clear();
+            HookSessions();
+            atWrite_ = window == kRecvWrite;
+            ClickTwice(w, w->btnSel, a);
+            atWrite_ = false;
+            *stored = TestServer::Scalar(QStringLiteral("SELECT CONCAT(shop_receiver_uname, '/', shop_receiver_phone01, '/', "
+                                                        "shop_receiver_address) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1")
+                                             .arg(kOrd));
         } else {
             platform::SetConfigValue(QStringLiteral("subscribers"), QString::fromLatin1(lists::kLensOrder),
                                      QStringLiteral("hanbit"));
@@ -265,11 +303,12 @@ class TestWindowFaults : public QObject {
         selection::RegisterFrmProdSel();
         selection::RegisterCustomerWindows();
         selection::InstallFindBoxFinders();
-        selection::RegisterOrderWindows({&order::SetLensOrderDialogFactory, {}, {}});
+        selection::RegisterOrderWindows({&order::SetLensOrderDialogFactory, {}, &order::SetRecvListOpener});
     }
     void cleanupTestCase() {
         controls::SetFindBoxFinders(nullptr);
         order::SetLensOrderDialogFactory({});
+        order::SetRecvListOpener({});
         testing::LeaveServerRunning();
     }
     void init() {
@@ -283,6 +322,7 @@ class TestWindowFaults : public QObject {
     }
     void cleanup() {
         armed_ = false;
+        atWrite_ = false;
         counting_ = false;
         caseTimers_.reset();
         watch_.reset();
@@ -315,9 +355,10 @@ class TestWindowFaults : public QObject {
         const qsizetype boxes = Env().messages->boxes.size();
         QVERIFY2(a.shown, "the window did not come up");
         QVERIFY2(a.sent > 0, "the attempt in the window sent no statement");
-        const QString expected = window == kProductPick ? QStringLiteral("A00001:2,D00002:3")
-                                 : window != kLensSave  ? QStringLiteral("1")
-                                                        : kLensMemo;
+        const QString expected = window == kProductPick                       ? QStringLiteral("A00001:2,D00002:3")
+                                 : window == kRecvPick || window == kRecvWrite ? kReceiver + QStringLiteral("/02-77/서울 창가")
+                                 : window != kLensSave                         ? QStringLiteral("1")
+                                                                               : kLensMemo;
         QVERIFY2(stored == expected, qPrintable(QStringLiteral("stored: %1; boxes: %2").arg(stored, told)));
         // A read sent again on a new session has nothing to tell; so has the clean run.
         const bool quietResend = fault == kSessionKilled && a.boxesAtFirst == 0 && !a.retried;
@@ -333,7 +374,7 @@ class TestWindowFaults : public QObject {
         const QString box = Env().messages->boxes.first().text;
         QVERIFY2(box.contains(QStringLiteral("\r\n\r\n")), qPrintable(QStringLiteral("a box without its reason: ") + told));
         // A read outside a save says the data could not be read, nothing about changes.
-        if (window != kSiteSave)
+        if (window != kSiteSave && window != kRecvWrite)
             QVERIFY2(!box.section(QStringLiteral("\r\n\r\n"), 0, 0).contains(QStringLiteral("저장")),
                      qPrintable(QStringLiteral("a read's box speaks of changes: ") + told));
         QVERIFY2(a.retried && !a.pendingAfterRetry, qPrintable(QStringLiteral("the next attempt did not go through: ") + told));

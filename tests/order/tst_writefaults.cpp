@@ -1422,7 +1422,7 @@ class TestWriteFaults : public QObject {
         gFinders = f.get();
         controls::SetFindBoxFinders(std::move(f));
         SetLensOrderDialogFactory([] { return new LensDialog; });
-        SetRecvListOpener([](QWidget*, std::function<void(const QString&)> onPick) { onPick(QString::number(kRecvOrd)); });
+        SetRecvListOpener([](QWidget*, RecvListPick onPick) { onPick(QString::number(kRecvOrd)); });
         shell::SetZipCodeFormFactory([] { return new FakeZip; });
         selection::RegisterCustomerWindows();
         if (!TestServer::Promised()) return;

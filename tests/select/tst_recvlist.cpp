@@ -111,7 +111,7 @@ class TestRecvList : public QObject {
         QWidget owner;
         owner.show();
         QStringList picked;
-        OpenRecvListWindow(&owner, [&](const QString& no) { picked << no; });
+        OpenRecvListWindow(&owner, [&](const QString& no) { picked << no; return true; });
         FrmRECV_list* w = LoadedRecvList();
         QVERIFY(w && w->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -135,7 +135,7 @@ class TestRecvList : public QObject {
         REQUIRE_SERVER();
         QVERIFY(Connect());
         QStringList picked;
-        OpenRecvListWindow(nullptr, [&](const QString& no) { picked << no; });
+        OpenRecvListWindow(nullptr, [&](const QString& no) { picked << no; return true; });
         FrmRECV_list* w = LoadedRecvList();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QHeaderView* head = w->spList->horizontalHeader();
@@ -158,7 +158,7 @@ class TestRecvList : public QObject {
         db::gsCustCode = QStringLiteral("RC3");
         QVERIFY(Connect());
         QStringList picked;
-        OpenRecvListWindow(nullptr, [&](const QString& no) { picked << no; });
+        OpenRecvListWindow(nullptr, [&](const QString& no) { picked << no; return true; });
         FrmRECV_list* w = LoadedRecvList();
         QCOMPARE(w->spList->MaxRows(), 0);
         QCOMPARE(Env().messages->floats.size(), 0);
@@ -175,7 +175,7 @@ class TestRecvList : public QObject {
     void failedReadKeepsRows() {
         REQUIRE_SERVER();
         QVERIFY(Connect());
-        OpenRecvListWindow(nullptr, [](const QString&) {});
+        OpenRecvListWindow(nullptr, [](const QString&) { return true; });
         FrmRECV_list* w = LoadedRecvList();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QStringList shown = Rows(w, {COL_ORDNO, COL_RECV_NAME, COL_RECV_ADDRESS});
