@@ -55,6 +55,12 @@ struct StatementOutcome {
     // A statement that may have changed something and whose fate is not known: its answer was
     // lost after it was sent, outside a transaction (a lost transaction is rolled back).
     bool MayHaveRun() const { return ran == Ran::Maybe && !inTransaction; }
+    // It failed because the server could not be reached (no answer, the connection lost or not
+    // made, or not sent after such a failure), not because the server refused it.
+    bool ServerAway() const {
+        return result == Result::NoAnswer || result == Result::Lost || result == Result::ConnectFailed ||
+               result == Result::NotSent;
+    }
 };
 
 class Action {

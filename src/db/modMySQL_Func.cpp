@@ -182,6 +182,18 @@ StatementOutcome Read(RecordsetPtr& rs, const QString& sql, bool quiet) {
     return o;
 }
 
+void TellReadFailure(const StatementOutcome& o) {
+    using R = StatementOutcome::Result;
+    if (o.ok() || o.result == R::NotSent) return;
+    if (o.result == R::ConnectFailed) {
+        platform::MsgBox(cMySQL::ReadConnectFailedText(o.error, o.text), platform::vbOKOnly);
+        return;
+    }
+    QString text = o.result == R::LockWait || o.result == R::Deadlock ? Action::LockedReadText() : cMySQL::ReadFailedText();
+    if (o.result == R::NoAnswer) text = Action::NoAnswerText(o.waitedSeconds) + QStringLiteral("\r\n") + text;
+    platform::MsgBox(text + QStringLiteral("\r\n\r\n") + Action::Detail(o), platform::vbExclamation);
+}
+
 long OpenRS(RecordsetPtr& rs, const QString& sql) { return Read(rs, sql).affected; }
 
 long OpenRSQuiet(RecordsetPtr& rs, const QString& sql) { return Read(rs, sql, true).affected; }

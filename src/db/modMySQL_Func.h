@@ -56,6 +56,9 @@ void DBClose();
 // A read on the read connection: rs gets its rows (nothing when it failed), and what became of
 // it comes back with it. Quiet: a failure shows no box of the statement's own.
 StatementOutcome Read(RecordsetPtr& rs, const QString& sql, bool quiet = false);
+// Tells the failure of a quiet read in one box, in a read's words (the data could not be read;
+// nothing of changes). A read not sent follows a failure told already and adds no box.
+void TellReadFailure(const StatementOutcome& o);
 // Row count, -1 when the statement failed (rs then holds nothing).
 long OpenRS(RecordsetPtr& rs, const QString& sql);
 // OpenRS for a read that stands in for several others: a failure shows no box (the caller then

@@ -129,6 +129,7 @@ class FrmMain : public QMainWindow {
     double m_remainCredit = 0;
     int m_ordRoute = 1;
     bool m_skipStateClick = false;
+    bool m_draftStateStored = false;  // the order was just sent back to draft: the click need not write it again
     bool m_settingState = false;
     bool m_settingCustFromList = false;
     bool m_followingList = false;     // the list is refilled under the shown order: no order is shown anew

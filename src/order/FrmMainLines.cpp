@@ -453,7 +453,11 @@ bool FrmMain::ConfirmStateReset(bool adding) {
 
 bool FrmMain::ResetStateToDraft() {
     if (!UpdateOrderField(QStringLiteral("ordstate"), QStringLiteral("0"), true)) return false;
-    // Selecting the button runs its click handling, as a click of the user's would.
+    // Selecting the button runs its click handling, as a click of the user's would, except that
+    // it does not write the state just stored once more: a second write that failed would leave
+    // the state stored all the same, yet make the change look stored only in part.
+    m_draftStateStored = true;
+    const auto clicked = qScopeGuard([this] { m_draftStateStored = false; });
     optState_[0]->setChecked(true);
     return true;
 }

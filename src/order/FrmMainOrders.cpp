@@ -1253,7 +1253,12 @@ void FrmMain::optState_Click(int index) {
             return;
         }
     }
-    if (!WriteHeaderField(QStringLiteral("ordstate"), QString::number(index), false)) return;
+    if (m_draftStateStored && index == kStateDraft) {
+        m_storedHeader.insert(QStringLiteral("ordstate"), QString::number(index));
+        FollowStoredHeader(*this, QStringLiteral("ordstate"), QString::number(index));
+    } else if (!WriteHeaderField(QStringLiteral("ordstate"), QString::number(index), false)) {
+        return;
+    }
     // The order-request message goes out once the order is stored as submitted, once per order.
     if (index == kStateSubmitted && m_opt.smsUse && ordNo != m_smsSentOrdNo) {
         m_smsSentOrdNo = ordNo;

@@ -147,9 +147,13 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     for (size_t i = 1; i < std::size(stops); ++i) setTabOrder(stops[i - 1], stops[i]);
 
     // No box takes more characters than its column holds (VARCHAR counts characters), so that
-    // nothing is stored cut short. Sizes not read now are read by the save.
-    const std::optional<QHash<QString, ColumnSize>> columns = ReadColumnSizes(QStringLiteral("constrt"));
+    // nothing is stored cut short. Sizes not read now are read by the save. The read is quiet: a
+    // refusal says nothing here, and a server out of reach is told when a stored site is opened.
+    db::StatementOutcome sizesRead;
+    const std::optional<QHash<QString, ColumnSize>> columns =
+        ReadColumnSizes(QStringLiteral("constrt"), true, &sizesRead);
     columnsKnown_ = columns.has_value();
+    if (!columnsKnown_ && sizesRead.ServerAway()) sizesFailure_ = sizesRead;
     LimitBoxes(columns.value_or(QHash<QString, ColumnSize>()));
     connect(txtBigo, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtBigo->toPlainText();
@@ -213,8 +217,15 @@ void FrmConst_save::SetFormMode(int mode, QWidget* frm, const QString& param,
                                                         QStringLiteral("1")) == QLatin1String("1"));
     } else if (mode == 2) {
         setWindowTitle(QStringLiteral("공사 - 『수정』"));
-        readable_ = DispRec(param);
-        if (readable_) CheckUsage();
+        // With the server out of reach the site cannot be shown, nor anything saved: the failed
+        // read is told once and the dialog is not opened. (The reads after a quiet one that lost
+        // the server fail without a box of their own.)
+        if (sizesFailure_) {
+            db::TellReadFailure(*sizesFailure_);
+            readable_ = false;
+            return;
+        }
+        readable_ = DispRec(param) && CheckUsage();
     }
 }
 
@@ -246,11 +257,14 @@ bool FrmConst_save::DispRec(const QString& code) {
 
 // A site already used by a goods slip, estimate, payment, receipt or order keeps its customer; so
 // does one whose use could not be read (its box has said so): nothing tells that it is unused.
-void FrmConst_save::CheckUsage() {
+// False when the read found the server out of reach: nothing could be saved, and the dialog is
+// not opened.
+bool FrmConst_save::CheckUsage() {
     db::RecordsetPtr rs;
-    const long rows = db::OpenRS(rs, ConstUsageSql(long(platform::Val(htField[0]->Text()))));
-    if (rows != 0) fbCust->setEnabledBox(false);
+    const db::StatementOutcome o = db::Read(rs, ConstUsageSql(long(platform::Val(htField[0]->Text()))));
+    if (!o.ok() || o.affected != 0) fbCust->setEnabledBox(false);
     db::CloseRS(rs);
+    return !o.ServerAway();
 }
 
 // After the answer to a save was lost: the rows that can be the save's (the site changed, or the

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "db/Action.h"
 #include "select/SelectQueries.h"
 #include "select/SelectionWindow.h"
 #include "select/StoredValues.h"
@@ -70,7 +71,7 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     void LimitBoxes(const QHash<QString, ColumnSize>& columns);
     void ClearInputs();
     bool DispRec(const QString& code);
-    void CheckUsage();
+    bool CheckUsage();
 
     // A save as it was sent: what a look-up after a lost answer compares the stored rows with.
     struct SentSave {
@@ -90,6 +91,8 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     int mode_ = 0;
     bool readable_ = true;
     bool columnsKnown_ = false;  // the columns' sizes were read
+    // The sizes' read as the dialog opened, when it found the server out of reach.
+    std::optional<db::StatementOutcome> sizesFailure_;
     int memoChars_ = 0;
     QPointer<QWidget> caller_;
     QString addedRec_;

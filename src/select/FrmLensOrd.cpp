@@ -10,6 +10,7 @@
 #include "controls/YQText.h"
 #include "db/Action.h"
 #include "db/cMySQL.h"
+#include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/Messages.h"
@@ -202,7 +203,7 @@ void FrmLensOrd::btnSave_Click() {
         db::StatementOutcome failed;
         const int chars = LensOrdDataMaxChars(&failed);
         if (chars < 0) {
-            TellLimitNotRead(failed);
+            db::TellReadFailure(failed);
             return;
         }
         maxChars_ = chars;
@@ -215,20 +216,6 @@ void FrmLensOrd::btnSave_Click() {
     changed_ = false;
     m_sData = text;
     accept();
-}
-
-void FrmLensOrd::TellLimitNotRead(const db::StatementOutcome& o) {
-    using R = db::StatementOutcome::Result;
-    // One not sent follows a failure told already.
-    if (o.result == R::NotSent) return;
-    if (o.result == R::ConnectFailed) {
-        platform::MsgBox(db::cMySQL::ReadConnectFailedText(o.error, o.text), platform::vbOKOnly);
-        return;
-    }
-    QString text = o.result == R::LockWait || o.result == R::Deadlock ? db::Action::LockedReadText()
-                                                                       : db::cMySQL::ReadFailedText();
-    if (o.result == R::NoAnswer) text = db::Action::NoAnswerText(o.waitedSeconds) + QStringLiteral("\r\n") + text;
-    platform::MsgBox(text + QStringLiteral("\r\n\r\n") + db::Action::Detail(o), platform::vbExclamation);
 }
 
 bool FrmLensOrd::ConfirmClose() {

@@ -50,7 +50,6 @@ class FrmLensOrd : public QDialog, public order::LensOrderDialog {
     bool ConfirmClose();
     void CellEdited(int col, int row, bool changeMade);
     // The box of a failed read of the remark column's limit: only that the read failed.
-    void TellLimitNotRead(const db::StatementOutcome& o);
     bool changed_ = false;
     int maxChars_ = -1;  // the characters the line's remark column holds; -1 until read at a save
 };

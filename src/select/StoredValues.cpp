@@ -83,11 +83,14 @@ ColumnSize ColumnSizeOfType(const QString& type) {
     return s;
 }
 
-std::optional<QHash<QString, ColumnSize>> ReadColumnSizes(const QString& table, bool quiet) {
+std::optional<QHash<QString, ColumnSize>> ReadColumnSizes(const QString& table, bool quiet,
+                                                          db::StatementOutcome* outcome) {
     QHash<QString, ColumnSize> sizes;
     db::RecordsetPtr rs;
     try {
-        if (!db::Read(rs, QStringLiteral("SHOW COLUMNS FROM ") + table, quiet).ok() || !rs) {
+        const db::StatementOutcome o = db::Read(rs, QStringLiteral("SHOW COLUMNS FROM ") + table, quiet);
+        if (outcome) *outcome = o;
+        if (!o.ok() || !rs) {
             db::CloseRS(rs);
             return std::nullopt;
         }

@@ -11,6 +11,9 @@
 namespace controls {
 class YQText;
 }
+namespace db {
+struct StatementOutcome;
+}
 
 namespace selection {
 
@@ -31,8 +34,9 @@ ColumnSize ColumnSizeOfType(const QString& type);
 // The sizes of every column of a table of the session's database, by column name (lower case),
 // read from the server when asked (SHOW COLUMNS). None when the read failed or there is no session
 // connection. A quiet read shows no box of its own; otherwise the read's box, or the box of the
-// action it runs in, tells the failure.
-std::optional<QHash<QString, ColumnSize>> ReadColumnSizes(const QString& table, bool quiet = true);
+// action it runs in, tells the failure. outcome, when given, gets what became of the read.
+std::optional<QHash<QString, ColumnSize>> ReadColumnSizes(const QString& table, bool quiet = true,
+                                                          db::StatementOutcome* outcome = nullptr);
 // The same for a save whose dialog could not read the sizes when it opened: the read is the
 // save's action, a unit of its own. None when they cannot be read: the action's one box has said
 // that nothing was stored, and the save writes nothing.

@@ -873,10 +873,7 @@ class TestWriteFaults : public QObject {
         bool partlySaid = false;
         for (const testing::Box& b : Env().messages->boxes)
             partlySaid = partlySaid || b.text.contains(QStringLiteral("일부만 저장되었습니다"));
-        // Checked on tables that cannot roll back, where a kept write makes such a box. On InnoDB
-        // a quantity edit of a submitted order whose second state write meets a lock wait or a
-        // deadlock says "part is stored" with the rows as before: known, not yet mended.
-        if (KeepingEngine() && ((partSaid && unchanged) || (partlySaid && stored)))
+        if ((partSaid && unchanged) || (partlySaid && stored))
             Diff(QStringLiteral("a box says part is stored"), what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // ")));
         const QString boxes = what + QStringLiteral(": ") + told.texts.join(QStringLiteral(" // "));
         if (told.boxes > 1) Diff(QStringLiteral("boxes for one failure"), boxes);
@@ -1771,14 +1768,6 @@ class TestWriteFaults : public QObject {
                 });
         }
         qInfo("%d cases, %d held; %d reads a run did not make", cases_ - casesBefore, held_ - heldBefore, notMade_ - notMadeBefore);
-        // Known today: a failure inside the site dialog opened from the daycare cell is told by
-        // the dialog's box and then once more by the cell's action, which names no read.
-        if (action == QLatin1String("daycare centre, site changed in its dialog")) {
-            const QStringList seen = diffs_.take(QStringLiteral("a refusal that names no read")) +
-                                     diffs_.take(QStringLiteral("boxes while the server was away"));
-            QEXPECT_FAIL("", "the site dialog's failure is told again by the daycare cell's action, without a reason", Continue);
-            QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QLatin1Char('\n')).left(500)));
-        }
         QStringList found;
         for (auto it = diffs_.begin(); it != diffs_.end(); ++it)
             found << it.key() + QStringLiteral(" (") + QString::number(it.value().size()) + QStringLiteral(" cases):\n  ") +
