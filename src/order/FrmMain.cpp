@@ -620,10 +620,11 @@ void FrmMain::Load() {
     m_isDovraList = ReadSubscriberSwitches();
     m_opt = ReadStartupOptions();
     // The header boxes and the lines' remark take what the subscriber database's columns hold,
-    // read once a session.
-    const TextColumnLimits limits = ReadTextColumnLimits();
-    for (int i = 0; i < 8; ++i) htField_[size_t(i)]->setMaxChars(limits.header[size_t(i)]);
-    m_lineRemarkMax = limits.lineRemark;
+    // read once a session; where that read fails, the fixed lengths limit the typing, and a write
+    // of a text reads the sizes first.
+    const std::optional<TextColumnLimits> limits = ReadTextColumnLimits();
+    m_textLimitsRead = limits.has_value();
+    ApplyTextLimits(limits.value_or(FixedTextColumnLimits()));
 
     m_skipExitAsk = false;
     m_custTaxMode = -1;

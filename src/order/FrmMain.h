@@ -24,6 +24,7 @@
 #include "db/Recordset.h"
 #include "order/CreditClosing.h"
 #include "order/LineNavigation.h"
+#include "order/OrderHeader.h"
 #include "order/OrderLines.h"
 #include "order/OrderSql.h"
 #include "order/StartupOptions.h"
@@ -125,6 +126,7 @@ class FrmMain : public QMainWindow {
     int m_lastModifyMinVer = 0;
     int m_lastSplitValue = 0;
     int m_lineRemarkMax = 0;  // characters a line's remark column holds (0: not known)
+    bool m_textLimitsRead = false;  // the text columns' sizes were read
     double m_openOrdersAmt = 0;
     double m_remainCredit = 0;
     int m_ordRoute = 1;
@@ -256,6 +258,18 @@ class FrmMain : public QMainWindow {
     void optState_Click(int index);
     // Sets the shown order back to 작성 (stored and on the state buttons); false when refused.
     bool ResetStateToDraft();
+    // The sizes of the order's text columns, for a write of a text: those read at sign-in, or,
+    // where that read failed, read now (a text sent without them could be stored cut short).
+    // False when they still cannot be read: the write is refused, and the action's box names the
+    // read.
+    bool TextLimitsRead();
+    void ApplyTextLimits(const TextColumnLimits& limits);
+    // The text as its column holds it: one longer is cut as typing would have cut it, and the cut
+    // is said.
+    static QString FitText(const QString& text, int limit);
+    // The header texts among values cut to their columns (TextLimitsRead); false when the sizes
+    // cannot be read.
+    bool FitHeaderTexts(db::Action& action, const QStringList& columns, QStringList& values);
     // Copy and deletion.
     void btnOrdCopy_Click();
     void btnRecDelDetail_Click();
@@ -381,7 +395,7 @@ class FrmMain : public QMainWindow {
     bool WriteHeaderField(const QString& column, const QString& value, bool quoted);
     // The same for several columns written together (one statement, one box when it fails).
     bool WriteHeaderFields(const QStringList& columns, const QStringList& values, bool quoted);
-    bool WriteHeaderFieldsIn(db::Action& action, const QStringList& columns, const QStringList& values, bool quoted);
+    bool WriteHeaderFieldsIn(db::Action& action, const QStringList& columns, const QStringList& typed, bool quoted);
     // The control of a header column shows the value stored for the shown order, as the window
     // read or wrote it last.
     void ShowStoredHeaderField(const QString& column);

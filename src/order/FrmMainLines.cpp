@@ -575,7 +575,14 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
             std::optional<double> vat;
             if (reset && Col == dc::Price)
                 vat = LineVat(grid::GetCellText(sp, dc::PCode, Row), platform::Val(newText), m_custTaxMode);
-            saved = reset && UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, newText, Row);
+            // A remark goes no longer than its column holds, by sizes read from the database.
+            QString text = newText;
+            const bool fits = !reset || Col != dc::Remark || TextLimitsRead();
+            if (reset && fits && Col == dc::Remark) {
+                text = FitText(newText, m_lineRemarkMax);
+                if (text != newText) sp->SetText(dc::Remark, Row, text);
+            }
+            saved = reset && fits && UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, text, Row);
             if (saved && vat) sp->SetText(dc::Vat, Row, NumText(*vat));
         }
         if (!saved) PutRowBack(Row);
@@ -851,6 +858,13 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
         if (!NewOrderDatesRead()) {
             if (!EditReadFailed()) NotStoredBecause(db::Action::NotStoredText());
             return false;
+        }
+        // Its texts go no longer than their columns hold, by sizes read from the database.
+        if (!TextLimitsRead()) return false;
+        for (int i = 0; i < 8; ++i) {
+            controls::YQText* box = htField_[size_t(i)];
+            const QString kept = FitText(box->Text(), box->MaxChars());
+            if (kept != box->Text()) box->setText(kept);
         }
         HeaderInsert h;
         h.part = m_ordPart;
@@ -1373,6 +1387,7 @@ bool FrmMain::EditLensData(int Row) {
     dlg.reset();
     if (data.isEmpty()) return false;
     // The lens data goes to the line's remark column; what it cannot hold is not cut unseen.
+    if (!TextLimitsRead()) return false;
     if (m_lineRemarkMax > 0 && data.size() > m_lineRemarkMax) {
         platform::MsgInfo(QStringLiteral("렌즈주문 내용이 너무 길어 저장할 수 없습니다.\r\n\r\n") +
                           QStringLiteral("최대 %1자까지 저장할 수 있으며, 입력한 내용은 %2자입니다.")

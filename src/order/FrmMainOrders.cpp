@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include "controls/DateBox.h"
+#include "controls/TextFormat.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/FrmCngPWD.h"
 #include "controls/YQTerm.h"
@@ -1009,6 +1010,36 @@ void FrmMain::HeaderCombo_Focus(QComboBox* combo, bool entering) {
         remembered = combo->currentText();
 }
 
+void FrmMain::ApplyTextLimits(const TextColumnLimits& limits) {
+    for (int i = 0; i < 8; ++i) htField_[size_t(i)]->setMaxChars(limits.header[size_t(i)]);
+    m_lineRemarkMax = limits.lineRemark;
+    // The remark cells of a grid laid out before the sizes were known take no more either.
+    if (m_lineRemarkMax <= 0 || spDetail_->MaxCols() < dc::Remark) return;
+    spDetail_->setCol(dc::Remark);
+    spDetail_->setRow(-1);
+    if (spDetail_->TypeMaxEditLen() <= 0 || spDetail_->TypeMaxEditLen() > m_lineRemarkMax)
+        spDetail_->setTypeMaxEditLen(m_lineRemarkMax);
+}
+
+bool FrmMain::TextLimitsRead() {
+    if (m_textLimitsRead) return true;
+    const std::optional<TextColumnLimits> limits = ReadTextColumnLimits(false);
+    if (!limits) {
+        if (db::Action* a = db::Action::Current(); a && !a->Failed()) a->MarkNotStored();
+        return false;
+    }
+    m_textLimitsRead = true;
+    ApplyTextLimits(*limits);
+    return true;
+}
+
+QString FrmMain::FitText(const QString& text, int limit) {
+    if (limit <= 0 || text.size() <= limit) return text;
+    int caret = int(text.size());
+    platform::MsgInfo(controls::CutNotice(limit));
+    return controls::CutToChars(text, limit, &caret);
+}
+
 bool FrmMain::WriteHeaderField(const QString& column, const QString& value, bool quoted) {
     return WriteHeaderFields({column}, {value}, quoted);
 }
@@ -1022,7 +1053,27 @@ bool FrmMain::WriteHeaderFields(const QStringList& columns, const QStringList& v
     return stored;
 }
 
-bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns, const QStringList& values,
+bool FrmMain::FitHeaderTexts(db::Action& action, const QStringList& columns, QStringList& values) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        int box = -1;
+        for (int b = 0; b < 8 && box < 0; ++b)
+            if (HeaderFieldColumn(b) == columns[i]) box = b;
+        if (box < 0) continue;
+        try {
+            if (!TextLimitsRead()) return false;
+        } catch (const platform::AppError& e) {
+            action.MarkError(e);
+            return false;
+        }
+        const QString kept = FitText(values.value(i), htField_[size_t(box)]->MaxChars());
+        if (kept == values.value(i)) continue;
+        values[i] = kept;
+        htField_[size_t(box)]->setText(kept);
+    }
+    return true;
+}
+
+bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns, const QStringList& typed,
                                   bool quoted) {
     const auto notSaved = [&] {
         for (const QString& column : columns) ShowStoredHeaderField(column);
@@ -1033,9 +1084,15 @@ bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns
         FollowStoredHeader(*this, column, value);
     };
     // Text the database would store altered is not written; the boxes show what is stored.
-    if (quoted && !std::all_of(values.begin(), values.end(), [](const QString& v) { return TextStorable(v); })) {
+    if (quoted && !std::all_of(typed.begin(), typed.end(), [](const QString& v) { return TextStorable(v); })) {
         for (const QString& column : columns) ShowStoredHeaderField(column);
         ++m_refusedEdits;
+        return false;
+    }
+    // A header text goes no longer than its column holds, by sizes read from the database.
+    QStringList values = typed;
+    if (quoted && !FitHeaderTexts(action, columns, values)) {
+        notSaved();
         return false;
     }
     try {

@@ -46,17 +46,22 @@ QString TextColumnLimitsQuery() {
            QStringLiteral(")) OR (TABLE_NAME = 'ordbook_d' AND COLUMN_NAME = 'bigo'))");
 }
 
-TextColumnLimits ReadTextColumnLimits() {
+TextColumnLimits FixedTextColumnLimits() {
     TextColumnLimits limits;
     for (int i = 0; i < 8; ++i) limits.header[size_t(i)] = HeaderFieldLength(i);
+    return limits;
+}
+
+std::optional<TextColumnLimits> ReadTextColumnLimits(bool quiet) {
+    TextColumnLimits limits = FixedTextColumnLimits();
     db::RecordsetPtr rs;
     try {
-        if (db::OpenRSQuiet(rs, TextColumnLimitsQuery()) <= 0 || !rs) {
+        if (!db::Read(rs, TextColumnLimitsQuery(), quiet).ok() || !rs) {
             db::CloseRS(rs);
-            return limits;
+            return std::nullopt;
         }
     } catch (const platform::AppError&) {
-        return limits;  // no connection: the fixed lengths
+        return std::nullopt;  // no connection
     }
     for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
         bool ok = false;

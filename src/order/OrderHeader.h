@@ -3,6 +3,7 @@
 // of the recent-receivers list, and the delivery date rule.
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace order {
 
@@ -17,11 +18,15 @@ int HeaderFieldLength(int index);
 // column definitions on the session's connection, in one statement: each header column (index as
 // htField, 0 for box 6; a column that cannot be read keeps HeaderFieldLength) and the lines'
 // remark column (ordbook_d.bigo, which also holds the lens data; 0 when it cannot be read).
+// None when the read failed: quiet, its caller tells it; otherwise the statement's box or its
+// action's does.
 struct TextColumnLimits {
     std::array<int, 8> header{};
     int lineRemark = 0;
 };
-TextColumnLimits ReadTextColumnLimits();
+std::optional<TextColumnLimits> ReadTextColumnLimits(bool quiet = true);
+// The fixed lengths (HeaderFieldLength), with no limit known for the lines' remark.
+TextColumnLimits FixedTextColumnLimits();
 // The statement that reads them (MySQL 5.0 has information_schema.COLUMNS).
 QString TextColumnLimitsQuery();
 

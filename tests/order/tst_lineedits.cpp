@@ -14,6 +14,7 @@
 
 #include "LineEntryKit.h"
 #include "controls/FindBoxFinders.h"
+#include "controls/TextFormat.h"
 #include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/cMySQL.h"
@@ -351,6 +352,41 @@ class TestLineEdits : public QObject {
         m->spDetail_ButtonClicked(dc::Remark, 2, 0);
         QCOMPARE(Texts(), QStringList());
         QCOMPARE(Lines(QStringLiteral("bigo")), QStringLiteral(",") + LensDialog::answer + QStringLiteral(","));
+    }
+
+    // Where the remark column's size could not be read as the window started, a remark is not
+    // sent without it: the edit reads it first and cuts what the column cannot hold, with the
+    // notice, and the cell shows what is stored.
+    void remarkSizeReadAtTheEdit() {
+        const auto restore = qScopeGuard([] {
+            shell::SetMainWindowFactory([] { return new FrmMain; });
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+            TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(255) NOT NULL DEFAULT ''"));
+        });
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
+        // The window is made on the session the sign-in opened, where the sizes' read is refused.
+        shell::SetMainWindowFactory([] {
+            for (const auto& c : db::gConn)
+                if (c)
+                    c->SetFaultHook([](const QString& sql) -> unsigned {
+                        return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")) ? 1142u : 0u;
+                    });
+            return new FrmMain;
+        });
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        for (const auto& c : db::gConn)
+            if (c) c->SetFaultHook(nullptr);
+        grid::SpreadGrid* d = m->spDetail();
+        const QString typed = QString(30, QChar(u'가'));
+        testing::ReportCellEdit(m, dc::Remark, 1, typed);
+        QCOMPARE(Lines(QStringLiteral("bigo")), typed.left(20) + QStringLiteral(",R;-1.25,"));
+        QCOMPARE(Cell(d, dc::Remark, 1), typed.left(20));
+        QCOMPARE(Texts(), QStringList{controls::CutNotice(20)});
+        d->setCol(dc::Remark);
+        d->setRow(1);
+        QCOMPARE(d->TypeMaxEditLen(), 20);
     }
 
     // A submitted order of the subscribers whose changed orders go back to draft: a changed

@@ -12,6 +12,7 @@
 #include "controls/DateBox.h"
 #include "controls/DateMaskEdit.h"
 #include "controls/DateRules.h"
+#include "controls/TextFormat.h"
 #include "controls/YQText.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
@@ -101,7 +102,7 @@ class TestOrderHeader : public QObject {
     static QString SignInKey() {
         const QString f = QString::fromLatin1(QTest::currentTestFunction());
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        if (f == QLatin1String("limitsFromSubscriberColumns")) return QString();
+        if (f == QLatin1String("limitsFromSubscriberColumns") || f == QLatin1String("limitsReadAtTheWrite")) return QString();
         if (f == QLatin1String("courierIndexOutOfRange") ||
             ((f == QLatin1String("refusedChangeShowsStored") || f == QLatin1String("writeToDeletedOrder")) &&
              tag == QLatin1String("courier")))
@@ -725,6 +726,62 @@ class TestOrderHeader : public QObject {
         const QString text = QString(length, QChar(u'가'));
         TypeInto(m, box, text, 3);
         QCOMPARE(testing::StoredHeader(9421, column), text);
+    }
+
+    // Where the columns' sizes could not be read as the window started, the boxes take the fixed
+    // lengths, and a header text is not sent on those: its write reads the sizes first and cuts
+    // what the column cannot hold, as typing would have, with the notice; the box shows what is
+    // stored. When they still cannot be read, nothing is stored and the one box names the read.
+    void limitsReadAtTheWrite_data() {
+        QTest::addColumn<bool>("failsAgain");
+        QTest::newRow("read at the write") << false;
+        QTest::newRow("not read at the first write either") << true;
+    }
+    void limitsReadAtTheWrite() {
+        QFETCH(bool, failsAgain);
+        const auto restore = qScopeGuard([] {
+            shell::SetMainWindowFactory([] { return new FrmMain; });
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+            TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY bigo VARCHAR(200) NOT NULL DEFAULT ''"));
+        });
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
+        const auto refuseSizes = [](const QString& sql) -> unsigned {
+            return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")) ? 1142u : 0u;
+        };
+        // The window is made on the session the sign-in opened.
+        shell::SetMainWindowFactory([refuseSizes] {
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(refuseSizes);
+            return new FrmMain;
+        });
+        FrmMain* m = Open();
+        QVERIFY(m);
+        QCOMPARE(m->htField(5)->MaxChars(), 200);
+        m->ShowOrder(9421);
+        const QString before = testing::StoredHeader(9421, QStringLiteral("bigo"));
+        const QString typed = QString(30, QChar(u'가'));
+        const auto unhook = [] {
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+        };
+        if (failsAgain) {
+            Env().messages->boxes.clear();
+            TypeInto(m, 5, typed, 3);
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            QVERIFY2(Env().messages->boxes.first().text.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")),
+                     qPrintable(Env().messages->boxes.first().text));
+            QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), before);
+        }
+        unhook();
+        Env().messages->boxes.clear();
+        TypeInto(m, 5, typed, 3);
+        const QString kept = typed.left(20);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), kept);
+        QCOMPARE(m->htField(5)->Text(), kept);
+        QCOMPARE(m->htField(5)->MaxChars(), 20);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes.first().text, controls::CutNotice(20));
     }
 
     // Enter in the receiver box opens the recent receivers; the pick copies six fields and
