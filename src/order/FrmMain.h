@@ -269,7 +269,7 @@ class FrmMain : public QMainWindow {
     static QString FitText(const QString& text, int limit);
     // The header texts among values cut to their columns (TextLimitsRead); false when the sizes
     // cannot be read.
-    bool FitHeaderTexts(db::Action& action, const QStringList& columns, QStringList& values);
+    bool FitHeaderTexts(const QStringList& columns, QStringList& values);
     // Copy and deletion.
     void btnOrdCopy_Click();
     void btnRecDelDetail_Click();

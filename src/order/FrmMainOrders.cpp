@@ -1053,18 +1053,13 @@ bool FrmMain::WriteHeaderFields(const QStringList& columns, const QStringList& v
     return stored;
 }
 
-bool FrmMain::FitHeaderTexts(db::Action& action, const QStringList& columns, QStringList& values) {
+bool FrmMain::FitHeaderTexts(const QStringList& columns, QStringList& values) {
     for (qsizetype i = 0; i < columns.size(); ++i) {
         int box = -1;
         for (int b = 0; b < 8 && box < 0; ++b)
             if (HeaderFieldColumn(b) == columns[i]) box = b;
         if (box < 0) continue;
-        try {
-            if (!TextLimitsRead()) return false;
-        } catch (const platform::AppError& e) {
-            action.MarkError(e);
-            return false;
-        }
+        if (!TextLimitsRead()) return false;
         const QString kept = FitText(values.value(i), htField_[size_t(box)]->MaxChars());
         if (kept == values.value(i)) continue;
         values[i] = kept;
@@ -1091,7 +1086,7 @@ bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns
     }
     // A header text goes no longer than its column holds, by sizes read from the database.
     QStringList values = typed;
-    if (quoted && !FitHeaderTexts(action, columns, values)) {
+    if (quoted && !FitHeaderTexts(columns, values)) {
         notSaved();
         return false;
     }
