@@ -731,24 +731,30 @@ class TestOrderHeader : public QObject {
     // Where the columns' sizes could not be read as the window started, the boxes take the fixed
     // lengths, and a header text is not sent on those: its write reads the sizes first and cuts
     // what the column cannot hold, as typing would have, with the notice; the box shows what is
-    // stored. When they still cannot be read, nothing is stored and the one box names the read.
+    // stored. When they still cannot be read (refused, the session killed from the server, the
+    // server frozen past the read limit), the text is stored cut or not at all, the box shows
+    // which, a text not stored is told by one box that names the read, and once the fault has
+    // cleared the next attempt stores the text cut to its column.
     void limitsReadAtTheWrite_data() {
-        QTest::addColumn<bool>("failsAgain");
-        QTest::newRow("read at the write") << false;
-        QTest::newRow("not read at the first write either") << true;
+        QTest::addColumn<QString>("fault");  // at the write's read of the sizes; "" when it answers
+        QTest::newRow("read at the write") << "";
+        QTest::newRow("not read at the first write either") << "refused";
+        QTest::newRow("session killed at the first write's read") << "session killed";
+        QTest::newRow("server frozen at the first write's read") << "server frozen";
     }
     void limitsReadAtTheWrite() {
-        QFETCH(bool, failsAgain);
+        QFETCH(QString, fault);
         const auto restore = qScopeGuard([] {
+            TestServer::Thaw();
             shell::SetMainWindowFactory([] { return new FrmMain; });
             for (const auto& c : db::gConn)
                 if (c) c->SetFaultHook(nullptr);
             TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY bigo VARCHAR(200) NOT NULL DEFAULT ''"));
         });
+        if (!fault.isEmpty() && fault != QLatin1String("refused")) kept_.Forbid();
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
-        const auto refuseSizes = [](const QString& sql) -> unsigned {
-            return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")) ? 1142u : 0u;
-        };
+        const auto isSizesRead = [](const QString& sql) { return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")); };
+        const auto refuseSizes = [isSizesRead](const QString& sql) -> unsigned { return isSizesRead(sql) ? 1142u : 0u; };
         // The window is made on the session the sign-in opened.
         shell::SetMainWindowFactory([refuseSizes] {
             for (const auto& c : db::gConn)
@@ -761,22 +767,51 @@ class TestOrderHeader : public QObject {
         m->ShowOrder(9421);
         const QString before = testing::StoredHeader(9421, QStringLiteral("bigo"));
         const QString typed = QString(30, QChar(u'가'));
+        const QString kept = typed.left(20);
         const auto unhook = [] {
             for (const auto& c : db::gConn)
                 if (c) c->SetFaultHook(nullptr);
         };
-        if (failsAgain) {
+        if (fault == QLatin1String("refused")) {
             Env().messages->boxes.clear();
             TypeInto(m, 5, typed, 3);
             QCOMPARE(Env().messages->boxes.size(), 1);
             QVERIFY2(Env().messages->boxes.first().text.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")),
                      qPrintable(Env().messages->boxes.first().text));
             QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), before);
+        } else if (!fault.isEmpty()) {
+            // A real fault, once, at the write's own read of the sizes.
+            const bool freeze = fault == QLatin1String("server frozen");
+            for (const auto& c : db::gConn)
+                if (c)
+                    c->SetFaultHook([conn = c.get(), freeze, isSizesRead, done = false](const QString& sql) mutable -> unsigned {
+                        if (done || !isSizesRead(sql)) return 0;
+                        done = true;
+                        if (freeze)
+                            TestServer::Freeze();
+                        else
+                            TestServer::KillSession(static_cast<unsigned long>(conn->thread_id()));
+                        return 0;
+                    });
+            Env().messages->boxes.clear();
+            TypeInto(m, 5, typed, 3);
+            TestServer::Thaw();
+            unhook();
+            const QString stored = testing::StoredHeader(9421, QStringLiteral("bigo"));
+            QVERIFY2(stored == before || stored == kept, qPrintable(stored));
+            QCOMPARE(m->htField(5)->Text(), stored);
+            QStringList told;
+            for (const testing::Box& b : Env().messages->boxes) told << b.text;
+            if (stored == before) {
+                QCOMPARE(told.size(), 1);
+                QVERIFY2(told.first().contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")), qPrintable(told.first()));
+            } else {
+                QCOMPARE(told, QStringList{controls::CutNotice(20)});
+            }
         }
         unhook();
         Env().messages->boxes.clear();
         TypeInto(m, 5, typed, 3);
-        const QString kept = typed.left(20);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), kept);
         QCOMPARE(m->htField(5)->Text(), kept);
         QCOMPARE(m->htField(5)->MaxChars(), 20);
