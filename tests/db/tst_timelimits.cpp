@@ -290,11 +290,12 @@ class TestTimeLimits : public QObject {
             TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_digits"));
         });
         // The session of init, with the short read limit: the COMMIT's answer is lost after a
-        // second. The 100 000 rows go in as ten statements, each well within that limit.
+        // second. The 100 000 rows go in as a hundred statements of a thousand rows, each far
+        // within that limit even on a machine busy with the other tests' servers.
         Transaction t;
-        for (int high = 0; high < 10; ++high)
-            QVERIFY(t.Exec(QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * %1 "
-                                          "FROM t_digits a, t_digits b, t_digits c, t_digits e")
+        for (int high = 0; high < 100; ++high)
+            QVERIFY(t.Exec(QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * %1 "
+                                          "FROM t_digits a, t_digits b, t_digits c")
                                .arg(high),
                            1));
         // The new session waits for the old one's end as long as the read limit the settings name
