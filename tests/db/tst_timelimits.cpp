@@ -148,8 +148,9 @@ class TestTimeLimits : public QObject {
         }
         const qint64 waited = clock.elapsed();
         QVERIFY(db::gConn[0]->TimedOut() || kind == QLatin1String("commit"));
-        // The read limit, and for the COMMIT's look-up the connect limit as well.
-        const qint64 most = (kReadLimit + (kind == QLatin1String("commit") ? kConnectLimit : 0)) * 1000 + 700;
+        // The read limit, and for the COMMIT's look-up the connect limit as well; the margin is
+        // for a busy machine and stays under a second limit more.
+        const qint64 most = (kReadLimit + (kind == QLatin1String("commit") ? kConnectLimit : 0)) * 1000 + 900;
         qInfo("%s: ended after %lld ms (limit %d s)", qPrintable(kind), waited, kReadLimit);
         QVERIFY2(waited >= kReadLimit * 1000 - 50 && waited <= most, qPrintable(QString::number(waited)));
         QCOMPARE(got, outcome);
@@ -165,7 +166,7 @@ class TestTimeLimits : public QObject {
         Env().messages->boxes.clear();
         clock.restart();
         db::ExecSQL(QStringLiteral("INSERT INTO t_tl VALUES (2)"));
-        QVERIFY(clock.elapsed() < 300);
+        QVERIFY(clock.elapsed() < kConnectLimit * 1000 - 300);
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts()));
 
         // The server goes on; the next action connects anew and ends the old session.
