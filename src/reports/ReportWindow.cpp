@@ -75,9 +75,19 @@ ReportWindow::ReportWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
     listLayout->addWidget(spList);
     panels_->addWidget(pnlList, 1);
 
-    connect(btnQuery, &QPushButton::clicked, this, [this] { QueryReport(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { if (printable_) PrintReport(); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { if (printable_) ExportReport(); });
+    // Each command first ends an open edit of the list; an edit refused stops it.
+    const auto query = [this] {
+        if (EndListEdit()) QueryReport();
+    };
+    const auto print = [this] {
+        if (printable_ && EndListEdit()) PrintReport();
+    };
+    const auto exportList = [this] {
+        if (printable_ && EndListEdit()) ExportReport();
+    };
+    connect(btnQuery, &QPushButton::clicked, this, query);
+    connect(btnPrint, &QPushButton::clicked, this, print);
+    connect(btnExcel, &QPushButton::clicked, this, exportList);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(spList, &grid::SpreadGrid::ColWidthChange, this, [this](int c1, int c2) {
         for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) SaveColWidth(c);
@@ -95,9 +105,9 @@ ReportWindow::ReportWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
     key(Qt::Key_F3, [this] {
         if (QWidget* w = FirstFilter()) w->setFocus(Qt::ShortcutFocusReason);
     });
-    key(Qt::Key_F5, [this] { QueryReport(); });
-    key(Qt::Key_F7, [this] { if (printable_) PrintReport(); });
-    key(Qt::Key_F8, [this] { if (printable_) ExportReport(); });
+    key(Qt::Key_F5, query);
+    key(Qt::Key_F7, print);
+    key(Qt::Key_F8, exportList);
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -212,6 +222,14 @@ void ReportWindow::Withhold(const QList<int>& cols) {
     }
 }
 
+bool ReportWindow::EndListEdit() {
+    editRefused_ = false;
+    if (spList->IsEditing()) spList->EndEdit();
+    // The ended edit's handling (and one that an earlier move of the user left waiting) runs now.
+    spList->FlushEvents();
+    return !editRefused_;
+}
+
 void ReportWindow::SaveColWidth(int col) { grid::SaveColWidthIni(this, spList, col); }
 
 void ReportWindow::ShowListMenu() { grid::ShowSpreadMenu(this, spList, false, QString(), false, true); }
@@ -246,6 +264,10 @@ void ReportWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void ReportWindow::closeEvent(QCloseEvent* e) {
+    if (!EndListEdit()) {
+        e->ignore();
+        return;
+    }
     // The layout file is written only when the window was moved or resized since load.
     if (QRect(pos(), size()) != loaded_) grid::SaveFormIni(this);
     QWidget::closeEvent(e);
