@@ -166,6 +166,7 @@ void OrdReportWindow::FillFilter(OrdReportFilter& f) const {
 }
 
 void OrdReportWindow::AfterRefresh(long rows) {
+    if (rows > 0) FitListColumns();
     if (rows == 0 && isVisible())
         platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1, 0xFFFF00);
     if (isVisible()) spList->setFocus();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "grid/GridSettingsMenu.h"
+#include "grid/SheetModel.h"
+#include "grid/SpreadDelegate.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
 #include "grid/modSpread60.h"
@@ -228,6 +232,47 @@ bool ReportWindow::EndListEdit() {
     // The ended edit's handling (and one that an earlier move of the user left waiting) runs now.
     spList->FlushEvents();
     return !editRefused_;
+}
+
+void ReportWindow::FitListColumns() {
+    grid::SheetModel* m = spList->Model();
+    const int rows = m->MaxRows();
+    // The most a column may take: the width the list shows its columns in.
+    int room = spList->viewport()->width();
+    if (!spList->isVisible()) {
+        // Not laid out yet: the window's width less what surrounds the columns.
+        int chrome = ListFitWidth();
+        for (int c = 1; c <= spList->MaxCols(); ++c)
+            if (!m->ColHidden(c)) chrome -= spList->ColWidthToPixels(spList->ColWidth(c));
+        room = width() - chrome;
+    }
+    const QFontMetrics headFm(spList->horizontalHeader()->font());
+    for (int c = 1; c <= spList->MaxCols(); ++c) {
+        if (m->ColHidden(c) || spList->ColWidth(c) <= 0) continue;
+        const int has = spList->ColWidthToPixels(spList->ColWidth(c));
+        int need = 0;
+        int ac, ar, nc, nr;
+        if (!(m->SpanAt(c, 0, &ac, &ar, &nc, &nr) && nc > 1))
+            need = headFm.horizontalAdvance(m->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString()) + 4;
+        // Each text measured once a column (lists repeat their dates, names and codes).
+        QHash<QString, int> measured;
+        for (int r = 1; r <= rows; ++r) {
+            if (m->RowHidden(r)) continue;
+            if (m->SpanAt(c, r, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) continue;
+            const grid::CellLook look = m->Look(c, r);
+            if (look.display.isEmpty() || look.cellType == grid::kCellTypeCheckBox) continue;
+            const QString key = look.bold ? QStringLiteral("B") + look.display : look.display;
+            auto it = measured.constFind(key);
+            if (it == measured.constEnd())
+                it = measured.insert(key, QFontMetrics(spList->CellFont(look)).horizontalAdvance(look.display));
+            need = std::max(need, *it + 2 * grid::kCellTextMargin + 1);
+        }
+        need = std::min(need, room);
+        if (need <= has) continue;
+        double w = spList->PixelsToColWidth(need);
+        while (spList->ColWidthToPixels(w) < need) w += 0.01;
+        spList->SetColWidth(c, w);
+    }
 }
 
 void ReportWindow::SaveColWidth(int col) { grid::SaveColWidthIni(this, spList, col); }

@@ -108,6 +108,12 @@ class ReportWindow : public QWidget {
     // price refused or not stored).
     void RefuseEdit() { editRefused_ = true; }
 
+    // After a fill: widens each shown column of spList whose heading or cells need more room than
+    // the column has, to what they need, so that no text is cut short and no number shows ###;
+    // a column never becomes wider than the list shows at once (the window's width where it is
+    // not shown yet). Columns are never narrowed, and the layout file keeps the user's widths.
+    void FitListColumns();
+
     // Prints spList through the print service with this window's name as the section of its
     // print set-up; the margins (inches) and orientation (1 portrait, 2 landscape) are defaults.
     bool PrintList(const QString& title, const QString& headLeft, const QString& headCenter, int orientation,
