@@ -1,5 +1,6 @@
 #include "reports/FrmRPT_ord_prod.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -82,6 +83,11 @@ void FrmRPT_ord_prod::PrintReport() {
 }
 
 void FrmRPT_ord_prod::closeEvent(QCloseEvent* e) {
+    // A price being typed is stored before the window goes; one refused keeps it open.
+    if (!EndListEdit()) {
+        e->ignore();
+        return;
+    }
     report_.CloseClassCache();
     OrdReportWindow::closeEvent(e);
 }
@@ -197,6 +203,7 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
         const QString refusal = room ? controls::PriceRefusal(text, *room) : QString();
         if (!room || !refusal.isEmpty()) {
             spList->SetText(col, row, editText_);
+            RefuseEdit();
             action.Finish();
             if (room) platform::MsgInfo(refusal);
         } else {
@@ -214,6 +221,7 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
             } else {
                 spList->SetText(col, row, editText_);
             }
+            if (w != Written::Stored) RefuseEdit();
             action.Finish();
             // A price whose fate the box could not tell: once the box is read, the rows show what
             // the server stores, where it answers again (a connection given up is made anew).
@@ -226,7 +234,10 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
             }
         }
     }
-    spList->setFocus();
+    // Once an edit has ended the list has the focus again (a box may have taken it). When an edit
+    // begins its editor keeps the focus, and so does an editor the grid has opened again since.
+    QWidget* focus = QApplication::focusWidget();
+    if (mode != 1 && focus != spList && !spList->isAncestorOf(focus)) spList->setFocus();
 }
 
 }  // namespace reports

@@ -215,34 +215,41 @@ void FrmRPT_safeInvn::BuildControls() {
 }
 
 void FrmRPT_safeInvn::ConnectEvents() {
+    // A filter that empties the list or reads it again ends an open edit of the list first.
     connect(cboMode, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!isVisible()) return;
         Save(kModeKey, index);
+        if (!EndListEdit()) return;
         spList->setMaxRows(0);
         QueryReport();
     });
     connect(cmbPCls, &controls::YQCombo::Click, this, [this] {
-        if (!isVisible()) return;
+        if (!isVisible() || !EndListEdit()) return;
         spList->setMaxRows(0);
         QueryReport();
     });
     connect(yqmbSHouse, &controls::YQCombo::Click, this, [this] {
-        if (!isVisible() || refillingStores_) return;
+        if (!isVisible() || refillingStores_ || !EndListEdit()) return;
         spList->setMaxRows(0);
         QueryReport();
     });
     connect(yqmbBPlace, &controls::YQCombo::Click, this, [this] {
-        if (isVisible()) OfficeChanged();
+        if (isVisible() && EndListEdit()) OfficeChanged();
     });
     connect(btnSet, &QPushButton::toggled, this, [this](bool down) { fraSetup->setVisible(down); });
     connect(btnHideSetup, &QPushButton::clicked, this, [this] {
         btnSet->setChecked(false);
         fraSetup->hide();
     });
-    connect(btnPrintOrder, &QPushButton::clicked, this, [this] { PrintPurchaseOrder(); });
+    // The purchase order takes the quantities and prices as the list shows them once an open
+    // edit has ended.
+    const auto printOrder = [this] {
+        if (EndListEdit()) PrintPurchaseOrder();
+    };
+    connect(btnPrintOrder, &QPushButton::clicked, this, printOrder);
     auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
     f6->setContext(Qt::WindowShortcut);
-    connect(f6, &QShortcut::activated, this, [this] { PrintPurchaseOrder(); });
+    connect(f6, &QShortcut::activated, this, printOrder);
 
     connect(spList, &grid::SpreadGrid::EditMode, this, [this](int col, int row, int mode, bool) {
         if (mode != 1 && (col == sic::OrdQtyBox || col == sic::OrdQty))

@@ -103,21 +103,22 @@ void OrdReportWindow::LoadFilters() {
 }
 
 void OrdReportWindow::ConnectFilters() {
-    // Another date type or class empties the list; the user queries again.
+    // Another date type or class empties the list; the user queries again. An open edit of the
+    // list is ended first, on the row it was in.
     connect(cboDateType, &QComboBox::currentIndexChanged, this, [this] {
-        if (isVisible()) spList->setMaxRows(0);
+        if (isVisible() && EndListEdit()) spList->setMaxRows(0);
     });
     connect(cmbPCls, &controls::YQCombo::Click, this, [this] {
-        if (isVisible()) spList->setMaxRows(0);
+        if (isVisible() && EndListEdit()) spList->setMaxRows(0);
     });
     // Another shipping-clerk filter and a found product query at once.
     connect(cmbShippingClerk, &QComboBox::currentIndexChanged, this, [this] {
-        if (!isVisible()) return;
+        if (!isVisible() || !EndListEdit()) return;
         spList->setMaxRows(0);
         QueryReport();
     });
     connect(fbProd, &controls::ucFindBox::AfterFind, this, [this](bool& succ) {
-        if (succ) QueryReport();
+        if (succ && EndListEdit()) QueryReport();
     });
 }
 
@@ -165,6 +166,7 @@ void OrdReportWindow::FillFilter(OrdReportFilter& f) const {
 }
 
 void OrdReportWindow::AfterRefresh(long rows) {
+    if (rows > 0) FitListColumns();
     if (rows == 0 && isVisible())
         platform::ShowFloatMsg(QStringLiteral("검색된 결과가 없습니다."), 500, 1, 0xFFFF00);
     if (isVisible()) spList->setFocus();

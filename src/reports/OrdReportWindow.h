@@ -61,7 +61,8 @@ class OrdReportWindow : public ReportWindow {
 
     // The query filters the controls and the session give.
     void FillFilter(OrdReportFilter& f) const;
-    // After a refresh of a shown window: says so when nothing was found, and gives the list the focus.
+    // After a refresh: the columns take the room their texts need (FitListColumns); a shown window
+    // says so when nothing was found, and gives the list the focus.
     void AfterRefresh(long rows);
 
     QWidget* FirstFilter() override;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "grid/GridSettingsMenu.h"
+#include "grid/SheetModel.h"
+#include "grid/SpreadDelegate.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
 #include "grid/modSpread60.h"
@@ -75,9 +79,19 @@ ReportWindow::ReportWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
     listLayout->addWidget(spList);
     panels_->addWidget(pnlList, 1);
 
-    connect(btnQuery, &QPushButton::clicked, this, [this] { QueryReport(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { if (printable_) PrintReport(); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { if (printable_) ExportReport(); });
+    // Each command first ends an open edit of the list; an edit refused stops it.
+    const auto query = [this] {
+        if (EndListEdit()) QueryReport();
+    };
+    const auto print = [this] {
+        if (printable_ && EndListEdit()) PrintReport();
+    };
+    const auto exportList = [this] {
+        if (printable_ && EndListEdit()) ExportReport();
+    };
+    connect(btnQuery, &QPushButton::clicked, this, query);
+    connect(btnPrint, &QPushButton::clicked, this, print);
+    connect(btnExcel, &QPushButton::clicked, this, exportList);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(spList, &grid::SpreadGrid::ColWidthChange, this, [this](int c1, int c2) {
         for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) SaveColWidth(c);
@@ -95,9 +109,9 @@ ReportWindow::ReportWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
     key(Qt::Key_F3, [this] {
         if (QWidget* w = FirstFilter()) w->setFocus(Qt::ShortcutFocusReason);
     });
-    key(Qt::Key_F5, [this] { QueryReport(); });
-    key(Qt::Key_F7, [this] { if (printable_) PrintReport(); });
-    key(Qt::Key_F8, [this] { if (printable_) ExportReport(); });
+    key(Qt::Key_F5, query);
+    key(Qt::Key_F7, print);
+    key(Qt::Key_F8, exportList);
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -212,6 +226,55 @@ void ReportWindow::Withhold(const QList<int>& cols) {
     }
 }
 
+bool ReportWindow::EndListEdit() {
+    editRefused_ = false;
+    if (spList->IsEditing()) spList->EndEdit();
+    // The ended edit's handling (and one that an earlier move of the user left waiting) runs now.
+    spList->FlushEvents();
+    return !editRefused_;
+}
+
+void ReportWindow::FitListColumns() {
+    grid::SheetModel* m = spList->Model();
+    const int rows = m->MaxRows();
+    // The most a column may take: the width the list shows its columns in.
+    int room = spList->viewport()->width();
+    if (!spList->isVisible()) {
+        // Not laid out yet: the window's width less what surrounds the columns.
+        int chrome = ListFitWidth();
+        for (int c = 1; c <= spList->MaxCols(); ++c)
+            if (!m->ColHidden(c)) chrome -= spList->ColWidthToPixels(spList->ColWidth(c));
+        room = width() - chrome;
+    }
+    const QFontMetrics headFm(spList->horizontalHeader()->font());
+    for (int c = 1; c <= spList->MaxCols(); ++c) {
+        if (m->ColHidden(c) || spList->ColWidth(c) <= 0) continue;
+        const int has = spList->ColWidthToPixels(spList->ColWidth(c));
+        int need = 0;
+        int ac, ar, nc, nr;
+        if (!(m->SpanAt(c, 0, &ac, &ar, &nc, &nr) && nc > 1))
+            need = headFm.horizontalAdvance(m->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString()) + 4;
+        // Each text measured once a column (lists repeat their dates, names and codes).
+        QHash<QString, int> measured;
+        for (int r = 1; r <= rows; ++r) {
+            if (m->RowHidden(r)) continue;
+            if (m->SpanAt(c, r, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) continue;
+            const grid::CellLook look = m->Look(c, r);
+            if (look.display.isEmpty() || look.cellType == grid::kCellTypeCheckBox) continue;
+            const QString key = look.bold ? QStringLiteral("B") + look.display : look.display;
+            auto it = measured.constFind(key);
+            if (it == measured.constEnd())
+                it = measured.insert(key, QFontMetrics(spList->CellFont(look)).horizontalAdvance(look.display));
+            need = std::max(need, *it + 2 * grid::kCellTextMargin + 1);
+        }
+        need = std::min(need, room);
+        if (need <= has) continue;
+        double w = spList->PixelsToColWidth(need);
+        while (spList->ColWidthToPixels(w) < need) w += 0.01;
+        spList->SetColWidth(c, w);
+    }
+}
+
 void ReportWindow::SaveColWidth(int col) { grid::SaveColWidthIni(this, spList, col); }
 
 void ReportWindow::ShowListMenu() { grid::ShowSpreadMenu(this, spList, false, QString(), false, true); }
@@ -246,6 +309,10 @@ void ReportWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void ReportWindow::closeEvent(QCloseEvent* e) {
+    if (!EndListEdit()) {
+        e->ignore();
+        return;
+    }
     // The layout file is written only when the window was moved or resized since load.
     if (QRect(pos(), size()) != loaded_) grid::SaveFormIni(this);
     QWidget::closeEvent(e);

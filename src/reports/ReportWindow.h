@@ -99,6 +99,21 @@ class ReportWindow : public QWidget {
     // The right mouse button on the list: the grid settings menu with its subtotal entries.
     virtual void ShowListMenu();
 
+    // Ends an open edit of spList as leaving its cell does: the editor's text goes into the cell
+    // and the window's handling of the ended edit (a check, a store) runs now, on the row the edit
+    // was in, before a command reads again, prints, exports or closes. False when that handling
+    // refused the edit (RefuseEdit): the command stops. A command of the window's own calls it first.
+    bool EndListEdit();
+    // Called by a window's handling of an ended edit of spList that did not take the edit (a
+    // price refused or not stored).
+    void RefuseEdit() { editRefused_ = true; }
+
+    // After a fill: widens each shown column of spList whose heading or cells need more room than
+    // the column has, to what they need, so that no text is cut short and no number shows ###;
+    // a column never becomes wider than the list shows at once (the window's width where it is
+    // not shown yet). Columns are never narrowed, and the layout file keeps the user's widths.
+    void FitListColumns();
+
     // Prints spList through the print service with this window's name as the section of its
     // print set-up; the margins (inches) and orientation (1 portrait, 2 landscape) are defaults.
     bool PrintList(const QString& title, const QString& headLeft, const QString& headCenter, int orientation,
@@ -131,6 +146,7 @@ class ReportWindow : public QWidget {
     QRect loaded_;
     QList<int> withheld_;
     bool printable_ = true;
+    bool editRefused_ = false;
 };
 
 // Closes the open window of a report kind (its layout is saved as at any close) and loads a new

@@ -329,6 +329,9 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
     using namespace sic;
     // The reads stop at the first that fails, its box the only one; the list keeps what it
     // showed until every read has answered (the sums and the list are read before it changes).
+    // The sums are a report's reads as much as the list: the use-up sums go through the whole
+    // history and may take the server longest of all.
+    const db::LongRead longRead;
     SumTable sums;
     if (!ReadSums(PeriodBuySql(f), sums, &CodeSums::buy) || !ReadSums(PeriodSaleSql(f), sums, &CodeSums::sale) ||
         (f.setConsumption && !ReadSums(PeriodMakeSql(f), sums, &CodeSums::make)) ||
@@ -337,7 +340,6 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
         return -1;
 
     db::RecordsetPtr rs;
-    const db::LongRead longRead;  // a report's list may take the server longer than a line's write
     const long n = db::OpenRS(rs, SafeStockSql(f));
     // A stock list that could not be read is not told as a list without rows: the failure's box
     // has said what happened.

@@ -4,6 +4,7 @@
 // writers.
 #include <QScopeGuard>
 
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
@@ -422,28 +423,40 @@ class TestOrdRemain : public QObject {
 
     // A new purchase price goes to purchase and sale price of the session office, or of every
     // office when prices are shared; the same price again changes no row and is stored all the same.
+    // A product the office (or, shared, every office) has no row of stores nothing and says so.
     void buyPrice_data() {
+        QTest::addColumn<QString>("pcode");
         QTest::addColumn<QString>("share");
+        QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("prices");  // office:buy/sale after writing 850.5
-        QTest::newRow("office only") << "0" << "1:850.50/850.50,2:810.00/1010.00";
-        QTest::newRow("shared") << "1" << "1:850.50/850.50,2:850.50/850.50";
+        QTest::newRow("office only") << "RP01" << "0" << true << "1:850.50/850.50,2:810.00/1010.00";
+        QTest::newRow("shared") << "RP01" << "1" << true << "1:850.50/850.50,2:850.50/850.50";
+        QTest::newRow("no row of the office") << "RP03" << "0" << false << "2:100.00/200.00";
+        QTest::newRow("no row of any office") << "RP04" << "1" << false << "";
     }
     void buyPrice() {
         REQUIRE_SERVER();
+        QFETCH(QString, pcode);
         QFETCH(QString, share);
+        QFETCH(bool, stored);
         QFETCH(QString, prices);
         QVERIFY(reportfixture::Connect());
         QVERIFY(TestServer::Exec("REPLACE INTO qreport.options (optname, optvalue) VALUES ('PriceOShare', '" + share + "')"));
-        QVERIFY(UpdateBuyPrice(QStringLiteral("RP01"), QStringLiteral("850.5")));
-        const QString stored = TestServer::Scalar(
+        const bool first = UpdateBuyPrice(pcode, QStringLiteral("850.5"));
+        const QString after = TestServer::Scalar(
             "SELECT GROUP_CONCAT(CONCAT(ocode, ':', buyprice, '/', saleprice) ORDER BY ocode) FROM qreport.product_d "
-            "WHERE pcode = 'RP01'");
-        QVERIFY(UpdateBuyPrice(QStringLiteral("RP01"), QStringLiteral("850.5")));
+            "WHERE pcode = '" + pcode + "'");
+        const bool again = UpdateBuyPrice(pcode, QStringLiteral("850.5"));
         TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' AND ocode = 1");
         TestServer::Exec("UPDATE qreport.product_d SET buyprice = 810, saleprice = 1010 WHERE pcode = 'RP01' AND ocode = 2");
         TestServer::Exec("DELETE FROM qreport.options WHERE optname = 'PriceOShare'");
-        QCOMPARE(stored, prices);
-        QVERIFY(Env().messages->boxes.isEmpty());
+        QCOMPARE(after, prices);
+        QCOMPARE(first, stored);
+        QCOMPARE(again, stored);
+        // Each write not stored has its one box.
+        QStringList boxes;
+        for (const testing::Box& b : Env().messages->boxes) boxes << b.text;
+        QCOMPARE(boxes, stored ? QStringList() : QStringList(2, db::Action::NotStoredText()));
     }
 
     void buyPriceSql() {

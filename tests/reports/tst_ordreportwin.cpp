@@ -3,6 +3,7 @@
 // columns, confirmation marks (one, a block, all, and one the server refuses), purchase-price
 // edits, and the remaining-orders printout with its balance footer read back from the PDF.
 #include <QCheckBox>
+#include <QDate>
 #include <QProcess>
 #include <QComboBox>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
+#include "grid/SheetModel.h"
+#include "grid/SpreadDelegate.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
@@ -28,6 +31,7 @@
 #include "reports/FrmRPT_ord_prod.h"
 #include "reports/OrdRemainPrint.h"
 #include "reports/OrdReportWindows.h"
+#include "shell/WindowCheck.h"
 #include "shell/modFrmCtrl.h"
 #include "support/TestSupport.h"
 #include "grid/PrintTestKit.h"
@@ -490,6 +494,76 @@ class TestOrdReportWin : public QObject {
                  qPrintable(words));
         QVERIFY(words.contains(QStringLiteral("상품별주문잔량(수주)")));
         QVERIFY(words.contains(QStringLiteral("(주문기간:2026-12-01~2026-12-14,거래처:본사)")));
+    }
+    // The supplier's reports on the demo's data (the subscriber fixture: memos, product names and
+    // classes of the supplier 000007, order times), opened with the list filled and then queried
+    // again on the shown window at its default size: every heading and every cell in view shows
+    // its text whole, the columns sized to their content.
+    void demoCellsWhole_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("supplier");
+        QTest::newRow("orders by date") << "date" << false;
+        QTest::newRow("remaining orders") << "remaining" << false;
+        QTest::newRow("remaining orders, supplier") << "remaining" << true;
+    }
+    void demoCellsWhole() {
+        REQUIRE_SERVER();
+        QFETCH(QString, window);
+        QFETCH(bool, supplier);
+        db::gsCustCode = QStringLiteral("000007");
+        QVERIFY(scratchdb::Connect(QStringLiteral("tallyn_hanbit"), 1));
+        db::gbStaffLoginAllowed = supplier;
+        // The fixture's orders are dated from the day it was loaded.
+        const QDate today = QDate::fromString(TestServer::Scalar("SELECT CURDATE()"), QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(today.isValid());
+        const QString from = today.addDays(-40).toString(QStringLiteral("yyyy-MM-dd")),
+                      to = today.addDays(40).toString(QStringLiteral("yyyy-MM-dd"));
+        std::unique_ptr<OrdReportWindow> w;
+        if (window == QLatin1String("date")) {
+            auto* d = new FrmRPT_ord_date;
+            w.reset(d);
+            d->InitForm(1, true, QString(), QString(), QString(), QString(), from, to);
+        } else {
+            auto* r = new FrmRPT_ord_prod;
+            w.reset(r);
+            r->InitForm(1, true, QString(), QString(), QString(), QString(), from, to);
+        }
+        grid::SpreadGrid* sp = w->List();
+        QVERIFY(sp->MaxRows() > 3);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (int c = 1; c <= sp->MaxCols(); ++c)
+                    if (sp->ColWidth(c) > 4) sp->SetColWidth(c, 4);  // all too narrow: the query widens them
+                Click(w.get(), "btnQuery");
+            }
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            QStringList problems;
+            for (const QString& p : testing::WindowChecker(w.get()).Run())
+                if (p.contains(QLatin1String("spList"))) problems << p;
+            // The columns out of view too (order time, last change): each cell whole in its column.
+            for (int c = 1; c <= sp->MaxCols(); ++c) {
+                if (sp->Model()->ColHidden(c)) continue;
+                const int room = sp->columnWidth(c - 1) - 2 * grid::kCellTextMargin;
+                for (int r = 1; r <= sp->MaxRows(); ++r) {
+                    int ac, ar, nc, nr;
+                    if (sp->Model()->SpanAt(c, r, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) continue;
+                    const grid::CellLook look = sp->Model()->Look(c, r);
+                    if (look.cellType == grid::kCellTypeCheckBox) continue;
+                    const QString shown = grid::ShownCellText(look.display, look.cellType == grid::kCellTypeNumber,
+                                                              QFontMetrics(sp->CellFont(look)), room);
+                    if (shown != look.display)
+                        problems << QStringLiteral("cell %1,%2 \"%3\" shows \"%4\"").arg(c).arg(r).arg(look.display, shown);
+                }
+            }
+            QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(QLatin1Char('\n'))));
+        }
+        QVERIFY(Env().messages->boxes.isEmpty());
+        const QString picture = QCoreApplication::applicationDirPath() + QStringLiteral("/reportcolumns-") +
+                                QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                QStringLiteral(".png");
+        w->grab().save(picture);
     }
 };
 

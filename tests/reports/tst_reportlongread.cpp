@@ -1,8 +1,9 @@
-// Each report reads its list with the long read limit: while the server takes longer to answer the
-// list's statement than the read limit of every other statement (but less than the long limit),
-// the report still gets its whole list, the same as from a server that answers at once, and shows
-// no box.
+// Each report reads its list, and the sums the list is made of, with the long read limit: while the
+// server takes longer to answer such a statement than the read limit of every other statement (but
+// less than the long limit), the report still gets its whole list, the same as from a server that
+// answers at once, and shows no box.
 #include <QElapsedTimer>
+#include <QHash>
 #include <QScopeGuard>
 #include <QtTest>
 #include <functional>
@@ -117,12 +118,19 @@ ListRead ListReadOf(const QString& name) {
                     return QString::number(n) + QLatin1Char(' ') + ListText(&sp);
                 }};
     }
+    // The safe-stock report: its list, or one of the sums read before it.
     SafeInvnFilter f;
     f.mode = 0;
     f.officeCode = f.sessionOffice = 1;
     f.from = QStringLiteral("2026-12-01");
     f.to = QStringLiteral("2026-12-30");
-    return {safefixture::Connect, SafeStockSql(f), [f] {
+    f.setConsumption = true;
+    const QHash<QString, QString> sums = {{"safe stock, period's buys", PeriodBuySql(f)},
+                                          {"safe stock, period's sales", PeriodSaleSql(f)},
+                                          {"safe stock, period's set use", PeriodMakeSql(f)},
+                                          {"safe stock, use-up sales", UseupSaleSql(f)},
+                                          {"safe stock, use-up set use", UseupMakeSql(f)}};
+    return {safefixture::Connect, sums.value(name, SafeStockSql(f)), [f] {
                 grid::SpreadGrid sp;
                 SafeInvnReport::InitSheet(&sp, 0, false, 0);
                 SafeInvnReport report;
@@ -180,6 +188,10 @@ class TestReportLongRead : public QObject {
         QTest::newRow("orders by date, list") << "orders by date list";
         QTest::newRow("remaining orders") << "remaining orders";
         QTest::newRow("safe stock") << "safe stock";
+        for (const char* sum : {"period's buys", "period's sales", "period's set use", "use-up sales", "use-up set use"}) {
+            const QString name = QStringLiteral("safe stock, ") + QLatin1String(sum);
+            QTest::newRow(qPrintable(name)) << name;
+        }
     }
     void listWaitsForSlowServer() {
         QFETCH(QString, read);

@@ -119,6 +119,7 @@ class TestSafeInvnWin : public QObject {
         db::gbBuyPriceHide = false;
         db::gbOtherOfficeBuyPriceHide = false;
         db::gbSetManage = false;
+        db::giSetProdMode = 0;
         db::gsUserOfficeName = QStringLiteral("본사 구매");
     }
     void cleanup() {
@@ -244,27 +245,37 @@ class TestSafeInvnWin : public QObject {
         QCOMPARE(again->List()->MaxRows(), 0);
     }
 
-    // A read that fails (the stock list or a sum read before it, refused, or the connection lost
-    // at it and again after the reconnect, or lost at every statement) shows its read-failure box
-    // alone: the reads stop there, no notice that nothing was found, and the list keeps what it
-    // showed.
+    // A read that fails (the stock list or any sum read before it, refused, or the connection
+    // lost at it and again after the reconnect, or lost at every statement) shows its
+    // read-failure box alone: the reads stop there, no notice that nothing was found, and the list
+    // keeps what it showed (every product with its sums, the set production's use counted).
     void failedRead_data() {
         QTest::addColumn<int>("fault");
-        QTest::addColumn<QString>("at");  // a part of the failing statement; empty: every statement
-        const QString list = QStringLiteral("FROM (((invn_real AS i"), buys = QStringLiteral("FROM ((buy AS s");
-        QTest::newRow("list refused") << 1146 << list;
-        QTest::newRow("list, connection lost") << 2013 << list;
-        QTest::newRow("period's buys refused") << 1146 << buys;
-        QTest::newRow("period's buys, connection lost") << 2013 << buys;
-        QTest::newRow("connection lost at every statement") << 2013 << QString();
+        QTest::addColumn<QStringList>("at");  // parts of the failing statement; empty: every statement
+        const QString list = QStringLiteral("FROM (((invn_real AS i"), buys = QStringLiteral("FROM ((buy AS s"),
+                      sales = QStringLiteral("FROM ((sale AS s"), made = QStringLiteral("FROM (((makelist_m AS s"),
+                      period = QStringLiteral("BETWEEN"), useup = QStringLiteral("stockuseup");
+        QTest::newRow("list refused") << 1146 << QStringList{list};
+        QTest::newRow("list, connection lost") << 2013 << QStringList{list};
+        QTest::newRow("period's buys refused") << 1146 << QStringList{buys};
+        QTest::newRow("period's buys, connection lost") << 2013 << QStringList{buys};
+        QTest::newRow("period's sales refused") << 1146 << QStringList{sales, period};
+        QTest::newRow("period's sales, connection lost") << 2013 << QStringList{sales, period};
+        QTest::newRow("period's set use refused") << 1146 << QStringList{made, period};
+        QTest::newRow("use-up sales refused") << 1146 << QStringList{sales, useup};
+        QTest::newRow("use-up sales, connection lost") << 2013 << QStringList{sales, useup};
+        QTest::newRow("use-up set use refused") << 1146 << QStringList{made, useup};
+        QTest::newRow("connection lost at every statement") << 2013 << QStringList();
     }
     void failedRead() {
         REQUIRE_SERVER();
         QFETCH(int, fault);
-        QFETCH(QString, at);
+        QFETCH(QStringList, at);
         QVERIFY(safefixture::Connect());
+        db::gbSetManage = true;
+        db::giSetProdMode = 1;
         FrmRPT_safeInvn* w = Open();
-        Click(w, "btnQuery");
+        w->cboMode->setCurrentIndex(0);  // every product, the expected use-up among them
         const int rows = w->List()->MaxRows();
         QVERIFY(rows > 0);
         // Every cell of the list, the sums read before it among them.
@@ -276,8 +287,16 @@ class TestSafeInvnWin : public QObject {
             return all;
         };
         const QStringList shown = cells();
+        // Each sum shows in the list: a read of it left out would change what the list shows.
+        const int useup = int(Codes(w->List()).indexOf(QStringLiteral("SP05"))) + 1;
+        QVERIFY(useup > 0);
+        QCOMPARE(Cell(w->List(), sic::PeriodBuy, 1), QStringLiteral("12"));
+        QCOMPARE(Cell(w->List(), sic::PeriodSale, 1), QStringLiteral("26"));
+        QCOMPARE(Cell(w->List(), sic::Expected, useup), QStringLiteral("10"));
         db::gConn[0]->SetFaultHook([fault, at](const QString& sql) {
-            return at.isEmpty() || sql.contains(at) ? unsigned(fault) : 0u;
+            for (const QString& part : at)
+                if (!sql.contains(part)) return 0u;
+            return unsigned(fault);
         });
         Click(w, "btnQuery");
         db::gConn[0]->SetFaultHook(nullptr);
