@@ -2,8 +2,9 @@
 // (16 columns of Hangul text, 15 of numbers) from a Recordset, time and heap taken, the two
 // taking turns in each round; and a column formula set over a sheet with a column total at
 // 1,000, 10,000 and 100,000 rows, whose time per row must stay flat ("not met" when it grows more
-// than 1.5 times from the smallest to the largest size). Run: build/bin/bench_grid (a Release
-// build).
+// than 1.5 times from the smallest to the largest size); and a list of 1,000 rows emptied on a
+// sheet that held larger lists before, whose time must not grow with them. Run:
+// build/bin/bench_grid (a Release build).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -153,6 +154,53 @@ void BM_RecalcColumnFormula(benchmark::State& state) {
     recalcSamples[n].push_back(ms / double(state.iterations()));
 }
 
+// Emptying a list of 1,000 rows whose every fifth row has a colour and a tagged cell (a
+// report's subtotal rows), on a sheet that held no larger list before and on one that held a list
+// of 100,000 or 300,000 such rows: the time must not grow with the largest list the sheet ever
+// held. Each round's figure is the mean of its runs (processor time); the list is filled anew
+// untimed before each.
+constexpr int kClearRows = 1000;
+constexpr int kClearBefore[] = {0, 100000, 300000};
+constexpr int kClearRuns = 200;
+std::map<int, std::vector<double>> clearSamples;  // larger list before -> ms per emptying, one per round
+
+void FillStyledList(grid::SheetModel& m, int rows) {
+    m.SetMaxRows(rows);
+    for (int r = 1; r <= rows; ++r) {
+        m.SetText(1, r, QStringLiteral("상품 %1").arg(r % 500));
+        m.SetText(2, r, QString::number(r));
+        if (r % 5) continue;
+        m.SetAttr(-1, r, grid::Attr::BackColor, 0xE0F0FF);
+        m.SetAttr(1, r, grid::Attr::CellTag, QStringLiteral("sub"));
+    }
+}
+
+void BM_ClearList(benchmark::State& state) {
+    const int before = int(state.range(0));
+    grid::SheetModel m;
+    m.SetMaxCols(4);
+    m.SetAttr(2, 0, grid::Attr::BackColor, 0xC0C0C0);  // a heading cell's own look
+    if (before > 0) {
+        FillStyledList(m, before);
+        m.SetMaxRows(0);
+    }
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillStyledList(m, kClearRows);
+        state.ResumeTiming();
+        const double t0 = cpuMs();
+        m.SetMaxRows(0);
+        ms += cpuMs() - t0;
+    }
+    clearSamples[before].push_back(ms / double(state.iterations()));
+}
+
 using bench::Median;
 
 }  // namespace
@@ -177,6 +225,11 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond)
                 ->Iterations(std::max(1, 100000 / n))
                 ->UseRealTime();
+        for (int before : kClearBefore)
+            benchmark::RegisterBenchmark("BM_ClearList", BM_ClearList)
+                ->Arg(before)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(kClearRuns);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -217,6 +270,18 @@ int main(int argc, char** argv) {
         const double growth = bench::MedianOfRatios(recalcSamples[large], recalcSamples[small]) * small / large;
         std::printf("  time per row at %d rows / at %d rows, paired by round: %.2fx (aim <= %.1fx): %s\n", large, small, growth,
                     kAimGrowth, bench::Verdict(growth <= kAimGrowth));
+    }
+    if (clearSamples.count(0)) {
+        std::printf("\nEmptying a list of %d rows (processor time), medians of %zu rounds:\n", kClearRows,
+                    clearSamples[0].size());
+        bool met = true;
+        for (int before : kClearBefore) {
+            const double growth = bench::MedianOfRatios(clearSamples[before], clearSamples[0]);
+            met = met && growth <= kAimGrowth;
+            std::printf("  after a list of %6d rows: %8.3f ms  (paired %.2fx the fresh sheet's)\n", before,
+                        Median(clearSamples[before]), growth);
+        }
+        std::printf("  at most %.1fx the fresh sheet's after any larger list: %s\n", kAimGrowth, bench::Verdict(met));
     }
     return 0;
 }

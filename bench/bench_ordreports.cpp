@@ -1,4 +1,4 @@
-// The orders-by-date report over 5,000, 20,000 and 100,000 order lines and the remaining-orders
+// The orders-by-date report over 1,000, 10,000 and 100,000 order lines and the remaining-orders
 // report over 1,000, 10,000 and 100,000 listed rows (with its confirmation marks, stock and
 // previous purchase prices read in batches; at 1,000 rows also row by row as before, which costs
 // two statements a row), each filled into its list grid with subtotals and total, against the
@@ -6,7 +6,10 @@
 // caught as the report sends them, counted, and replayed on a connection of their own that only
 // fetches the rows. The difference is the client's share of the query. Each size has a database
 // of its own (the server reads about what the list shows) and is measured right after a list of
-// its own size; the sizes and kinds take turns in each round. Aims, per report: at most 1.5 times
+// its own size; the sizes and kinds take turns in each round. Orders by date runs each size as
+// many times in a round as make about 100,000 order lines (once at the largest), and its figures
+// are the mean of those runs: one run of a small list takes milliseconds, which one busy moment
+// of the machine can double. Aims, per report: at most 1.5 times
 // its statements alone at every size, and the client's processor time per row as flat as the
 // work, at most 1.5 times the smallest size's; "not met" where missed, and no verdict at all when
 // a statement or a check of the run failed.
@@ -37,7 +40,8 @@ namespace {
 
 const QString kDb = QStringLiteral("qbench_reports");
 // Order lines listed by the orders-by-date report, one supplier each (D<lines>), ten lines an order.
-constexpr int kDateSizes[] = {5000, 20000, 100000};
+constexpr int kDateSizes[] = {1000, 10000, 100000};
+constexpr int kDateLinesPerRound = 100000;
 // Listed rows of the remaining-orders report: a tenth of them products (supplier BV2), each
 // ordered on ten dates.
 constexpr int kRemainSizes[] = {1000, 10000, 100000};
@@ -181,9 +185,12 @@ struct Query {
         return std::string(kind == Date ? "orders by date" : kind == RemainBatched ? "remaining, batched" :
                            "remaining, per row") + " " + std::to_string(size);
     }
-    // The row-by-row reading of remaining orders is measured at the smallest size only (two
-    // statements a row).
-    int Iterations() const { return kind == Date ? 1 : size <= 1000 ? 2 : 1; }
+    // Orders by date: runs of about 100,000 lines a round. The row-by-row reading of remaining
+    // orders is measured at the smallest size only (two statements a row).
+    int Iterations() const {
+        if (kind == Date) return size < kDateLinesPerRound ? kDateLinesPerRound / size : 1;
+        return size <= 1000 ? 2 : 1;
+    }
 };
 std::vector<Query> g_queries;
 
@@ -289,7 +296,9 @@ int main(int argc, char** argv) {
     bench::RunBenchmarks(argc, argv, reporter);
     bench::CloseRun(failed);
 
-    std::printf("\nMedians over %d rounds, ms per query (wall); cat /proc/loadavg at the end: %s\n", kRounds,
+    std::printf("\nMedians over %d rounds (each the mean of its runs), ms per query (wall); cat /proc/loadavg at the "
+                "end: %s\n",
+                kRounds,
                 bench::LoadAverage().c_str());
     // The growth is judged on the client's processor time per row (the process's time beyond that
     // of fetching the rows bare), which the machine's other work disturbs least. Both aims are

@@ -169,6 +169,20 @@ bool FrmSPPrint_PageSetup::MarginsLeavePage() {
         const int limit = PaperHundredths(landscape, p.width);
         const int need = needs(p.width);
         QString text;
+        if (p.width && sum < limit && need > limit && giPrintScaling != 0) {
+            // No margins make room for the list across the paper: it can print smaller instead,
+            // fitted to the page. Else the user stays here and may turn the paper.
+            const QString ask = QStringLiteral("이 목록을 인쇄하려면 너비 %1 inch가 필요해 용지 너비(%2, %3 inch)보다 "
+                                               "넓습니다.\r\n용지에 맞춰 줄여서 인쇄하시겠습니까? (페이지 맞춤)")
+                                    .arg(Inches(need), paper, Inches(limit));
+            if (platform::MsgYesNo(ask, QStringLiteral("여백 설정"), true) == platform::vbYes) {
+                SavePrintSetting(kKeyCheckBox + QStringLiteral("7"), QStringLiteral("1"));
+                if (gPrintGrid) SetPrintOption(gPrintGrid, 7, true);
+                continue;
+            }
+            optOrient[landscape ? 1 : 0]->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         if (sum >= limit) {
             text = QStringLiteral("%1 여백과 %2 여백의 합(%3 inch)이 용지 %4(%5, %6 inch)보다 작아야 "
                                   "합니다.\r\n두 여백의 합을 %6 inch보다 작게 입력하십시오.")

@@ -1,7 +1,9 @@
 #pragma once
 // The page set-up over the preview or the print dialog: orientation, margins in inches and the
 // preview's zoom for the printing window. OK puts them on the grid being printed and the preview
-// at once and stores them for the window's next print; Cancel changes nothing. The header and
+// at once and stores them for the window's next print; Cancel changes nothing. Margins that leave
+// less than the list needs are refused; a list wider than the paper at any margins is offered
+// fitting to the page (the print option 페이지 맞춤), which prints it smaller. The header and
 // footer editor opens from here.
 #include <QDialog>
 

@@ -221,7 +221,8 @@ void GridPrinter::Layout() {
     }
 
     // Paper and orientation. Fitting to the page shrinks the columns to the page width, in the
-    // orientation that needs less shrinking.
+    // orientation that needs less shrinking; keeping them on one page across, in the orientation
+    // of the settings.
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
     mLeft_ = s_.marginLeft / 20.0;
     mRight_ = s_.marginRight / 20.0;
@@ -231,10 +232,12 @@ void GridPrinter::Layout() {
     scale_ = 1;
     auto widthOf = [&](int o) { return (o == kPrintLandscape ? a4.height() : a4.width()) - mLeft_ - mRight_; };
     const double total = NarrowToPage(widthOf(orientation_));
+    auto scaleOf = [&](int o) { return std::clamp(widthOf(o) / total, 0.01, 1.0); };
     if (s_.scalingMethod == 1 && total > 0) {
-        auto scaleOf = [&](int o) { return std::clamp(widthOf(o) / total, 0.01, 1.0); };
         const int other = orientation_ == kPrintLandscape ? kPrintPortrait : kPrintLandscape;
         if (scaleOf(other) > scaleOf(orientation_)) orientation_ = other;
+        scale_ = scaleOf(orientation_);
+    } else if (s_.fitAcross && total > 0) {
         scale_ = scaleOf(orientation_);
     }
     paperW_ = orientation_ == kPrintLandscape ? a4.height() : a4.width();

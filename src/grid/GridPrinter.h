@@ -15,6 +15,8 @@
 // neighbours print their text once per run and page, so a run that crosses a page break starts
 // again on the new page. With fitting to the page (scaling method 1) the columns are shrunk to
 // the page width, in the orientation that needs less shrinking; rows still run on over pages.
+// A grid whose settings keep its columns on one page across (fitAcross) is shrunk the same way,
+// in the orientation of its settings.
 //
 // Sizes follow the screen: column widths as the grid shows them (the columns the settings let
 // give way narrowed to the page first), row heights in points. A cell prints its text as the
@@ -67,6 +69,10 @@ struct GridPrintSettings {
     // each in proportion to its width (half an inch at least), until the columns fit across one
     // page; their texts then end in an ellipsis. Other columns keep their widths.
     std::vector<int> narrowCols;
+    // Keeps the printed columns on one page across: where they are wider than the page, the
+    // headings and rows print smaller, to the page's width in the orientation and margins of the
+    // settings, so that every text prints whole as the grid shows it; rows run on over pages.
+    bool fitAcross = false;
     int gridColour = 192 + 256 * 192 + 65536 * 192;
 };
 

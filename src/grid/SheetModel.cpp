@@ -410,29 +410,34 @@ void SheetModel::dropCellStyles(Column& col, size_t from, size_t to) {
 
 void SheetModel::dropAllRowStyles() {
     if (!cellStyleCount_ && !rowStyleCount_) return;
-    // Only the heading cells keep their styles: the pool is sorted out in one pass over it, not by
-    // a look at every cell and row. A style in use goes as freeStyle lets it go; newStyle clears
-    // the rest of it when it is taken again.
-    std::vector<char> keep(styles_.size(), 0);
-    keep[0] = 1;
-    for (const auto& cp : columns_)
-        for (const HeaderCell& h : cp->header) keep[h.style] = 1;
-    freeStyles_.clear();
-    for (uint32_t id = uint32_t(styles_.size()); id-- > 1;) {
-        if (keep[id]) continue;
-        Style& s = styles_[id];
-        if (s.used) {
-            if (s.formula) --formulaCount_;
-            s.formula.reset();
-            s.used = false;
-        }
-        freeStyles_.push_back(id);
+    // Only the heading cells keep their styles: they move to the front of the pool, renumbered
+    // from 1 in their order, and the rest of the pool goes. Emptying a list then costs the styles
+    // the list took, not the most a list of the sheet ever took; the pool keeps its storage, so
+    // that the next list takes its styles without growing it again. The cell and row records go
+    // right after, with the ids they still hold.
+    std::vector<std::pair<uint32_t, HeaderCell*>> kept;
+    for (auto& cp : columns_)
+        for (HeaderCell& h : cp->header)
+            if (h.style) kept.emplace_back(h.style, &h);
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    uint32_t next = 1;
+    for (auto& [id, h] : kept) {
+        // Ascending ids: a style moves down, never onto one still to move.
+        if (id != next) styles_[next] = std::move(styles_[id]);
+        h->style = next++;
     }
-    // The cell and row records go right after, with the ids they still hold.
+    styles_.resize(next);
+    freeStyles_.clear();
+    // Formulas are kept by the columns alone now: heading cells take none.
+    formulaCount_ = 0;
+    for (const auto& cp : columns_)
+        if (cp->style.formula) ++formulaCount_;
     for (auto& cp : columns_) cp->styledCells = 0;
     cellStyleCount_ = 0;
     rowStyleCount_ = 0;
 }
+
+size_t SheetModel::StylePoolSize() const { return styles_.size(); }
 
 const SheetModel::Cell* SheetModel::cellAt(int col, int row) const {
     if (col < 0 || col > cols_ || row < 1 || row > rows_) return nullptr;

@@ -196,6 +196,9 @@ class SheetModel : public QAbstractTableModel {
     double DefaultRowHeight() const { return sheetRowHeight_; }
     // Rows carrying a height of their own.
     int CustomRowHeightCount() const;
+    // The entries of the style pool (the settings of single cells, rows and heading cells), free
+    // ones included: what emptying the rows has to look through.
+    size_t StylePoolSize() const;
     int ColMerge(int col) const;
     void SetColMerge(int col, int mode);
     QString ColId(int col) const;

@@ -128,10 +128,10 @@ void FrmRPT_ledger::QueryLedger() {
     if (spList->MaxRows() > 0 && isVisible()) spList->setFocus();
 }
 
-// Prints the list across landscape pages; the product name, its size (규격) and the remarks give way
-// where the shown columns are wider than the page, so that each row prints on one page.
+// Prints the list on landscape pages, each row on one page: where the shown columns are wider than
+// the page, the list prints smaller to the page's width, every text whole as the window shows it.
 void FrmRPT_ledger::PrintReport() {
-    grid::PrintSettings(spList).narrowCols = {kLgName, kLgNorm, kLgRemark};
+    grid::PrintSettings(spList).fitAcross = true;
     PrintList(windowTitle(), db::gsOfficeName,
               QStringLiteral("( 검색기간: ") + hmDate->Text1() + QStringLiteral(" ~ ") + hmDate->Text2() +
                   QStringLiteral(" )"),

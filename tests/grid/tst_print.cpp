@@ -7,6 +7,7 @@
 #include "PrintTestKit.h"
 #include "grid/GridPrinter.h"
 #include "grid/PrintCodes.h"
+#include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
@@ -77,6 +78,7 @@ class TestPrint : public QObject {
     void pdfMergedRunOncePerPage();
     void pdfHeadingRowsHiddenAndBands();
     void fitToPage();
+    void fitAcrossPrintsTextsWhole();
     void nothingPastTheMargins_data();
     void nothingPastTheMargins();
     void headerPlacesShareTheLine_data();
@@ -465,6 +467,44 @@ void TestPrint::fitToPage() {
     QVERIFY(fitted.Scale() < 1);
     // The wide list shrinks less across the long side of the paper.
     QCOMPARE(fitted.Orientation(), int(kPrintLandscape));
+}
+
+// A list kept on one page across that is wider than the page prints smaller, in the orientation
+// of its settings: one page across, every text whole as the grid shows it, rows running on down
+// the pages as before; a list that fits prints at its own size.
+void TestPrint::fitAcrossPrintsTextsWhole() {
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    FillList(sp, 60);
+    sp.setMaxCols(9);
+    sp.SetColWidth(1, 12);
+    sp.SetColWidth(2, 12);
+    for (int c = 5; c <= 9; ++c) {
+        sp.SetColWidth(c, 24);
+        sp.SetText(c, 0, QStringLiteral("비고%1").arg(c));
+        for (int r = 1; r <= 60; ++r) sp.SetText(c, r, QStringLiteral("정문 경비실 %1-%2").arg(c).arg(r));
+    }
+    GridPrintSettings& s = PrintSettings(&sp);
+    s.orientation = kPrintLandscape;
+    s.fitAcross = true;
+    const int rowPages = int(GridPrinter(&sp).PageBreakRows().size()) + 1;
+    int pages = 0;
+    const QString pdf = PrintToPdf(sp, dir.filePath(QStringLiteral("across.pdf")), &pages);
+    QCOMPARE(pages, rowPages);
+    QCOMPARE(GridPrinter(&sp).Orientation(), int(kPrintLandscape));
+    QVERIFY(GridPrinter(&sp).Scale() < 1);
+    const QString words = printkit::PdfWords(pdf);
+    QVERIFY2(!words.contains(QStringLiteral("…")), qPrintable(words));
+    for (int r = 1; r <= 60; ++r)
+        for (int c = 1; c <= 9; ++c) {
+            const QString whole = printkit::Squeezed(sp.Model()->DisplayText(c, r));
+            QVERIFY2(words.contains(whole), qPrintable(whole));
+        }
+    const printkit::PdfDoc doc = printkit::PdfBoxes(pdf);
+    for (const printkit::PdfWord& w : doc.words) QVERIFY2(doc.InsideMargins(w, 18, 18), qPrintable(w.text));
+    // Without the wide columns it fits, and prints at its own size.
+    sp.setMaxCols(4);
+    QCOMPARE(GridPrinter(&sp).Scale(), 1.0);
 }
 
 ORDAVO_TEST_MAIN(TestPrint)

@@ -4,12 +4,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 
 #include "PrintTestKit.h"
 #include "grid/FrmSPPrint_PageSetup.h"
@@ -90,6 +92,8 @@ class TestPrintDialogs : public QObject {
     void pageSetupCancelAndFit();
     void pageSetupRefusesMarginsWiderThanPaper_data();
     void pageSetupRefusesMarginsWiderThanPaper();
+    void pageSetupOffersFitForListWiderThanPaper_data();
+    void pageSetupOffersFitForListWiderThanPaper();
     void previewStrip();
     void previewNextOverSixPages();
     void previewNextCutOff_data();
@@ -568,6 +572,71 @@ void TestPrintDialogs::pageSetupRefusesMarginsWiderThanPaper() {
                                kKeyZoomType})
         QCOMPARE(GetPrintSetting(key, QStringLiteral("none")), QStringLiteral("none"));
     QCOMPARE(giPrintZoomType, 8);
+}
+
+// A list wider than the paper at any margins (a column wider than A4 across): OK asks whether to
+// print it fitted to the page instead of asking for margins no one can enter. Yes stores the
+// set-up with fitting on, so that the print is smaller and its texts whole; No keeps the dialog
+// open with nothing stored, where the user may turn the paper or cancel.
+void TestPrintDialogs::pageSetupOffersFitForListWiderThanPaper_data() {
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("paper");
+    QTest::newRow("landscape, yes") << true << int(platform::vbYes) << "A4 가로, 11.69 inch";
+    QTest::newRow("portrait, yes") << false << int(platform::vbYes) << "A4 세로, 8.27 inch";
+    QTest::newRow("landscape, no") << true << int(platform::vbNo) << "A4 가로, 11.69 inch";
+}
+
+void TestPrintDialogs::pageSetupOffersFitForListWiderThanPaper() {
+    QFETCH(bool, landscape);
+    QFETCH(int, answer);
+    QFETCH(QString, paper);
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    FillList(sp, 5);
+    sp.SetColWidth(2, 150);
+    sp.SetText(2, 1, QStringLiteral("맨 끝까지 읽혀야 하는 아주 긴 품명"));
+    Prepare(&sp, 1);
+    const double need = GridPrinter(&sp).LeastPrintableSize().width() / 72;
+    QVERIFY(need > 11.69);
+    FrmSPPrint_PageSetup dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (int i = 0; i < 4; ++i) dlg.txtMargin[i]->setText(i < 2 ? QStringLiteral("0.00") : QStringLiteral("0.50"));
+    dlg.optOrient[landscape ? 1 : 0]->setChecked(true);
+    testing::Env().messages->answers.push_back(answer);
+    dlg.cmdOK->click();
+    const auto& boxes = testing::Env().messages->boxes;
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("이 목록을 인쇄하려면 너비 %1 inch가 필요해 용지 너비(%2)보다 넓습니다.\r\n"
+                                           "용지에 맞춰 줄여서 인쇄하시겠습니까? (페이지 맞춤)")
+                                .arg(QString::number(std::ceil(need * 100 - 1e-6) / 100, 'f', 2), paper));
+    if (answer == int(platform::vbNo)) {
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(PrintSettings(&sp).scalingMethod, 0);
+        QCOMPARE(GetPrintSetting(kKeyMarginLeft, QStringLiteral("none")), QStringLiteral("none"));
+        QCOMPARE(GetPrintSetting(kKeyCheckBox + QStringLiteral("7"), QStringLiteral("none")), QStringLiteral("none"));
+        return;
+    }
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(PrintSettings(&sp).scalingMethod, 1);
+    QCOMPARE(GetPrintSetting(kKeyCheckBox + QStringLiteral("7"), QString()), QStringLiteral("1"));
+    QCOMPARE(GetPrintSetting(kKeyMarginLeft, QString()), QStringLiteral("0"));
+    // The print's next set-up starts fitted, and the page set-up leaves the margins be.
+    Prepare(&sp, 1);
+    QCOMPARE(PrintSettings(&sp).scalingMethod, 1);
+    FrmSPPrint_PageSetup again;
+    QVERIFY(!again.txtMargin[0]->isEnabled());
+    // The print: one page across, the long name whole.
+    GridPrinter gp(&sp);
+    QVERIFY(gp.Scale() < 1);
+    QPdfWriter w(dir.filePath(QStringLiteral("fit.pdf")));
+    QVERIFY(gp.Print(&w, 1, gp.PageCount()));
+    QCOMPARE(gp.PageCount(), 1);
+    const QString words = printkit::PdfWords(dir.filePath(QStringLiteral("fit.pdf")));
+    QVERIFY2(words.contains(QStringLiteral("맨끝까지읽혀야하는아주긴품명")), qPrintable(words));
+    QVERIFY2(!words.contains(QStringLiteral("…")), qPrintable(words));
 }
 
 void TestPrintDialogs::previewStrip() {

@@ -52,6 +52,7 @@ class TestSheetModel : public QObject {
     void mergeRunsAfterSortAndHide();
     void tagsTravelWithRows();
     void emptiedSheetKeepsHeadingStyles();
+    void emptiedSheetPoolFollowsTheList();
     void a1Rendering_data();
     void a1Rendering();
     void searchRowAndCol();
@@ -697,6 +698,61 @@ void TestSheetModel::emptiedSheetKeepsHeadingStyles() {
     QVERIFY(m.Look(3, 0).bold);
     QVERIFY(!m.Look(2, 0).bold);
     QCOMPARE(m.Look(2, 3).foreColor, 0);
+}
+
+// The style pool after a large list is emptied holds the headings' styles alone, however many the
+// list took: the next, smaller list grows it only as far as it asks. The headings keep their
+// looks (those set before, amid and after the large list's settings), a column's formula goes
+// on working in the new rows, and the large list's own formulas and settings are gone.
+void TestSheetModel::emptiedSheetPoolFollowsTheList() {
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(4);
+    const int early = grid::RGB(200, 210, 220), amid = grid::RGB(10, 20, 30), late = grid::RGB(90, 80, 70);
+    const int row = grid::RGB(4, 5, 6);
+    m.SetAttr(2, 0, Attr::BackColor, early);
+    m.SetFormula(4, -1, "RC1*2");
+    const int big = 20000;
+    m.SetMaxRows(big);
+    for (int r = 1; r <= big; ++r) {
+        m.SetText(1, r, QString::number(r));
+        m.SetAttr(-1, r, Attr::BackColor, row);
+        m.SetAttr(2, r, Attr::CellTag, "t");
+        if (r == big / 2) m.SetAttr(3, 0, Attr::BackColor, amid);
+    }
+    m.SetFormula(3, 1, "RC1+1");
+    QCOMPARE(m.Text(3, 1), QString("2"));
+    QCOMPARE(m.Text(4, big), QString::number(2 * big));
+    QVERIFY(m.StylePoolSize() > size_t(2 * big));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        m.SetMaxRows(0);
+        QVERIFY2(m.StylePoolSize() <= size_t(3 + pass), qPrintable(QString::number(m.StylePoolSize())));
+        m.SetMaxRows(10);
+        for (int r = 1; r <= 10; ++r) {
+            m.SetText(1, r, QString::number(r + 100));
+            QVERIFY(m.GetAttr(2, r, Attr::CellTag).toString().isEmpty());
+            QCOMPARE(m.Look(1, r).backColor, 0xFFFFFF);
+            if (r % 2) m.SetAttr(-1, r, Attr::BackColor, row);
+            m.SetAttr(2, r, Attr::CellTag, QString::number(r));
+        }
+        QVERIFY2(m.StylePoolSize() <= size_t(3 + pass + 15), qPrintable(QString::number(m.StylePoolSize())));
+        QVERIFY(m.Text(3, 1).isEmpty());
+        QCOMPARE(m.Text(4, 3), QString("206"));
+        QCOMPARE(m.GetAttr(2, 7, Attr::CellTag).toString(), QString("7"));
+        QCOMPARE(m.Look(1, 3).backColor, row);
+        QCOMPARE(m.Look(1, 4).backColor, 0xFFFFFF);
+        QCOMPARE(m.Look(2, 0).backColor, early);
+        QCOMPARE(m.Look(3, 0).backColor, amid);
+        m.SetAttr(1, 0, Attr::BackColor, late);
+        QCOMPARE(m.Look(1, 0).backColor, late);
+        QCOMPARE(m.Look(2, 0).backColor, early);
+        QCOMPARE(m.Look(4, 0).backColor, 0xFFFFFF);
+    }
+    // Without the column's formula the new rows hold what is written.
+    m.SetFormula(4, -1, "");
+    m.SetText(4, 2, "x");
+    QCOMPARE(m.Text(4, 2), QString("x"));
 }
 
 #include "tst_sheetmodel.moc"

@@ -13,6 +13,7 @@
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
+#include "grid/SheetModel.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "platform/Messages.h"
@@ -206,22 +207,31 @@ void TestLedgerWindow::oneRowBox() {
     QCOMPARE(db::giLedgerOneRowSubTot, 1);
 }
 
-// The printout runs across one landscape page, with every shown column down to 잔액 and 비고 (the
-// product name and its size (규격) give way where the columns are wider than the page).
+// The printout runs across one landscape page, with every shown column down to 잔액 and 비고, each
+// text whole as the window shows it: where the columns are wider than the page (the remarks shown
+// by either option) the list prints smaller, and no text is cut to fit.
 void TestLedgerWindow::printout_data() {
-    QTest::addColumn<QString>("codes");    // 온주_표시상품코드
-    QTest::addColumn<QString>("remarks");  // 온주원장입금비고
-    QTest::newRow("the design's columns") << "2" << "0";
-    QTest::newRow("remarks shown") << "2" << "1";
+    QTest::addColumn<QString>("codes");           // 온주_표시상품코드
+    QTest::addColumn<QString>("receiptRemarks");  // 온주원장입금비고
+    QTest::addColumn<QString>("slipRemarks");     // 온주원장매출전표비고
+    QTest::newRow("the design's columns") << "2" << "0" << "0";
+    QTest::newRow("receipt remarks") << "2" << "1" << "0";
+    QTest::newRow("both remarks") << "2" << "1" << "1";
+    QTest::newRow("both remarks, every code") << "7" << "1" << "1";
 }
 
 void TestLedgerWindow::printout() {
     QFETCH(QString, codes);
-    QFETCH(QString, remarks);
+    QFETCH(QString, receiptRemarks);
+    QFETCH(QString, slipRemarks);
     SetOption("온주_표시상품코드", codes);
-    SetOption("온주원장입금비고", remarks);
-    Exec("INSERT INTO tallyn_hanbit.sale (ccode, dealdate, pcode, pname, total) VALUES "
-         "('LW1', '2026-12-02', 'LW0001', '원장창 볼펜', 12345)");
+    SetOption("온주원장입금비고", receiptRemarks);
+    SetOption("온주원장매출전표비고", slipRemarks);
+    Exec("INSERT INTO tallyn_hanbit.sale (ccode, dealdate, pcode, pname, pnorm, qnt, price, total, prnbigo) VALUES "
+         "('LW1', '2026-12-02', 'LW0001', '원장창 볼펜', '', 1, 12345, 12345, ''), "
+         "('LW1', '2026-12-03', 'LW0001', 'A4 복사용지 80g', '80g 500매', 2, 23000, 46000, '월말')");
+    Exec("INSERT INTO tallyn_hanbit.receive (ccode, dealdate, type, amount, dc, bigo) VALUES "
+         "('LW1', '2026-12-04', 1, 50000, 0, '이체')");
     FrmRPT_ledger w;
     w.InitForm(1);
     w.show();
@@ -234,15 +244,27 @@ void TestLedgerWindow::printout() {
     QTest::keyClick(&w, Qt::Key_F7);
     QCOMPARE(printing_->jobs.size(), 1);
     QCOMPARE(printing_->jobs[0].job.orientation, 2);
-    const QString words = printkit::PdfWords(printing_->jobs[0].pdf, 1);
+    const QString pdf = printing_->jobs[0].pdf;
+    const QString words = printkit::PdfWords(pdf);
     QVERIFY2(words.contains("매출처원장"), qPrintable(words));
     QVERIFY(words.contains("한빛본점"));
     QVERIFY(words.contains("(검색기간:2026-12-01~2026-12-14)"));
-    QCOMPARE(printkit::PdfPages(printing_->jobs[0].pdf), 1);
+    QCOMPARE(printkit::PdfPages(pdf), 1);
     QVERIFY(words.contains("잔액"));
-    QCOMPARE(words.contains("비고"), remarks == "1");
-    QVERIFY(words.contains("원장창볼펜"));
-    QVERIFY(words.contains("12,345"));
+    const bool remarks = receiptRemarks == "1" || slipRemarks == "1";
+    QCOMPARE(words.contains("비고"), remarks);
+    QVERIFY2(!words.contains(QStringLiteral("…")), qPrintable(words));
+    // Every text the list shows, whole.
+    for (int row = 1; row <= w.List()->MaxRows(); ++row)
+        for (int col = 1; col <= w.List()->MaxCols(); ++col) {
+            if (Hidden(w.List(), col)) continue;
+            const QString shown = printkit::Squeezed(w.List()->Model()->DisplayText(col, row));
+            QVERIFY2(words.contains(shown), qPrintable(QStringLiteral("%1,%2 %3 in %4").arg(col).arg(row).arg(shown, words)));
+        }
+    for (const char* text : {"원장창볼펜", "12,345", "A4복사용지80g", "80g500매", "[입금]-현금"})
+        QVERIFY2(words.contains(QString::fromUtf8(text)), text);
+    QCOMPARE(words.contains("월말"), slipRemarks == "1");
+    QCOMPARE(words.contains("이체"), receiptRemarks == "1");
 }
 
 // A period without slips or movements: the floating notice and the carried-forward row alone.
