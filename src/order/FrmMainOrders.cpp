@@ -606,18 +606,9 @@ void FrmMain::ClearOrderHeader(long ordNo) {
     m_storedHeader.clear();
     m_ordRoute = 1;
     m_lockPastOrders = false;
-    // Until the server's date is read (the read raises when it fails) the new order has no dates.
-    m_newOrderDatesRead = false;
-    const QString server = GetServerDate();
-    const QString local = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
-    // A date that could not be read has been told by its read's box; there is nothing to compare.
-    if (!server.isEmpty() && local != server) {
-        platform::MsgInfo(QStringLiteral("내컴퓨터의 일자와 서버컴퓨터의 일자가 서로 다릅니다. 내컴퓨터의 일자를 확인 후 "
-                                         "수정바랍니다.") +
-                          QStringLiteral("\r\n\r\n") + QStringLiteral("내컴퓨터 일자: ") + local +
-                          QStringLiteral("\r\n") + QStringLiteral("서버     일자: ") + server);
-    }
-    ShowNewOrderDates(server);
+    // The header shows the new, empty order before the server's date is read: a box of that read
+    // shows over it, not over the texts and dates of the order shown before under number 0.
+    ShowNewOrderDates(QString());
     hdField_[0]->SetEnabled(false);
     hdField_[1]->SetEnabled(m_ordPart == kPartPurchase);
     if (gbStaffLogin && !gbStaffSpecial) hdField_[1]->SetEnabled(false);
@@ -643,6 +634,17 @@ void FrmMain::ClearOrderHeader(long ordNo) {
     const auto enabled = EnabledStates(kStateDraft, m_ordPart, true);
     for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(enabled[size_t(i)]);
     pnlTot_[0]->setCaption(QStringLiteral("0 "));
+    // Until the server's date is read (the read raises when it fails) the new order has no dates.
+    const QString server = GetServerDate();
+    const QString local = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
+    // A date that could not be read has been told by its read's box; there is nothing to compare.
+    if (!server.isEmpty() && local != server) {
+        platform::MsgInfo(QStringLiteral("내컴퓨터의 일자와 서버컴퓨터의 일자가 서로 다릅니다. 내컴퓨터의 일자를 확인 후 "
+                                         "수정바랍니다.") +
+                          QStringLiteral("\r\n\r\n") + QStringLiteral("내컴퓨터 일자: ") + local +
+                          QStringLiteral("\r\n") + QStringLiteral("서버     일자: ") + server);
+    }
+    ShowNewOrderDates(server);
     RefreshCredit(ordNo);
 }
 
@@ -663,12 +665,31 @@ void FrmMain::ShowNewOrderDates(const QString& server) {
     m_oldDelDate = hdField_[1]->Text();
 }
 
+namespace {
+// The refusal of a delivery date before the order date.
+const QString kDeliveryBeforeOrderText = QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다.");
+}  // namespace
+
 bool FrmMain::NewOrderDatesRead() {
     if (m_newOrderDatesRead) return true;
     // A read that fails raises; the action that writes tells it in its box.
     const QString server = GetServerDate();
     if (server.isEmpty()) return false;
+    // A delivery date the user typed meanwhile stands; only an empty box takes the server's. Now
+    // that the order date is known, the typed date meets the rule typing follows: one before the
+    // order date is refused with its message, and the box shows the date the order takes.
+    const QString typed = hdField_[1]->Text();
     ShowNewOrderDates(server);
+    if (typed.isEmpty()) return true;
+    if (DeliveryBeforeOrder(server, typed)) {
+        platform::MsgInfo(kDeliveryBeforeOrderText);
+        ++m_refusedEdits;
+        return true;
+    }
+    m_loadingHeader = true;
+    hdField_[1]->setText(typed);
+    m_loadingHeader = false;
+    m_oldDelDate = typed;
     return true;
 }
 
@@ -879,7 +900,7 @@ void FrmMain::hdField_Change(int index) {
     controls::DateBoxBase* box = hdField_[size_t(index)];
     if (index == 1 && !m_loadingHeader && box->Text() != m_oldDelDate) {
         if (DeliveryBeforeOrder(hdField_[0]->Text(), box->Text())) {
-            platform::MsgInfo(QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다."));
+            platform::MsgInfo(kDeliveryBeforeOrderText);
             m_loadingHeader = true;  // putting the old date back is no user change
             box->setText(m_oldDelDate);
             m_loadingHeader = false;

@@ -8,10 +8,13 @@
 #include <QSet>
 #include <QScopeGuard>
 #include <QTimer>
+#include <limits>
+#include <utility>
 
 #include "controls/DateBox.h"
 #include "controls/DateMaskEdit.h"
 #include "controls/DateRules.h"
+#include "controls/FindBoxFinders.h"
 #include "controls/TextFormat.h"
 #include "controls/YQText.h"
 #include "db/SessionState.h"
@@ -20,7 +23,10 @@
 #include "order/OrderGrids.h"
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
 #include "shell/AppWindows.h"
+#include "shell/SSPanel.h"
 #include "KeptSignIn.h"
 #include "LineEntryKit.h"
 #include "OrderWindowKit.h"
@@ -70,6 +76,21 @@ void MakeHeaderChange(FrmMain* m, const QString& change) {
     } else {
         m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
     }
+}
+
+// The user enters the first line of the shown new order: a product found by its name. The
+// product search is the program's own; the order number the order is stored under comes back.
+long EnterFirstLine(FrmMain* m) {
+    selection::RegisterFrmProdSel();
+    selection::InstallFindBoxFinders();
+    const auto uninstall = qScopeGuard([] { controls::SetFindBoxFinders(nullptr); });
+    testing::ReportCellEdit(m, dc::Name, 1, QStringLiteral("무농"));
+    return m->ShownOrdNo();
+}
+
+void DropOrder(long ordNo) {
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(ordNo));
 }
 
 // A post-code window that closes itself with its result.
@@ -444,6 +465,85 @@ class TestOrderHeader : public QObject {
         QCOMPARE(box->Text(), stored);
         QCOMPARE(testing::StoredHeader(9421, QStringLiteral("deldate")), stored);
         QCOMPARE(updates.size(), stored == QLatin1String("2027-01-24") ? 0 : 1);
+    }
+
+    // 새 주문서 while the server's date cannot be read: while the read's box is open the header
+    // shows the new, empty order (number 0, no memo, no dates, no registration time), not the
+    // order shown before. The first line reads the date again and stores the order under it; a
+    // delivery date the user typed meanwhile stands, held to the rule typing follows (one before
+    // the order date is refused with its message), and only an empty box takes the server's.
+    void newOrderDatesReadAtTheFirstLine_data() {
+        QTest::addColumn<int>("typedDays");  // the delivery date typed, in days from the server's date
+        QTest::addColumn<int>("storedDays");
+        QTest::addColumn<bool>("refused");
+        const int none = std::numeric_limits<int>::min();
+        QTest::newRow("nothing typed") << none << 0 << false;
+        QTest::newRow("a later date typed") << 5 << 5 << false;
+        QTest::newRow("the order date typed") << 0 << 0 << false;
+        QTest::newRow("a date before the order date typed") << -1 << 0 << true;
+    }
+    void newOrderDatesReadAtTheFirstLine() {
+        QFETCH(int, typedDays);
+        QFETCH(int, storedDays);
+        QFETCH(bool, refused);
+        long ordNo = 0;
+        const auto restore = qScopeGuard([&ordNo] {
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+            Env().messages->openWhile = nullptr;
+            if (ordNo > 0) DropOrder(ordNo);
+        });
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '지난 주문 메모', deldate = "
+                                                "DATE_ADD(CURDATE(), INTERVAL 3 DAY) WHERE ordno = 9421")));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        QString today, at;
+        QStringList atBox, told;
+        // Made again when the server's midnight comes during the case.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (ordNo > 0) DropOrder(std::exchange(ordNo, 0));
+            m->ShowOrder(9421);
+            QCOMPARE(m->htField(5)->Text(), QStringLiteral("지난 주문 메모"));
+            today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+            for (const auto& c : db::gConn)
+                if (c)
+                    c->SetFaultHook([](const QString& sql) -> unsigned {
+                        return sql == QLatin1String("SELECT CURDATE()") ? 1142u : 0u;
+                    });
+            atBox.clear();
+            Env().messages->openWhile = [&atBox, m] {
+                if (atBox.isEmpty())
+                    atBox << m->lblCode()->Caption() << m->htField(5)->Text() << m->hdField(0)->Text()
+                          << m->hdField(1)->Text() << m->lblOrdTime()->Caption();
+                return false;
+            };
+            Env().messages->boxes.clear();
+            m->btnNew_Click();
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+            Env().messages->openWhile = nullptr;
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            QCOMPARE(m->hdField(0)->Text(), QString());
+            QCOMPARE(m->hdField(1)->Text(), QString());
+            if (typedDays != std::numeric_limits<int>::min())
+                m->hdField(1)->setText(QDate::fromString(today, Qt::ISODate).addDays(typedDays).toString(Qt::ISODate));
+            // Without an order date there is nothing to hold the typed date to yet.
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            Env().messages->boxes.clear();
+            ordNo = EnterFirstLine(m);
+            told.clear();
+            for (const testing::Box& b : Env().messages->boxes) told << b.text;
+            at = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+            if (at == today) break;
+        }
+        QCOMPARE(atBox, (QStringList{QStringLiteral("0"), QString(), QString(), QString(), QString()}));
+        QVERIFY(ordNo > 0 && ordNo != 9421);
+        const QString stored = QDate::fromString(today, Qt::ISODate).addDays(storedDays).toString(Qt::ISODate);
+        QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("orddate")), today);
+        QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("deldate")), stored);
+        QCOMPARE(m->hdField(0)->Text(), today);
+        QCOMPARE(m->hdField(1)->Text(), stored);
+        QCOMPARE(told, refused ? QStringList{QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다.")} : QStringList{});
     }
 
     // A header change that is not stored (the server refuses the row or is out of reach, or
