@@ -356,8 +356,15 @@ class TestLineEdits : public QObject {
 
     // Where the remark column's size could not be read as the window started, a remark is not
     // sent without it: the edit reads it first and cuts what the column cannot hold, with the
-    // notice, and the cell shows what is stored.
+    // notice, and the cell shows what is stored. Lens data is held to the size the same way: what
+    // the column cannot hold is refused with its message and nothing is stored.
+    void remarkSizeReadAtTheEdit_data() {
+        QTest::addColumn<bool>("lens");
+        QTest::newRow("remark") << false;
+        QTest::newRow("lens data") << true;
+    }
     void remarkSizeReadAtTheEdit() {
+        QFETCH(bool, lens);
         const auto restore = qScopeGuard([] {
             shell::SetMainWindowFactory([] { return new FrmMain; });
             for (const auto& c : db::gConn)
@@ -365,6 +372,7 @@ class TestLineEdits : public QObject {
             TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(255) NOT NULL DEFAULT ''"));
         });
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
+        if (lens) SetList(lists::kLensOrder, QStringLiteral("hanbit"));
         // The window is made on the session the sign-in opened, where the sizes' read is refused.
         shell::SetMainWindowFactory([] {
             for (const auto& c : db::gConn)
@@ -380,6 +388,15 @@ class TestLineEdits : public QObject {
             if (c) c->SetFaultHook(nullptr);
         grid::SpreadGrid* d = m->spDetail();
         const QString typed = QString(30, QChar(u'가'));
+        if (lens) {
+            LensDialog::answer = typed;
+            m->spDetail_ButtonClicked(dc::Remark, 2, 0);
+            QCOMPARE(Texts(), QStringList{QStringLiteral("렌즈주문 내용이 너무 길어 저장할 수 없습니다.\r\n\r\n최대 20자까지 "
+                                                         "저장할 수 있으며, 입력한 내용은 30자입니다.")});
+            QCOMPARE(Lines(QStringLiteral("bigo")), QStringLiteral(",R;-1.25,"));
+            QCOMPARE(Cell(d, dc::LensData, 2), QStringLiteral("R;-1.25"));
+            return;
+        }
         testing::ReportCellEdit(m, dc::Remark, 1, typed);
         QCOMPARE(Lines(QStringLiteral("bigo")), typed.left(20) + QStringLiteral(",R;-1.25,"));
         QCOMPARE(Cell(d, dc::Remark, 1), typed.left(20));

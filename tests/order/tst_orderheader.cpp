@@ -834,16 +834,20 @@ class TestOrderHeader : public QObject {
     // stored. When they still cannot be read (refused, the session killed from the server, the
     // server frozen past the read limit), the text is stored cut or not at all, the box shows
     // which, a text not stored is told by one box that names the read, and once the fault has
-    // cleared the next attempt stores the text cut to its column.
+    // cleared the next attempt stores the text cut to its column. A new order's texts are held to
+    // the sizes its first line reads before it stores the order.
     void limitsReadAtTheWrite_data() {
         QTest::addColumn<QString>("fault");  // at the write's read of the sizes; "" when it answers
-        QTest::newRow("read at the write") << "";
-        QTest::newRow("not read at the first write either") << "refused";
-        QTest::newRow("session killed at the first write's read") << "session killed";
-        QTest::newRow("server frozen at the first write's read") << "server frozen";
+        QTest::addColumn<bool>("newOrder");  // the text typed into a new order, stored with its first line
+        QTest::newRow("read at the write") << "" << false;
+        QTest::newRow("not read at the first write either") << "refused" << false;
+        QTest::newRow("session killed at the first write's read") << "session killed" << false;
+        QTest::newRow("server frozen at the first write's read") << "server frozen" << false;
+        QTest::newRow("read at a new order's first line") << "" << true;
     }
     void limitsReadAtTheWrite() {
         QFETCH(QString, fault);
+        QFETCH(bool, newOrder);
         const auto restore = qScopeGuard([] {
             TestServer::Thaw();
             shell::SetMainWindowFactory([] { return new FrmMain; });
@@ -911,8 +915,19 @@ class TestOrderHeader : public QObject {
         }
         unhook();
         Env().messages->boxes.clear();
-        TypeInto(m, 5, typed, 3);
-        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), kept);
+        if (newOrder) {
+            // The new order keeps the text in its box until the first line stores it.
+            m->btnNew_Click();
+            TypeInto(m, 5, typed, 3);
+            QCOMPARE(m->htField(5)->Text(), typed);
+            const long ordNo = EnterFirstLine(m);
+            const auto drop = qScopeGuard([ordNo] { DropOrder(ordNo); });
+            QVERIFY(ordNo > 0 && ordNo != 9421);
+            QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("bigo")), kept);
+        } else {
+            TypeInto(m, 5, typed, 3);
+            QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), kept);
+        }
         QCOMPARE(m->htField(5)->Text(), kept);
         QCOMPARE(m->htField(5)->MaxChars(), 20);
         QCOMPARE(Env().messages->boxes.size(), 1);
