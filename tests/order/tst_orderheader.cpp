@@ -2,7 +2,9 @@
 // on its own when left after a change and shown again on the next load; the delivery date rule,
 // checked and written once a typed date is finished; the received order's refusal; a change that
 // is not stored going back on screen; the receiver copy of the recent-receivers list; the post
-// code search; and a new order whose header edits wait for its first line.
+// code search; a new order whose header edits wait for its first line; and Tab through the
+// delivery block.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSet>
@@ -76,6 +78,12 @@ void MakeHeaderChange(FrmMain* m, const QString& change) {
     } else {
         m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
     }
+}
+
+// The name of a control with its index among its like ("htField 7").
+QString ControlName(QWidget* w) {
+    const QVariant index = w->property("Index");
+    return index.isValid() ? w->objectName() + QLatin1Char(' ') + index.toString() : w->objectName();
 }
 
 // The user enters the first line of the shown new order: a product found by its name. The
@@ -544,6 +552,52 @@ class TestOrderHeader : public QObject {
         QCOMPARE(m->hdField(0)->Text(), today);
         QCOMPARE(m->hdField(1)->Text(), stored);
         QCOMPARE(told, refused ? QStringList{QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다.")} : QStringList{});
+    }
+
+    // Tab reads the delivery block as it is laid out: from the memo over the header's lower rows
+    // to the receiver's name, phone, post code and its button, mobile, address and delivery memo,
+    // left to right along a row, then down, and on to the lines. The invoice number takes no
+    // typing and is no Tab stop.
+    void deliveryBlockTabOrder() {
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        QVERIFY(m->pnlTop2()->isVisible());
+        auto* zip = m->findChild<QPushButton*>(QStringLiteral("btnZipcode"));
+        QVERIFY(zip);
+        const QList<QWidget*> block = {m->htField(7), m->htField(0), m->htField(1), zip, m->htField(4),
+                                       m->htField(2), m->htField(3), m->spDetail()};
+        QStringList expected;
+        for (QWidget* w : block) expected << ControlName(w);
+        // The control a focused widget belongs to (a text box's inner editor, a grid's editor).
+        const auto controlOf = [m](QWidget* w) {
+            for (QWidget* p = w; p && p != m; p = p->parentWidget())
+                if (qobject_cast<controls::ControlBase*>(p) || qobject_cast<QAbstractItemView*>(p) ||
+                    qobject_cast<QComboBox*>(p))
+                    return p;
+            return w;
+        };
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QCOMPARE(controlOf(QApplication::focusWidget()), static_cast<QWidget*>(m->htField(5)));
+        QList<QWidget*> walked;
+        for (int i = 0; i < 40 && (walked.isEmpty() || walked.last() != m->spDetail()); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            QWidget* c = controlOf(QApplication::focusWidget());
+            if (walked.isEmpty() || walked.last() != c) walked << c;
+        }
+        QStringList names;
+        for (QWidget* w : walked) names << ControlName(w);
+        const qsizetype first = walked.indexOf(m->htField(7));
+        QVERIFY2(first >= 0, qPrintable(names.join(QStringLiteral(", "))));
+        QCOMPARE(names.mid(first), expected);
+        // Before the block, only the header's rows below the memo.
+        const int memoTop = m->htField(5)->mapTo(m, QPoint(0, 0)).y();
+        for (QWidget* w : walked.mid(0, first))
+            QVERIFY2(m->pnlTop()->isAncestorOf(w) && w->mapTo(m, QPoint(0, 0)).y() > memoTop, qPrintable(names.join(QStringLiteral(", "))));
     }
 
     // A header change that is not stored (the server refuses the row or is out of reach, or
