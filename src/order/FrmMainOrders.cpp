@@ -607,33 +607,11 @@ void FrmMain::ClearOrderHeader(long ordNo) {
     m_ordRoute = 1;
     m_lockPastOrders = false;
     // The header shows the new, empty order before the server's date is read: a box of that read
-    // shows over it, not over the texts and dates of the order shown before under number 0.
+    // shows over it, not over the texts, dates and registration time of the order shown before
+    // under number 0.
     ShowNewOrderDates(QString());
-    hdField_[0]->SetEnabled(false);
-    hdField_[1]->SetEnabled(m_ordPart == kPartPurchase);
-    if (gbStaffLogin && !gbStaffSpecial) hdField_[1]->SetEnabled(false);
-    if (gbSubscriberFlagB) {
-        cmbAckDelType_->setCurrentIndex(0);
-        cmbAckShipType_->setCurrentIndex(0);
-    }
-    if (giSpecialIndustry == 29) hdField_[1]->SetEnabled(false);
     for (controls::YQText* t : htField_) t->setText(t->AcceptType() == 1 ? QStringLiteral("0") : QString());
-    htField_[5]->setEnabled(true);
-    if (gbSubscriberFlagB) {
-        cmbAckDelType_->setEnabled(true);
-        cmbAckShipType_->setEnabled(true);
-    }
-    if (m_ordPart == kPartPurchase) {
-        for (int i : {7, 0, 4, 1, 2, 3}) htField_[size_t(i)]->setEnabled(true);
-        btnZipcode_->setEnabled(true);
-    }
     lblOrdTime_->setCaption(QString());
-    m_settingState = true;
-    optState_[0]->setChecked(true);
-    m_settingState = false;
-    const auto enabled = EnabledStates(kStateDraft, m_ordPart, true);
-    for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(enabled[size_t(i)]);
-    pnlTot_[0]->setCaption(QStringLiteral("0 "));
     // Until the server's date is read (the read raises when it fails) the new order has no dates.
     const QString server = GetServerDate();
     const QString local = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
@@ -645,6 +623,29 @@ void FrmMain::ClearOrderHeader(long ordNo) {
                           QStringLiteral("\r\n") + QStringLiteral("서버     일자: ") + server);
     }
     ShowNewOrderDates(server);
+    hdField_[0]->SetEnabled(false);
+    hdField_[1]->SetEnabled(m_ordPart == kPartPurchase);
+    if (gbStaffLogin && !gbStaffSpecial) hdField_[1]->SetEnabled(false);
+    if (gbSubscriberFlagB) {
+        cmbAckDelType_->setCurrentIndex(0);
+        cmbAckShipType_->setCurrentIndex(0);
+    }
+    if (giSpecialIndustry == 29) hdField_[1]->SetEnabled(false);
+    htField_[5]->setEnabled(true);
+    if (gbSubscriberFlagB) {
+        cmbAckDelType_->setEnabled(true);
+        cmbAckShipType_->setEnabled(true);
+    }
+    if (m_ordPart == kPartPurchase) {
+        for (int i : {7, 0, 4, 1, 2, 3}) htField_[size_t(i)]->setEnabled(true);
+        btnZipcode_->setEnabled(true);
+    }
+    m_settingState = true;
+    optState_[0]->setChecked(true);
+    m_settingState = false;
+    const auto enabled = EnabledStates(kStateDraft, m_ordPart, true);
+    for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(enabled[size_t(i)]);
+    pnlTot_[0]->setCaption(QStringLiteral("0 "));
     RefreshCredit(ordNo);
 }
 
