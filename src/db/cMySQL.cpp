@@ -935,8 +935,10 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 return nullptr;
             }
             // After a failure reported in this action, and while the server cannot be reached,
-            // the statements that follow fail at once and quietly.
-            if ((!handle_ || mustReconnect_) && platform::FollowUpErrorsSuppressed()) {
+            // the statements that follow fail at once and quietly. An action that has had no
+            // failure yet tries the server itself, so that its box gives its own reason: a failure
+            // told just before it began is not its reason.
+            if ((!handle_ || mustReconnect_) && (action ? action->Failed() : platform::FollowUpErrorsSuppressed())) {
                 fail(R::NotSent, 0, QString(), false);
                 failedStatement();
                 return nullptr;

@@ -23,6 +23,7 @@
 #include <QShortcut>
 
 #include "controls/DateBox.h"
+#include "controls/DateMaskEdit.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/FrmCngPWD.h"
 #include "controls/YQTerm.h"
@@ -494,6 +495,17 @@ void FrmMain::BuildControls() {
     // ---- the lines and their totals ----
     pnlList_ = Frame(central, QStringLiteral("pnlList"), Tw(0, 2460, 9150, 7260));
     spDetail_ = Grid(pnlList_, QStringLiteral("spDetail"), Tw(60, 45, 9060, 7200));
+    // Tab reads the header as it is laid out: the memo after the dates, the delivery boxes after
+    // the header's last row (left to right along a row, then down), and then the lines. The
+    // invoice number takes no typing and no Tab stop; a click still selects it to copy.
+    setTabOrder(hdField_[1]->meDate(), htField_[5]);
+    {
+        const std::array<QWidget*, 9> stops = {cmbAckShipType_, htField_[7], htField_[0], htField_[1], btnZipcode_,
+                                               htField_[4],     htField_[2], htField_[3], spDetail_};
+        for (size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
+    }
+    htField_[6]->setFocusPolicy(Qt::ClickFocus);
+    htField_[6]->txtBox()->setFocusPolicy(Qt::ClickFocus);
     // The totals grid is one row without headings, as high as a row of the program's font.
     pnlBottom_ = Frame(central, QStringLiteral("pnlBottom"), Tw(0, 9660, 9120, 495));
     // Left edge as the line grid's, so that each total stands under its column.

@@ -481,6 +481,13 @@ class FrmMain : public QMainWindow {
     // The daycare layout's shipping kind and daycare centre of a line.
     void ShipKindEntry(int row);
     bool NurseryEntry(int row, const QString& newText);
+    // The lines a daycare centre picked on row is written to.
+    QList<int> NurseryRows(int row) const;
+    // With the lens rule, whether the centre's name may replace the lens data stored in the
+    // lines' remark: asked when a line holds lens data (false: the user said No).
+    bool LensDataMayGiveWay(int row, const QString& name);
+    // After a centre is stored: the lines show the remark stored as their lens data.
+    void ShowNurseryRemarks(int row);
 
     // menus
     QAction* mnuLedger_ = nullptr;

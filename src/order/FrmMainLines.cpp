@@ -492,6 +492,10 @@ bool FrmMain::NurseryEntry(int row, const QString& newText) {
         return false;
     }
     const QString name = noSite ? QString() : rest.section(QChar(u'\0'), 0, 0);
+    if (!LensDataMayGiveWay(row, name)) {
+        sp->SetActiveCell(dc::Nursery, row);
+        return false;
+    }
     sp->SetText(dc::NurseryCode, row, noSite ? QStringLiteral("0") : code);
     sp->SetText(dc::Nursery, row, name);
     sp->SetText(dc::Remark, row, name);
@@ -499,6 +503,46 @@ bool FrmMain::NurseryEntry(int row, const QString& newText) {
     for (int r = 2; r <= sp->MaxRows() - 1; ++r)
         for (int c : {dc::NurseryCode, dc::Nursery, dc::Remark}) sp->SetText(c, r, grid::GetCellText(sp, c, 1));
     return true;
+}
+
+QList<int> FrmMain::NurseryRows(int row) const {
+    // The centre is written to the line edited and, as the order's, to every line after the first.
+    QList<int> rows{row};
+    for (int r = 2; r <= spDetail_->MaxRows() - 1; ++r)
+        if (r != row) rows << r;
+    return rows;
+}
+
+bool FrmMain::LensDataMayGiveWay(int row, const QString& name) {
+    grid::SpreadGrid* sp = spDetail_;
+    // The input row's centre is not written (its product comes first).
+    if (!db::gbLensOrder || row >= sp->MaxRows()) return true;
+    // The remark each line takes: the centre picked on the first line, or the first line's.
+    const QString remark = row == 1 ? name : grid::GetCellText(sp, dc::Remark, 1);
+    int lines = 0;
+    for (int r : NurseryRows(row)) {
+        const QString stored = grid::GetCellText(sp, dc::LensData, r);
+        // A remark that is the line's centre as picked before holds no lens data.
+        const QString centre = r == row ? m_editOldText : grid::GetCellText(sp, dc::Nursery, r);
+        if (!stored.isEmpty() && stored != remark && stored != centre) ++lines;
+    }
+    if (lines == 0) return true;
+    const bool yes =
+        platform::MsgYesNo(QStringLiteral("렌즈주문 내용이 저장된 품목이 %1건 있습니다.\r\n"
+                                          "어린이집을 지정하면 이 품목의 렌즈주문 내용은 지워지고, 비고에 어린이집 이름이 "
+                                          "저장됩니다.\r\n\r\n계속하시겠습니까?")
+                               .arg(lines)) == platform::vbYes;
+    AfterUserWait();
+    return yes;
+}
+
+void FrmMain::ShowNurseryRemarks(int row) {
+    // The lens data of the lines written is now the remark stored with the centre.
+    if (!db::gbLensOrder) return;
+    for (int r : NurseryRows(row)) {
+        spDetail_->SetText(dc::LensData, r, grid::GetCellText(spDetail_, dc::Remark, r));
+        SetLensButton(r);
+    }
 }
 
 bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
@@ -584,6 +628,7 @@ bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
             }
             saved = reset && fits && UpdateDetail(m_editOrdNo, GetRowSeq(Row), Col, text, Row);
             if (saved && vat) sp->SetText(dc::Vat, Row, NumText(*vat));
+            if (saved && Col == dc::Nursery) ShowNurseryRemarks(Row);
         }
         if (!saved) PutRowBack(Row);
     }

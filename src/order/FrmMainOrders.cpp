@@ -606,8 +606,13 @@ void FrmMain::ClearOrderHeader(long ordNo) {
     m_storedHeader.clear();
     m_ordRoute = 1;
     m_lockPastOrders = false;
+    // The header shows the new, empty order before the server's date is read: a box of that read
+    // shows over it, not over the texts, dates and registration time of the order shown before
+    // under number 0.
+    ShowNewOrderDates(QString());
+    for (controls::YQText* t : htField_) t->setText(t->AcceptType() == 1 ? QStringLiteral("0") : QString());
+    lblOrdTime_->setCaption(QString());
     // Until the server's date is read (the read raises when it fails) the new order has no dates.
-    m_newOrderDatesRead = false;
     const QString server = GetServerDate();
     const QString local = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     // A date that could not be read has been told by its read's box; there is nothing to compare.
@@ -626,7 +631,6 @@ void FrmMain::ClearOrderHeader(long ordNo) {
         cmbAckShipType_->setCurrentIndex(0);
     }
     if (giSpecialIndustry == 29) hdField_[1]->SetEnabled(false);
-    for (controls::YQText* t : htField_) t->setText(t->AcceptType() == 1 ? QStringLiteral("0") : QString());
     htField_[5]->setEnabled(true);
     if (gbSubscriberFlagB) {
         cmbAckDelType_->setEnabled(true);
@@ -636,7 +640,6 @@ void FrmMain::ClearOrderHeader(long ordNo) {
         for (int i : {7, 0, 4, 1, 2, 3}) htField_[size_t(i)]->setEnabled(true);
         btnZipcode_->setEnabled(true);
     }
-    lblOrdTime_->setCaption(QString());
     m_settingState = true;
     optState_[0]->setChecked(true);
     m_settingState = false;
@@ -663,12 +666,31 @@ void FrmMain::ShowNewOrderDates(const QString& server) {
     m_oldDelDate = hdField_[1]->Text();
 }
 
+namespace {
+// The refusal of a delivery date before the order date.
+const QString kDeliveryBeforeOrderText = QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다.");
+}  // namespace
+
 bool FrmMain::NewOrderDatesRead() {
     if (m_newOrderDatesRead) return true;
     // A read that fails raises; the action that writes tells it in its box.
     const QString server = GetServerDate();
     if (server.isEmpty()) return false;
+    // A delivery date the user typed meanwhile stands; only an empty box takes the server's. Now
+    // that the order date is known, the typed date meets the rule typing follows: one before the
+    // order date is refused with its message, and the box shows the date the order takes.
+    const QString typed = hdField_[1]->Text();
     ShowNewOrderDates(server);
+    if (typed.isEmpty()) return true;
+    if (DeliveryBeforeOrder(server, typed)) {
+        platform::MsgInfo(kDeliveryBeforeOrderText);
+        ++m_refusedEdits;
+        return true;
+    }
+    m_loadingHeader = true;
+    hdField_[1]->setText(typed);
+    m_loadingHeader = false;
+    m_oldDelDate = typed;
     return true;
 }
 
@@ -879,7 +901,7 @@ void FrmMain::hdField_Change(int index) {
     controls::DateBoxBase* box = hdField_[size_t(index)];
     if (index == 1 && !m_loadingHeader && box->Text() != m_oldDelDate) {
         if (DeliveryBeforeOrder(hdField_[0]->Text(), box->Text())) {
-            platform::MsgInfo(QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다."));
+            platform::MsgInfo(kDeliveryBeforeOrderText);
             m_loadingHeader = true;  // putting the old date back is no user change
             box->setText(m_oldDelDate);
             m_loadingHeader = false;

@@ -1,6 +1,6 @@
 // Line edits of the subscribers' layouts, offscreen against the test server: the daycare layout's
-// shipping kind and daycare centre (one per order, copied to every line and stored with it), the
-// lens order button, submitted orders that go back to draft after a question, the column-lock
+// shipping kind and daycare centre (one per order, copied to every line and stored with it, and
+// asked first where it would replace lens data), the lens order button, submitted orders that go back to draft after a question, the column-lock
 // list's locks, the quantity modes of a picked and a loaded line, box-only products and boxes of
 // less than one piece, and the product a typed norm (규격) picks.
 // The site search, the product search and the lens dialog are answered by fakes.
@@ -274,6 +274,44 @@ class TestLineEdits : public QObject {
         QCOMPARE(grid::GetCellText(m->spMaster(), 9, row), QStringLiteral("O'Kids 어린이집"));
     }
 
+    // Both the daycare layout and the lens rule: the lines' remark holds their lens data, which
+    // a centre's name would replace. The pick asks first, naming how many lines hold lens data;
+    // No stores nothing and the lines keep their lens data; Yes stores the centre, and each line
+    // shows what is stored (its lens data now the centre's name, its button marked).
+    void daycareCentreOverLensData_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void daycareCentreOverLensData() {
+        QFETCH(bool, yes);
+        SetList(lists::kIndustry29, QStringLiteral("hanbit"));
+        SetList(lists::kLensOrder, QStringLiteral("hanbit"));
+        FrmMain* m = ShowTestOrder();
+        QVERIFY(m);
+        grid::SpreadGrid* d = m->spDetail();
+        testing::ReportCellEdit(m, dc::ShipKind, 1, QStringLiteral("1"));
+        QCOMPARE(Texts(), QStringList());
+        const QString centre = QStringLiteral("O'Kids 어린이집");
+        gFinders->siteCode = QStringLiteral("2");
+        gFinders->siteRest = centre;
+        Env().messages->answers = {yes ? platform::vbYes : platform::vbNo};
+        testing::ReportCellEdit(m, dc::Nursery, 1, QStringLiteral("kids"));
+        QCOMPARE(Texts(), QStringList{QStringLiteral("렌즈주문 내용이 저장된 품목이 1건 있습니다.\r\n어린이집을 지정하면 이 "
+                                                     "품목의 렌즈주문 내용은 지워지고, 비고에 어린이집 이름이 저장됩니다."
+                                                     "\r\n\r\n계속하시겠습니까?")});
+        const QString stored = Lines(QStringLiteral("bigo"));
+        QCOMPARE(stored, yes ? QStringList(3, centre).join(QLatin1Char(',')) : QStringLiteral(",R;-1.25,"));
+        for (int r = 1; r <= 3; ++r) {
+            const QString lens = stored.section(QLatin1Char(','), r - 1, r - 1);
+            QCOMPARE(Cell(d, dc::LensData, r), lens);
+            QCOMPARE(Cell(d, dc::Nursery, r), yes ? centre : QString());
+            d->setCol(dc::Remark);
+            d->setRow(r);
+            QCOMPARE(d->TypeButtonText(), lens.isEmpty() ? QStringLiteral("렌즈주문") : QStringLiteral("렌즈주문(O)"));
+        }
+    }
+
     // The lens button: on the input row only a notice; on a line the dialog edits the line's lens
     // data, which is stored in its remark with a notice; a received order or one written
     // elsewhere opens it read-only and stores nothing.
@@ -356,8 +394,15 @@ class TestLineEdits : public QObject {
 
     // Where the remark column's size could not be read as the window started, a remark is not
     // sent without it: the edit reads it first and cuts what the column cannot hold, with the
-    // notice, and the cell shows what is stored.
+    // notice, and the cell shows what is stored. Lens data is held to the size the same way: what
+    // the column cannot hold is refused with its message and nothing is stored.
+    void remarkSizeReadAtTheEdit_data() {
+        QTest::addColumn<bool>("lens");
+        QTest::newRow("remark") << false;
+        QTest::newRow("lens data") << true;
+    }
     void remarkSizeReadAtTheEdit() {
+        QFETCH(bool, lens);
         const auto restore = qScopeGuard([] {
             shell::SetMainWindowFactory([] { return new FrmMain; });
             for (const auto& c : db::gConn)
@@ -365,6 +410,7 @@ class TestLineEdits : public QObject {
             TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(255) NOT NULL DEFAULT ''"));
         });
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
+        if (lens) SetList(lists::kLensOrder, QStringLiteral("hanbit"));
         // The window is made on the session the sign-in opened, where the sizes' read is refused.
         shell::SetMainWindowFactory([] {
             for (const auto& c : db::gConn)
@@ -380,6 +426,15 @@ class TestLineEdits : public QObject {
             if (c) c->SetFaultHook(nullptr);
         grid::SpreadGrid* d = m->spDetail();
         const QString typed = QString(30, QChar(u'가'));
+        if (lens) {
+            LensDialog::answer = typed;
+            m->spDetail_ButtonClicked(dc::Remark, 2, 0);
+            QCOMPARE(Texts(), QStringList{QStringLiteral("렌즈주문 내용이 너무 길어 저장할 수 없습니다.\r\n\r\n최대 20자까지 "
+                                                         "저장할 수 있으며, 입력한 내용은 30자입니다.")});
+            QCOMPARE(Lines(QStringLiteral("bigo")), QStringLiteral(",R;-1.25,"));
+            QCOMPARE(Cell(d, dc::LensData, 2), QStringLiteral("R;-1.25"));
+            return;
+        }
         testing::ReportCellEdit(m, dc::Remark, 1, typed);
         QCOMPARE(Lines(QStringLiteral("bigo")), typed.left(20) + QStringLiteral(",R;-1.25,"));
         QCOMPARE(Cell(d, dc::Remark, 1), typed.left(20));

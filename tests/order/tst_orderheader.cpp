@@ -2,16 +2,21 @@
 // on its own when left after a change and shown again on the next load; the delivery date rule,
 // checked and written once a typed date is finished; the received order's refusal; a change that
 // is not stored going back on screen; the receiver copy of the recent-receivers list; the post
-// code search; and a new order whose header edits wait for its first line.
+// code search; a new order whose header edits wait for its first line; and Tab through the
+// delivery block.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSet>
 #include <QScopeGuard>
 #include <QTimer>
+#include <limits>
+#include <utility>
 
 #include "controls/DateBox.h"
 #include "controls/DateMaskEdit.h"
 #include "controls/DateRules.h"
+#include "controls/FindBoxFinders.h"
 #include "controls/TextFormat.h"
 #include "controls/YQText.h"
 #include "db/SessionState.h"
@@ -20,7 +25,10 @@
 #include "order/OrderGrids.h"
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
 #include "shell/AppWindows.h"
+#include "shell/SSPanel.h"
 #include "KeptSignIn.h"
 #include "LineEntryKit.h"
 #include "OrderWindowKit.h"
@@ -70,6 +78,27 @@ void MakeHeaderChange(FrmMain* m, const QString& change) {
     } else {
         m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
     }
+}
+
+// The name of a control with its index among its like ("htField 7").
+QString ControlName(QWidget* w) {
+    const QVariant index = w->property("Index");
+    return index.isValid() ? w->objectName() + QLatin1Char(' ') + index.toString() : w->objectName();
+}
+
+// The user enters the first line of the shown new order: a product found by its name. The
+// product search is the program's own; the order number the order is stored under comes back.
+long EnterFirstLine(FrmMain* m) {
+    selection::RegisterFrmProdSel();
+    selection::InstallFindBoxFinders();
+    const auto uninstall = qScopeGuard([] { controls::SetFindBoxFinders(nullptr); });
+    testing::ReportCellEdit(m, dc::Name, 1, QStringLiteral("무농"));
+    return m->ShownOrdNo();
+}
+
+void DropOrder(long ordNo) {
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(ordNo));
 }
 
 // A post-code window that closes itself with its result.
@@ -446,6 +475,131 @@ class TestOrderHeader : public QObject {
         QCOMPARE(updates.size(), stored == QLatin1String("2027-01-24") ? 0 : 1);
     }
 
+    // 새 주문서 while the server's date cannot be read: while the read's box is open the header
+    // shows the new, empty order (number 0, no memo, no dates, no registration time), not the
+    // order shown before. The first line reads the date again and stores the order under it; a
+    // delivery date the user typed meanwhile stands, held to the rule typing follows (one before
+    // the order date is refused with its message), and only an empty box takes the server's.
+    void newOrderDatesReadAtTheFirstLine_data() {
+        QTest::addColumn<int>("typedDays");  // the delivery date typed, in days from the server's date
+        QTest::addColumn<int>("storedDays");
+        QTest::addColumn<bool>("refused");
+        const int none = std::numeric_limits<int>::min();
+        QTest::newRow("nothing typed") << none << 0 << false;
+        QTest::newRow("a later date typed") << 5 << 5 << false;
+        QTest::newRow("the order date typed") << 0 << 0 << false;
+        QTest::newRow("a date before the order date typed") << -1 << 0 << true;
+    }
+    void newOrderDatesReadAtTheFirstLine() {
+        QFETCH(int, typedDays);
+        QFETCH(int, storedDays);
+        QFETCH(bool, refused);
+        long ordNo = 0;
+        const auto restore = qScopeGuard([&ordNo] {
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+            Env().messages->openWhile = nullptr;
+            if (ordNo > 0) DropOrder(ordNo);
+        });
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET bigo = '지난 주문 메모', deldate = "
+                                                "DATE_ADD(CURDATE(), INTERVAL 3 DAY) WHERE ordno = 9421")));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        QString today, at;
+        QStringList atBox, told;
+        // Made again when the server's midnight comes during the case.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (ordNo > 0) DropOrder(std::exchange(ordNo, 0));
+            m->ShowOrder(9421);
+            QCOMPARE(m->htField(5)->Text(), QStringLiteral("지난 주문 메모"));
+            today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+            for (const auto& c : db::gConn)
+                if (c)
+                    c->SetFaultHook([](const QString& sql) -> unsigned {
+                        return sql == QLatin1String("SELECT CURDATE()") ? 1142u : 0u;
+                    });
+            atBox.clear();
+            Env().messages->openWhile = [&atBox, m] {
+                if (atBox.isEmpty())
+                    atBox << m->lblCode()->Caption() << m->htField(5)->Text() << m->hdField(0)->Text()
+                          << m->hdField(1)->Text() << m->lblOrdTime()->Caption();
+                return false;
+            };
+            Env().messages->boxes.clear();
+            m->btnNew_Click();
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+            Env().messages->openWhile = nullptr;
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            QCOMPARE(m->hdField(0)->Text(), QString());
+            QCOMPARE(m->hdField(1)->Text(), QString());
+            if (typedDays != std::numeric_limits<int>::min())
+                m->hdField(1)->setText(QDate::fromString(today, Qt::ISODate).addDays(typedDays).toString(Qt::ISODate));
+            // Without an order date there is nothing to hold the typed date to yet.
+            QCOMPARE(Env().messages->boxes.size(), 1);
+            Env().messages->boxes.clear();
+            ordNo = EnterFirstLine(m);
+            told.clear();
+            for (const testing::Box& b : Env().messages->boxes) told << b.text;
+            at = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+            if (at == today) break;
+        }
+        QCOMPARE(atBox, (QStringList{QStringLiteral("0"), QString(), QString(), QString(), QString()}));
+        QVERIFY(ordNo > 0 && ordNo != 9421);
+        const QString stored = QDate::fromString(today, Qt::ISODate).addDays(storedDays).toString(Qt::ISODate);
+        QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("orddate")), today);
+        QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("deldate")), stored);
+        QCOMPARE(m->hdField(0)->Text(), today);
+        QCOMPARE(m->hdField(1)->Text(), stored);
+        QCOMPARE(told, refused ? QStringList{QStringLiteral("납품예정일은 주문일자 보다 과거일자일 수 없습니다.")} : QStringList{});
+    }
+
+    // Tab reads the delivery block as it is laid out: from the memo over the header's lower rows
+    // to the receiver's name, phone, post code and its button, mobile, address and delivery memo,
+    // left to right along a row, then down, and on to the lines. The invoice number takes no
+    // typing and is no Tab stop.
+    void deliveryBlockTabOrder() {
+        FrmMain* m = Open();
+        QVERIFY(m);
+        m->ShowOrder(9421);
+        QVERIFY(m->pnlTop2()->isVisible());
+        auto* zip = m->findChild<QPushButton*>(QStringLiteral("btnZipcode"));
+        QVERIFY(zip);
+        const QList<QWidget*> block = {m->htField(7), m->htField(0), m->htField(1), zip, m->htField(4),
+                                       m->htField(2), m->htField(3), m->spDetail()};
+        QStringList expected;
+        for (QWidget* w : block) expected << ControlName(w);
+        // The control a focused widget belongs to (a text box's inner editor, a grid's editor).
+        const auto controlOf = [m](QWidget* w) {
+            for (QWidget* p = w; p && p != m; p = p->parentWidget())
+                if (qobject_cast<controls::ControlBase*>(p) || qobject_cast<QAbstractItemView*>(p) ||
+                    qobject_cast<QComboBox*>(p))
+                    return p;
+            return w;
+        };
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QCOMPARE(controlOf(QApplication::focusWidget()), static_cast<QWidget*>(m->htField(5)));
+        QList<QWidget*> walked;
+        for (int i = 0; i < 40 && (walked.isEmpty() || walked.last() != m->spDetail()); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            QWidget* c = controlOf(QApplication::focusWidget());
+            if (walked.isEmpty() || walked.last() != c) walked << c;
+        }
+        QStringList names;
+        for (QWidget* w : walked) names << ControlName(w);
+        const qsizetype first = walked.indexOf(m->htField(7));
+        QVERIFY2(first >= 0, qPrintable(names.join(QStringLiteral(", "))));
+        QCOMPARE(names.mid(first), expected);
+        // Before the block, only the header's rows below the memo.
+        const int memoTop = m->htField(5)->mapTo(m, QPoint(0, 0)).y();
+        for (QWidget* w : walked.mid(0, first))
+            QVERIFY2(m->pnlTop()->isAncestorOf(w) && w->mapTo(m, QPoint(0, 0)).y() > memoTop, qPrintable(names.join(QStringLiteral(", "))));
+    }
+
     // A header change that is not stored (the server refuses the row or is out of reach, or
     // ordering is closed) goes back on screen: the control shows what is stored, the window says
     // the change was not saved (the connection's own box does for a server out of reach), and
@@ -734,16 +888,20 @@ class TestOrderHeader : public QObject {
     // stored. When they still cannot be read (refused, the session killed from the server, the
     // server frozen past the read limit), the text is stored cut or not at all, the box shows
     // which, a text not stored is told by one box that names the read, and once the fault has
-    // cleared the next attempt stores the text cut to its column.
+    // cleared the next attempt stores the text cut to its column. A new order's texts are held to
+    // the sizes its first line reads before it stores the order.
     void limitsReadAtTheWrite_data() {
         QTest::addColumn<QString>("fault");  // at the write's read of the sizes; "" when it answers
-        QTest::newRow("read at the write") << "";
-        QTest::newRow("not read at the first write either") << "refused";
-        QTest::newRow("session killed at the first write's read") << "session killed";
-        QTest::newRow("server frozen at the first write's read") << "server frozen";
+        QTest::addColumn<bool>("newOrder");  // the text typed into a new order, stored with its first line
+        QTest::newRow("read at the write") << "" << false;
+        QTest::newRow("not read at the first write either") << "refused" << false;
+        QTest::newRow("session killed at the first write's read") << "session killed" << false;
+        QTest::newRow("server frozen at the first write's read") << "server frozen" << false;
+        QTest::newRow("read at a new order's first line") << "" << true;
     }
     void limitsReadAtTheWrite() {
         QFETCH(QString, fault);
+        QFETCH(bool, newOrder);
         const auto restore = qScopeGuard([] {
             TestServer::Thaw();
             shell::SetMainWindowFactory([] { return new FrmMain; });
@@ -811,8 +969,19 @@ class TestOrderHeader : public QObject {
         }
         unhook();
         Env().messages->boxes.clear();
-        TypeInto(m, 5, typed, 3);
-        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), kept);
+        if (newOrder) {
+            // The new order keeps the text in its box until the first line stores it.
+            m->btnNew_Click();
+            TypeInto(m, 5, typed, 3);
+            QCOMPARE(m->htField(5)->Text(), typed);
+            const long ordNo = EnterFirstLine(m);
+            const auto drop = qScopeGuard([ordNo] { DropOrder(ordNo); });
+            QVERIFY(ordNo > 0 && ordNo != 9421);
+            QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("bigo")), kept);
+        } else {
+            TypeInto(m, 5, typed, 3);
+            QCOMPARE(testing::StoredHeader(9421, QStringLiteral("bigo")), kept);
+        }
         QCOMPARE(m->htField(5)->Text(), kept);
         QCOMPARE(m->htField(5)->MaxChars(), 20);
         QCOMPARE(Env().messages->boxes.size(), 1);

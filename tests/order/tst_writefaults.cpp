@@ -1778,15 +1778,19 @@ class TestWriteFaults : public QObject {
 
     // The server is killed as the user presses 새 주문서: one box, and the new order's date
     // boxes stay empty. The first line, once the server is back (or at a second try after a
-    // first one while it is still down, refused with one box that names the read), stores the
-    // order with the dates of a clean run.
+    // first one while it is still down, refused with one box that gives its reason, also when
+    // the line comes before the program is idle again after the read's box), stores the order
+    // with the dates of a clean run.
     void newOrderAfterServerKilledAtNew_data() {
         QTest::addColumn<bool>("firstTryWhileDown");
-        QTest::newRow("server back before the first line") << false;
-        QTest::newRow("first line while the server is down, then back") << true;
+        QTest::addColumn<bool>("pause");  // the user's pause between the read's box and the first try
+        QTest::newRow("server back before the first line") << false << true;
+        QTest::newRow("first line while the server is down, then back") << true << true;
+        QTest::newRow("first line at once while the server is down, then back") << true << false;
     }
     void newOrderAfterServerKilledAtNew() {
         QFETCH(bool, firstTryWhileDown);
+        QFETCH(bool, pause);
         act_ = FindAction(QStringLiteral("new order with its first line"));
         QVERIFY(act_);
         rowRole_ = kCustomer;
@@ -1807,7 +1811,7 @@ class TestWriteFaults : public QObject {
             atNewBoxes = WhatWasTold().texts;
             dateShown = m_->hdField(0)->Text();
             if (firstTryWhileDown) {
-                UserPause();
+                if (pause) UserPause();
                 Env().messages->boxes.clear();
                 Act(QString::fromLatin1(act_->name));
                 whileDownBoxes = WhatWasTold().texts;
@@ -1824,6 +1828,7 @@ class TestWriteFaults : public QObject {
         QCOMPARE(dateShown, QString());
         if (firstTryWhileDown) {
             QCOMPARE(whileDownBoxes.size(), 1);
+            // Not the bare verdict: the reason comes with it (the server out of reach).
             QVERIFY2(whileDownBoxes[0].trimmed() != db::Action::NotStoredText().trimmed(), qPrintable(whileDownBoxes[0]));
         }
         QCOMPARE(stored, clean);
