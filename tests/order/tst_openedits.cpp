@@ -135,10 +135,11 @@ bool FocusIn(QWidget* w) {
 // preview that should not have come), and counts them.
 class ModalCloser : public QObject {
   public:
-    ModalCloser() {
+    explicit ModalCloser(std::function<void()> shown) {
         timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, this, [this, shown] {
             if (QWidget* w = QApplication::activeModalWidget()) {
+                shown();
                 ++closed;
                 w->close();
             }
@@ -261,13 +262,19 @@ class TestOpenEdits : public QObject {
         FrmMain* m = Open();
         QVERIFY(m);
         const QString before = Stored(e);
-        // The windows a menu entry opens see what is stored when they open.
-        QStringList seenByWindow;
-        const auto see = [&seenByWindow, &e] { seenByWindow << Stored(e); };
-        SetLedgerOpener([see](int) { see(); });
-        SetOrdersByDateOpener([see](const ReportPreset&) { see(); });
-        SetSafeStockOpener([see] { see(); });
-        SetCustSaveOpener([see](QWidget*) { see(); });
+        // What is stored when the command shows something: another window as it opens, a
+        // question or message as it is read.
+        QStringList seen;
+        int windows = 0;
+        const auto see = [&seen, &e] { seen << Stored(e); };
+        const auto opened = [see, &windows] {
+            ++windows;
+            see();
+        };
+        SetLedgerOpener([opened](int) { opened(); });
+        SetOrdersByDateOpener([opened](const ReportPreset&) { opened(); });
+        SetSafeStockOpener([opened] { opened(); });
+        SetCustSaveOpener([opened](QWidget*) { opened(); });
         TestServer::Exec(QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES "
                                         "('ON라인신규고객등록', '1')"));
 
@@ -280,7 +287,12 @@ class TestOpenEdits : public QObject {
         if (prints)
             printkit::PrintFromPreview();
         else
-            closer.emplace();
+            closer.emplace(opened);
+        Env().messages->openWhile = [see] {
+            see();
+            return false;
+        };
+        const auto boxesRead = qScopeGuard([] { Env().messages->openWhile = nullptr; });
         Env().messages->yesToQuestions = command == QLatin1String("F8");
         if (command == QLatin1String("close")) Env().messages->answers.push_back(platform::vbNo);
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : m;
@@ -321,20 +333,21 @@ class TestOpenEdits : public QObject {
             QCOMPARE(sent, QStringList());
             QCOMPARE(printing_->jobs.size(), 0);
             QCOMPARE(Env().processes->opened.size(), 0);
-            QCOMPARE(seenByWindow, QStringList());
-            QCOMPARE(closer->closed, 0);
+            QCOMPARE(windows, 0);
             QCOMPARE(m->ShownOrdNo(), kOrd);
             QCOMPARE(Env().messages->boxes.size(), 1);
+            QCOMPARE(seen, QStringList{before});
             return;
         }
         const QString expected = Expected(e);
         QCOMPARE(Stored(e), expected);
         QCOMPARE(testing::NotStoredBoxes(), 0);
-        for (const QString& seen : seenByWindow) QCOMPARE(seen, expected);
-        if (command == QLatin1String("ledger") || command == QLatin1String("orders by date") ||
-            command == QLatin1String("new customer"))
-            QCOMPARE(seenByWindow.size(), 1);
-        if (command == QLatin1String("password")) QCOMPARE(closer->closed, 1);
+        for (const QString& s : seen) QCOMPARE(s, expected);
+        // The windows that open and the questions that are asked: each saw the edit stored.
+        const QStringList opening = {"ledger", "orders by date", "new customer", "password"};
+        if (opening.contains(command)) QCOMPARE(windows, 1);
+        const QStringList asking = {"Alt+P", "delete line", "F4", "delete order", "close"};
+        if (asking.contains(command)) QVERIFY(!seen.isEmpty());
         if (prints) {
             QCOMPARE(printing_->jobs.size(), 1);
             const QString words = printkit::PdfWords(printing_->jobs[0].pdf);
