@@ -243,12 +243,10 @@ void FrmMain::BuildMenus() {
     mnuOrdbook_[1] = mnuOrdRootMenu_->addAction(QStringLiteral("2.상품별 주문잔량 (매출)"));
     mnuExit_ = add("mnuExit", QStringLiteral(" 종료 "));
 
-    // A menu entry takes no focus: the edit still open is written first (WriteOpenEdit), and one
-    // that is refused keeps the window where it is. Closing writes it in closeEvent.
+    // A menu entry takes no focus: the edit still open is written first, and one that is refused
+    // keeps the window where it is. Closing writes it in closeEvent.
     const auto entry = [this](QAction* a, std::function<void()> f) {
-        connect(a, &QAction::triggered, this, [this, f = std::move(f)] {
-            if (WriteOpenEdit()) f();
-        });
+        connect(a, &QAction::triggered, this, AfterOpenEdit(std::move(f)));
     };
     entry(mnuLedger_, [this] { mnuLedger_Click(); });
     entry(mnuCngPwd_, [this] { OnCngPwd(); });
@@ -315,9 +313,7 @@ void FrmMain::BuildControls() {
     // A command by its button, its key (Alt+N, Alt+P, F7, ...) or its menu entry writes the edit
     // still open first, as leaving it would (a key moves no focus); a refused write stops it.
     const auto command = [this](QPushButton* b, std::function<void()> f) {
-        connect(b, &QPushButton::clicked, this, [this, f = std::move(f)] {
-            if (WriteOpenEdit()) f();
-        });
+        connect(b, &QPushButton::clicked, this, AfterOpenEdit(std::move(f)));
     };
     command(btnSmart_, [this] { btnSmart_Click(); });
     command(btnNew_, [this] { btnNew_Click(); });
@@ -560,15 +556,9 @@ void FrmMain::BuildControls() {
         connect(s, &QShortcut::activated, this, std::move(f));
     };
     key(Qt::Key_F3, [this] { hmDate_->setFocus(Qt::ShortcutFocusReason); });
-    key(Qt::Key_F5, [this] {
-        if (WriteOpenEdit()) btnQuery_Click();
-    });
-    key(Qt::Key_F7, [this] {
-        if (WriteOpenEdit()) btnPrint_Click();
-    });
-    key(Qt::Key_F8, [this] {
-        if (WriteOpenEdit()) ExportDetailToExcel();
-    });
+    key(Qt::Key_F5, AfterOpenEdit([this] { btnQuery_Click(); }));
+    key(Qt::Key_F7, AfterOpenEdit([this] { btnPrint_Click(); }));
+    key(Qt::Key_F8, AfterOpenEdit([this] { ExportDetailToExcel(); }));
 
     // The panels follow the window's size.
     central->installEventFilter(this);
@@ -861,6 +851,12 @@ bool FrmMain::WriteOpenEdit() {
         return false;
     }
     return m_refusedEdits == refused;
+}
+
+std::function<void()> FrmMain::AfterOpenEdit(std::function<void()> command) {
+    return [this, command = std::move(command)] {
+        if (WriteOpenEdit()) command();
+    };
 }
 
 bool FrmMain::HeaderTextOpen(int index) const {

@@ -366,6 +366,9 @@ class FrmMain : public QMainWindow {
     // window or closes runs it first, by key as by button or menu. False when that write was
     // refused or failed: the command stops (the window stays open), its message said why.
     bool WriteOpenEdit();
+    // A command of the user's as a slot: it runs once WriteOpenEdit has written the edit still
+    // open, and not at all when that write is refused.
+    std::function<void()> AfterOpenEdit(std::function<void()> command);
     // An edit the user has begun and not left: a line cell typed into, a header text changed, a
     // date being typed, a courier choice changed while it has the focus.
     bool EditOpen() const;
@@ -429,8 +432,6 @@ class FrmMain : public QMainWindow {
     void NotStoredBecause(const QString& message);
     void TellLineDeletedElsewhere();
     void ReshowOrderLater(long ordNo);
-    // The shown order's lines read again, the cursor kept on its line (RereadLinesLater).
-    void RereadLines(long ordNo);
     // The shown order's lines are read again once the edit's handling has ended: a line was
     // stored under another number than the window expected.
     void RereadLinesLater(long ordNo);

@@ -1138,25 +1138,26 @@ void FrmMain::ReshowOrderLater(long ordNo) {
 
 void FrmMain::RereadLinesLater(long ordNo) {
     // Once the edit's handling has ended; the cursor stays on the line (and column) it is on then.
-    platform::AfterAction(this, [this, ordNo] { WhenEditLeft([this, ordNo] { RereadLines(ordNo); }); });
-}
-
-void FrmMain::RereadLines(long ordNo) {
-    if (ShownOrdNo() != ordNo) return;
-    const int col = spDetail_->ActiveCol();
-    const int seq = GetRowSeq(spDetail_->ActiveRow());
-    {
-        db::ReadOnlyAction readOnly;
-        // A server out of reach leaves the window as it is.
-        if (!db::ConnectAgainIfLost()) return;
-        ShowOrder(ordNo);
-    }
-    if (ShownOrdNo() != ordNo || seq <= 0) return;
-    for (int r = 1; r < spDetail_->MaxRows(); ++r) {
-        if (GetRowSeq(r) != seq) continue;
-        spDetail_->SetActiveCell(col, r);
-        break;
-    }
+    // An edit the user has begun meanwhile is left first (WhenEditLeft).
+    platform::AfterAction(this, [this, ordNo] {
+        WhenEditLeft([this, ordNo] {
+            if (ShownOrdNo() != ordNo) return;
+            const int col = spDetail_->ActiveCol();
+            const int seq = GetRowSeq(spDetail_->ActiveRow());
+            {
+                db::ReadOnlyAction readOnly;
+                // A server out of reach leaves the window as it is.
+                if (!db::ConnectAgainIfLost()) return;
+                ShowOrder(ordNo);
+            }
+            if (ShownOrdNo() != ordNo || seq <= 0) return;
+            for (int r = 1; r < spDetail_->MaxRows(); ++r) {
+                if (GetRowSeq(r) != seq) continue;
+                spDetail_->SetActiveCell(col, r);
+                break;
+            }
+        });
+    });
 }
 
 void FrmMain::ScheduleStoredReread() {

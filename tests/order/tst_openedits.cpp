@@ -224,6 +224,9 @@ class TestOpenEdits : public QObject {
         SetOrdersByDateOpener(nullptr);
         SetSafeStockOpener(nullptr);
         SetCustSaveOpener(nullptr);
+        SetOrderDetailOpener(nullptr);
+        SetHomePageOpener(nullptr);
+        SetRemoteSupportOpener(nullptr);
         if (!TestServer::Promised()) return;
         testing::DropTestOrders();
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
@@ -248,6 +251,10 @@ class TestOpenEdits : public QObject {
                 if (command == QLatin1String("F8") && !quantity && QLatin1String(edit) != QLatin1String("memo")) continue;
                 QTest::addRow("%s, %s", edit, qPrintable(command)) << QString::fromLatin1(edit) << command;
             }
+        // The list's own reads (its filter, the lines' sort) and the windows beside the order:
+        // the detail view, the operator's pages.
+        for (const char* command : {"state filter", "sort", "detail view", "home page", "remote support"})
+            QTest::addRow("memo, %s", command) << QStringLiteral("memo") << QString::fromLatin1(command);
         for (const char* edit : {"receiver", "phone", "mobile", "zip code", "address", "delivery memo"})
             QTest::addRow("%s, F5", edit) << QString::fromLatin1(edit) << QStringLiteral("F5");
         for (const char* edit : {"bad date", "unstorable memo"})
@@ -275,6 +282,13 @@ class TestOpenEdits : public QObject {
         SetOrdersByDateOpener([opened](const ReportPreset&) { opened(); });
         SetSafeStockOpener([opened] { opened(); });
         SetCustSaveOpener([opened](QWidget*) { opened(); });
+        SetOrderDetailOpener([opened](int, const QString&, const QString&) { opened(); });
+        const auto page = [opened](QWidget*) {
+            opened();
+            return false;
+        };
+        SetHomePageOpener(page);
+        SetRemoteSupportOpener(page);
         TestServer::Exec(QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES "
                                         "('ON라인신규고객등록', '1')"));
 
@@ -317,6 +331,16 @@ class TestOpenEdits : public QObject {
             m->mnuCngPwd()->trigger();
         else if (command == QLatin1String("new customer"))
             m->mnuNewCust()->trigger();
+        else if (command == QLatin1String("state filter"))
+            emit m->cboField1()->activated(0);
+        else if (command == QLatin1String("sort"))
+            m->cmbSort()->setCurrentIndex(1 - m->cmbSort()->currentIndex());
+        else if (command == QLatin1String("detail view"))
+            m->findChild<QPushButton*>(QStringLiteral("btnShowDetail"))->click();
+        else if (command == QLatin1String("home page"))
+            m->mnuHomePage()->trigger();
+        else if (command == QLatin1String("remote support"))
+            m->mnuSupport()->trigger();
         else
             QVERIFY(!m->close());  // the question is answered No
         // A button's key clicks it animated, a moment later: a new order, or a box (the copy's
@@ -344,7 +368,8 @@ class TestOpenEdits : public QObject {
         QCOMPARE(testing::NotStoredBoxes(), 0);
         for (const QString& s : seen) QCOMPARE(s, expected);
         // The windows that open and the questions that are asked: each saw the edit stored.
-        const QStringList opening = {"ledger", "orders by date", "new customer", "password"};
+        const QStringList opening = {"ledger",      "orders by date", "new customer",  "password",
+                                     "detail view", "home page",      "remote support"};
         if (opening.contains(command)) QCOMPARE(windows, 1);
         const QStringList asking = {"Alt+P", "delete line", "F4", "delete order", "close"};
         if (asking.contains(command)) QVERIFY(!seen.isEmpty());
