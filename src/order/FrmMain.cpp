@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QTimer>
 
 #include "controls/DateBox.h"
 #include "controls/DateMaskEdit.h"
@@ -48,6 +50,7 @@
 #include "order/OrderSql.h"
 #include "order/OrderWindows.h"
 #include "order/SubscriberLists.h"
+#include "platform/ActionGate.h"
 #include "platform/AppError.h"
 #include "platform/Application.h"
 #include "platform/Config.h"
@@ -241,17 +244,21 @@ void FrmMain::BuildMenus() {
     mnuOrdbook_[1] = mnuOrdRootMenu_->addAction(QStringLiteral("2.상품별 주문잔량 (매출)"));
     mnuExit_ = add("mnuExit", QStringLiteral(" 종료 "));
 
-    connect(mnuLedger_, &QAction::triggered, this, [this] { mnuLedger_Click(); });
-    connect(mnuCngPwd_, &QAction::triggered, this, [this] { OnCngPwd(); });
-    connect(mnuNewCust_, &QAction::triggered, this, [this] { mnuNewCust_Click(); });
+    // A menu entry takes no focus: the edit still open is written first, and one that is refused
+    // keeps the window where it is. Closing writes it in closeEvent.
+    const auto entry = [this](QAction* a, std::function<void()> f) {
+        connect(a, &QAction::triggered, this, AfterOpenEdit(std::move(f)));
+    };
+    entry(mnuLedger_, [this] { mnuLedger_Click(); });
+    entry(mnuCngPwd_, [this] { OnCngPwd(); });
+    entry(mnuNewCust_, [this] { mnuNewCust_Click(); });
     connect(mnuHanBreak_, &QAction::triggered, this, [this] { mnuHanBreak_Click(); });
-    connect(mnuHomePage_, &QAction::triggered, this, [this] { mnuHomePage_Click(); });
-    connect(mnuSupport_, &QAction::triggered, this, [this] { mnuSupport_Click(); });
-    connect(mnuReInst_, &QAction::triggered, this, [this] { OnReInst(); });
-    connect(mnuAboutVX_, &QAction::triggered, this, [this] { mnuAboutVX_Click(); });
-    connect(mnuShortageProduct_, &QAction::triggered, this, [this] { mnuShortageProduct_Click(); });
-    for (int i = 0; i < 2; ++i)
-        connect(mnuOrdbook_[size_t(i)], &QAction::triggered, this, [this, i] { mnuOrdbook_Click(i); });
+    entry(mnuHomePage_, [this] { mnuHomePage_Click(); });
+    entry(mnuSupport_, [this] { mnuSupport_Click(); });
+    entry(mnuReInst_, [this] { OnReInst(); });
+    entry(mnuAboutVX_, [this] { mnuAboutVX_Click(); });
+    entry(mnuShortageProduct_, [this] { mnuShortageProduct_Click(); });
+    for (int i = 0; i < 2; ++i) entry(mnuOrdbook_[size_t(i)], [this, i] { mnuOrdbook_Click(i); });
     connect(mnuExit_, &QAction::triggered, this, [this] { close(); });
 }
 
@@ -304,12 +311,17 @@ void FrmMain::BuildControls() {
             x += w;
         }
     }
-    connect(btnSmart_, &QPushButton::clicked, this, [this] { btnSmart_Click(); });
-    connect(btnNew_, &QPushButton::clicked, this, [this] { btnNew_Click(); });
-    connect(btnPrint_, &QPushButton::clicked, this, [this] { btnPrint_Click(); });
-    connect(btnOrdCopy_, &QPushButton::clicked, this, [this] { btnOrdCopy_Click(); });
-    connect(btnRecDelDetail_, &QPushButton::clicked, this, [this] { btnRecDelDetail_Click(); });
-    connect(btnRecDel_, &QPushButton::clicked, this, [this] { btnRecDel_Click(); });
+    // A command by its button, its key (Alt+N, Alt+P, F7, ...) or its menu entry writes the edit
+    // still open first, as leaving it would (a key moves no focus); a refused write stops it.
+    const auto command = [this](QPushButton* b, std::function<void()> f) {
+        connect(b, &QPushButton::clicked, this, AfterOpenEdit(std::move(f)));
+    };
+    command(btnSmart_, [this] { btnSmart_Click(); });
+    command(btnNew_, [this] { btnNew_Click(); });
+    command(btnPrint_, [this] { btnPrint_Click(); });
+    command(btnOrdCopy_, [this] { btnOrdCopy_Click(); });
+    command(btnRecDelDetail_, [this] { btnRecDelDetail_Click(); });
+    command(btnRecDel_, [this] { btnRecDel_Click(); });
     connect(btnClose_, &QPushButton::clicked, this, [this] { close(); });
 
     // Label panels at lefts 135, 3420, 6300 (1110 x 330), their values at 1305, 4590, 7470.
@@ -425,7 +437,7 @@ void FrmMain::BuildControls() {
     connect(cmbSort_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!isVisible()) return;
         SaveSetting(kSortKey, QString::number(index));
-        btnQuery_Click();
+        if (WriteOpenEdit()) btnQuery_Click();
     });
     pnlTitle_ = Panel(pnlTop_, QStringLiteral("거래처선택"), Tw(6300, 2070, 1110, 330), true);
     pnlTitle_->setObjectName(QStringLiteral("pnlTitle"));
@@ -541,10 +553,10 @@ void FrmMain::BuildControls() {
                                      QPoint(right, btnQuery_->geometry().bottom())));
     }
     spMaster_ = Grid(pnlRight_, QStringLiteral("spMaster"), Tw(45, 2205, 5910, 7905));
-    connect(btnQuery_, &QPushButton::clicked, this, [this] { btnQuery_Click(); });
-    connect(btnShowDetail_, &QPushButton::clicked, this, [this] { btnShowDetail_Click(); });
+    command(btnQuery_, [this] { btnQuery_Click(); });
+    command(btnShowDetail_, [this] { btnShowDetail_Click(); });
     auto queryWhenVisible = [this] {
-        if (isVisible()) btnQuery_Click();
+        if (isVisible() && WriteOpenEdit()) btnQuery_Click();
     };
     connect(cboDateType_, &QComboBox::activated, this, queryWhenVisible);
     connect(cboField1_, &QComboBox::activated, this, queryWhenVisible);
@@ -556,9 +568,9 @@ void FrmMain::BuildControls() {
         connect(s, &QShortcut::activated, this, std::move(f));
     };
     key(Qt::Key_F3, [this] { hmDate_->setFocus(Qt::ShortcutFocusReason); });
-    key(Qt::Key_F5, [this] { btnQuery_Click(); });
-    key(Qt::Key_F7, [this] { btnPrint_Click(); });
-    key(Qt::Key_F8, [this] { ExportDetailToExcel(); });
+    key(Qt::Key_F5, AfterOpenEdit([this] { btnQuery_Click(); }));
+    key(Qt::Key_F7, AfterOpenEdit([this] { btnPrint_Click(); }));
+    key(Qt::Key_F8, AfterOpenEdit([this] { ExportDetailToExcel(); }));
 
     // The panels follow the window's size.
     central->installEventFilter(this);
@@ -838,11 +850,8 @@ bool FrmMain::WriteOpenEdit() {
         if (m_refusedEdits != refused) return false;
         // The header box, date or courier choice that has the focus, as leaving it writes it. A
         // box that shows the stored text again (its change was not saved) has nothing to write.
-        for (int i = 0; i < 8; ++i) {
-            controls::YQText* t = htField_[size_t(i)];
-            if (t->HasEntered() && t->bChanged() && t->Text() != m_storedHeader.value(HeaderFieldColumn(i)))
-                htField_LostFocus(i);
-        }
+        for (int i = 0; i < 8; ++i)
+            if (HeaderTextOpen(i)) htField_LostFocus(i);
         for (controls::DateBoxBase* d : hdField_)
             if (!d->FinishTyping()) return false;
         for (QComboBox* c : {cmbAckDelType_, cmbAckShipType_})
@@ -854,6 +863,41 @@ bool FrmMain::WriteOpenEdit() {
         return false;
     }
     return m_refusedEdits == refused;
+}
+
+std::function<void()> FrmMain::AfterOpenEdit(std::function<void()> command) {
+    return [this, command = std::move(command)] {
+        if (WriteOpenEdit()) command();
+    };
+}
+
+bool FrmMain::HeaderTextOpen(int index) const {
+    const controls::YQText* t = htField_[size_t(index)];
+    return t->HasEntered() && t->bChanged() && t->Text() != m_storedHeader.value(HeaderFieldColumn(index));
+}
+
+bool FrmMain::EditOpen() const {
+    // The line grid's editor stays open on the active cell between edits: an edit is open once
+    // its text is no longer the cell's.
+    if (const auto* le = qobject_cast<const QLineEdit*>(spDetail_->Editor());
+        le && le->text() != spDetail_->Model()->Text(spDetail_->ActiveCol(), spDetail_->ActiveRow()))
+        return true;
+    for (int i = 0; i < 8; ++i)
+        if (HeaderTextOpen(i)) return true;
+    for (const controls::DateBoxBase* d : hdField_)
+        if (d->Typing()) return true;
+    return (cmbAckDelType_->hasFocus() && cmbAckDelType_->currentText() != m_oldDelCompany) ||
+           (cmbAckShipType_->hasFocus() && cmbAckShipType_->currentText() != m_oldShipKind);
+}
+
+void FrmMain::WhenEditLeft(std::function<void()> f) {
+    platform::WhenNoAction(this, [this, f] {
+        if (!EditOpen()) {
+            f();
+            return;
+        }
+        QTimer::singleShot(kEditWaitMs, this, [this, f] { WhenEditLeft(f); });
+    });
 }
 
 void FrmMain::Unload() {

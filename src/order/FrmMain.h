@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -135,6 +136,7 @@ class FrmMain : public QMainWindow {
     bool m_settingState = false;
     bool m_settingCustFromList = false;
     bool m_followingList = false;     // the list is refilled under the shown order: no order is shown anew
+    bool m_listUnderShownOrder = false;  // a reread fills the list again: its rows show no order meanwhile
     int m_listPressRow = 0;           // the list's active row when the mouse was last pressed on it
     QTimer* m_listFollow = nullptr;  // the pause before the list row follows (FollowListRowLater)
     int m_listFollowRetries = 0;     // follow reads refused in a row
@@ -359,9 +361,23 @@ class FrmMain : public QMainWindow {
     void AfterShow();
     void Unload();
     // Writes the edit still open in the window (the line grid's cell, the header box, date or
-    // courier choice being edited) through the path of leaving it, with its checks. False when
-    // that write was refused or failed: the window then stays open, its message said why.
+    // courier choice being edited) through the path of leaving it, with its checks. Every command
+    // that reads again, prints, exports, copies, deletes, starts a new order, opens another
+    // window or closes runs it first, by key as by button or menu. False when that write was
+    // refused or failed: the command stops (the window stays open), its message said why.
     bool WriteOpenEdit();
+    // A command of the user's as a slot: it runs once WriteOpenEdit has written the edit still
+    // open, and not at all when that write is refused.
+    std::function<void()> AfterOpenEdit(std::function<void()> command);
+    // An edit the user has begun and not left: a line cell typed into, a header text changed, a
+    // date being typed, a courier choice changed while it has the focus.
+    bool EditOpen() const;
+    bool HeaderTextOpen(int index) const;
+    // The program's own work (the list's follow read, a reread after an action's box) runs once
+    // no action is under way and no edit is open: it never ends, stores or drops the user's edit,
+    // it waits until the edit is left (looked at again every kEditWaitMs).
+    void WhenEditLeft(std::function<void()> f);
+    static constexpr int kEditWaitMs = 100;
     void ArrangePanels();
     void ApplySplitter(int value);
     void OnSplitterChange(int value);

@@ -156,7 +156,9 @@ void FrmMain::SetLensButton(int row) { order::SetLensButton(spDetail_, row); }
 int FrmMain::GetRowSeq(int row) const { return int(WholeVal(grid::GetCellText(spDetail_, dc::Seq, row))); }
 
 void FrmMain::spDetail_KeyDown(int& KeyCode, int) {
-    if (LineKeyDown(m_keys, KeyCode, spDetail_->ActiveCol(), spDetail_->ActiveRow(), spDetail_->MaxRows()))
+    // F4 deletes the active line once the cell still being typed in is written, as the button does.
+    if (LineKeyDown(m_keys, KeyCode, spDetail_->ActiveCol(), spDetail_->ActiveRow(), spDetail_->MaxRows()) &&
+        WriteOpenEdit())
         btnRecDelDetail_Click();
 }
 
@@ -1181,28 +1183,31 @@ void FrmMain::ReshowOrderLater(long ordNo) {
 
 void FrmMain::RereadLinesLater(long ordNo) {
     // Once the edit's handling has ended; the cursor stays on the line (and column) it is on then.
+    // An edit the user has begun meanwhile is left first (WhenEditLeft).
     platform::AfterAction(this, [this, ordNo] {
-        if (ShownOrdNo() != ordNo) return;
-        const int col = spDetail_->ActiveCol();
-        const int seq = GetRowSeq(spDetail_->ActiveRow());
-        {
-            db::ReadOnlyAction readOnly;
-            // A server out of reach leaves the window as it is.
-            if (!db::ConnectAgainIfLost()) return;
-            ShowOrder(ordNo);
-        }
-        if (ShownOrdNo() != ordNo || seq <= 0) return;
-        for (int r = 1; r < spDetail_->MaxRows(); ++r) {
-            if (GetRowSeq(r) != seq) continue;
-            spDetail_->SetActiveCell(col, r);
-            break;
-        }
+        WhenEditLeft([this, ordNo] {
+            if (ShownOrdNo() != ordNo) return;
+            const int col = spDetail_->ActiveCol();
+            const int seq = GetRowSeq(spDetail_->ActiveRow());
+            {
+                db::ReadOnlyAction readOnly;
+                // A server out of reach leaves the window as it is.
+                if (!db::ConnectAgainIfLost()) return;
+                ShowOrder(ordNo);
+            }
+            if (ShownOrdNo() != ordNo || seq <= 0) return;
+            for (int r = 1; r < spDetail_->MaxRows(); ++r) {
+                if (GetRowSeq(r) != seq) continue;
+                spDetail_->SetActiveCell(col, r);
+                break;
+            }
+        });
     });
 }
 
 void FrmMain::ScheduleStoredReread() {
     if (std::exchange(m_reread.scheduled, true)) return;
-    platform::AfterAction(this, [this] { RunStoredReread(); });
+    platform::AfterAction(this, [this] { WhenEditLeft([this] { RunStoredReread(); }); });
 }
 
 void FrmMain::RereadListAndOrder(long ordNo, long created) {
@@ -1243,13 +1248,20 @@ void FrmMain::RunStoredReread() {
     // An order kept in part is shown while it is stored, listed or not.
     const bool kept = r.kept != 0 && !OrderGoneElsewhere(r.kept);
     if (kept) show = r.kept;
+    // The list is read again under the order shown, its row chosen: the list's last order is not
+    // shown on the way and the focus stays where the user has it (both belong to 조회).
     m_skipStateClick = true;
-    Refresh_Sheet_mst();
+    m_listUnderShownOrder = true;
+    if (FillOrderList()) {
+        spMaster_->SetActiveCell(std::max(1, spMaster_->ActiveCol()), ListRowOf(show));
+        spMaster_->setReDraw(true);
+    }
+    m_listUnderShownOrder = false;
     m_skipStateClick = false;
-    if (show == 0 || ShownOrdNo() == show) return;
-    if (ListRowOf(show) > 0 || kept) {
+    if (show == 0) return;
+    if (ListRowOf(show) > 0 || kept || !OrderGoneElsewhere(show)) {
         ShowOrder(show);
-    } else if (r.order != 0 && ShownOrdNo() == r.order && OrderGoneElsewhere(r.order)) {
+    } else if (ShownOrdNo() == show) {
         // The order shown before is gone (deleted by the action or elsewhere).
         btnNew_Click();
     }

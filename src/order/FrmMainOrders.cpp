@@ -293,9 +293,10 @@ void FrmMain::FollowListRowLater() {
         m_listFollow = new QTimer(this);
         m_listFollow->setSingleShot(true);
         m_listFollow->setInterval(gListFollowMs);
-        // Never while an action is under way (a box or question of the action may be open): the
-        // read waits for its end.
-        connect(m_listFollow, &QTimer::timeout, this, [this] { platform::WhenNoAction(this, [this] { FollowStoredListRow(); }); });
+        // Never while an action is under way (a box or question of the action may be open), nor
+        // while the user is in the middle of an edit (its box would come amid the typing): the
+        // read waits for their end.
+        connect(m_listFollow, &QTimer::timeout, this, [this] { WhenEditLeft([this] { FollowStoredListRow(); }); });
     }
     m_followAwaited = true;
     m_listFollow->start();
@@ -470,7 +471,7 @@ void FrmMain::AddListTotalRow() {
 }
 
 void FrmMain::spMaster_LeaveCell(int, int Row, int, int NewRow, bool&) {
-    if (NewRow == Row || NewRow <= 0 || m_followingList) return;
+    if (NewRow == Row || NewRow <= 0 || m_followingList || m_listUnderShownOrder) return;
     ShowListRow(NewRow, false);
 }
 
@@ -478,7 +479,8 @@ void FrmMain::spMaster_Click(int, int Row) {
     // A click on the row that was active already moves nothing: it shows the row's order where
     // the window shows another (the staff user's customer box was emptied) or none, and runs a
     // reread left for later (the server was away after an action) as a click on another row does.
-    if (Row <= 0 || Row != m_listPressRow || Row != spMaster_->ActiveRow() || m_followingList) return;
+    if (Row <= 0 || Row != m_listPressRow || Row != spMaster_->ActiveRow() || m_followingList || m_listUnderShownOrder)
+        return;
     const long ordNo = WholeVal(grid::GetCellText(spMaster_, 2, Row));
     const bool rereadWaits = m_reread.waiting && !m_reread.scheduled;
     if (ordNo == ShownOrdNo() && (ordNo == 0 || !rereadWaits)) return;

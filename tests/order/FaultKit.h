@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMap>
+#include <functional>
 
 #include "controls/DateBox.h"
 #include "controls/YQText.h"
@@ -69,7 +70,22 @@ class SessionAway {
             return 2013u;
         });
     }
+    // Armed on the connection of slot: the first statement that lose() picks loses the server;
+    // every statement sent on it is handed to sent() first.
+    void ArmWhen(int slot, std::function<bool(const QString&)> lose, std::function<void(const QString&)> sent) {
+        slot_ = slot;
+        db::gConn[size_t(slot)]->SetFaultHook([this, lose, sent](const QString& s) -> unsigned {
+            sent(s);
+            if (!away_ && !lose(s)) return 0u;
+            if (!away_) Lock(true);
+            return 2013u;
+        });
+    }
     bool Away() const { return away_; }
+    // The server takes the session's connections again; the hooks stay.
+    void Return() {
+        if (away_) Lock(false);
+    }
     // Takes back a lock a run that ended midway left on an account (the server's own system
     // account, locked as installed, stays so): the programs that get the server next sign in.
     static void UnlockLeftOver() {
@@ -80,8 +96,9 @@ class SessionAway {
     }
     bool Usable() const { return !accounts_.isEmpty(); }
     void Back() {
-        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
-        if (away_) Lock(false);
+        for (int slot : {0, slot_})
+            if (db::gConn[size_t(slot)]) db::gConn[size_t(slot)]->SetFaultHook(nullptr);
+        Return();
     }
 
   private:
@@ -92,6 +109,7 @@ class SessionAway {
     }
     QStringList accounts_;
     int seen_ = 0;
+    int slot_ = 0;
     bool away_ = false;
 };
 
