@@ -131,17 +131,19 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
         end();
         return Outcome::Stored;
     }
-    // What the COMMIT decides depends on the engines the written tables have now.
-    Settle();
-    end();
-    const bool keptAll = enginesRead_ && kept_ && !undoable_;
     if (!lostAtCommit) {
-        // The server refused the commit: the transaction is still open there.
+        // The server refused the commit: the transaction is still open there, and what its
+        // ROLLBACK leaves depends on the engines the written tables have now. Every write went to
+        // tables that keep it: stored.
+        Settle();
+        end();
         ExecSQL(QStringLiteral("ROLLBACK"), true);
-        return keptAll ? Outcome::Stored : Outcome::NotStored;
+        return enginesRead_ && kept_ && !undoable_ ? Outcome::Stored : Outcome::NotStored;
     }
-    // Every write went to tables that keep it: stored, whatever became of the COMMIT.
-    if (keptAll) return Outcome::Stored;
+    end();
+    // Every statement before the COMMIT was carried out: the change is stored whole or not at all
+    // on any engine (tables that keep their writes hold all of it), and the look-up tells which.
+    settled_ = true;
     // The answer was lost: the transaction either ended with the COMMIT or was rolled back with
     // the connection. A new session tells which.
     if (!lookup) return Outcome::Unknown;
