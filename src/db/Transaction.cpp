@@ -1,7 +1,5 @@
 #include "db/Transaction.h"
 
-#include <algorithm>
-
 #include "db/Action.h"
 #include "db/SqlLog.h"
 #include "db/StatementKind.h"
@@ -142,7 +140,8 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     }
     end();
     // Every statement before the COMMIT was carried out: the change is stored whole or not at all
-    // on any engine (tables that keep their writes hold all of it), and the look-up tells which.
+    // on any engine (tables that keep their writes hold all of it), and the look-up tells which:
+    // nothing is read of the engines.
     settled_ = true;
     // The answer was lost: the transaction either ended with the COMMIT or was rolled back with
     // the connection. A new session tells which.
