@@ -223,8 +223,6 @@ void Action::Record(const StatementOutcome& o) {
         // A later write carried out: a store marked from now on is that write's, not the look-up
         // of a lost one.
         if (gProgramOwn == 0 && !changesNothing()) openWrite_ = false;
-        // A write the transaction cannot undo is stored now, whatever the transaction comes to.
-        if (gProgramOwn == 0 && o.kept && o.affected > 0) write(Fate::Stored);
         return;
     }
     using R = StatementOutcome::Result;
@@ -286,6 +284,14 @@ void Action::MarkRestNotStored(const QString& message) {
     // Where a write's fate cannot be told, the box says that, not the action's words of a
     // change not stored.
     if (!message.isEmpty() && writes_ != Writes::Unknown && writes_ != Writes::PartUnknown) message_ = message;
+}
+
+void Action::KeptWrite(bool stored) {
+    if (owner_ != this) return owner_->KeptWrite(stored);
+    const Fate fate = stored ? Fate::Stored : Fate::Unknown;
+    writes_ = Combine(writes_, fate);
+    // A lost write still to be looked up settles on what is known beside it, this write included.
+    if (openWrite_) beforeOpen_ = Combine(beforeOpen_, fate);
 }
 
 void Action::MarkCannotTell(const QString& message) {

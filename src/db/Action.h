@@ -32,10 +32,11 @@ struct StatementOutcome {
     QString sql;
     Result result = Result::NotSent;
     Ran ran = Ran::No;
-    // Sent inside a transaction that undoes it when it is rolled back (a lost one has been).
+    // Sent inside a transaction: its fate is the transaction's, which tells the action what a
+    // failed one left stored on tables that cannot undo their writes (db::Transaction).
     bool inTransaction = false;
-    // Sent inside a transaction, to a table whose engine cannot undo it (MyISAM): once carried out
-    // it is stored, whether the transaction commits or not.
+    // Sent inside a transaction, to a table whose engine could not undo it (MyISAM) when the
+    // session read the engines.
     bool kept = false;
     bool quiet = false;          // sent quietly: its caller handles a failure (a read standing in for others)
     long error = 0;              // the server's or the client's error number
@@ -182,6 +183,11 @@ class Action {
     // write to such a table may have been carried out, and stays of unknown fate.
     // The message, when given, is the box's as for MarkNotStored.
     void MarkRestNotStored(const QString& message = QString());
+    // A write of a failed transaction to a table that does not undo its writes on ROLLBACK (or
+    // whose engine could not be read): stored when it was carried out there, otherwise (its answer
+    // lost, or the engine unknown) of a fate nobody can tell. Unlike a statement's own outcome it
+    // leaves a lost write still to be looked up open.
+    void KeptWrite(bool stored);
     // Whether the change landed cannot be told (a lost COMMIT that could not be looked up). After
     // a store the stored part stays stored, and the rest cannot be told: the window is read again.
     // The message, when given, says it in the action's own words.

@@ -2,6 +2,8 @@
 
 #include "db/Action.h"
 #include "db/SqlLog.h"
+#include "db/StatementKind.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
 
@@ -32,11 +34,15 @@ void Transaction::end() {
 bool Transaction::Exec(const QString& sql, long minRows, long* rows, StatementOutcome* out) {
     if (!ok_) return false;
     const StatementOutcome o = db::Exec(sql);
-    if (o.kept && ((o.ok() && o.affected > 0) || o.MayHaveRun())) kept_ = true;
+    const bool mayHaveRun = !o.ok() && o.ran == StatementOutcome::Ran::Maybe;
+    if (o.kept && ((o.ok() && o.affected > 0) || mayHaveRun)) kept_ = true;
     if (o.ok() && !o.kept) undoable_ = true;
+    const QString table = WrittenTable(sql);
+    if (!table.isEmpty() && ((o.ok() && o.affected > 0) || mayHaveRun)) written_.push_back(Written{table, o.ok()});
     if (rows) *rows = o.affected < 0 ? 0 : o.affected;
     ok_ = o.ok() && o.affected >= minRows;
     if (out) *out = o;
+    if (!ok_) Settle();
     return ok_;
 }
 
@@ -48,7 +54,10 @@ RecordsetPtr Transaction::Query(const QString& sql) {
     const int64_t end = TickCount();
     WriteSQLFullLog(sql, QString::number(o.affected), ElapsedSeconds(start, end), false);
     ok_ = o.ok() && rs;
-    if (!ok_) return nullptr;
+    if (!ok_) {
+        Settle();
+        return nullptr;
+    }
     return rs;
 }
 
@@ -58,6 +67,27 @@ std::optional<QString> Transaction::Scalar(const QString& sql) {
     QString v = rs->EOF_() ? QString() : rs->Fields(0).Value();
     rs->Close();
     return v;
+}
+
+void Transaction::Settle() {
+    if (settled_ || written_.empty()) return;
+    settled_ = true;
+    QStringList tables;
+    for (const Written& w : written_)
+        if (!tables.contains(w.table)) tables << w.table;
+    const std::optional<QHash<QString, bool>> keeps = conn_->KeptTablesNow(tables);
+    enginesRead_ = keeps.has_value();
+    kept_ = false;
+    undoable_ = false;
+    Action* a = Action::Current();
+    for (const Written& w : written_) {
+        if (keeps && !keeps->value(w.table)) {
+            undoable_ = undoable_ || w.done;
+            continue;
+        }
+        kept_ = true;
+        if (a) a->KeptWrite(keeps && w.done);
+    }
 }
 
 Transaction::Outcome Transaction::Commit(const std::function<std::optional<bool>()>& lookup) {
@@ -95,13 +125,24 @@ Transaction::Outcome Transaction::commit(const std::function<std::optional<bool>
     const StatementOutcome o = db::Exec(QStringLiteral("COMMIT"), Action::Current() == nullptr || nothingToUndo);
     const bool committed = o.ok();
     const bool lostAtCommit = !committed && conn_->TransactionLost();
-    end();
-    if (committed) return Outcome::Stored;
-    if (!lostAtCommit) {
-        // The server refused the commit: the transaction is still open there.
-        ExecSQL(QStringLiteral("ROLLBACK"), true);
-        return nothingToUndo ? Outcome::Stored : Outcome::NotStored;
+    if (committed) {
+        end();
+        return Outcome::Stored;
     }
+    if (!lostAtCommit) {
+        // The server refused the commit: the transaction is still open there, and what its
+        // ROLLBACK leaves depends on the engines the written tables have now. Every write went to
+        // tables that keep it: stored.
+        Settle();
+        end();
+        ExecSQL(QStringLiteral("ROLLBACK"), true);
+        return enginesRead_ && kept_ && !undoable_ ? Outcome::Stored : Outcome::NotStored;
+    }
+    end();
+    // Every statement before the COMMIT was carried out: the change is stored whole or not at all
+    // on any engine (tables that keep their writes hold all of it), and the look-up tells which:
+    // nothing is read of the engines.
+    settled_ = true;
     // The answer was lost: the transaction either ended with the COMMIT or was rolled back with
     // the connection. A new session tells which.
     if (!lookup) return Outcome::Unknown;
@@ -132,6 +173,7 @@ std::optional<bool> Transaction::CountAtLeastOne(const QString& sql) {
 void Transaction::Rollback() {
     if (!open_) return;
     ok_ = false;
+    Settle();
     const bool lostHere = conn_->TransactionLost();
     // With the connection lost the server has rolled back already; nothing is sent.
     if (!lostHere) ExecSQL(QStringLiteral("ROLLBACK"), true);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "db/Action.h"
 #include "db/Recordset.h"
@@ -30,7 +31,13 @@ class Transaction {
     bool lost() const;
     // A write of the transaction went to a table whose engine cannot undo it (MyISAM) and was
     // carried out, or may have been (its answer lost): it stays, whatever the transaction comes to.
-    bool Kept() const { return kept_; }
+    // Asked once the transaction has failed, it reads the engines the written tables have now and
+    // tells the action what they kept (see Settle); a write whose table's engine could not be read
+    // counts as kept, of unknown fate.
+    bool Kept() {
+        Settle();
+        return kept_;
+    }
 
     // Sends a statement that writes. False, and the transaction failed (nothing more is sent),
     // when the server refused it or, with minRows, it changed fewer rows. rows receives the
@@ -54,6 +61,20 @@ class Transaction {
     void Rollback();
 
   private:
+    // Once the transaction has failed: reads the engines of the tables it wrote (the connection's
+    // engines may be from before a change of engine) and tells the action under way what the
+    // tables that cannot undo their writes kept: a write carried out there is stored, one whose
+    // answer was lost may be. Where the engines cannot be read, no roll-back is assumed: every
+    // write carried out or possibly carried out is of unknown fate. Runs once; nothing is read
+    // when the transaction wrote nothing.
+    void Settle();
+    struct Written {
+        QString table;
+        bool done;  // carried out (false: its answer was lost, it may have been)
+    };
+    std::vector<Written> written_;
+    bool settled_ = false;
+    bool enginesRead_ = false;  // Settle read the engines
     Outcome commit(const std::function<std::optional<bool>()>& lookup);
     void end();
     cMySQL* conn_ = nullptr;

@@ -418,6 +418,9 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         span.End(!handle_ && gWait.timedOut);
         if (handle_) {
             mustReconnect_ = false;
+            lostForTime_ = false;
+            // A new session reads the tables' engines afresh, as its first transaction starts.
+            keptTables_.reset();
             serverStart_ = readServerStart();
             // A row another session holds is waited for a few seconds only, not for the server's
             // default of nearly a minute with the window frozen. Servers where the wait is a
@@ -869,30 +872,62 @@ bool cMySQL::keepsWrites(const QString& table) {
 
 void cMySQL::readTableEngines() {
     if (keptTables_ && keptTablesDb_ != db_) keptTables_.reset();
-    if (!keptTables_) {
-        if (!handle_ || mustReconnect_ || transactionLost_) return;
-        // Sent as it is (no fault hook, no log, no action): a look at the schema, not the user's.
-        static const QByteArray sql = "SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
-                                      "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE IS NOT NULL";
-        if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return;
-        MYSQL_RES* res = mysql_store_result(record_);
-        if (!res) return;
-        QHash<QString, bool> kept;
-        while (MYSQL_ROW row = mysql_fetch_row(res))
-            if (row[0] && row[1]) kept.insert(ClientText(row[0]).toLower(), !EngineRollsBack(ClientText(row[1])));
-        mysql_free_result(res);
+    if (keptTables_ || !handle_ || mustReconnect_ || transactionLost_) return;
+    if (std::optional<QHash<QString, bool>> kept = fetchTableEngines(QStringList())) {
         keptTables_ = std::move(kept);
         keptTablesDb_ = db_;
     }
 }
 
+std::optional<QHash<QString, bool>> cMySQL::fetchTableEngines(const QStringList& tables) {
+    // Sent as it is (no fault hook, no log, no action): a look at the schema, not the user's.
+    QByteArray sql = "SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
+                     "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE IS NOT NULL";
+    if (!tables.isEmpty()) {
+        QByteArrayList quoted;
+        for (const QString& t : tables) {
+            QByteArray name = ToAnsi(t);
+            name.replace("\\", "\\\\").replace("'", "''");
+            quoted << '\'' + name + '\'';
+        }
+        sql += " AND TABLE_NAME IN (" + quoted.join(',') + ')';
+    }
+    if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return std::nullopt;
+    MYSQL_RES* res = mysql_store_result(record_);
+    if (!res) return std::nullopt;
+    QHash<QString, bool> kept;
+    while (MYSQL_ROW row = mysql_fetch_row(res))
+        if (row[0] && row[1]) kept.insert(ClientText(row[0]).toLower(), !EngineRollsBack(ClientText(row[1])));
+    mysql_free_result(res);
+    return kept;
+}
+
+std::optional<QHash<QString, bool>> cMySQL::KeptTablesNow(const QStringList& tables) {
+    if (!handle_ || mustReconnect_) {
+        // A server that did not answer in time is not waited for again inside the action, nor one
+        // that could not be reached; a connection lost otherwise is made anew, quietly.
+        const Action* a = Action::Current();
+        if (lostForTime_ || (a && a->Broken()) || !reconnect(QString(), true)) return std::nullopt;
+    }
+    std::optional<QHash<QString, bool>> kept = fetchTableEngines(tables);
+    if (!kept) return std::nullopt;
+    // A table missing from the answer has no engine to keep anything: it undoes (as it would in
+    // the session's own list).
+    for (const QString& t : tables) {
+        kept->insert(t, kept->value(t, false));
+        if (keptTables_ && keptTablesDb_ == db_) keptTables_->insert(t, kept->value(t));
+    }
+    return kept;
+}
+
 RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry, StatementOutcome* out) {
     StatementOutcome o;
     o.sql = sql;
-    // A write inside a transaction to a table whose engine cannot roll it back is stored when it is
-    // carried out, whatever becomes of the transaction: for its verdict it stands outside it.
+    // A write inside a transaction to a table whose engine cannot roll it back (as the session
+    // read the engines) is stored when it is carried out. What the action's verdict takes of it is
+    // the transaction's to say, should it fail, by the engines the tables have then.
     o.kept = inTransaction_ && !reconnecting_ && keepsWrites(WrittenTable(sql));
-    o.inTransaction = inTransaction_ && !o.kept;
+    o.inTransaction = inTransaction_;
     o.quiet = Silent;
     RecordsetPtr rs = run(sql, Silent, Retry, o);
     if (o.ok()) {
@@ -1034,6 +1069,7 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 timedOut_ = true;
                 n = 2013;
                 mustReconnect_ = true;
+                lostForTime_ = true;
                 if (inTransaction_ && !reconnecting_) transactionLost_ = true;
                 fail(R::NoAnswer, n, text, true);
                 o.waitedSeconds = longReads_ ? LongReadTimeoutSeconds() : ReadTimeoutSeconds();

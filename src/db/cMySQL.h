@@ -145,6 +145,14 @@ public:
     using VersionHook = std::function<QString(const QString& reported)>;
     void SetServerVersionHook(VersionHook hook) { versionHook_ = std::move(hook); }
 
+    // Whether each table named keeps its writes when a transaction is rolled back (lower-case
+    // names), read from the server now: a transaction that failed tells what it left stored by
+    // the engines the tables have at that moment, not those read when its session began. A
+    // connection given up is made anew first (quietly, within the connect limit), unless it was
+    // given up because the server did not answer in time or the action under way found the server
+    // away. None when the engines could not be read.
+    std::optional<QHash<QString, bool>> KeptTablesNow(const QStringList& tables);
+
     // When the server of the current connection started, in seconds since 1970, read at connect;
     // none when the server did not tell.
     std::optional<qint64> ServerStartTime() const { return serverStart_; }
@@ -206,12 +214,15 @@ private:
     std::optional<unsigned long> lockHolder(const QByteArray& lock);
     bool lostSessionRuns();
     // Whether the table keeps what a transaction wrote to it when the transaction is rolled back
-    // (its engine cannot undo it). The engines of the database's tables are read once, as the
-    // first transaction starts (or at its first write when that read failed), and kept while the
-    // connection stays on that database; a table not found, or engines that could not be read,
-    // count as undoing.
+    // (its engine cannot undo it). The engines of the database's tables are read once a session,
+    // as its first transaction starts (or at its first write when that read failed), and kept while
+    // the session stays on that database; a table not found, or engines that could not be read,
+    // count as undoing. A verdict that depends on a rollback reads them again (KeptTablesNow).
     bool keepsWrites(const QString& table);
     void readTableEngines();
+    // The engines of the tables named (every table of the database when none), read now on the
+    // session as it stands; none when the read failed.
+    std::optional<QHash<QString, bool>> fetchTableEngines(const QStringList& tables);
     std::optional<QHash<QString, bool>> keptTables_;  // table (lower case) -> keeps its writes
     QString keptTablesDb_;  // the database they were read for
     void failedStatement(long error = 0) {
@@ -247,6 +258,7 @@ private:
     bool longReads_ = false;
     bool readOnlyAction_ = false;
     bool timedOut_ = false;
+    bool lostForTime_ = false;  // the session was given up because it did not answer in time
     QString connectNote_;  // added to the box of a failed connect
     bool connectForRead_ = false;  // the connect is made again for a read
     void dropConnection();

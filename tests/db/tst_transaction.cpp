@@ -8,6 +8,7 @@
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/AppError.h"
+#include "platform/Config.h"
 #include "platform/Messages.h"
 #include "support/TestSupport.h"
 
@@ -158,6 +159,77 @@ class TestTransaction : public QObject {
         QFETCH(QString, rows);
         QCOMPARE(StoredRows(), rows);
         QVERIFY(Env().messages->boxes.size() <= 1);
+    }
+
+    // The engine changed while the client runs, after the session read the engines at its first
+    // transaction: a failed change is told by the engine the table has when it fails, in the same
+    // session and on a session made again after a lost connection. Where the engines cannot be
+    // read then (the server did not answer in time), no roll-back is assumed.
+    void verdictFollowsEngineNow_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("reconnect");
+        QTest::addColumn<unsigned>("fault");  // at the second row
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("box");     // how the box begins
+        QTest::addColumn<QString>("rows");
+        using V = db::Action::Verdict;
+        const unsigned unanswered = 2013u | db::cMySQL::kFaultAfterRun | db::cMySQL::kFaultNoAnswer;
+        const QString part = db::Action::PartlyStoredText(), none = db::Action::NotStoredText();
+        const QString noAnswer = db::Action::NoAnswerText(15) + QStringLiteral("\r\n") + db::Action::CannotTellText();
+        for (const bool reconnect : {false, true}) {
+            const char* when = reconnect ? "after a reconnect" : "same session";
+            QTest::addRow("InnoDB to MyISAM, %s, second row refused", when)
+                << "InnoDB" << "MyISAM" << reconnect << 1644u << int(V::PartlyStored) << part << "1";
+            QTest::addRow("MyISAM to InnoDB, %s, second row refused", when)
+                << "MyISAM" << "InnoDB" << reconnect << 1644u << int(V::NotStored) << none << "0";
+        }
+        QTest::newRow("InnoDB, second row unanswered: engines unread")
+            << "InnoDB" << "InnoDB" << false << unanswered << int(V::CannotTell) << noAnswer << "0";
+        QTest::newRow("MyISAM, second row unanswered: engines unread")
+            << "MyISAM" << "MyISAM" << false << unanswered << int(V::CannotTell) << noAnswer << "2";
+    }
+    void verdictFollowsEngineNow() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, reconnect);
+        QFETCH(unsigned, fault);
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QStringLiteral("15"));
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(from)));
+        db::DBClose();
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+        {
+            // The session reads the engines as its first transaction starts.
+            Transaction first;
+            QVERIFY(first.ok());
+            first.Rollback();
+        }
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(to)));
+        if (reconnect) {
+            const long session = db::gConn[0]->thread_id();
+            QVERIFY(TestServer::KillSession(session));
+            // A read finds the session gone and is sent again on a new one.
+            QCOMPARE(db::GetScalar(QStringLiteral("SELECT 7")), QStringLiteral("7"));
+            QVERIFY(db::gConn[0]->thread_id() != session);
+            Env().messages->boxes.clear();
+        }
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned { return sql == kStatements[2] ? fault : 0u; });
+        db::Action::Verdict v;
+        {
+            db::Action action;
+            WriteTwoRows();
+            db::gConn[0]->SetFaultHook(nullptr);
+            v = action.Finish();
+        }
+        QFETCH(int, verdict);
+        QCOMPARE(int(v), verdict);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QFETCH(QString, box);
+        QVERIFY2(Env().messages->boxes[0].text.startsWith(box), qPrintable(Env().messages->boxes[0].text));
+        // Once the session given up has ended, the table holds what the box said.
+        QVERIFY(db::gConn[0]->ConnectAgainIfLost());
+        QFETCH(QString, rows);
+        QCOMPARE(StoredRows(), rows);
     }
 
     // A trigger that refuses the second row: the first is not left behind.

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 
 #include "db/Action.h"
+#include "platform/AppError.h"
+#include "platform/Messages.h"
 #include "support/TestSupport.h"
 
 using db::Action;
@@ -246,6 +248,40 @@ class TestVerdicts : public QObject {
         QVERIFY(Env().messages->boxes[1].text.contains(QStringLiteral("확인할 수 없습니다")));
         QCOMPARE(order, QList<QString>{QStringLiteral("after %1").arg(int(Action::Verdict::CannotTell))});
     }
+    // A window the user works in, opened from an action that has already failed (a cell edit's
+    // search window after a read of the edit failed): while it is open its own failures show their
+    // boxes (a procedure's error box, its save's verdict), each once; once it has closed, the
+    // action it was opened from still knows its failure, adds no box of a procedure, and tells
+    // the failure in its one box.
+    void windowOpenedAfterFailure() {
+        const platform::AppError error(5, QStringLiteral("FillList"), QStringLiteral("Invalid procedure call"));
+        {
+            Action a;
+            a.Record(Outcome(QStringLiteral("SELECT * FROM ordbook_m"), R::Lost));
+            QVERIFY(platform::FollowUpErrorsSuppressed());
+            {
+                const Action::UserWindow window;
+                platform::ErrBox(error, QStringLiteral("FrmProd_sel"));
+                QCOMPARE(Env().messages->boxes.size(), 1);
+                {
+                    Action save(Action::Unit::Own);
+                    save.Record(Outcome(QStringLiteral("UPDATE product_d SET price = 1300"), R::Refused));
+                    QCOMPARE(save.Finish(), Action::Verdict::NotStored);
+                }
+                QCOMPARE(Env().messages->boxes.size(), 2);
+                // The save's failure ended with it: the window's next error is told too.
+                platform::ErrBox(error, QStringLiteral("FrmProd_sel"));
+                QCOMPARE(Env().messages->boxes.size(), 3);
+            }
+            QVERIFY(platform::FollowUpErrorsSuppressed());
+            platform::ErrBox(error, QStringLiteral("FrmMain"));
+            QCOMPARE(Env().messages->boxes.size(), 3);
+        }
+        QCOMPARE(Env().messages->boxes.size(), 4);
+        QVERIFY2(Env().messages->boxes[3].text.startsWith(Action::ConnectLostText()),
+                 qPrintable(Env().messages->boxes[3].text));
+    }
+
     void verdicts() {
         QFETCH(QList<int>, steps);
         QFETCH(int, verdict);

@@ -10,9 +10,12 @@
 #include <mysql.h>
 
 #include "../grid/PrintTestKit.h"
+#include "controls/FindBoxFinders.h"
 #include "controls/YQTerm.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/StatementKind.h"
+#include "db/Transaction.h"
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
@@ -23,10 +26,13 @@
 #include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "platform/InputDiscard.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
 #include "shell/AppWindows.h"
 #include "shell/SSPanel.h"
 #include "support/TestSupport.h"
 #include "KeptSignIn.h"
+#include "LineEntryKit.h"
 #include "OrderRunKit.h"
 
 using namespace order;
@@ -79,8 +85,15 @@ class TestCopyDelete : public QObject {
     }
 
   private slots:
-    void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
-    void cleanupTestCase() { kept_.Drop(); }
+    void initTestCase() {
+        shell::SetMainWindowFactory([] { return new FrmMain; });
+        selection::RegisterFrmProdSel();
+        selection::InstallFindBoxFinders();
+    }
+    void cleanupTestCase() {
+        kept_.Drop();
+        controls::SetFindBoxFinders(nullptr);
+    }
     void init() {
         REQUIRE_SERVER();
         kept_.Begin(QStringLiteral("customer, no staff sign-in"));
@@ -119,6 +132,8 @@ class TestCopyDelete : public QObject {
     void copyFailureSaysSo();
     void failureOnTablesThatCannotRollBack_data();
     void failureOnTablesThatCannotRollBack();
+    void verdictFollowsEngineNow_data();
+    void verdictFollowsEngineNow();
     void followUpReadFails_data();
     void followUpReadFails();
     void deleteThenReadLocked_data();
@@ -287,6 +302,99 @@ void TestCopyDelete::failureOnTablesThatCannotRollBack() {
     QCOMPARE(m->spDetail()->MaxRows(), int(lines) + 1);  // the lines stored and the input row
     // The list shows orders by their lines: a header left without any is shown in the window only.
     QCOMPARE(m->ListRowOf(shown) > 0, lines > 0);
+}
+
+// The order tables' engine changed while the client runs, after the session read the engines at
+// its first transaction: a copy or a delete that fails half way is told by the engine the tables
+// have then, in the same session and on a session made again after a lost connection. Changed to
+// MyISAM, the part written before the failure stays: the box says so and the window shows it;
+// changed back to InnoDB, nothing is stored and the box says that.
+void TestCopyDelete::verdictFollowsEngineNow_data() {
+    QTest::addColumn<QString>("action");  // copy, delete, new order (its first line)
+    QTest::addColumn<QString>("to");      // the engine the tables are given once the session has read theirs
+    QTest::addColumn<bool>("reconnect");
+    for (const char* action : {"copy", "delete", "new order"})
+        for (const char* to : {"MyISAM", "InnoDB"})
+            for (const bool reconnect : {false, true})
+                QTest::addRow("%s, to %s, %s", action, to, reconnect ? "after a reconnect" : "same session")
+                    << action << to << reconnect;
+}
+
+void TestCopyDelete::verdictFollowsEngineNow() {
+    QFETCH(QString, action);
+    QFETCH(QString, to);
+    QFETCH(bool, reconnect);
+    kept_.Begin(QString());
+    const auto engine = [](const QString& name) {
+        for (const char* t : {"ordbook_m", "ordbook_d"})
+            if (!TestServer::Exec(QString("ALTER TABLE tallyn_hanbit.%1 ENGINE = %2").arg(t, name))) return false;
+        return true;
+    };
+    const auto innodb = qScopeGuard([&] {
+        TestServer::Exec("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_half");
+        engine("InnoDB");
+    });
+    const bool keeps = to == "MyISAM";
+    QVERIFY(engine(keeps ? "InnoDB" : "MyISAM"));
+    FrmMain* m = Open();
+    QVERIFY(m);
+    {
+        // The session reads the engines as its first transaction starts.
+        db::Transaction first;
+        QVERIFY(first.ok());
+        first.Rollback();
+    }
+    QVERIFY(engine(to));
+    if (reconnect) {
+        const long session = db::gConn[0]->thread_id();
+        QVERIFY(TestServer::KillSession(session));
+        m->btnQuery_Click();  // the list is read on a new session
+        QVERIFY(db::gConn[0]->thread_id() != session);
+        QVERIFY(m->ListRowOf(kOrd) > 0);
+    }
+    Env().messages->boxes.clear();
+    const bool copy = action == "copy", newOrder = action == "new order";
+    // The copy's second line and the new order's first (their product A00003), or the header of
+    // the deleted order, refused.
+    QVERIFY(TestServer::Exec(
+        copy || newOrder ? QString("CREATE TRIGGER tallyn_hanbit.refuse_half BEFORE INSERT ON tallyn_hanbit.ordbook_d FOR EACH ROW "
+                       "BEGIN IF NEW.pcode = 'A00003' AND NEW.ordno <> %1 THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'refused by a test trigger'; END IF; END").arg(kOrd)
+             : QString("CREATE TRIGGER tallyn_hanbit.refuse_half BEFORE DELETE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by a test trigger'")));
+    if (newOrder) {
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->btnNew_Click();
+        Env().messages->boxes.clear();
+        testing::TypeProduct(m, QStringLiteral("무농"));
+    } else {
+        Env().messages->answers = {platform::vbYes};
+        if (copy)
+            m->btnOrdCopy_Click();
+        else
+            m->btnRecDel_Click();
+    }
+    QApplication::processEvents();
+    const QStringList boxes = BoxTexts();
+    QCOMPARE(boxes.size(), newOrder ? 1 : 2);  // the question, then the failure's one box
+    QVERIFY2(boxes.last().contains(keeps ? db::Action::PartlyStoredText() : db::Action::NotStoredText()),
+             qPrintable(boxes.join(" / ")));
+    QVERIFY2(!boxes.last().contains(keeps ? db::Action::NotStoredText() : QStringLiteral("일부")), qPrintable(boxes.join(" / ")));
+    // Stored: on MyISAM the copy's header and first line, the new order's header, or the deleted
+    // order's header without its lines; on InnoDB nothing of the copy or the new order, the
+    // deleted order whole.
+    const long made =
+        TestServer::Scalar(QString("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)).toLong();
+    QCOMPARE(made != 0, (copy || newOrder) && keeps);
+    QCOMPARE(Count("ordbook_m", QString("ordno = %1").arg(kOrd)), 1L);
+    const long shown = made != 0 ? made : newOrder ? 0 : kOrd;
+    const long lines = copy ? (keeps ? 1 : 2) : newOrder ? 0 : (keeps ? 0 : 2);
+    QCOMPARE(Count("ordbook_d", QString("ordno = %1").arg(shown)), lines);
+    // The window shows what is stored: the order, its lines, and its list row while it has any.
+    QCOMPARE(m->ShownOrdNo(), shown);
+    QCOMPARE(long(m->spDetail()->MaxRows() - 1), lines);
+    if (shown != 0) QCOMPARE(m->ListRowOf(shown) > 0, lines > 0);
 }
 
 // An order deleted, and a read after the delete's COMMIT (the list, the server's date, the credit,

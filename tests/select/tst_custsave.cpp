@@ -9,7 +9,10 @@
 #include <QTimer>
 
 #include "controls/YQText.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
+#include "db/Transaction.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Config.h"
 #include "select/CustConstWindows.h"
@@ -358,6 +361,64 @@ class TestCustSave : public QObject {
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer WHERE loginid = 'SAEHAN'"), QStringLiteral("1"));
         QFETCH(QString, balances);
         QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base"), balances);
+    }
+
+    // The customer tables' engine changed while the client runs, after the session read the
+    // engines at its first transaction; the registration's first balance row then refused. The box
+    // follows the engine the tables have then, in the same session and on a session made again
+    // after a lost connection: changed to MyISAM the customer row stays (part stored, the dialog
+    // closes: the customer is registered); changed back to InnoDB nothing is stored and the dialog
+    // stays for another try.
+    void verdictFollowsEngineNow_data() {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("reconnect");
+        for (const char* to : {"MyISAM", "InnoDB"})
+            for (const bool reconnect : {false, true})
+                QTest::addRow("to %s, %s", to, reconnect ? "after a reconnect" : "same session") << to << reconnect;
+    }
+    void verdictFollowsEngineNow() {
+        QFETCH(QString, to);
+        QFETCH(bool, reconnect);
+        const auto engine = [](const QString& name) {
+            for (const char* t : {"customer", "cust_base"})
+                if (!custfixture::Exec(QStringLiteral("ALTER TABLE {db}.%1 ENGINE = %2").arg(QLatin1String(t), name)))
+                    return false;
+            return true;
+        };
+        const auto innodb = qScopeGuard([&] { engine(QStringLiteral("InnoDB")); });
+        const bool keeps = to == QLatin1String("MyISAM");
+        QVERIFY(engine(keeps ? QStringLiteral("InnoDB") : QStringLiteral("MyISAM")));
+        db::DBClose();
+        QVERIFY(custfixture::Connect());
+        {
+            // The session reads the engines as its first transaction starts.
+            db::Transaction first;
+            QVERIFY(first.ok());
+            first.Rollback();
+        }
+        QVERIFY(engine(to));
+        if (reconnect) {
+            const long session = db::gConn[0]->thread_id();
+            QVERIFY(TestServer::KillSession(session));
+            QCOMPARE(db::GetScalar(QStringLiteral("SELECT 7")), QStringLiteral("7"));
+            QVERIFY(db::gConn[0]->thread_id() != session);
+            Env().messages->boxes.clear();
+        }
+        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned int {
+            return sql.startsWith(QLatin1String("INSERT INTO cust_base")) ? 1146 : 0;
+        });
+        FrmCust_save d;
+        Fill(d);
+        d.btnSave_Click();
+        db::gConn[0]->SetFaultHook(nullptr);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        const QString head = keeps ? db::Action::PartlyStoredText() : db::Action::NotStoredText();
+        QVERIFY2(LastBox().startsWith(head), qPrintable(LastBox()));
+        QCOMPARE(d.result(), int(keeps ? QDialog::Accepted : QDialog::Rejected));
+        QVERIFY(Env().messages->floats.isEmpty());
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.customer WHERE loginid = 'SAEHAN'"), keeps ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM {db}.cust_base WHERE ccode IN (SELECT code FROM {db}.customer WHERE loginid = 'SAEHAN')"),
+                 QStringLiteral("0"));
     }
 
     // A read of the checks that the server refuses (a missing table, a lock wait, a deadlock, an

@@ -445,6 +445,27 @@ struct FaultRun {
             if (statements.value(i).trimmed().startsWith(verb, Qt::CaseInsensitive)) return true;
         return false;
     }
+    // Statement i comes after a write carried out in the transaction it belongs to: should the
+    // server be frozen or killed there, the engines the written tables have then cannot be read,
+    // and what was written before cannot be told (no roll-back is assumed).
+    bool AfterWriteInTransaction(int i) const {
+        for (int k = i - 1; k >= 0; --k) {
+            const QString s = statements.value(k).trimmed();
+            if (s.startsWith(QLatin1String("START TRANSACTION"), Qt::CaseInsensitive)) return false;
+            if (s.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0 ||
+                s.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0)
+                return false;
+            if (IsWrite(k)) {
+                for (int j = k - 1; j >= 0; --j) {
+                    const QString t = statements.value(j).trimmed();
+                    if (t.startsWith(QLatin1String("START TRANSACTION"), Qt::CaseInsensitive)) return true;
+                    if (t.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) return false;
+                }
+                return false;
+            }
+        }
+        return false;
+    }
     QString CaseName(int fault, int i) const {
         return QStringLiteral("%1 at statement %2 (%3)")
             .arg(QLatin1String(kFaultNames[fault]))
@@ -517,7 +538,7 @@ struct FaultRun {
         // be told when the box was shown. The frozen session ends once the server has read and
         // carried out what it had been sent (the client gave the connection up).
         if (IsWrite(i)) WaitForSessionEnd(session);
-        check(CaseName(kFrozenAt, i), !IsWrite(i), waited);
+        check(CaseName(kFrozenAt, i), !IsWrite(i) && !AfterWriteInTransaction(i), waited);
     }
 
     // The statements where a slow fault (a server killed or frozen) is made: the action's first,
@@ -609,7 +630,7 @@ struct FaultRun {
         if (!started) return tally->Diff(what, QStringLiteral("the server did not start again"));
         // A frozen server carries out what it had taken in once it goes on (see FrozenAt).
         if (!killed && IsWrite(i)) WaitForSessionEnd(session);
-        check(what, !IsWrite(i), waited);
+        check(what, !IsWrite(i) && !AfterWriteInTransaction(i), waited);
         if (backInBox && checkBack) checkBack(what);
     }
     void SlowPointsOf(int fault) {
