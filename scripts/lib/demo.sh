@@ -14,28 +14,20 @@ DEMO_STAFF_PASSWORD=staff1234
 # 직원 로그인 tick in the data folder's settings.ini as they change).
 demo_signins() {
     local member user staff
-    read -r member user staff < <(python3 - "$1" <<'PY'
-import sys
-values = {}
-try:
-    group = None
-    for line in open(sys.argv[1], encoding="utf-8"):
-        line = line.strip()
-        if line.startswith("["):
-            group = line[1:-1]
-        elif group == "Ordavo" and "=" in line:
-            key, value = line.split("=", 1)
-            value = value.strip()
-            if len(value) >= 2 and value[0] == value[-1] == '"':
-                value = value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
-            values[key.strip()] = value
-except OSError:
-    pass
-def shown(key):
-    return values.get("Config\\" + key, "").replace(" ", "") or "-"
-print(shown("MembID"), shown("userid"), "1" if values.get("Config\\chkCust", "0") not in ("", "0") else "0")
-PY
-    )
+    read -r member user staff < <(awk '
+        function value(v) {  # a quoted value of QSettings without its quotes and escapes
+            if (v ~ /^".*"$/) { v = substr(v, 2, length(v) - 2); gsub(/\\"/, "\"", v); gsub(/\\\\/, "\\", v) }
+            gsub(/ /, "", v)
+            return v
+        }
+        /^\[/ { group = $0; next }
+        group == "[Ordavo]" && index($0, "=") {
+            key = substr($0, 1, index($0, "=") - 1); v = value(substr($0, index($0, "=") + 1))
+            if (key == "Config\\MembID") member = v
+            if (key == "Config\\userid") user = v
+            if (key == "Config\\chkCust") staff = (v != "" && v != "0")
+        }
+        END { print (member == "" ? "-" : member), (user == "" ? "-" : user), (staff ? 1 : 0) }' "$1" 2>/dev/null || echo "- - 0")
     cat <<TXT
 
   Demo sign-ins (member id $DEMO_MEMBER)
