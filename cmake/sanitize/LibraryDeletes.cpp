@@ -1,9 +1,9 @@
 // Sanitizer builds only, linked into the programs that load Qt WebEngine. Debian's Qt WebEngine
 // deletes one of its own objects through a base of another size when a page closes, which
 // AddressSanitizer's check of the size given to a sized delete (new_delete_type_mismatch) reports.
-// The check stays on for the program's own code (the executable and the project's libraries);
-// a sized delete called from any other library goes to the plain delete of the same kind, which
-// checks everything else (double frees, new[] against delete, foreign pointers).
+// The check stays on for everything but the engine's own library (the program's code and every
+// other library); a sized delete called from the engine's library goes to the plain delete of the
+// same kind, which checks everything else (double frees, new[] against delete, foreign pointers).
 #include <dlfcn.h>
 #include <link.h>
 
@@ -16,10 +16,10 @@
 
 namespace {
 
-// The code ranges of the loaded objects met so far, and whether each is the program's own.
+// The code ranges of the loaded objects met so far, and whether each is the engine's library.
 struct Range {
     std::uintptr_t lo, hi;
-    bool own;
+    bool engine;
 };
 constexpr int kMaxRanges = 1024;
 Range g_ranges[kMaxRanges];
@@ -46,27 +46,27 @@ int FindObject(dl_phdr_info* info, size_t, void* data) {
     const char* name = info->dlpi_name ? info->dlpi_name : "";
     const char* slash = std::strrchr(name, '/');
     const char* base = slash ? slash + 1 : name;
-    // The main program has no name here.
-    q->found = {lo, hi, *name == '\0' || std::strncmp(base, "libordavo", 9) == 0};
+    static constexpr char kEngine[] = "libQt6WebEngineCore.so";
+    q->found = {lo, hi, std::strncmp(base, kEngine, sizeof kEngine - 1) == 0};
     q->hit = true;
     return 1;
 }
 
-bool OwnCode(const void* returnAddress) {
+bool EngineCode(const void* returnAddress) {
     const auto pc = reinterpret_cast<std::uintptr_t>(returnAddress);
     int n = g_count.load(std::memory_order_acquire);
     for (int i = 0; i < n; ++i)
-        if (pc >= g_ranges[i].lo && pc < g_ranges[i].hi) return g_ranges[i].own;
+        if (pc >= g_ranges[i].lo && pc < g_ranges[i].hi) return g_ranges[i].engine;
     std::lock_guard<std::mutex> lock(g_adding);
     Lookup q{pc, {}, false};
     dl_iterate_phdr(FindObject, &q);
-    if (!q.hit) return true;  // not in any object: checked
+    if (!q.hit) return false;  // not in any object: checked
     n = g_count.load(std::memory_order_relaxed);
     if (n < kMaxRanges) {
         g_ranges[n] = q.found;
         g_count.store(n + 1, std::memory_order_release);
     }
-    return q.found.own;
+    return q.found.engine;
 }
 
 template <class F>
@@ -78,26 +78,26 @@ F Next(const char* symbol) {
 
 void operator delete(void* p, std::size_t size) noexcept {
     static const auto sized = Next<void (*)(void*, std::size_t)>("_ZdlPvm");
-    if (OwnCode(__builtin_return_address(0))) return sized(p, size);
+    if (!EngineCode(__builtin_return_address(0))) return sized(p, size);
     ::operator delete(p);
 }
 
 void operator delete[](void* p, std::size_t size) noexcept {
     static const auto sized = Next<void (*)(void*, std::size_t)>("_ZdaPvm");
-    if (OwnCode(__builtin_return_address(0))) return sized(p, size);
+    if (!EngineCode(__builtin_return_address(0))) return sized(p, size);
     ::operator delete[](p);
 }
 
 void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
     static const auto sized =
         Next<void (*)(void*, std::size_t, std::align_val_t)>("_ZdlPvmSt11align_val_t");
-    if (OwnCode(__builtin_return_address(0))) return sized(p, size, align);
+    if (!EngineCode(__builtin_return_address(0))) return sized(p, size, align);
     ::operator delete(p, align);
 }
 
 void operator delete[](void* p, std::size_t size, std::align_val_t align) noexcept {
     static const auto sized =
         Next<void (*)(void*, std::size_t, std::align_val_t)>("_ZdaPvmSt11align_val_t");
-    if (OwnCode(__builtin_return_address(0))) return sized(p, size, align);
+    if (!EngineCode(__builtin_return_address(0))) return sized(p, size, align);
     ::operator delete[](p, align);
 }

@@ -113,6 +113,8 @@ db_stop() {
     # A pid file left by a server that was killed may name a process that has since taken the
     # number: only a MariaDB server is stopped.
     [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = mariadbd ] || return 0
+    # A server a fault test froze (SIGSTOP) is continued, so that it can take the stop.
+    kill -CONT "$pid" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
     local i
     for i in $(seq 1 400); do db_running "$pid" || return 0; db_pause 0.025; done

@@ -77,11 +77,8 @@ void FrmCngPWD::keyPressEvent(QKeyEvent* e) {
         Save();
         return;
     }
-    // The window closes through its close button only.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
+    // Esc closes the window as its close button does, as it closes every other window (the
+    // dialog's own key).
     QDialog::keyPressEvent(e);
 }
 

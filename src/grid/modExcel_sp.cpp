@@ -234,7 +234,11 @@ QString ExportToExcelFile(SpreadGrid* sp, const QString& sheetName, const QList<
             error = QStringLiteral("the export folder cannot be created");
         } else {
             ok = WriteGridToXlsx(sp, path, sheetName, &error, withheldCols);
-            // The export's log beside the file.
+            // The export's log beside the file; its column count is that of the file, without the
+            // withheld columns.
+            int written = 0;
+            for (int c = 1; c <= sp->MaxCols(); ++c)
+                if (!withheldCols.contains(c)) ++written;
             if (platform::MakePrivateFile(logPath)) {
                 QFile log(logPath);
                 if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -242,7 +246,7 @@ QString ExportToExcelFile(SpreadGrid* sp, const QString& sheetName, const QList<
                                    path + QStringLiteral("\r\nsheet: ") + sheetName + QStringLiteral("\r\nheading rows: ") +
                                    QString::number(sp->ColHeaderRows()) + QStringLiteral(", rows: ") +
                                    QString::number(sp->MaxRows()) + QStringLiteral(", columns: ") +
-                                   QString::number(sp->MaxCols()) + QStringLiteral("\r\nresult: ") +
+                                   QString::number(written) + QStringLiteral("\r\nresult: ") +
                                    (ok ? QStringLiteral("written") : QStringLiteral("failed: ") + error) +
                                    QStringLiteral("\r\n");
                     log.write(text.toUtf8());

@@ -190,6 +190,29 @@ class TestFrmCngPWD : public QObject {
         QCOMPARE(w.htField[1]->Text(), QString("abcdefghij"));
     }
 
+    // Esc closes the window as its close button does, wherever the focus is, and stores nothing.
+    void escCloses_data() {
+        QTest::addColumn<int>("focus");  // a password box 0 .. 2; 3 the save button, 4 the close button
+        for (int f = 0; f <= 4; ++f) QTest::addRow("focus %d", f) << f;
+    }
+    void escCloses() {
+        QFETCH(int, focus);
+        FrmCngPWD w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (int i = 0; i < 3; ++i) w.htField[i]->setText(QStringLiteral("typed%1").arg(i));
+        QWidget* target = focus < 3 ? static_cast<QWidget*>(w.htField[focus]->txtBox())
+                          : focus == 3 ? static_cast<QWidget*>(w.btnSave)
+                                       : static_cast<QWidget*>(w.btnClose);
+        target->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(testing::Env().messages->boxes.size(), 0);
+    }
+
     // The old password's check fails as a statement: one box says that nothing is stored and
     // shows the statement with the password hidden; the window stays for another try.
     void failedCheckReported() {

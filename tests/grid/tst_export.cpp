@@ -246,6 +246,11 @@ void TestExport::withheldColumns() {
         const QChar amountCol(char16_t(u'E' - withheld.size()));
         QVERIFY2(all.contains(QStringLiteral("=SUM(%1").arg(amountCol)), qPrintable(all));
     }
+    // The export's log counts the columns the file holds.
+    QFile log(platform::DataPath(QStringLiteral("ExpExcel/Exp240315_143005LOG.TXT")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromUtf8(log.readAll());
+    QVERIFY2(logText.contains(QStringLiteral(", columns: %1\r\n").arg(headings.count(QLatin1Char(',')) + 1)), qPrintable(logText));
     // The user learns where the file is, and it opens.
     QCOMPARE(testing::Env().processes->opened, QStringList{path});
     const testing::Box box = testing::Env().messages->boxes.last();

@@ -107,6 +107,30 @@ class TestDataFiles : public QObject {
         QCOMPARE_MODE(DataPath(QStringLiteral("FormIni")), 0700);
     }
 
+    // settings.ini has the form the README gives (scripts/demo writes and reads it too): Qt's INI
+    // form in UTF-8, a section per program name, "section\key" keys, letters outside ASCII in
+    // section and key names as %U escapes of their UTF-16 code (a blank as %20), values as UTF-8
+    // text, quoted where they hold a comma, "=" or ";". A file of that form written by another
+    // program is read as such.
+    void settingsFileForm() {
+        SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("userid"), QStringLiteral("STAFF1"));
+        SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("주문서"), QStringLiteral("폭 1"), QStringLiteral("가나, 다"));
+        SaveSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("plain"), QStringLiteral("a=b;c"));
+        QFile f(DataPath(QStringLiteral("settings.ini")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("[Ordavo]\n"
+                                                                "Config\\plain=\"a=b;c\"\n"
+                                                                "Config\\userid=STAFF1\n"
+                                                                "%UC8FC%UBB38%UC11C\\%UD3ED%201=\"가나, 다\"\n"));
+        f.close();
+        QFile other(DataPath(QStringLiteral("settings.ini")));
+        QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        other.write(QStringLiteral("[Ordavo]\nConfig\\MembID=hanbit\n%UC8FC%UBB38%UC11C\\%UD3ED%201=\"라, 마\"\n").toUtf8());
+        other.close();
+        QCOMPARE(GetSetting(QStringLiteral("Ordavo"), QStringLiteral("Config"), QStringLiteral("MembID")), QStringLiteral("hanbit"));
+        QCOMPARE(GetSetting(QStringLiteral("Ordavo"), QStringLiteral("주문서"), QStringLiteral("폭 1")), QStringLiteral("라, 마"));
+    }
+
     // Reads see the program's own writes at once, and a change another program made to the file
     // at the next read; within a batch of reads, that change waits for the batch's end.
     void readsSeeChanges() {

@@ -4,6 +4,10 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "platform/Cp949.h"
 #include "services/FtpClient.h"
 #include "support/TestSupport.h"
@@ -147,14 +151,39 @@ class TstFtp : public QObject {
         QCOMPARE(QDir(local_.path()).entryList({"short.bin*", ".short.bin*"}, QDir::Files | QDir::Hidden).size(), 1);
     }
 
-    // A local file that cannot be written is a failure, not a success.
+    // A local file that cannot be written is a failure, not a success: the error box of the
+    // download (number 75, the file's own reason), not the box of a failed read, and an earlier
+    // copy stays as it was. Its folder missing, or the disk refusing the blocks as they come (the
+    // process's file size limit reached in the middle of the transfer).
+    void localFileNotWritable_data() {
+        QTest::addColumn<bool>("folderMissing");
+        QTest::newRow("folder missing") << true;
+        QTest::newRow("refused while writing") << false;
+    }
     void localFileNotWritable() {
+        QFETCH(bool, folderMissing);
+        QVERIFY(stubs::WriteFile(local_.filePath("big.bin"), "earlier copy"));
         QVERIFY(Open());
-        QVERIFY(!FTP_DownLoad("image/hanbit/k1024.bin", local_.filePath("no/such/folder"), "k.bin",
-                              nullptr, 0));
+        bool ok;
+        if (folderMissing) {
+            ok = FTP_DownLoad("image/hanbit/big.bin", local_.filePath("no/such/folder"), "big.bin", nullptr, 0);
+        } else {
+            rlimit before{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+            const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = before;
+            small.rlim_cur = 64 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            ok = FTP_DownLoad("image/hanbit/big.bin", local_.path(), "big.bin", nullptr, 0);
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldSignal);
+        }
+        QVERIFY(!ok);
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY(Env().messages->boxes[0].text.endsWith(
-            "in procedure FTP_DownLoad of Module modFTP"));
+        const QString box = Env().messages->boxes[0].text;
+        QVERIFY2(box.startsWith("Error 75 ") && box.endsWith("in procedure FTP_DownLoad of Module modFTP"), qPrintable(box));
+        QCOMPARE(stubs::ReadFile(local_.filePath("big.bin")), QByteArray("earlier copy"));
+        QCOMPARE(QDir(local_.path()).entryList({"big.bin*", ".big.bin*"}, QDir::Files | QDir::Hidden).size(), 1);
     }
 
     // Names that would leave the folder, or no name at all, are refused before anything is

@@ -57,6 +57,48 @@ class TstRegisterServices : public QObject {
         QCOMPARE(order::Sms()->LogIn("u", "p", "A"), 0);
         QCOMPARE(Env().sleeper->pauses.size(), 3);
     }
+
+    // The notice that opens over the order window (a new notice at sign-in) closes on Esc, with
+    // the focus where it opens or on any of its controls, as every other window does.
+    void noticeOverWindowClosesOnEsc_data() {
+        QTest::addColumn<QString>("focus");  // "" where the notice puts it
+        for (const char* focus : {"", "txtTitle", "txtMemo", "btnClose"}) QTest::newRow(*focus ? focus : "as opened") << QString::fromLatin1(focus);
+    }
+    void noticeOverWindowClosesOnEsc() {
+        QFETCH(QString, focus);
+        QWidget owner;
+        owner.setObjectName("FrmMain");
+        owner.resize(800, 600);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        bool escSent = false, closedByHand = false;
+        QTimer press;
+        press.setInterval(20);
+        connect(&press, &QTimer::timeout, this, [&] {
+            QWidget* notice = QApplication::activeModalWidget();
+            if (!notice || notice->objectName() != "FrmNotice" || !notice->isVisible() || escSent) return;
+            if (!focus.isEmpty()) notice->findChild<QWidget*>(focus)->setFocus(Qt::OtherFocusReason);
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : notice;
+            escSent = true;
+            QTest::keyClick(target, Qt::Key_Escape);
+        });
+        press.start();
+        // Should Esc not close it, the test closes it itself after a while, and fails.
+        QTimer::singleShot(10000, this, [&] {
+            if (QWidget* notice = QApplication::activeModalWidget()) {
+                closedByHand = true;
+                notice->close();
+            }
+        });
+        order::NoticeText n;
+        n.title = "공지";
+        n.memo = "본문";
+        n.time = "2024-03-15 10:00";
+        order::OpenNotice(&owner, n);
+        press.stop();
+        QVERIFY(escSent);
+        QVERIFY(!closedByHand);
+    }
 };
 
 ORDAVO_TEST_MAIN(TstRegisterServices)

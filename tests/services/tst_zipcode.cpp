@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -232,13 +233,17 @@ class TstZipcode : public QObject {
             stub_.RemovePage("api/PostCodeSearchVB.php");
         else
             stub_.SetPage("api/PostCodeSearchVB.php", SearchPage("/PostCodeResult.php?sel=1"));
-        stub_.SetReplies({stubs::LateReply(40000, 200, "late")});
-        QElapsedTimer clock;
-        clock.start();
+        stub_.SetReplies({stubs::LateReply(60000, 200, "late")});
         FrmZipcode_Daum form;
+        // The window's own page timer ends the wait, of the length set, once: not the server, and
+        // not the time the browser takes to start on a busy machine.
+        auto* pageTimer = form.findChild<QTimer*>(QStringLiteral("pageTimer"));
+        QVERIFY(pageTimer);
+        QCOMPARE(pageTimer->interval(), 1000);
+        QSignalSpy timedOut(pageTimer, &QTimer::timeout);
         form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 15000);
-        QVERIFY2(clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 45000);
+        QCOMPARE(timedOut.count(), 1);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes[0].text,
                  QString("우편번호 검색 서버가 응답하지 않습니다.\r\n잠시 후 다시 시도하세요."));

@@ -142,6 +142,7 @@ FrmZipcode_Daum::FrmZipcode_Daum(const QString& host, QWidget* parent) : QDialog
     connect(web1_->page(), &QWebEnginePage::loadingChanged, this, &FrmZipcode_Daum::OnLoadingChanged);
     // A server that takes the connection and never answers would leave the window blank.
     pageTimer_ = new QTimer(this);
+    pageTimer_->setObjectName(QStringLiteral("pageTimer"));
     pageTimer_->setSingleShot(true);
     pageTimer_->setInterval(ZipPageWaitSeconds() * 1000);
     connect(pageTimer_, &QTimer::timeout, this, &FrmZipcode_Daum::OnPageTimeout);

@@ -1,0 +1,60 @@
+# Sanitizer builds: runs a program that loads Qt WebEngine (PROGRAM, with ARGS) and holds its leak
+# report to the program's own code. Chromium keeps its singletons to the end of the process; those
+# blocks are excused, and only those: a leak counts as the engine's when the first frame of its
+# allocation outside the sanitizer's runtime and the C and C++ runtime libraries is in the
+# engine's library. A leak in the program's own code that the engine calls (a page's callback)
+# shows frames of the engine further down, and is reported. The other libraries' exemptions are
+# those of lsan.supp, as everywhere. Fails when the program fails or any other leak is found.
+cmake_minimum_required(VERSION 3.16)
+
+set(_dir "${CMAKE_CURRENT_BINARY_DIR}/engine-leaks-${NAME}")
+file(REMOVE_RECURSE "${_dir}")
+file(MAKE_DIRECTORY "${_dir}")
+# The report goes to files (one a process: the programs the test starts report too), and leaks
+# leave the exit status to the program: this script judges them.
+set(_lsan "$ENV{LSAN_OPTIONS}:log_path=${_dir}/lsan:exitcode=0")
+separate_arguments(_args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "LSAN_OPTIONS=${_lsan}" ${PROGRAM} ${_args} RESULT_VARIABLE _status)
+
+set(_runtime "libsanitizer|libasan\\.so|libclang_rt|compiler-rt|libubsan|/libc\\.so|libstdc\\+\\+\\.so|/ld-linux|libgcc_s")
+set(_reported)
+set(_excused 0)
+file(GLOB _logs "${_dir}/lsan*")
+foreach(_log ${_logs})
+    file(READ "${_log}" _text)
+    # The whole report, as the program would have printed it.
+    message("${_text}")
+    string(REPLACE ";" "," _text "${_text}")
+    string(REPLACE "\n" ";" _lines "${_text}")
+    set(_block "")
+    set(_judged TRUE)
+    foreach(_line ${_lines})
+        if(_line MATCHES "^(Direct|Indirect) leak of")
+            set(_block "${_line}")
+            set(_judged FALSE)
+            continue()
+        endif()
+        if(_judged OR NOT _block OR NOT _line MATCHES "^ +#[0-9]+ ")
+            continue()
+        endif()
+        if(_line MATCHES "${_runtime}")
+            continue()
+        endif()
+        set(_judged TRUE)
+        if(_line MATCHES "libQt6WebEngineCore\\.so")
+            math(EXPR _excused "${_excused} + 1")
+        else()
+            string(STRIP "${_line}" _frame)
+            message(STATUS "own leak: ${_block} ${_frame}")
+            list(APPEND _reported "${_block}\n${_line}")
+        endif()
+    endforeach()
+endforeach()
+message(STATUS "${_excused} leaks of blocks the engine's library allocated, excused")
+if(_reported)
+    string(REPLACE ";" "\n" _reported "${_reported}")
+    message(FATAL_ERROR "leaks of the program's own code (its first frame outside the runtime libraries):\n${_reported}")
+endif()
+if(NOT _status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} failed (${_status})")
+endif()
