@@ -28,6 +28,18 @@ void TypeText(QWidget* w, const QString& text) {
 
 QWidget* Focused() { return QApplication::focusWidget(); }
 
+// Shows the grid, whose edit mode is permanent, and opens the editor of a cell.
+void OpenEditor(SpreadGrid& grid, int col, int row) {
+    grid.setEditModePermanent(true);
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    grid.setFocus();
+    grid.SetActiveCell(col, row);
+    QTRY_VERIFY(grid.IsEditing());
+}
+
 }  // namespace
 
 class TestSpreadGrid : public QObject {
@@ -314,14 +326,8 @@ void TestSpreadGrid::textCellHoldsOnlyTheEdit() {
     grid.setRow(-1);
     grid.setTypeMaxEditLen(5);
     grid.SetText(1, 1, stored);
-    grid.setEditModePermanent(true);
-    grid.resize(400, 200);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    grid.activateWindow();
-    grid.setFocus();
-    grid.SetActiveCell(1, 1);
-    QTRY_VERIFY(grid.IsEditing());
+    OpenEditor(grid, 1, 1);
+    if (QTest::currentTestFailed()) return;
     auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
     QVERIFY(editor);
     QCOMPARE(editor->text(), stored);
@@ -465,15 +471,9 @@ void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber() {
     grid.setTypeNumberMax(999999999999.0);
     grid.setTypeNumberMin(minimum);
     grid.SetText(1, 1, old);
-    grid.setEditModePermanent(true);
     grid.setEditModeReplace(true);
-    grid.resize(400, 200);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    grid.activateWindow();
-    grid.setFocus();
-    grid.SetActiveCell(1, 1);
-    QTRY_VERIFY(grid.IsEditing());
+    OpenEditor(grid, 1, 1);
+    if (QTest::currentTestFailed()) return;
     if (pasted) {
         QApplication::clipboard()->setText(entry);
         QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
