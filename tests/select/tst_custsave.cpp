@@ -44,13 +44,13 @@ void Fill(FrmCust_save& d) {
 }
 
 // A table the test renamed to <table>_t, to put a view or nothing in its place, gets its name back.
-// The user pastes text into a box in place of what it holds (Ctrl+V).
+// The user pastes text into a box in place of what it holds (the box's menu).
 void Paste(controls::YQText* box, const QString& text) {
     box->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();  // the box left has had its say (the name gives the alias)
     box->txtBox()->selectAll();
     QApplication::clipboard()->setText(text);
-    QTest::keyClick(box->txtBox(), Qt::Key_V, Qt::ControlModifier);
+    box->txtBox()->paste();
     QApplication::processEvents();
 }
 
