@@ -16,6 +16,10 @@
 namespace controls {
 
 namespace {
+
+// The characters the customer table's password column holds.
+constexpr int kStoredPasswordLength = 20;
+
 QRect Twips(int left, int top, int width, int height) {
     return QRect(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
                  platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
@@ -51,6 +55,9 @@ FrmCngPWD::FrmCngPWD(QWidget* parent) : QDialog(parent) {
         htField[i]->setIMEMode(3);
         htField[i]->setGeometry(Twips(1290, 60 + i * 405, 2460, 345));
     }
+    // The old password is typed as it is stored: the box takes as many characters as the
+    // password column holds, so that a longer password set elsewhere can still be changed.
+    htField[0]->setMaxLength(kStoredPasswordLength);
 
     btnSave = new QPushButton(QStringLiteral("저장 F2  "), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/AppError.h"
+#include "platform/KoreanString.h"
 #include "platform/Messages.h"
 
 namespace controls {
@@ -327,6 +328,70 @@ QString InsertedText(const QString& before, const QString& after) {
 
 QString CutNotice(int limit) {
     return QStringLiteral("입력할 수 있는 글자 수(%1자)를 넘어 %1자까지만 입력되었습니다.").arg(limit);
+}
+
+QString CutBytesNotice(int limit) {
+    return QStringLiteral("입력할 수 있는 길이(%1)를 넘어 길이 %1까지만 입력되었습니다.\n"
+                          "(한글은 한 글자당 길이가 2입니다.)")
+        .arg(limit);
+}
+
+QString OverLimitNotice(int current, int limit, bool bytes) {
+    if (bytes)
+        return QStringLiteral("저장된 내용의 길이(%1)가 이 칸에 입력할 수 있는 길이(%2)보다 길어 더 입력할 수 "
+                              "없습니다.\n먼저 내용을 줄여 주십시오. (한글은 한 글자당 길이가 2입니다.)")
+            .arg(current)
+            .arg(limit);
+    return QStringLiteral("저장된 내용(%1자)이 이 칸에 입력할 수 있는 글자 수(%2자)보다 길어 더 입력할 수 "
+                          "없습니다.\n먼저 내용을 줄여 주십시오.")
+        .arg(current)
+        .arg(limit);
+}
+
+HeldEdit HoldEdit(const QString& before, const QString& after, int chars, int bytes) {
+    HeldEdit h;
+    h.text = after;
+    qsizetype start = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (start < shorter && before.at(start) == after.at(start)) ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && before.at(before.size() - 1 - end) == after.at(after.size() - 1 - end)) ++end;
+    const QString head = after.left(start), tail = after.right(end);
+    const QString put = after.mid(start, after.size() - start - end);
+    h.caret = int(start + put.size());
+    if (put.isEmpty()) return h;
+
+    qsizetype keepChars = put.size();
+    if (chars > 0) {
+        const qsizetype room = std::max<qsizetype>(chars, before.size()) - head.size() - tail.size();
+        keepChars = std::clamp<qsizetype>(room, 0, put.size());
+    }
+    qsizetype keepBytes = put.size();
+    if (bytes > 0) {
+        const int room = std::max(bytes, platform::KLenB(before));
+        int used = platform::KLenB(head) + platform::KLenB(tail);
+        keepBytes = 0;
+        while (keepBytes < put.size()) {
+            const qsizetype n = put.at(keepBytes).isHighSurrogate() && keepBytes + 1 < put.size() ? 2 : 1;
+            const int add = platform::KLenB(put.mid(keepBytes, n));
+            if (used + add > room) break;
+            used += add;
+            keepBytes += n;
+        }
+    }
+    qsizetype keep = std::min(keepChars, keepBytes);
+    if (keep == put.size()) return h;
+    if (keep > 0 && put.at(keep - 1).isHighSurrogate()) --keep;
+    if (keepBytes < keepChars) {
+        h.cut = HeldEdit::Cut::Bytes;
+        h.wasOver = platform::KLenB(before) > bytes;
+    } else {
+        h.cut = HeldEdit::Cut::Chars;
+        h.wasOver = before.size() > chars;
+    }
+    h.text = head + put.left(keep) + tail;
+    h.caret = int(start + keep);
+    return h;
 }
 
 }  // namespace controls

@@ -90,5 +90,24 @@ QString InsertedText(const QString& before, const QString& after);
 QString CutToChars(const QString& text, int limit, int* caret);
 // The notice shown when a text was cut to limit characters.
 QString CutNotice(int limit);
+// The notice shown when a text was cut to limit CP949 bytes.
+QString CutBytesNotice(int limit);
+// The notice shown when a box's text (as stored) is already longer than the box takes and the
+// user's edit would make it longer still: current and limit in characters, or in bytes.
+QString OverLimitNotice(int current, int limit, bool bytes);
+
+// A user's edit of a box that takes at most `chars` characters and `bytes` CP949 bytes (0: no such
+// limit), from before to after. The part the edit put in (between what both share at the start
+// and at the end) keeps its longest start with which the text fits; where the text before the
+// edit was already longer than a limit (a stored text the box shows whole), the edit may not make
+// it longer in that measure, while shortening it is always taken. A surrogate pair is never split.
+struct HeldEdit {
+    enum class Cut { None, Chars, Bytes };
+    QString text;        // what the box keeps
+    int caret = 0;       // behind what was kept of the edit
+    Cut cut = Cut::None; // the limit that cut the edit
+    bool wasOver = false;  // the text before the edit was longer than that limit already
+};
+HeldEdit HoldEdit(const QString& before, const QString& after, int chars, int bytes);
 
 }  // namespace controls

@@ -157,6 +157,11 @@ void YQText::OnKeyDown(int& KeyCode, int Shift) {
     }
     const QString t = txtBox_->text();
     const int caret = SelStart();
+    // Any key but a digit or the point ends the decimals that follow a refused point.
+    const bool digitKey = (KeyCode >= vbKey0 && KeyCode <= vbKey0 + 9) ||
+                          (KeyCode >= vbKeyNumpad0 && KeyCode <= vbKeyNumpad0 + 9);
+    if (!digitKey && KeyCode != vbKeyDecimal && KeyCode != vbKeyPeriod && KeyCode != vbKeyShift)
+        pointRefused_ = false;
     if (KeyCode == vbKeyDown) {
         if (AutoTab()) PostTab(false);
     } else if (KeyCode == vbKeyUp) {
@@ -208,6 +213,7 @@ void YQText::OnKeyPress(int& KeyAscii) {
     const bool letter =
         (KeyAscii >= 'A' && KeyAscii <= 'Z') || (KeyAscii >= 'a' && KeyAscii <= 'z');
     const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
+    if (!digit && KeyAscii != '.') pointRefused_ = false;
     if (acceptType_ == kLetters) {
         if (!letter && !control) return refuse();
     } else if (IsNumberLike()) {
@@ -222,11 +228,19 @@ void YQText::OnKeyPress(int& KeyAscii) {
         } else if (acceptType_ == kNumber && KeyAscii == '.' && decPlace_ > 0 &&
                    !txtBox_->text().contains(u'.')) {
             // The first point of a number box with decimals goes in as typed.
+        } else if (acceptType_ == kNumber && KeyAscii == '.' && decPlace_ == 0) {
+            // The point key of a box without decimals is refused alone, with the beep: the
+            // digits typed so far stay. So are the decimals typed right after it, which the box
+            // cannot take either: 1.5 leaves 1, never 15.
+            pointRefused_ = true;
+            return refuse();
+        } else if (acceptType_ == kNumber && pointRefused_ && digit) {
+            return refuse();
         } else if (acceptType_ == kNumber && KeyAscii >= 32 && !digit && !control &&
                    !(KeyAscii == '.' && decPlace_ > 0)) {
-            // A character that is no part of a number this box takes (a point where it takes no
-            // decimals, a separator, a letter): dropping it and going on would leave another
-            // number than the one typed, so the entry as a whole is refused.
+            // A character that is no part of a number this box takes (a separator, a letter):
+            // dropping it and going on would leave another number than the one typed, so the
+            // entry as a whole is refused.
             KeyAscii = 0;
             platform::Beeps().Beep();
             RefuseEntry();
@@ -259,21 +273,16 @@ bool YQText::RoomFor(const QString& s, const QString& pending) {
     QString t = txtBox_->text();
     if (txtBox_->hasSelectedText())
         t.remove(txtBox_->selectionStart(), txtBox_->selectedText().size());
-    return platform::KLenB(t + pending + s) <= maxLength_;
+    if (platform::KLenB(t + pending + s) <= maxLength_) return true;
+    // A stored text longer than the box takes: the key goes in no more than elsewhere, but the
+    // user hears why.
+    const int held = platform::KLenB(txtBox_->text());
+    if (held > maxLength_) TellOnce(OverLimitNotice(held, maxLength_, true));
+    return false;
 }
 
 void YQText::OnKeyUp(int& KeyCode, int Shift) {
     RaiseKeyUp(KeyCode, Shift);
-    CutToMaxLength(true);
-}
-
-void YQText::CutToMaxLength(bool moveCaret) {
-    const QString t = txtBox_->text();
-    if (maxLength_ <= 0 || t.isEmpty() || platform::KLenB(t) <= maxLength_) return;
-    const int caret = txtBox_->cursorPosition();
-    WriteInner(platform::KLeft(t, maxLength_, true));
-    txtBox_->setCursorPosition(moveCaret ? int(txtBox_->text().size())
-                                         : std::min(caret, int(txtBox_->text().size())));
 }
 
 // ---- text changes ----
@@ -331,16 +340,10 @@ void YQText::OnTextChanged() {
         RefuseEntry();
         return;
     }
-    if (maxChars_ > 0 && txtBox_->text().size() > maxChars_) {
-        int caret = txtBox_->cursorPosition();
-        const QString kept = CutToChars(txtBox_->text(), maxChars_, &caret);
-        guard_ = true;
-        txtBox_->setText(kept);
-        guard_ = false;
-        txtBox_->setCursorPosition(caret);
-        // Said after the edit, outside the inner box's own handling of it.
-        QMetaObject::invokeMethod(
-            this, [n = maxChars_] { platform::MsgInfo(CutNotice(n)); }, Qt::QueuedConnection);
+    // Only the user's edit is held to the limits; what the window writes is shown as it is.
+    if (!writing_) {
+        HoldToLimits();
+        userChanged_ = true;
     }
     if (acceptType_ == kNumber && showSeparate_) {
         QString n;
@@ -352,24 +355,46 @@ void YQText::OnTextChanged() {
             txtBox_->setCursorPosition(caret);
         }
     }
-    // A text longer than MaxLength is cut at once, however it came (a paste with the mouse, a
-    // drop, a write by the window), as the typing limit and the cut on key release keep typed
-    // text: what the window reads or hears of never holds more than fits.
-    if (maxLength_ > 0 && platform::KLenB(txtBox_->text()) > maxLength_) {
-        guard_ = true;
-        txtBox_->setText(platform::KLeft(txtBox_->text(), maxLength_, true));
-        guard_ = false;
-        txtBox_->setCursorPosition(int(txtBox_->text().size()));
-    }
     lastText_ = txtBox_->text();
     bChanged_ = true;
     emit Change();
+}
+
+void YQText::HoldToLimits() {
+    const HeldEdit h = HoldEdit(lastText_, txtBox_->text(), maxChars_, maxLength_);
+    if (h.cut == HeldEdit::Cut::None) return;
+    guard_ = true;
+    txtBox_->setText(h.text);
+    guard_ = false;
+    txtBox_->setCursorPosition(h.caret);
+    const bool bytes = h.cut == HeldEdit::Cut::Bytes;
+    const int limit = bytes ? maxLength_ : maxChars_;
+    if (h.wasOver)
+        TellOnce(OverLimitNotice(bytes ? platform::KLenB(lastText_) : int(lastText_.size()), limit, bytes));
+    else
+        TellOnce(bytes ? CutBytesNotice(limit) : CutNotice(limit));
+}
+
+void YQText::TellOnce(const QString& notice) {
+    // Said after the edit, outside the inner box's own handling of it; one edit (a drop comes as
+    // several changes) is told once.
+    if (telling_) return;
+    telling_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, notice] {
+            telling_ = false;
+            platform::MsgInfo(notice);
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- focus ----
 
 void YQText::OnEnter(Qt::FocusReason reason) {
     bChanged_ = false;
+    userChanged_ = false;
+    pointRefused_ = false;
     entryText_ = txtBox_->text();
     if (FocusEffect()) {
         ApplyInnerBackground(FocusEffectParam());
@@ -408,16 +433,20 @@ void YQText::OnLeave(Qt::FocusReason) {
         Relayout();
     }
 
-    QString t = txtBox_->text();
-    while (t.endsWith(u' ')) t.chop(1);
-    WriteInner(t);
-
     if (acceptType_ == kNumber) {
         if (ValueAtStart(txtBox_->text()) == 0.0) setText(QStringLiteral("0"));
         emit LostFocus();
         return;
     }
-    t = txtBox_->text();
+    // A text the user did not edit (or edited back to what it was) stays as the window wrote
+    // it: a stored value, blanks and form included.
+    if (!userChanged_ || txtBox_->text() == entryText_) {
+        emit LostFocus();
+        return;
+    }
+    QString t = txtBox_->text();
+    while (t.endsWith(u' ')) t.chop(1);
+    WriteInner(t);
     if (!t.isEmpty()) {
         if (acceptType_ == kTelNo)
             WriteInner(FormatTelNo(t));
@@ -427,6 +456,8 @@ void YQText::OnLeave(Qt::FocusReason) {
             WriteInner(FormatTenDigit(t));
     }
 
+    // An edited text that is still longer than the box takes (a stored text longer than the
+    // box, shortened too little): said first, then cut.
     t = txtBox_->text();
     const int n = platform::KLenB(t);
     if (maxLength_ > 0 && !t.isEmpty() && n > maxLength_) {
@@ -437,7 +468,8 @@ void YQText::OnLeave(Qt::FocusReason) {
                 .arg(n)
                 .arg(maxLength_),
             platform::vbInformation, QStringLiteral("입력길이 초과"));
-        CutToMaxLength(false);
+        WriteInner(platform::KLeft(t, maxLength_, true));
+        txtBox_->setCursorPosition(int(txtBox_->text().size()));
     }
     emit LostFocus();
 }

@@ -5,9 +5,11 @@
 // moving the focus like Tab, a changed-since-focus flag, a remembered Hangul/English input mode,
 // focus colours with optional edge lines and a vertical text inset.
 //
-// A number box takes an entry only as typed or pasted: a character it does not take (a point where
-// it has no decimals, a separator, a letter; with separators, a decimal beyond DecPlace) or a
-// paste that is no number as written refuses the whole entry. The box shows its text from before the entry again,
+// A number box takes an entry only as typed or pasted: a character it does not take (a separator,
+// a letter; with separators, a decimal beyond DecPlace) or a paste that is no number as written
+// refuses the whole entry. The point key of a box without decimals is refused alone, with the
+// beep, and the digits typed before it stay; the digits typed right after it are refused too (the
+// decimals the box cannot take), so that 1.5 leaves 1 and never becomes 15. The box shows its text from before the entry again,
 // all selected, and NotNumberNotice says so; keys typed until the message shows are swallowed.
 // Dropping the character alone and going on would leave another number than the one typed.
 //
@@ -62,13 +64,18 @@ class YQText : public ControlBase {
     void setAcceptType(int v);
     bool ShowSeparate() const { return showSeparate_; }
     void setShowSeparate(bool v);
-    // Maximum length in CP949 bytes (0 none); also the typing limit. A longer text that comes
-    // without a key (pasted with the mouse, dropped, written) is cut at once, without a message.
+    // The limits hold what the user types, pastes or drops, at once: a key that does not fit is
+    // refused, and the part of a paste or drop that does not fit is left out, with one notice
+    // naming the limit that cut it. What the window writes (a stored value) is never cut or
+    // changed by them: the box shows it whole. An edit of such a text that is longer than the
+    // box takes may shorten it but not make it longer (a notice says why), and leaving it
+    // edited and still too long says so before it is cut to MaxLength.
+    //
+    // Maximum length in CP949 bytes (0 none).
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int v) { maxLength_ = v < 0 ? 0 : v; }
     // Maximum length in characters (0 none), for a box whose text is stored in a column of that
-    // many characters: a longer text, typed, pasted or written, keeps what fits (CutToChars) and
-    // a message says so once the change is done.
+    // many characters.
     int MaxChars() const { return maxChars_; }
     void setMaxChars(int v) { maxChars_ = v < 0 ? 0 : v; }
     bool Locked() const { return txtBox_->isReadOnly(); }
@@ -135,7 +142,10 @@ class YQText : public ControlBase {
     void RefuseEntry();
     // Writes the inner box's text; the change handling runs as for typing.
     void WriteInner(const QString& s);
-    void CutToMaxLength(bool moveCaret);
+    // Holds the user's edit to MaxLength and MaxChars at once, with one notice naming the limit
+    // that cut it (see HoldEdit).
+    void HoldToLimits();
+    void TellOnce(const QString& notice);
     void SetLines(int width, int colour);
     void ShowEdgeLines();
     void Relayout();
@@ -174,6 +184,9 @@ class YQText : public ControlBase {
     QString entryText_;     // the text before the user's entry: at the focus or the last write
     QString lastText_;      // the inner box's text after the last change was handled
     bool refusing_ = false;  // an entry was refused and its message is still to be shown
+    bool userChanged_ = false;  // the user edited the text since the box got the focus
+    bool telling_ = false;      // a notice of a cut edit is still to be shown
+    bool pointRefused_ = false;  // the point key was refused; the digits after it are too
     bool linesVisible_ = true;
     int lineWidth_ = 1;
     int lineColor_ = vbWhite;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <memory>
 
 #include "controls/TextFormat.h"
 #include "grid/SpreadGrid.h"
@@ -151,17 +152,31 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
                 Qt::QueuedConnection);
         });
     } else {
-        // Typed or pasted text beyond the maximum edit length keeps what fits, and says so.
+        // Typed or pasted text beyond the maximum edit length keeps what fits, and says so. A
+        // stored text longer than that is shown whole: the user may shorten it, not lengthen it.
         const int maxLen = m->GetAttr(col, row, Attr::TypeMaxEditLen).toInt();
-        if (maxLen > 0)
-            connect(e, &QLineEdit::textEdited, e, [e, maxLen](const QString& text) {
-                if (text.size() <= maxLen) return;
-                int caret = e->cursorPosition();
-                e->setText(controls::CutToChars(text, maxLen, &caret));
-                e->setCursorPosition(caret);
-                QMetaObject::invokeMethod(
-                    qApp, [maxLen] { platform::MsgInfo(controls::CutNotice(maxLen)); }, Qt::QueuedConnection);
+        if (maxLen > 0) {
+            // The editor's last two texts, whichever of its two signals comes first.
+            struct Texts {
+                QString previous, current;
+            };
+            auto texts = std::make_shared<Texts>();
+            connect(e, &QLineEdit::textChanged, e, [e, texts](const QString& text) {
+                if (text != e->text()) return;  // a change already undone by the cut below
+                texts->previous = texts->current;
+                texts->current = text;
             });
+            connect(e, &QLineEdit::textEdited, e, [e, maxLen, texts](const QString& text) {
+                const QString before = texts->current == text ? texts->previous : texts->current;
+                const controls::HeldEdit h = controls::HoldEdit(before, text, maxLen, 0);
+                if (h.cut == controls::HeldEdit::Cut::None) return;
+                e->setText(h.text);
+                e->setCursorPosition(h.caret);
+                const QString notice = h.wasOver ? controls::OverLimitNotice(int(before.size()), maxLen, false)
+                                                 : controls::CutNotice(maxLen);
+                QMetaObject::invokeMethod(qApp, [notice] { platform::MsgInfo(notice); }, Qt::QueuedConnection);
+            });
+        }
     }
     return e;
 }

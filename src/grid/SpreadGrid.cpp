@@ -33,8 +33,18 @@ namespace {
 // A number cell refuses a typed character that would leave its entry other than a number it
 // takes (or the start of one): the key alone is refused, with a beep; what was typed so far and
 // the keys after it stay. editor is the open editor, or none for the key that would open it.
-bool NumberKeyRefused(const SheetModel* m, int col, int row, const QLineEdit* editor, QChar ch) {
+// The point key of a cell without decimals sets *afterPoint: the digits typed right after it are
+// the decimals the cell cannot take, and are refused as well (1.5 leaves 1, never 15), until
+// another key.
+bool NumberKeyRefused(const SheetModel* m, int col, int row, const QLineEdit* editor, QChar ch, bool* afterPoint) {
     if (m->GetAttr(col, row, Attr::CellType).toInt() != kCellTypeNumber) return false;
+    const bool noDecimals = m->GetAttr(col, row, Attr::TypeNumberDecPlaces).toInt() <= 0;
+    if ((noDecimals && ch == u'.') || (*afterPoint && ch.isDigit())) {
+        *afterPoint = true;
+        platform::Beeps().Beep();
+        return true;
+    }
+    *afterPoint = false;
     QString text(ch);
     if (editor) {
         text = editor->text();
@@ -696,6 +706,7 @@ void SpreadGrid::CommitEditor(bool write) {
     }
     const bool changed = write && text != editOrig_;
     const bool hadFocus = editor_->hasFocus();
+    pointRefused_ = false;
     QPointer<QWidget> ed = editor_;
     editor_ = nullptr;
     const QModelIndex idx = IndexOf(c, r);
@@ -737,7 +748,9 @@ void SpreadGrid::EditorKey(QKeyEvent* e, bool* handled) {
             return;
         }
         const auto* open = qobject_cast<QLineEdit*>(editor_.data());
-        if (ascii >= 32 && open && NumberKeyRefused(model_, editCol_, editRow_, open, QChar(char16_t(ascii)))) {
+        if (ascii < 32) pointRefused_ = false;
+        if (ascii >= 32 && open &&
+            NumberKeyRefused(model_, editCol_, editRow_, open, QChar(char16_t(ascii)), &pointRefused_)) {
             *handled = true;
             return;
         }
@@ -937,6 +950,7 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e) {
     const int original = code;
     if (code) emit KeyDown(code, shift);
     int ascii = VbKeyAscii(e);
+    if (ascii < 32) pointRefused_ = false;
     if (original && !code && !ascii) {
         e->accept();
         return;
@@ -985,7 +999,7 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e) {
     }
     if (ascii >= 32 && CanEditMode() && model_->IsEditable(c, r)) {
         e->accept();
-        if (NumberKeyRefused(model_, c, r, nullptr, QChar(char16_t(ascii)))) return;
+        if (NumberKeyRefused(model_, c, r, nullptr, QChar(char16_t(ascii)), &pointRefused_)) return;
         StartEditWith(QString(QChar(char16_t(ascii))), true);
         return;
     }

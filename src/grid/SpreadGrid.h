@@ -393,6 +393,7 @@ class SpreadGrid : public QTableView {
     // editing
     QPointer<QWidget> editor_;
     int editCol_ = 0, editRow_ = 0;
+    bool pointRefused_ = false;  // a number cell refused the point key; the digits after it too
     QString editOrig_;
     bool closingEditor_ = false;
     std::deque<std::function<void()>> pending_;

@@ -1,6 +1,7 @@
 #include "select/FrmConst_save.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -93,6 +94,11 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
         hdField[i]->setProperty("Index", i);
         hdField[i]->setAllowEmpty(true);
         hdField[i]->setGeometry(Twips(boxLeft, top, 1600, 330));
+        lblStoredDate[i] = new QLabel(this);
+        lblStoredDate[i]->setObjectName(QStringLiteral("lblStoredDate"));
+        lblStoredDate[i]->setProperty("Index", i);
+        lblStoredDate[i]->setGeometry(Twips(boxLeft + 1700, top, boxWidth - 1700, 330));
+        lblStoredDate[i]->hide();
         top += step;
     }
     Label(QStringLiteral(" 담 당 자"), this, top);
@@ -155,11 +161,27 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
     columnsKnown_ = columns.has_value();
     if (!columnsKnown_ && sizesRead.ServerAway()) sizesFailure_ = sizesRead;
     LimitBoxes(columns.value_or(QHash<QString, ColumnSize>()));
+    // The memo holds what the user types, pastes or drops to its limit at once, with the notice;
+    // a stored memo is shown whole.
     connect(txtBigo, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtBigo->toPlainText();
-        if (t.size() <= memoChars_) return;
-        txtBigo->setPlainText(t.left(memoChars_));
-        txtBigo->moveCursor(QTextCursor::End);
+        if (writingMemo_) {
+            memoText_ = t;
+            return;
+        }
+        const controls::HeldEdit h = controls::HoldEdit(memoText_, t, memoChars_, 0);
+        if (h.cut != controls::HeldEdit::Cut::None) {
+            const int current = int(memoText_.size());
+            ShowMemo(h.text);
+            QTextCursor c = txtBigo->textCursor();
+            c.setPosition(h.caret);
+            txtBigo->setTextCursor(c);
+            const QString notice = h.wasOver ? controls::OverLimitNotice(current, memoChars_, false)
+                                             : controls::CutNotice(memoChars_);
+            QMetaObject::invokeMethod(this, [notice] { platform::MsgInfo(notice); }, Qt::QueuedConnection);
+            return;
+        }
+        memoText_ = t;
     });
     connect(btnSave, &QPushButton::clicked, this, &FrmConst_save::btnSave_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -184,8 +206,20 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
 void FrmConst_save::LimitBoxes(const QHash<QString, ColumnSize>& columns) {
     const char* fields[5] = {nullptr, "constname", "charge2", "con_tel", "con_fax"};
     for (int i = 1; i <= 4; ++i) htField[i]->setMaxChars(columns.value(QLatin1String(fields[i])).chars);
-    const int bigoChars = columns.value(QStringLiteral("bigo")).chars;
-    memoChars_ = bigoChars > 0 ? std::min(bigoChars, kMemoChars) : kMemoChars;
+    // The memo takes what its column holds (none for a TEXT column); kMemoChars only until the
+    // save has read the column.
+    const auto bigo = columns.constFind(QStringLiteral("bigo"));
+    memoChars_ = bigo != columns.constEnd() ? bigo->chars : kMemoChars;
+}
+
+void FrmConst_save::ShowMemo(const QString& text) {
+    writingMemo_ = true;
+    txtBigo->setPlainText(text);
+    writingMemo_ = false;
+}
+
+QString FrmConst_save::AsRead(int field, const QString& now) const {
+    return mode_ == 2 && read_ && now == read_->shown[size_t(field)] ? read_->stored[size_t(field)] : now;
 }
 
 void FrmConst_save::ClearInputs() {
@@ -241,13 +275,26 @@ bool FrmConst_save::DispRec(const QString& code) {
         htField[0]->setText(v("code"));
         htField[1]->setText(v("constname"));
         fbCust->FindName(v("ccode"));
-        hdField[0]->setText(v("startdate"));
-        hdField[1]->setText(v("overdate"));
         htField[2]->setText(v("charge2"));
         htField[3]->setText(v("con_tel"));
         htField[4]->setText(v("con_fax"));
-        txtBigo->setPlainText(v("bigo"));
         fbUser->FindName(v("charge"));
+        // The dates are free text in their columns and the memo may hold line ends the box shows
+        // otherwise: what each box shows is kept with what is stored, and a box the user leaves
+        // as shown is written back as read. A stored date the date box cannot show in its form
+        // ('미정', '2024.12.31') is shown beside it.
+        StoredFields read;
+        read.stored = {v("startdate"), v("overdate"), v("bigo")};
+        for (int i = 0; i < 2; ++i) {
+            hdField[i]->setText(read.stored[size_t(i)]);
+            read.shown[size_t(i)] = hdField[i]->Text();
+            const bool asShown = read.shown[size_t(i)] == read.stored[size_t(i)];
+            lblStoredDate[i]->setText(asShown ? QString() : QStringLiteral("저장된 값: ") + read.stored[size_t(i)]);
+            lblStoredDate[i]->setVisible(!asShown);
+        }
+        ShowMemo(read.stored[2]);
+        read.shown[2] = txtBigo->toPlainText();
+        read_ = read;
         db::CloseRS(rs);
     } catch (const platform::AppError& e) {
         platform::ErrBox(e, QStringLiteral("DispRec of Form FrmCust_save"));
@@ -377,8 +424,8 @@ void FrmConst_save::btnSave_Click() {
         LimitBoxes(*columns);
         if (CutToLimits({htField[1], htField[2], htField[3], htField[4]})) return;
         const QString memo = txtBigo->toPlainText();
-        if (memo.size() > memoChars_) {
-            txtBigo->setPlainText(memo.left(memoChars_));
+        if (memoChars_ > 0 && memo.size() > memoChars_) {
+            ShowMemo(memo.left(memoChars_));
             platform::MsgInfo(controls::CutNotice(memoChars_));
             txtBigo->setFocus(Qt::OtherFocusReason);
             return;
@@ -429,9 +476,9 @@ void FrmConst_save::btnSave_Click() {
     ConstRecord& r = sent.record;
     r.ccode = fbCust->code();
     r.constname = htField[1]->Text();
-    r.startdate = hdField[0]->Text();
-    r.overdate = hdField[1]->Text();
-    r.bigo = txtBigo->toPlainText();
+    r.startdate = AsRead(0, hdField[0]->Text());
+    r.overdate = AsRead(1, hdField[1]->Text());
+    r.bigo = AsRead(2, txtBigo->toPlainText());
     r.charge = fbUser->code();
     r.charge2 = htField[2]->Text();
     r.con_tel = htField[3]->Text();

@@ -4,6 +4,7 @@
 // site finder opens it without a caller and reads AddedRec afterwards. F2 saves.
 #include <QDialog>
 #include <QPointer>
+#include <array>
 #include <optional>
 
 #include "db/Action.h"
@@ -12,6 +13,7 @@
 #include "select/StoredValues.h"
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -57,6 +59,7 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     controls::ucFindBox* fbUser;
     controls::YQText* htField[5];  // 0 code (hidden, locked), 1 name, 2 contact, 3 telephone, 4 fax
     controls::yqDate* hdField[2];  // 0 start, 1 completion
+    QLabel* lblStoredDate[2];      // a stored date the date box cannot show, beside it
     QPlainTextEdit* txtBigo;
     QPushButton* btnSave;
     QPushButton* btnClose;
@@ -67,8 +70,13 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
 
   private:
     // Each box takes at most the characters its column holds (by column name, as read); the memo
-    // at most 200 in any case.
+    // at most 200 while its column's size is not known.
     void LimitBoxes(const QHash<QString, ColumnSize>& columns);
+    // Writes the memo box on the program's behalf: shown whole, not held to the memo's limit.
+    void ShowMemo(const QString& text);
+    // What a save writes of field (0 start date, 1 completion date, 2 memo) whose box now holds
+    // now: the stored value where the box still shows what it showed of it.
+    QString AsRead(int field, const QString& now) const;
     void ClearInputs();
     bool DispRec(const QString& code);
     bool CheckUsage();
@@ -93,7 +101,14 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     bool columnsKnown_ = false;  // the columns' sizes were read
     // The sizes' read as the dialog opened, when it found the server out of reach.
     std::optional<db::StatementOutcome> sizesFailure_;
-    int memoChars_ = 0;
+    int memoChars_ = 0;  // 0: no limit
+    bool writingMemo_ = false;
+    QString memoText_;  // the memo box's text after the last change was handled
+    // The site's dates and memo as read, and what their boxes showed of them.
+    struct StoredFields {
+        std::array<QString, 3> stored, shown;
+    };
+    std::optional<StoredFields> read_;
     QPointer<QWidget> caller_;
     QString addedRec_;
     // A save whose answer was lost and that could not be looked up since: the next save looks it

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "controls/TextFormat.h"
 #include "controls/YQText.h"
 #include "db/Action.h"
 #include "db/Recordset.h"
@@ -106,7 +107,16 @@ void FrmProdBuyPrice_save::DispRec() {
         return;
     }
     if (o.ok() && rs && !rs->EOF_()) {
-        htField->setText(rs->Fields(0).Value());
+        // The stored price is shown with all its decimals, also where it has more than the price
+        // option gives the box: rounded to the option, a save would store another price.
+        readPrice_ = rs->Fields(0).Value();
+        controls::NumberParts parts;
+        if (controls::ReadsAsNumber(readPrice_, &parts)) {
+            while (parts.fracDigits.endsWith(QLatin1Char('0'))) parts.fracDigits.chop(1);
+            if (parts.fracDigits.size() > htField->DecPlace()) htField->setDecPlace(int(parts.fracDigits.size()));
+        }
+        htField->setText(readPrice_);
+        shownPrice_ = htField->Text();
         db::CloseRS(rs);
         return;
     }
@@ -135,14 +145,16 @@ int FrmProdBuyPrice_save::exec() {
 void FrmProdBuyPrice_save::btnSave_Click() {
     // The price goes to the statement as the digits typed, after the check against what the
     // columns hold: the server would otherwise store a clipped or negative price as saved.
-    const QString price = htField->Text();
+    // A price the user left as shown is written back exactly as it was read.
+    const bool typed = htField->Text() != shownPrice_;
+    const QString price = typed ? htField->Text() : readPrice_;
     // One action with one box, from the read of what the columns hold: when that read fails the
     // price is neither checked nor written, and the box says it was not stored. The dialog stays
     // open with the typed price unless it is stored. A unit of its own, also when the dialog was
     // opened from inside another action (a cell edit): its box is shown while the dialog is open.
     db::Action action(db::Action::Unit::Own);
     const std::optional<PriceRoom> room = ReadPriceRoom();
-    const QString refusal = room ? PriceRefusal(price, *room) : QString();
+    const QString refusal = room && typed ? PriceRefusal(price, *room) : QString();
     if (!room || !refusal.isEmpty()) {
         action.Finish();
         if (room) platform::MsgInfo(refusal);

@@ -53,6 +53,8 @@ class FrmProdBuyPrice_save : public QDialog, public order::BuyPriceDialog {
     void DispRec();
     QString pcode_;
     bool noRow_ = false;
+    QString readPrice_;   // the office's price as read
+    QString shownPrice_;  // the box's Text() right after showing it
 };
 
 }  // namespace selection

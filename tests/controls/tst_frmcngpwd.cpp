@@ -165,6 +165,27 @@ class TestFrmCngPWD : public QObject {
         QVERIFY(!text.contains(db::EncodeSQLLogLine(pwd).toLatin1()));
     }
 
+    // A customer whose stored password fills its column (set elsewhere) types it whole into the
+    // old password's box and can change it.
+    void longStoredPasswordChanged() {
+        REQUIRE_SERVER();
+        const QString stored = QStringLiteral("abcdefghij0123456789");
+        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET loginpwd = %1 WHERE code = %2")
+                                     .arg(Quoted(stored), Quoted(kCode))));
+        QCOMPARE(StoredPwd(kCode), stored);
+        FrmCngPWD w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TypeInto(w.htField[0], stored);
+        QCOMPARE(w.htField[0]->Text(), stored);
+        TypeInto(w.htField[1], "new1");
+        TypeInto(w.htField[2], "new1");
+        QTest::keyClick(w.htField[2]->txtBox(), Qt::Key_F2);
+        QCOMPARE(testing::Env().messages->boxes.size(), 0);
+        QCOMPARE(StoredPwd(kCode), QString("new1"));
+    }
+
     void emptyNewPasswordAccepted() {
         REQUIRE_SERVER();
         FrmCngPWD w;
@@ -174,12 +195,13 @@ class TestFrmCngPWD : public QObject {
         QCOMPARE(StoredPwd(kCode), QString());
     }
 
-    // Ten CP949 bytes at most: ten letters; the box has no input method for Hangul.
+    // A new password takes ten CP949 bytes at most: ten letters; the old one as many as the
+    // password column holds (20), as it is stored. No box has an input method for Hangul.
     void passwordBoxes() {
         FrmCngPWD w;
         QCOMPARE(w.windowTitle(), QString("로그인 암호변경"));
         for (auto* box : w.htField) {
-            QCOMPARE(box->MaxLength(), 10);
+            QCOMPARE(box->MaxLength(), box == w.htField[0] ? 20 : 10);
             QCOMPARE(box->txtBox()->echoMode(), QLineEdit::Password);
             QCOMPARE(box->IMEMode(), 3);
         }

@@ -276,6 +276,49 @@ class TestTextFormat : public QObject {
         QTEST(CutToChars(text, limit, &c), "kept");
         QTEST(c, "newCaret");
     }
+
+    // The user's edit held to a box's limits: the part the edit put in keeps its longest start
+    // that fits, and the limit that kept less is the one named; a text that was too long before
+    // the edit (shown as stored) may be shortened but never made longer.
+    void holdEdit_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("cut");  // HeldEdit::Cut
+        QTest::addColumn<bool>("wasOver");
+        const int none = int(HeldEdit::Cut::None), chars = int(HeldEdit::Cut::Chars), bytes = int(HeldEdit::Cut::Bytes);
+        QTest::newRow("fits") << "ab" << "abc" << 3 << 3 << "abc" << 3 << none << false;
+        QTest::newRow("characters, pasted in the middle") << "abc" << "abXYZc" << 4 << 0 << "abXc" << 3 << chars << false;
+        QTest::newRow("bytes, never half a syllable") << "" << "가나다" << 0 << 5 << "가나" << 2 << bytes << false;
+        QTest::newRow("bytes keep less than characters")
+            << "" << QString(40, QChar(u'가')) << 30 << 20 << QString(10, QChar(u'가')) << 10 << bytes << false;
+        QTest::newRow("characters keep less than bytes") << "" << QString(40, QChar(u'a')) << 10 << 20
+                                                         << QString(10, QChar(u'a')) << 10 << chars << false;
+        QTest::newRow("stored too long, a key typed") << "abcdef" << "abcdefg" << 3 << 0 << "abcdef" << 6 << chars << true;
+        QTest::newRow("stored too long in bytes, a paste")
+            << "가나다" << "가나xy다" << 0 << 4 << "가나다" << 2 << bytes << true;
+        QTest::newRow("stored too long, shortened") << "abcdef" << "abcde" << 3 << 0 << "abcde" << 5 << none << false;
+        QTest::newRow("stored too long, a part replaced by less")
+            << "abcdef" << "aXf" << 3 << 0 << "aXf" << 2 << none << false;
+        QTest::newRow("stored too long, a part replaced by more")
+            << "abcdef" << "aWXYZ!f" << 3 << 0 << "aWXYZf" << 5 << chars << true;
+        QTest::newRow("a pair stays whole") << "a" << QStringLiteral("a\U0001F600") << 2 << 0 << "a" << 1 << chars
+                                            << false;
+    }
+    void holdEdit() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, chars);
+        QFETCH(int, bytes);
+        const HeldEdit h = HoldEdit(before, after, chars, bytes);
+        QTEST(h.text, "kept");
+        QTEST(h.caret, "caret");
+        QTEST(int(h.cut), "cut");
+        QTEST(h.wasOver, "wasOver");
+    }
 };
 
 ORDAVO_TEST_MAIN(TestTextFormat)

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "controls/TextFormat.h"
 #include "controls/Validation.h"
 #include "controls/YQText.h"
 #include "support/TestSupport.h"
@@ -194,8 +195,8 @@ class TestYQText : public QObject {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("want");  // Text() afterwards, the box's number as before: 7
-        QTest::newRow("1.5 without decimals") << 0 << true << "1.5" << false << "7";
-        QTest::newRow("1.5 without decimals or separators") << 0 << false << "1.5" << false << "7";
+        QTest::newRow("1.5 without decimals") << 0 << true << "1.5" << false << "1";
+        QTest::newRow("1.5 without decimals or separators") << 0 << false << "1.5" << false << "1";
         QTest::newRow("1,5 typed") << 0 << true << "1,5" << false << "7";
         QTest::newRow("1,5 pasted") << 0 << true << "1,5" << true << "7";
         QTest::newRow("1.5 pasted without decimals") << 0 << true << "1.5" << true << "7";
@@ -290,30 +291,90 @@ class TestYQText : public QObject {
         in()->clear();
         QApplication::clipboard()->setText(QString("가나다"));
         QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(in()->text(), QString("가나"));  // cut on key release, never half a syllable
+        QCOMPARE(in()->text(), QString("가나"));  // cut at once, never half a syllable
         QCOMPARE(in()->cursorPosition(), 2);
-        QCOMPARE(testing::Env().messages->boxes.size(), 0);
+        QCoreApplication::processEvents();
+        const auto& boxes = testing::Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text, controls::CutBytesNotice(5));
     }
 
-    // A text that comes without a key (pasted with the mouse, dropped, written by the window) is
-    // cut at once, as a typed one is, never half a syllable: the window reads what fits before
-    // any key is released, and the change it hears of shows the kept text. No message.
-    void cutAtOnceWithoutKeys_data() {
+    // The point key of a number box without decimals is refused alone, with the beep: the
+    // digits before it stay, and the decimals typed right after it are refused as well, so that
+    // the box never holds another number than the whole part typed. No message.
+    void pointKeyWithoutDecimals_data() {
+        QTest::addColumn<bool>("separate");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("want");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("12. with separators") << true << "12." << "12" << 1;
+        QTest::newRow("12. without separators") << false << "12." << "12" << 1;
+        QTest::newRow("1.5") << true << "1.5" << "1" << 2;
+        QTest::newRow("1.25 without separators") << false << "1.25" << "1" << 3;
+        QTest::newRow("1.5, Backspace, then 3") << true << "1.5\b3" << "3" << 2;
+    }
+    void pointKeyWithoutDecimals() {
+        QFETCH(bool, separate);
+        QFETCH(QString, keys);
+        QFETCH(QString, want);
+        QFETCH(int, beeps);
+        box->setAcceptType(YQText::kNumber);
+        box->setShowSeparate(separate);
+        box->setText("0");
+        Enter();
+        testing::Env().beeps = 0;
+        for (QChar c : keys) {
+            if (c == u'\b')
+                QTest::keyClick(in(), Qt::Key_Backspace);
+            else
+                QTest::keyClick(in(), c.toLatin1());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(box->Text(), want);
+        QCOMPARE(testing::Env().beeps, beeps);
+        QCOMPARE(testing::Env().messages->boxes.size(), 0);
+        Leave();
+        QCOMPARE(box->Text(), want);
+    }
+
+    // What the user pastes or drops is held to the limits at once, never half a syllable, with one
+    // notice naming the limit that cut it (bytes or characters, whichever kept less): the window
+    // reads what fits before any key is released, and the change it hears of shows the kept text.
+    void userEditHeldAtOnce_data() {
         QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("chars");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("put");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("pasted from the menu") << "paste" << "ab" << QString("가나다") << QString("ab가");
-        QTest::newRow("pasted in the middle") << "paste middle" << "abcd" << "XYZ" << "aXYZb";
-        QTest::newRow("dropped") << "drop" << "" << QString("가나다라") << QString("가나");
-        QTest::newRow("written") << "write" << "" << "abcdefgh" << "abcde";
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("pasted from the menu") << "paste" << 5 << 0 << "ab" << QString("가나다") << QString("ab가")
+                                              << controls::CutBytesNotice(5);
+        QTest::newRow("pasted in the middle") << "paste middle" << 5 << 0 << "abcd" << "XYZ" << "aXbcd"
+                                              << controls::CutBytesNotice(5);
+        QTest::newRow("dropped") << "drop" << 5 << 0 << "" << QString("가나다라") << QString("가나")
+                                 << controls::CutBytesNotice(5);
+        QTest::newRow("by Ctrl+V, characters") << "ctrl+v" << 0 << 4 << "" << "abcdefgh" << "abcd"
+                                               << controls::CutNotice(4);
+        // A name box of 20 bytes in a column of 30 characters: forty syllables keep ten.
+        QTest::newRow("Hangul, bytes cut more than characters")
+            << "ctrl+v" << 20 << 30 << "" << QString(40, QChar(u'가')) << QString(10, QChar(u'가'))
+            << controls::CutBytesNotice(20);
+        QTest::newRow("Latin, characters cut more than bytes")
+            << "ctrl+v" << 40 << 10 << "" << QString(30, QChar(u'a')) << QString(10, QChar(u'a'))
+            << controls::CutNotice(10);
+        QTest::newRow("fits") << "paste" << 6 << 3 << "a" << QString("가나") << QString("a가나") << QString();
     }
-    void cutAtOnceWithoutKeys() {
+    void userEditHeldAtOnce() {
         QFETCH(QString, how);
+        QFETCH(int, bytes);
+        QFETCH(int, chars);
         QFETCH(QString, start);
         QFETCH(QString, put);
         QFETCH(QString, kept);
-        box->setMaxLength(5);
+        QFETCH(QString, notice);
+        box->setMaxLength(bytes);
+        box->setMaxChars(chars);
         box->setText(start);
         Enter();
         QStringList changes;
@@ -323,7 +384,10 @@ class TestYQText : public QObject {
             in()->setCursorPosition(how == QLatin1String("paste middle") ? 1 : int(start.size()));
             in()->deselect();
             in()->paste();  // what the box's menu and the middle button do
-        } else if (how == QLatin1String("drop")) {
+        } else if (how == QLatin1String("ctrl+v")) {
+            QApplication::clipboard()->setText(put);
+            QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        } else {
             in()->setDragEnabled(true);
             QMimeData data;
             data.setText(put);
@@ -334,20 +398,110 @@ class TestYQText : public QObject {
             QApplication::sendEvent(in(), &move);
             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(in(), &drop);
-        } else {
-            box->setText(put);
         }
         QCOMPARE(in()->text(), kept);
-        QCOMPARE(box->Text(), kept);
         QVERIFY(!changes.isEmpty());
         QCOMPARE(changes.last(), kept);
         QVERIFY(changes.size() == 1 || how == QLatin1String("drop"));
+        QCoreApplication::processEvents();
         Leave();
         QCOMPARE(in()->text(), kept);
+        QStringList told;
+        for (const auto& b : testing::Env().messages->boxes) told << b.text;
+        QCOMPARE(told, notice.isEmpty() ? QStringList() : QStringList{notice});
+    }
+
+    // What the window writes (a stored value) is shown whole, whatever the limits, and stays so
+    // when the box is entered and left untouched: blanks, form and length as written.
+    void writtenTextShownWhole_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("thirty syllables in 50 bytes") << 0 << 50 << 100 << QString(30, QChar(u'공'));
+        QTest::newRow("230 characters in 200") << 0 << 0 << 200 << QString(230, QChar(u'메'));
+        QTest::newRow("trailing blanks") << 0 << 10 << 0 << "abc  ";
+        QTest::newRow("a telephone as stored") << int(YQText::kTelNo) << 14 << 0 << "0212345678";
+        QTest::newRow("a time as stored") << int(YQText::kTime) << 0 << 0 << "9시";
+    }
+    void writtenTextShownWhole() {
+        QFETCH(int, type);
+        QFETCH(int, bytes);
+        QFETCH(int, chars);
+        QFETCH(QString, text);
+        box->setAcceptType(type);
+        box->setMaxLength(bytes);
+        box->setMaxChars(chars);
+        box->setText(text);
+        QCOMPARE(box->Text(), text);
+        Enter();
+        QTest::keyClick(in(), Qt::Key_End);
+        QTest::keyClick(in(), Qt::Key_Home);
+        Leave();
+        QCoreApplication::processEvents();
+        QCOMPARE(box->Text(), text);
         QCOMPARE(testing::Env().messages->boxes.size(), 0);
     }
 
-    // A limit set under a text the box already holds: leaving says so and cuts.
+    // A stored text longer than the box takes, edited: shortening is taken as made, nothing of
+    // the stored text is cut while the user edits; what would make it longer is refused with one
+    // notice that names the limit; leaving it edited and still too long says so before it is cut
+    // to MaxLength. A character limit cuts nothing on leaving (its column holds what is stored).
+    void overLongStoredTextEdited_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("shown");  // after the edit
+        QTest::addColumn<QString>("left");   // after leaving
+        QTest::addColumn<QStringList>("told");
+        const QString s30(30, QChar(u'공'));
+        const QString leaveMessage = QStringLiteral(
+            "최대 입력 길이를 초과하였습니다. 입력된 자료는 길이에 맞게 자동으로 짤립니다.\n\n"
+            "현재 입력된 길이는 58 이며, 최대입력 길이는 50 입니다.\n(한글은 한 글자당 길이가 2입니다.)");
+        QTest::newRow("bytes: a key typed") << 50 << 0 << "type" << s30 << s30
+                                            << QStringList{controls::OverLimitNotice(60, 50, true)};
+        QTest::newRow("bytes: a paste") << 50 << 0 << "paste" << s30 << s30
+                                        << QStringList{controls::OverLimitNotice(60, 50, true)};
+        QTest::newRow("bytes: one syllable taken away")
+            << 50 << 0 << "backspace" << s30.left(29) << s30.left(25) << QStringList{leaveMessage};
+        QTest::newRow("chars: a key typed") << 0 << 20 << "type" << s30 << s30
+                                            << QStringList{controls::OverLimitNotice(30, 20, false)};
+        QTest::newRow("chars: a paste") << 0 << 20 << "paste" << s30 << s30
+                                        << QStringList{controls::OverLimitNotice(30, 20, false)};
+        QTest::newRow("chars: one taken away") << 0 << 20 << "backspace" << s30.left(29) << s30.left(29)
+                                               << QStringList();
+    }
+    void overLongStoredTextEdited() {
+        QFETCH(int, bytes);
+        QFETCH(int, chars);
+        QFETCH(QString, edit);
+        QFETCH(QString, shown);
+        QFETCH(QString, left);
+        QFETCH(QStringList, told);
+        box->setMaxLength(bytes);
+        box->setMaxChars(chars);
+        box->setText(QString(30, QChar(u'공')));
+        Enter();
+        QTest::keyClick(in(), Qt::Key_End);
+        if (edit == QLatin1String("type")) {
+            Type(in(), "x");
+        } else if (edit == QLatin1String("paste")) {
+            QApplication::clipboard()->setText("xy");
+            QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(in(), Qt::Key_Backspace);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(box->Text(), shown);
+        Leave();
+        QCOMPARE(box->Text(), left);
+        QStringList said;
+        for (const auto& b : testing::Env().messages->boxes) said << b.text;
+        QCOMPARE(said, told);
+    }
+
+    // A limit set under a text the box already holds, then edited by the user: leaving says so
+    // and cuts.
     void lengthMessageOnLeaving_data() {
         QTest::addColumn<int>("maxLength");
         QTest::addColumn<QString>("text");
@@ -363,9 +517,11 @@ class TestYQText : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, kept);
         QFETCH(int, bytes);
-        box->setText(text);
+        box->setText(text + QLatin1Char('x'));
         box->setMaxLength(maxLength);
         Enter();
+        QTest::keyClick(in(), Qt::Key_End);
+        QTest::keyClick(in(), Qt::Key_Backspace);
         Leave();
         QCOMPARE(in()->text(), kept);
         const auto& boxes = testing::Env().messages->boxes;

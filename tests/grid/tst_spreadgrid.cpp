@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "controls/TextFormat.h"
 #include "grid/SpreadDelegate.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Messages.h"
@@ -15,11 +16,29 @@ using grid::SpreadGrid;
 
 namespace {
 
+// Types text into w ("\b" is Backspace).
 void TypeText(QWidget* w, const QString& text) {
-    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    for (QChar ch : text) {
+        if (ch == u'\b')
+            QTest::keyClick(w, Qt::Key_Backspace);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 QWidget* Focused() { return QApplication::focusWidget(); }
+
+// Shows the grid, whose edit mode is permanent, and opens the editor of a cell.
+void OpenEditor(SpreadGrid& grid, int col, int row) {
+    grid.setEditModePermanent(true);
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    grid.setFocus();
+    grid.SetActiveCell(col, row);
+    QTRY_VERIFY(grid.IsEditing());
+}
 
 }  // namespace
 
@@ -39,6 +58,8 @@ class TestSpreadGrid : public QObject {
     void marksNeverRunOver();
     void numberEntryNeverBecomesAnotherNumber_data();
     void numberEntryNeverBecomesAnotherNumber();
+    void textCellHoldsOnlyTheEdit_data();
+    void textCellHoldsOnlyTheEdit();
 };
 
 void TestSpreadGrid::editLeaveOpensBoxAndLeaveCellCancels() {
@@ -277,6 +298,57 @@ void TestSpreadGrid::headingClickSortsAroundEvents() {
     QCOMPARE(order, QStringList({"다", "나", "가", "[합 계]"}));
 }
 
+// A text cell with a maximum edit length holds what the user types or pastes to it, with the
+// notice; a stored text longer than that is shown whole in the editor, and may be shortened but
+// not made longer (refused with a notice naming the length). Left unedited it is never cut.
+void TestSpreadGrid::textCellHoldsOnlyTheEdit_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("edit");  // "type x", "backspace", "paste ..." or "" (none)
+    QTest::addColumn<QString>("want");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("stored longer, left as shown") << "abcdefgh" << "" << "abcdefgh" << QStringList();
+    QTest::newRow("stored longer, a key typed") << "abcdefgh" << "type x" << "abcdefgh"
+                                               << QStringList{controls::OverLimitNotice(8, 5, false)};
+    QTest::newRow("stored longer, shortened") << "abcdefgh" << "backspace" << "abcdefg" << QStringList();
+    QTest::newRow("a paste cut to the length") << "ab" << "paste 123456789" << "ab123"
+                                              << QStringList{controls::CutNotice(5)};
+}
+
+void TestSpreadGrid::textCellHoldsOnlyTheEdit() {
+    QFETCH(QString, stored);
+    QFETCH(QString, edit);
+    QFETCH(QString, want);
+    QFETCH(QStringList, told);
+    SpreadGrid grid;
+    grid.setMaxCols(2);
+    grid.setMaxRows(2);
+    grid.setCol(1);
+    grid.setRow(-1);
+    grid.setTypeMaxEditLen(5);
+    grid.SetText(1, 1, stored);
+    OpenEditor(grid, 1, 1);
+    if (QTest::currentTestFailed()) return;
+    auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), stored);
+    editor->setCursorPosition(int(stored.size()));
+    if (edit == QLatin1String("type x")) {
+        QTest::keyClick(Focused(), 'x');
+    } else if (edit == QLatin1String("backspace")) {
+        QTest::keyClick(Focused(), Qt::Key_Backspace);
+    } else if (edit.startsWith(QLatin1String("paste "))) {
+        QApplication::clipboard()->setText(edit.mid(6));
+        QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QCoreApplication::processEvents();
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    grid.FlushEvents();
+    QCOMPARE(grid.Model()->Text(1, 1), want);
+    QStringList said;
+    for (const auto& b : testing::Env().messages->boxes) said << b.text;
+    QCOMPARE(said, told);
+}
+
 ORDAVO_TEST_MAIN(TestSpreadGrid)
 void TestSpreadGrid::numberNeverLosesDigits_data() {
     QTest::addColumn<QString>("display");
@@ -357,10 +429,14 @@ void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber_data() {
     QTest::addColumn<QString>("want");
     QTest::addColumn<int>("beeps");
     const double neg = -999999999999.0;
+    // The point key of a cell without decimals is refused, and so are the decimals typed right
+    // after it: 1.5 leaves 1, never 15.
     QTest::newRow("3. without decimals") << 0 << neg << "7" << "3." << false << "3" << 1;
-    QTest::newRow("1.5 without decimals") << 0 << neg << "7" << "1.5" << false << "15" << 1;
-    QTest::newRow("1.5 without decimals, empty cell") << 0 << neg << "" << "1.5" << false << "15" << 1;
-    QTest::newRow("a point first, without decimals") << 0 << neg << "7" << ".5" << false << "5" << 1;
+    QTest::newRow("1.5 without decimals") << 0 << neg << "7" << "1.5" << false << "1" << 2;
+    QTest::newRow("1.5 without decimals, empty cell") << 0 << neg << "" << "1.5" << false << "1" << 2;
+    QTest::newRow("12.75 without decimals") << 0 << neg << "7" << "12.75" << false << "12" << 3;
+    QTest::newRow("a point first, without decimals") << 0 << neg << "7" << ".5" << false << "7" << 2;
+    QTest::newRow("1.5, Backspace, 3, without decimals") << 0 << neg << "7" << "1.5\b3" << false << "3" << 2;
     QTest::newRow("1,5 typed") << 0 << neg << "7" << "1,5" << false << "15" << 1;
     QTest::newRow("1,5 pasted") << 0 << neg << "7" << "1,5" << true << "7" << 0;
     QTest::newRow("1.5 pasted without decimals") << 0 << neg << "7" << "1.5" << true << "7" << 0;
@@ -395,15 +471,9 @@ void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber() {
     grid.setTypeNumberMax(999999999999.0);
     grid.setTypeNumberMin(minimum);
     grid.SetText(1, 1, old);
-    grid.setEditModePermanent(true);
     grid.setEditModeReplace(true);
-    grid.resize(400, 200);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    grid.activateWindow();
-    grid.setFocus();
-    grid.SetActiveCell(1, 1);
-    QTRY_VERIFY(grid.IsEditing());
+    OpenEditor(grid, 1, 1);
+    if (QTest::currentTestFailed()) return;
     if (pasted) {
         QApplication::clipboard()->setText(entry);
         QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
@@ -417,7 +487,7 @@ void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber() {
     QCOMPARE(grid.Model()->Text(1, 1), want);
     QCOMPARE(testing::Env().beeps, beeps);
     const auto& boxes = testing::Env().messages->boxes;
-    if (want == old) {
+    if (pasted && want == old) {
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().text, QStringLiteral("입력값이 숫자가 아닙니다. 다시 입력해 주십시요."));
     } else {

@@ -60,6 +60,19 @@ void TypeInto(FrmMain* m, int index, const QString& text, int next) {
     QApplication::processEvents();
 }
 
+// The next order window is made on the session the sign-in opened, where the read of the text
+// columns' sizes is refused: its boxes take the fixed lengths.
+void RefuseSizesAtStart() {
+    shell::SetMainWindowFactory([] {
+        for (const auto& c : db::gConn)
+            if (c)
+                c->SetFaultHook([](const QString& sql) -> unsigned {
+                    return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")) ? 1142u : 0u;
+                });
+        return new FrmMain;
+    });
+}
+
 // The user changes one header field of the shown order as a person does.
 void MakeHeaderChange(FrmMain* m, const QString& change) {
     if (change == QLatin1String("state")) {
@@ -131,7 +144,9 @@ class TestOrderHeader : public QObject {
     static QString SignInKey() {
         const QString f = QString::fromLatin1(QTest::currentTestFunction());
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        if (f == QLatin1String("limitsFromSubscriberColumns") || f == QLatin1String("limitsReadAtTheWrite")) return QString();
+        if (f == QLatin1String("limitsFromSubscriberColumns") || f == QLatin1String("limitsReadAtTheWrite") ||
+            f == QLatin1String("storedTextUnderFixedLengths"))
+            return QString();
         if (f == QLatin1String("courierIndexOutOfRange") ||
             ((f == QLatin1String("refusedChangeShowsStored") || f == QLatin1String("writeToDeletedOrder")) &&
              tag == QLatin1String("courier")))
@@ -912,13 +927,7 @@ class TestOrderHeader : public QObject {
         if (!fault.isEmpty() && fault != QLatin1String("refused")) kept_.Forbid();
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
         const auto isSizesRead = [](const QString& sql) { return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")); };
-        const auto refuseSizes = [isSizesRead](const QString& sql) -> unsigned { return isSizesRead(sql) ? 1142u : 0u; };
-        // The window is made on the session the sign-in opened.
-        shell::SetMainWindowFactory([refuseSizes] {
-            for (const auto& c : db::gConn)
-                if (c) c->SetFaultHook(refuseSizes);
-            return new FrmMain;
-        });
+        RefuseSizesAtStart();
         FrmMain* m = Open();
         QVERIFY(m);
         QCOMPARE(m->htField(5)->MaxChars(), 200);
@@ -986,6 +995,51 @@ class TestOrderHeader : public QObject {
         QCOMPARE(m->htField(5)->MaxChars(), 20);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes.first().text, controls::CutNotice(20));
+    }
+
+    // Where the columns' sizes could not be read as the window started, the boxes take fixed
+    // lengths for typing only: a stored text longer than those (its column is wider) is shown
+    // whole without a notice, and a change of another header box leaves it stored as it is.
+    void storedTextUnderFixedLengths_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("box");
+        QTest::newRow("memo") << "bigo" << 5;
+        QTest::newRow("delivery memo") << "shop_memo" << 3;
+    }
+    void storedTextUnderFixedLengths() {
+        QFETCH(QString, column);
+        QFETCH(int, box);
+        const auto restore = qScopeGuard([column] {
+            shell::SetMainWindowFactory([] { return new FrmMain; });
+            for (const auto& c : db::gConn)
+                if (c) c->SetFaultHook(nullptr);
+            TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET %1 = '' WHERE ordno = 9421").arg(column));
+            TestServer::Exec(
+                QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY %1 VARCHAR(200) NOT NULL DEFAULT ''").arg(column));
+        });
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY %1 VARCHAR(250) NOT NULL DEFAULT ''").arg(column)));
+        const QString stored = QString(230, QChar(u'메'));
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET %1 = '%2' WHERE ordno = 9421").arg(column, stored)));
+        RefuseSizesAtStart();
+        FrmMain* m = Open();
+        QVERIFY(m);
+        for (const auto& c : db::gConn)
+            if (c) c->SetFaultHook(nullptr);
+        QCOMPARE(m->htField(box)->MaxChars(), 200);
+        Env().messages->boxes.clear();
+        m->ShowOrder(9421);
+        QApplication::processEvents();
+        QCOMPARE(m->htField(box)->Text(), stored);
+        QVERIFY(Env().messages->boxes.isEmpty());
+        TypeInto(m, 7, QStringLiteral("새 받는 분"), box);
+        QCOMPARE(testing::StoredHeader(9421, QStringLiteral("shop_receiver_uname")), QStringLiteral("새 받는 분"));
+        TypeInto(m, box, m->htField(box)->Text(), 7);  // entered and left as shown
+        QApplication::processEvents();
+        QCOMPARE(testing::StoredHeader(9421, column), stored);
+        QCOMPARE(m->htField(box)->Text(), stored);
+        QVERIFY(Env().messages->boxes.isEmpty());
     }
 
     // Enter in the receiver box opens the recent receivers; the pick copies six fields and

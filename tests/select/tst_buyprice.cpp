@@ -101,6 +101,58 @@ class TestBuyPrice : public QObject {
         QCOMPARE(Env().messages->floats.size(), 0);
     }
 
+    // A stored price with more decimals than the price option gives the box is shown with all of
+    // them, and saved untouched it is written back exactly as read (to both prices, as every save
+    // of the dialog writes).
+    void storedPriceShownAsStored_data() {
+        QTest::addColumn<int>("decimals");  // the price option
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two decimals, none in the option") << 0 << "1234.56" << "1,234.56";
+        QTest::newRow("two decimals, one in the option") << 1 << "99.95" << "99.95";
+        QTest::newRow("one decimal, two in the option") << 2 << "12500.50" << "12,500.50";
+    }
+    void storedPriceShownAsStored() {
+        REQUIRE_SERVER();
+        QFETCH(int, decimals);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("UPDATE qbuy.product_d SET buyprice = %1 WHERE pcode = 'B''1' AND ocode = 1").arg(stored)));
+        db::giPriceDec = decimals;
+        QVERIFY(Connect());
+        FrmProdBuyPrice_save w;
+        w.SetFormMode(QStringLiteral("B'1"));
+        QCOMPARE(w.htField->txtBox()->text(), shown);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_F2);
+        QCOMPARE(Row(QStringLiteral("B''1"), 1), stored + QLatin1Char('/') + stored);
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
+    // The point key in the box of a price option without decimals is refused with the beep and
+    // the digits typed stay: "12." saves 12.
+    void pointKeyTyped() {
+        REQUIRE_SERVER();
+        QVERIFY(Connect());
+        FrmProdBuyPrice_save w;
+        w.SetFormMode(QStringLiteral("B'1"));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(w.htField->txtBox()->hasFocus());
+        Env().beeps = 0;
+        QTest::keyClicks(w.htField->txtBox(), QStringLiteral("12."));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.htField->txtBox()->text(), QStringLiteral("12"));
+        QCOMPARE(Env().beeps, 1);
+        QVERIFY(Env().messages->boxes.isEmpty());
+        QTest::keyClick(w.htField->txtBox(), Qt::Key_F2);
+        QCOMPARE(Row(QStringLiteral("B''1"), 1), QStringLiteral("12.00/12.00"));
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
     // A write the server refuses: one box says nothing was saved, with the server's answer, and
     // the dialog stays.
     void refusedWriteOneBox() {

@@ -5,6 +5,7 @@
 // cannot hold, the columns' sizes), its first focus, its usage test and its statements.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -517,10 +518,15 @@ class TestConstSel : public QObject {
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QWidget* w = box == 5 ? static_cast<QWidget*>(d.txtBigo) : d.htField[box];
-        if (box == 5)
-            d.txtBigo->setPlainText(typed);
-        else
-            d.htField[box]->setText(typed);
+        // Put in as the user pastes it: only that is held to the box's limit.
+        if (box == 5) {
+            d.txtBigo->setFocus(Qt::TabFocusReason);
+            d.txtBigo->insertPlainText(typed);
+        } else {
+            d.htField[box]->setFocus(Qt::TabFocusReason);
+            d.htField[box]->txtBox()->selectAll();
+            d.htField[box]->txtBox()->insert(typed);
+        }
         QApplication::processEvents();
         QCOMPARE(box == 5 ? d.txtBigo->toPlainText() : d.htField[box]->Text(), shown);
         d.btnSave_Click();
@@ -581,6 +587,93 @@ class TestConstSel : public QObject {
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(Scalar(QStringLiteral("SELECT %1 FROM {db}.constrt WHERE code = 5").arg(box == 5 ? "bigo" : "charge2")),
                  typed.left(limit));
+    }
+
+    // A stored site is shown as stored in every box, whatever the boxes' rules (the name's 50
+    // bytes, the memo's former 200 characters, the date boxes' form), and a save that changed
+    // another box stores it unchanged.
+    void storedValuesKept_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("type");  // the column's definition for the case; "" as it is
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("change");  // the box changed before the save: "memo" or "contact"
+        QTest::newRow("name of 30 syllables") << "constname" << "" << QString(30, QChar(u'공')) << "memo";
+        QTest::newRow("memo of 230 in VARCHAR(255)")
+            << "bigo" << "VARCHAR(255)" << QString(230, QChar(u'메')) << "contact";
+        QTest::newRow("memo of 300 in TEXT") << "bigo" << "TEXT" << QString(300, QChar(u'm')) << "contact";
+        QTest::newRow("memo with line ends") << "bigo" << "" << "첫 줄\r\n둘째 줄" << "contact";
+        QTest::newRow("start date with points") << "startdate" << "" << "2024.12.31" << "memo";
+        QTest::newRow("start date not yet known") << "startdate" << "" << "미정" << "memo";
+        QTest::newRow("completion date with slashes") << "overdate" << "" << "2024/1/5" << "memo";
+    }
+    void storedValuesKept() {
+        QFETCH(QString, column);
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        QFETCH(QString, change);
+        const auto restore = qScopeGuard([] {
+            custfixture::Exec("UPDATE {db}.constrt SET bigo = '' WHERE code = 2");
+            custfixture::Exec("ALTER TABLE {db}.constrt MODIFY bigo VARCHAR(200) NOT NULL DEFAULT ''");
+        });
+        if (!type.isEmpty())
+            QVERIFY(custfixture::Exec(QStringLiteral("ALTER TABLE {db}.constrt MODIFY %1 %2 NOT NULL").arg(column, type)));
+        QVERIFY(custfixture::Exec(
+            QStringLiteral("UPDATE {db}.constrt SET %1 = '%2' WHERE code = 2").arg(column, stored)));
+        const QString before = Scalar(QStringLiteral("SELECT CONCAT(%1, '|') FROM {db}.constrt WHERE code = 2").arg(column));
+        QCOMPARE(before, stored + QLatin1Char('|'));
+
+        FrmConst_save d;
+        d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QApplication::processEvents();
+        if (column == QLatin1String("constname")) {
+            QCOMPARE(d.htField[1]->Text(), stored);
+        } else if (column == QLatin1String("charge2")) {
+            QCOMPARE(d.htField[2]->Text(), stored);
+        } else if (column == QLatin1String("bigo")) {
+            QString lines = stored;
+            QCOMPARE(d.txtBigo->toPlainText(), lines.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        } else {
+            // A date the box cannot show in its form is shown beside it.
+            QLabel* note = d.lblStoredDate[column == QLatin1String("startdate") ? 0 : 1];
+            QVERIFY(note->isVisible());
+            QVERIFY2(note->text().endsWith(stored), qPrintable(note->text()));
+        }
+        QVERIFY(Env().messages->boxes.isEmpty());
+
+        // Another box changed by the user, then saved.
+        if (change == QLatin1String("memo")) {
+            d.txtBigo->setFocus(Qt::TabFocusReason);
+            d.txtBigo->moveCursor(QTextCursor::End);
+            d.txtBigo->insertPlainText(QStringLiteral(" 추가"));
+        } else {
+            d.htField[2]->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d.htField[2]->txtBox(), Qt::Key_End);
+            QTest::keyClicks(d.htField[2]->txtBox(), QStringLiteral("x"));
+        }
+        d.btnSave->click();
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(LastBox()));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar(QStringLiteral("SELECT CONCAT(%1, '|') FROM {db}.constrt WHERE code = 2").arg(column)), before);
+        QVERIFY(Scalar(QStringLiteral("SELECT CONCAT(bigo, charge2) FROM {db}.constrt WHERE code = 2"))
+                    .contains(change == QLatin1String("memo") ? QStringLiteral(" 추가") : QStringLiteral("x")));
+    }
+
+    // A new site started from a search word longer than the name box types: the word is shown
+    // whole, compared whole with the stored names and stored whole.
+    void newSiteFromLongWord() {
+        const QString word = QString(30, QChar(u'새'));
+        QVERIFY(custfixture::Exec(QStringLiteral("UPDATE {db}.constrt SET constname = '%1' WHERE code = 3").arg(word)));
+        FrmConst_save d;
+        d.SetFormMode(1, nullptr, word, QStringLiteral("C00001"), QStringLiteral("가나"));
+        d.chkContinueAdd->setChecked(false);
+        QCOMPARE(d.htField[1]->Text(), word);
+        Env().messages->answers = {platform::vbYes};
+        d.btnSave_Click();
+        QCOMPARE(LastBox(), QStringLiteral("『%1』는 이미 등록된 공사명입니다.\r\n\r\n그래도, 등록하시겠습니까?").arg(word));
+        QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) FROM {db}.constrt WHERE constname = '%1'").arg(word)),
+                 QStringLiteral("2"));
     }
 
     // The site finder offers a registration when a customer's search found nothing.

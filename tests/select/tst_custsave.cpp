@@ -4,10 +4,12 @@
 // reads of the checks, refused writes, a failure in the middle of the writes) each shown in one
 // box with nothing stored, the alias held to its column, and text the database cannot hold.
 #include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "controls/TextFormat.h"
 #include "controls/YQText.h"
 #include "db/Action.h"
 #include "db/SessionState.h"
@@ -45,6 +47,16 @@ void Fill(FrmCust_save& d) {
 }
 
 // A table the test renamed to <table>_t, to put a view or nothing in its place, gets its name back.
+// The user pastes text into a box in place of what it holds (the box's menu).
+void Paste(controls::YQText* box, const QString& text) {
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();  // the box left has had its say (the name gives the alias)
+    box->txtBox()->selectAll();
+    QApplication::clipboard()->setText(text);
+    box->txtBox()->paste();
+    QApplication::processEvents();
+}
+
 void PutTableBack(const QString& table) {
     if (custfixture::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '{db}' "
                                            "AND TABLE_NAME = '%1_t'")
@@ -612,8 +624,10 @@ class TestCustSave : public QObject {
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         Fill(d);
-        d.htField[16]->setText(typed);
-        QApplication::processEvents();
+        // Leaving the typed name gives the alias the name; the alias is then pasted over.
+        d.htField[16]->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(d.htField[16]->Text(), QStringLiteral("새한상사"));
+        Paste(d.htField[16], typed);
         QCOMPARE(d.htField[16]->Text(), kept);
         QCOMPARE(LastBox(), QStringLiteral("입력할 수 있는 글자 수(%1자)를 넘어 %1자까지만 입력되었습니다.").arg(columnChars));
         d.btnSave_Click();
@@ -625,6 +639,34 @@ class TestCustSave : public QObject {
         d.btnSave_Click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(Scalar("SELECT compalias FROM {db}.customer WHERE code = '000001'"), other);
+    }
+
+    // A paste into a box with a byte limit and a character limit is cut by the one that keeps
+    // less, and the notice names that limit: forty syllables into the name (20 bytes, a column of
+    // 30 characters) keep ten, told in bytes; forty letters into the alias (its column's 30
+    // characters, no byte limit) keep thirty, told in characters.
+    void pasteNamesItsLimit_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("name, Hangul") << 2 << QString(40, QChar(u'김')) << QString(10, QChar(u'김'))
+                                      << controls::CutBytesNotice(20);
+        QTest::newRow("alias, letters") << 16 << QString(70, QChar(u'a')) << QString(60, QChar(u'a'))
+                                        << controls::CutNotice(60);
+    }
+    void pasteNamesItsLimit() {
+        QFETCH(int, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(QString, notice);
+        FrmCust_save d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        Paste(d.htField[box], pasted);
+        QCOMPARE(d.htField[box]->Text(), kept);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(LastBox(), notice);
     }
 
     // The columns' sizes could not be read when the dialog opened, so the alias box took the
