@@ -29,6 +29,7 @@
 #include "select/FrmProd_sel.h"
 #include "shell/AppWindows.h"
 #include "shell/SSPanel.h"
+#include "support/FaultTable.h"
 #include "KeptSignIn.h"
 #include "LineEntryKit.h"
 #include "OrderWindowKit.h"
@@ -923,8 +924,14 @@ class TestOrderHeader : public QObject {
             for (const auto& c : db::gConn)
                 if (c) c->SetFaultHook(nullptr);
             TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY bigo VARCHAR(200) NOT NULL DEFAULT ''"));
+            for (const char* key : {"connect_timeout_seconds", "read_timeout_seconds", "write_timeout_seconds",
+                                    "lock_wait_seconds"})
+                platform::SetConfigValue(QStringLiteral("database"), QLatin1String(key), QString());
         });
         if (!fault.isEmpty() && fault != QLatin1String("refused")) kept_.Forbid();
+        // A frozen server costs the read limit: the session takes the short ones, so that the case
+        // waits a second for the answer and another for the connect that follows, not fifteen.
+        if (fault == QLatin1String("server frozen")) testing::faults::UseShortLimits();
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
         const auto isSizesRead = [](const QString& sql) { return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")); };
         RefuseSizesAtStart();
