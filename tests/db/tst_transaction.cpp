@@ -198,19 +198,10 @@ class TestTransaction : public QObject {
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(from)));
         db::DBClose();
         QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
-        {
-            // The session reads the engines as its first transaction starts.
-            Transaction first;
-            QVERIFY(first.ok());
-            first.Rollback();
-        }
+        QVERIFY(testing::ReadEnginesNow());
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(to)));
         if (reconnect) {
-            const long session = db::gConn[0]->thread_id();
-            QVERIFY(TestServer::KillSession(session));
-            // A read finds the session gone and is sent again on a new one.
-            QCOMPARE(db::GetScalar(QStringLiteral("SELECT 7")), QStringLiteral("7"));
-            QVERIFY(db::gConn[0]->thread_id() != session);
+            QVERIFY(testing::ReadOnNewSession());
             Env().messages->boxes.clear();
         }
         db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned { return sql == kStatements[2] ? fault : 0u; });

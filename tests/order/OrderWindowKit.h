@@ -62,4 +62,17 @@ inline QString StoredHeader(long ordNo, const QString& column) {
     return TestServer::Scalar(QStringLiteral("SELECT %1 FROM tallyn_hanbit.ordbook_m WHERE ordno = %2").arg(column).arg(ordNo));
 }
 
+// The next order window is made on the session the sign-in opened, where the read of the text
+// columns' sizes is refused: its boxes take the fixed lengths.
+inline void RefuseSizesAtStart() {
+    shell::SetMainWindowFactory([] {
+        for (const auto& c : db::gConn)
+            if (c)
+                c->SetFaultHook([](const QString& sql) -> unsigned {
+                    return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")) ? 1142u : 0u;
+                });
+        return new order::FrmMain;
+    });
+}
+
 }  // namespace testing

@@ -338,12 +338,7 @@ void TestCopyDelete::verdictFollowsEngineNow() {
     QVERIFY(engine(keeps ? "InnoDB" : "MyISAM"));
     FrmMain* m = Open();
     QVERIFY(m);
-    {
-        // The session reads the engines as its first transaction starts.
-        db::Transaction first;
-        QVERIFY(first.ok());
-        first.Rollback();
-    }
+    QVERIFY(testing::ReadEnginesNow());
     QVERIFY(engine(to));
     if (reconnect) {
         const long session = db::gConn[0]->thread_id();

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include "LineEntryKit.h"
+#include "OrderWindowKit.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/TextFormat.h"
 #include "db/Action.h"
@@ -412,14 +413,7 @@ class TestLineEdits : public QObject {
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_d MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
         if (lens) SetList(lists::kLensOrder, QStringLiteral("hanbit"));
         // The window is made on the session the sign-in opened, where the sizes' read is refused.
-        shell::SetMainWindowFactory([] {
-            for (const auto& c : db::gConn)
-                if (c)
-                    c->SetFaultHook([](const QString& sql) -> unsigned {
-                        return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")) ? 1142u : 0u;
-                    });
-            return new FrmMain;
-        });
+        testing::RefuseSizesAtStart();
         FrmMain* m = ShowTestOrder();
         QVERIFY(m);
         for (const auto& c : db::gConn)

@@ -61,19 +61,6 @@ void TypeInto(FrmMain* m, int index, const QString& text, int next) {
     QApplication::processEvents();
 }
 
-// The next order window is made on the session the sign-in opened, where the read of the text
-// columns' sizes is refused: its boxes take the fixed lengths.
-void RefuseSizesAtStart() {
-    shell::SetMainWindowFactory([] {
-        for (const auto& c : db::gConn)
-            if (c)
-                c->SetFaultHook([](const QString& sql) -> unsigned {
-                    return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")) ? 1142u : 0u;
-                });
-        return new FrmMain;
-    });
-}
-
 // The user changes one header field of the shown order as a person does.
 void MakeHeaderChange(FrmMain* m, const QString& change) {
     if (change == QLatin1String("state")) {
@@ -934,7 +921,7 @@ class TestOrderHeader : public QObject {
         if (fault == QLatin1String("server frozen")) testing::faults::UseShortLimits();
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE tallyn_hanbit.ordbook_m MODIFY bigo VARCHAR(20) NOT NULL DEFAULT ''")));
         const auto isSizesRead = [](const QString& sql) { return sql.contains(QLatin1String("CHARACTER_MAXIMUM_LENGTH")); };
-        RefuseSizesAtStart();
+        testing::RefuseSizesAtStart();
         FrmMain* m = Open();
         QVERIFY(m);
         QCOMPARE(m->htField(5)->MaxChars(), 200);
@@ -1029,7 +1016,7 @@ class TestOrderHeader : public QObject {
         const QString stored = QString(230, QChar(u'메'));
         QVERIFY(TestServer::Exec(
             QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET %1 = '%2' WHERE ordno = 9421").arg(column, stored)));
-        RefuseSizesAtStart();
+        testing::RefuseSizesAtStart();
         FrmMain* m = Open();
         QVERIFY(m);
         for (const auto& c : db::gConn)

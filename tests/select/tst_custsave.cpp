@@ -402,18 +402,10 @@ class TestCustSave : public QObject {
         QVERIFY(engine(keeps ? QStringLiteral("InnoDB") : QStringLiteral("MyISAM")));
         db::DBClose();
         QVERIFY(custfixture::Connect());
-        {
-            // The session reads the engines as its first transaction starts.
-            db::Transaction first;
-            QVERIFY(first.ok());
-            first.Rollback();
-        }
+        QVERIFY(testing::ReadEnginesNow());
         QVERIFY(engine(to));
         if (reconnect) {
-            const long session = db::gConn[0]->thread_id();
-            QVERIFY(TestServer::KillSession(session));
-            QCOMPARE(db::GetScalar(QStringLiteral("SELECT 7")), QStringLiteral("7"));
-            QVERIFY(db::gConn[0]->thread_id() != session);
+            QVERIFY(testing::ReadOnNewSession());
             Env().messages->boxes.clear();
         }
         db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned int {

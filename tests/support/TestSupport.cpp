@@ -23,6 +23,8 @@
 #include <csignal>
 #include <sys/types.h>
 
+#include "db/Transaction.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -263,6 +265,20 @@ QString TestServer::Scalar(const QString& sql) {
         mysql_free_result(r);
     }
     return value;
+}
+
+bool ReadEnginesNow() {
+    db::Transaction first;
+    if (!first.ok()) return false;
+    first.Rollback();
+    return true;
+}
+
+bool ReadOnNewSession() {
+    const long session = db::gConn[0]->thread_id();
+    if (!TestServer::KillSession(session)) return false;
+    // The read finds the session gone and is sent again on a new one.
+    return db::GetScalar(QStringLiteral("SELECT 7")) == QLatin1String("7") && db::gConn[0]->thread_id() != session;
 }
 
 void AwayFromDaysEnd() {

@@ -165,6 +165,14 @@ class TestServer {
 // case runs wholly inside the period.
 void AwayFromDaysEnd();
 
+// The session reads its tables' engines as its first transaction starts: one empty transaction,
+// rolled back, so that an engine changed afterwards is one the session read otherwise.
+bool ReadEnginesNow();
+
+// The session of the client's first connection killed from the server, and a read sent on a new
+// one; true when the read answered there.
+bool ReadOnNewSession();
+
 // The column count of an exported file's first sheet and the text of every cell that holds a value,
 // row by row, as openpyxl reads them; empty when the file cannot be read.
 QStringList ExportedCells(const QString& path, int* columns);
