@@ -234,6 +234,9 @@ bool ReportWindow::EndListEdit() {
     return !editRefused_;
 }
 
+// Rows measured at each end of a list when it fits its columns.
+constexpr int kFitRows = 1000;
+
 void ReportWindow::FitListColumns() {
     grid::SheetModel* m = spList->Model();
     const int rows = m->MaxRows();
@@ -257,6 +260,9 @@ void ReportWindow::FitListColumns() {
         // Each text measured once a column (lists repeat their dates, names and codes).
         QHash<QString, int> measured;
         for (int r = 1; r <= rows; ++r) {
+            // A long list is measured at its head and its tail (the totals), as many rows as a
+            // person scrolls through, so that fitting never costs a large report seconds.
+            if (rows > 2 * kFitRows && r == kFitRows + 1) r = rows - kFitRows + 1;
             if (m->RowHidden(r)) continue;
             if (m->SpanAt(c, r, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) continue;
             const grid::CellLook look = m->Look(c, r);

@@ -111,7 +111,8 @@ class ReportWindow : public QWidget {
     // After a fill: widens each shown column of spList whose heading or cells need more room than
     // the column has, to what they need, so that no text is cut short and no number shows ###;
     // a column never becomes wider than the list shows at once (the window's width where it is
-    // not shown yet). Columns are never narrowed, and the layout file keeps the user's widths.
+    // not shown yet). Columns are never narrowed, and the layout file keeps the user's widths. A list
+    // of more than 2,000 rows is measured at its first and last thousand rows.
     void FitListColumns();
 
     // Prints spList through the print service with this window's name as the section of its
