@@ -247,16 +247,19 @@ void TestCopyDelete::failureOnTablesThatCannotRollBack_data() {
     QTest::newRow("delete, the header refused") << "delete" << "refused" << QStringList{part} << 0L;
 }
 
+// The order tables' engine set on the server.
+static bool SetOrderEngines(const QString& name) {
+    for (const char* t : {"ordbook_m", "ordbook_d"})
+        if (!TestServer::Exec(QString("ALTER TABLE tallyn_hanbit.%1 ENGINE = %2").arg(t, name))) return false;
+    return true;
+}
+
 void TestCopyDelete::failureOnTablesThatCannotRollBack() {
     QFETCH(QString, action);
     QFETCH(QString, fault);
     // The engine is read once a session: the tables are altered before this case signs in.
     kept_.Begin(QString());
-    const auto engine = [](const char* name) {
-        for (const char* t : {"ordbook_m", "ordbook_d"})
-            if (!TestServer::Exec(QString("ALTER TABLE tallyn_hanbit.%1 ENGINE = %2").arg(t, name))) return false;
-        return true;
-    };
+    const auto engine = SetOrderEngines;
     const auto innodb = qScopeGuard([&] {
         TestServer::Exec("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_half");
         engine("InnoDB");
@@ -325,11 +328,7 @@ void TestCopyDelete::verdictFollowsEngineNow() {
     QFETCH(QString, to);
     QFETCH(bool, reconnect);
     kept_.Begin(QString());
-    const auto engine = [](const QString& name) {
-        for (const char* t : {"ordbook_m", "ordbook_d"})
-            if (!TestServer::Exec(QString("ALTER TABLE tallyn_hanbit.%1 ENGINE = %2").arg(t, name))) return false;
-        return true;
-    };
+    const auto engine = SetOrderEngines;
     const auto innodb = qScopeGuard([&] {
         TestServer::Exec("DROP TRIGGER IF EXISTS tallyn_hanbit.refuse_half");
         engine("InnoDB");
