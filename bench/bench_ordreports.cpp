@@ -12,7 +12,10 @@
 // of the machine can double. Aims, per report: at most 1.5 times
 // its statements alone at every size, and the client's processor time per row as flat as the
 // work, at most 1.5 times the smallest size's; "not met" where missed, and no verdict at all when
-// a statement or a check of the run failed.
+// a statement or a check of the run failed. The fit of the list's columns to their texts that
+// the report window runs after each query (FitColumnsToContent) is timed apart, on the list just
+// filled with its columns as designed, against the query of the same round: aim, under 0.2 times
+// the query at every size.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ordreports
 #include <benchmark/benchmark.h>
@@ -30,6 +33,7 @@
 #include "platform/Cp949.h"
 #include "reports/OrdDateQuery.h"
 #include "reports/OrdRemainQuery.h"
+#include "reports/ReportWindow.h"
 #include "support/TestSupport.h"
 
 #include "BenchSupport.h"
@@ -47,7 +51,9 @@ constexpr int kDateLinesPerRound = 100000;
 constexpr int kRemainSizes[] = {1000, 10000, 100000};
 constexpr int kRemainDates = 10;
 constexpr int kRounds = 5;
-constexpr double kAimRatio = 1.5, kAimGrowth = 1.5;
+constexpr double kAimRatio = 1.5, kAimGrowth = 1.5, kAimFit = 0.2;
+// The width a report's list shows its columns in on a screen of 1,600 pixels.
+constexpr int kListRoom = 1500;
 
 bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
@@ -214,6 +220,32 @@ void Run(const Query& q) {
                                                                          : reports::RemainLookup::PerRow);
 }
 
+// The column widths of each list as designed, before any fit.
+std::map<grid::SpreadGrid*, std::vector<double>> g_designWidths;
+
+void KeepDesignWidths(grid::SpreadGrid* g) {
+    for (int c = 1; c <= g->MaxCols(); ++c) g_designWidths[g].push_back(g->ColWidth(c));
+}
+
+void RestoreDesignWidths(grid::SpreadGrid* g) {
+    const std::vector<double>& w = g_designWidths[g];
+    for (int c = 1; c <= int(w.size()); ++c) g->SetColWidth(c, w[size_t(c - 1)]);
+}
+
+// Argument: the index of the query in g_queries.
+void BM_Fit(benchmark::State& state) {
+    const Query& q = g_queries[size_t(state.range(0))];
+    UseDb(q);
+    grid::SpreadGrid* g = q.kind == Query::Date ? g_dateGrid : g_remainGrid;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run(q);
+        RestoreDesignWidths(g);
+        state.ResumeTiming();
+        reports::FitColumnsToContent(g, kListRoom);
+    }
+}
+
 // Argument: the index of the query in g_queries.
 void BM_Report(benchmark::State& state) {
     const Query& q = g_queries[size_t(state.range(0))];
@@ -247,6 +279,8 @@ int main(int argc, char** argv) {
     reports::OrdDateReport::InitSheet(g_dateGrid);
     g_remainGrid = new grid::SpreadGrid;
     reports::OrdRemainReport::InitSheet(g_remainGrid, nullptr, true, true);
+    KeepDesignWidths(g_dateGrid);
+    KeepDesignWidths(g_remainGrid);
 
     g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
     if (!g_bare) return 1;
@@ -284,7 +318,8 @@ int main(int argc, char** argv) {
     // The report and its bare statements take turns within each round.
     for (int round = 0; round < kRounds; ++round) {
         for (size_t i = 0; i < g_queries.size(); ++i) {
-            for (auto [name, fn] : {std::pair{"BM_Bare", &BM_Bare}, std::pair{"BM_Report", &BM_Report}})
+            for (auto [name, fn] :
+                 {std::pair{"BM_Bare", &BM_Bare}, std::pair{"BM_Report", &BM_Report}, std::pair{"BM_Fit", &BM_Fit}})
                 benchmark::RegisterBenchmark(name, fn)
                     ->Arg(int64_t(i))
                     ->Unit(benchmark::kMillisecond)
@@ -307,6 +342,7 @@ int main(int argc, char** argv) {
     // same round (the sizes take turns in each round).
     std::map<Query::Kind, std::vector<double>> firstCpuPerRow;
     std::map<Query::Kind, bool> ratioMet, growthMet;
+    bool fitMet = true;
     for (size_t i = 0; i < g_queries.size(); ++i) {
         const Query& q = g_queries[i];
         const std::string suffix =
@@ -333,6 +369,12 @@ int main(int argc, char** argv) {
         std::printf("  %-28s %6ld rows: report %9.2f   statements alone %9.2f   (paired %.2fx)   client processor time "
                     "beyond the bare fetch %8.2f (%.2f us a row%s)\n",
                     q.Key().c_str(), rows, report, bare, ratio, cpu, cpuPerRow, growthText);
+        // The fit of the columns against the query of the same round.
+        const bench::PairedRounds fit(reporter, "BM_Fit" + suffix, "BM_Report" + suffix);
+        const double fitRatio = fit.Ratio();
+        fitMet = fitMet && fitRatio <= kAimFit;
+        std::printf("  %-28s %6s        fit of the columns %9.2f   (paired %.3fx the query)\n", "", "",
+                    bench::Median(fit.wall), fitRatio);
     }
     std::printf("\nAims:\n");
     for (auto [kind, title] : {std::pair{Query::Date, "orders by date"}, std::pair{Query::RemainBatched,
@@ -342,6 +384,8 @@ int main(int argc, char** argv) {
         std::printf("  %s, client processor time per row at most %.1fx the smallest size's: %s\n", title,
                     kAimGrowth, bench::Verdict(growthMet[kind]));
     }
+    std::printf("  the fit of the columns after a query, under %.1fx the query at every size: %s\n", kAimFit,
+                bench::Verdict(fitMet));
     delete g_dateGrid;
     delete g_remainGrid;
     mysql_close(g_bare);

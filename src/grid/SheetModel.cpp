@@ -1084,6 +1084,30 @@ QString SheetModel::DisplayText(int col, int row) const {
     return cellText(column(col), *c);
 }
 
+SheetModel::CellSource SheetModel::Source(int col, int row) const {
+    CellSource s;
+    const Cell* c = cellAt(col, row);
+    if (!c) return s;
+    s.cellStyle = c->style;
+    s.rowStyle = rowRecs_[size_t(row) - 1].style;
+    s.kind = c->kind;
+    s.flags = c->flags;
+    switch (c->kind) {
+    case Cell::kNumber:
+        s.num = c->num;
+        break;
+    case Cell::kText:
+        s.text = QStringView(reinterpret_cast<const QChar*>(column(col).pool.data() + c->s.off), qsizetype(c->s.len));
+        break;
+    case Cell::kInline:
+        s.text = QStringView(reinterpret_cast<const QChar*>(c->inl), c->inlLen);
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
 CellLook SheetModel::Look(int col, int row) const {
     CellLook l;
     // The styles that decide the cell's attributes, found once for all of them, most particular

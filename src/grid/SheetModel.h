@@ -168,6 +168,22 @@ class SheetModel : public QAbstractTableModel {
     // The attribute in force for one cell (a -1 reads the column's, row's or sheet's own).
     QVariant GetAttr(int col, int row, Attr a) const;
     CellLook Look(int col, int row) const;
+    // What a body cell's shown text and font are made of besides its column's settings: the
+    // cell's own style and its row's, its kind of value and the value. Two cells of one column
+    // with equal sources look alike (the stripes' colours aside); the text is a view into the
+    // sheet, valid until the next write. Header rows and cells outside the sheet have none.
+    struct CellSource {
+        uint32_t cellStyle = 0, rowStyle = 0;
+        uint8_t kind = 0, flags = 0;
+        double num = 0;      // a number's value
+        QStringView text;    // a text's characters
+        bool IsNumber() const { return kind == 1; }
+        bool operator==(const CellSource& o) const {
+            return cellStyle == o.cellStyle && rowStyle == o.rowStyle && kind == o.kind && flags == o.flags &&
+                   (kind == 1 ? num == o.num : text == o.text);
+        }
+    };
+    CellSource Source(int col, int row) const;
     // Whether the cell's tag in force is tag (GetAttr of CellTag, without the copies).
     bool HasCellTag(int col, int row, const QString& tag) const;
 
@@ -392,5 +408,9 @@ class SheetModel : public QAbstractTableModel {
     struct MergeCache;
     mutable std::unique_ptr<MergeCache> merges_;
 };
+
+inline size_t qHash(const SheetModel::CellSource& s, size_t seed = 0) {
+    return qHashMulti(seed, s.cellStyle, s.rowStyle, s.kind, s.flags, s.IsNumber() ? ::qHash(s.num) : ::qHash(s.text));
+}
 
 }  // namespace grid

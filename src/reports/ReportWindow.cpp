@@ -1,11 +1,15 @@
 #include "reports/ReportWindow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -234,12 +238,156 @@ bool ReportWindow::EndListEdit() {
     return !editRefused_;
 }
 
+namespace {
+
 // Rows measured at each end of a list when it fits its columns.
 constexpr int kFitRows = 1000;
 
+// A number's shape in a list: its styles, its sign and its count of whole digits.
+struct NumberShape {
+    uint32_t cellStyle, rowStyle;
+    uint8_t flags;
+    bool negative;
+    int digits;
+    static NumberShape Of(const grid::SheetModel::CellSource& s) {
+        const double a = std::fabs(s.num);
+        int digits = 1;
+        for (double p = 10; a >= p && digits < 400; p *= 10) ++digits;
+        return {s.cellStyle, s.rowStyle, s.flags, s.num < 0, digits};
+    }
+    bool operator==(const NumberShape& o) const {
+        return cellStyle == o.cellStyle && rowStyle == o.rowStyle && flags == o.flags && negative == o.negative &&
+               digits == o.digits;
+    }
+};
+size_t qHash(const NumberShape& s, size_t seed = 0) {
+    return qHashMulti(seed, s.cellStyle, s.rowStyle, s.flags, s.negative, s.digits);
+}
+
+// A cell font's metrics and the widths of the characters measured with it so far.
+struct FontWidths {
+    explicit FontWidths(const QFont& f) : fm(f) {
+        for (char16_t d = u'0'; d <= u'9'; ++d)
+            if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(QChar(widestDigit))) widestDigit = d;
+    }
+    // The text with each digit made the widest digit of the font.
+    QString WidestDigits(QString text) const {
+        for (QChar& ch : text)
+            if (ch >= u'0' && ch <= u'9') ch = QChar(widestDigit);
+        return text;
+    }
+    // The sum of the text's character widths.
+    int Estimate(const QString& text) const {
+        int sum = 0;
+        for (const QChar ch : text) {
+            auto it = widths.constFind(ch.unicode());
+            if (it == widths.constEnd()) it = widths.insert(ch.unicode(), fm.horizontalAdvance(ch));
+            sum += *it;
+        }
+        return sum;
+    }
+    QFontMetrics fm;
+    char16_t widestDigit = u'0';
+    mutable QHash<char16_t, int> widths;
+};
+
+// The fonts of one fit: a list shows few (the plain and the bold of its totals), and making
+// metrics costs more than measuring with them.
+class FontWidthsCache {
+  public:
+    // The font of a cell's look: made once for each set of font settings (making a font and its
+    // metrics costs more than measuring with them).
+    const FontWidths& For(const grid::CellLook& look, const grid::SpreadGrid* list) {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                .arg(look.fontName)
+                                .arg(look.fontSize)
+                                .arg(int(look.bold))
+                                .arg(int(look.italic))
+                                .arg(int(look.underline))
+                                .arg(int(look.strike));
+        auto it = byKey_.find(key);
+        if (it == byKey_.end()) {
+            fonts_.push_back(std::make_unique<FontWidths>(list->CellFont(look)));
+            it = byKey_.insert(key, fonts_.back().get());
+        }
+        return **it;
+    }
+
+  private:
+    std::vector<std::unique_ptr<FontWidths>> fonts_;
+    QHash<QString, FontWidths*> byKey_;
+};
+
+}  // namespace
+
+void FitColumnsToContent(grid::SpreadGrid* list, int room) {
+    grid::SheetModel* m = list->Model();
+    const int rows = m->MaxRows();
+    const QFontMetrics headFm(list->horizontalHeader()->font());
+    FontWidthsCache fonts;
+    for (int c = 1; c <= list->MaxCols(); ++c) {
+        if (m->ColHidden(c) || list->ColWidth(c) <= 0) continue;
+        const int has = list->ColWidthToPixels(list->ColWidth(c));
+        // A column as wide as the list shows at once cannot grow.
+        if (has >= room) continue;
+        int need = 0;
+        int ac, ar, nc, nr;
+        if (!(m->SpanAt(c, 0, &ac, &ar, &nc, &nr) && nc > 1))
+            need = headFm.horizontalAdvance(m->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString()) + 4;
+        // The texts of the column with the font each shows in. Cells that look alike are taken
+        // once: cells of equal value and styles (lists repeat their dates, names and codes), and
+        // the numbers of a number column that have one shape (styles, sign and count of whole
+        // digits), which show as many characters in the same places: such a group is taken as its
+        // first number with every digit made the font's widest, as wide as any of them can be.
+        // Measuring a whole text costs far more than adding up the widths of its characters,
+        // which are looked up once a fit: that sum is the text's width but for kerning, which
+        // takes at most a little off it or adds a little. The texts are measured exactly from the
+        // widest sum down, while a text's sum may still need more than the column does.
+        struct Text {
+            int estimate;
+            QString display;
+            const QFontMetrics* fm;
+        };
+        QSet<grid::SheetModel::CellSource> seen;
+        QHash<NumberShape, bool> shapes;  // a shape's group, and whether it is taken whole
+        std::vector<Text> texts;
+        for (int r = 1; r <= rows; ++r) {
+            // A long list is measured at its head and its tail (the totals), as many rows as a
+            // person scrolls through, so that fitting never costs a large report seconds.
+            if (rows > 2 * kFitRows && r == kFitRows + 1) r = rows - kFitRows + 1;
+            if (m->RowHidden(r)) continue;
+            if (m->SpanAt(c, r, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) continue;
+            const grid::SheetModel::CellSource src = m->Source(c, r);
+            if (src.kind == 0) continue;
+            const NumberShape shape = NumberShape::Of(src);
+            if (src.IsNumber()) {
+                if (auto it = shapes.constFind(shape); it != shapes.constEnd() && *it) continue;
+            }
+            if (seen.contains(src)) continue;
+            seen.insert(src);
+            const grid::CellLook look = m->Look(c, r);
+            if (src.IsNumber() && !shapes.contains(shape)) shapes.insert(shape, look.cellType == grid::kCellTypeNumber);
+            if (look.display.isEmpty() || look.cellType == grid::kCellTypeCheckBox) continue;
+            const FontWidths& fw = fonts.For(look, list);
+            const QString shown = src.IsNumber() && shapes.value(shape) ? fw.WidestDigits(look.display) : look.display;
+            texts.push_back({fw.Estimate(shown), shown, &fw.fm});
+        }
+        std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.estimate > b.estimate; });
+        const int margins = 2 * grid::kCellTextMargin + 1;
+        for (const Text& t : texts) {
+            if (need >= room || t.estimate + t.estimate / 8 + 2 + margins <= need) break;
+            need = std::max(need, t.fm->horizontalAdvance(t.display) + margins);
+        }
+        need = std::min(need, room);
+        if (need <= has) continue;
+        double w = list->PixelsToColWidth(need);
+        while (list->ColWidthToPixels(w) < need) w += 0.01;
+        list->SetColWidth(c, w);
+    }
+}
+
 void ReportWindow::FitListColumns() {
     grid::SheetModel* m = spList->Model();
-    const int rows = m->MaxRows();
     // The most a column may take: the width the list shows its columns in.
     int room = spList->viewport()->width();
     if (!spList->isVisible()) {
@@ -249,36 +397,7 @@ void ReportWindow::FitListColumns() {
             if (!m->ColHidden(c)) chrome -= spList->ColWidthToPixels(spList->ColWidth(c));
         room = width() - chrome;
     }
-    const QFontMetrics headFm(spList->horizontalHeader()->font());
-    for (int c = 1; c <= spList->MaxCols(); ++c) {
-        if (m->ColHidden(c) || spList->ColWidth(c) <= 0) continue;
-        const int has = spList->ColWidthToPixels(spList->ColWidth(c));
-        int need = 0;
-        int ac, ar, nc, nr;
-        if (!(m->SpanAt(c, 0, &ac, &ar, &nc, &nr) && nc > 1))
-            need = headFm.horizontalAdvance(m->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString()) + 4;
-        // Each text measured once a column (lists repeat their dates, names and codes).
-        QHash<QString, int> measured;
-        for (int r = 1; r <= rows; ++r) {
-            // A long list is measured at its head and its tail (the totals), as many rows as a
-            // person scrolls through, so that fitting never costs a large report seconds.
-            if (rows > 2 * kFitRows && r == kFitRows + 1) r = rows - kFitRows + 1;
-            if (m->RowHidden(r)) continue;
-            if (m->SpanAt(c, r, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) continue;
-            const grid::CellLook look = m->Look(c, r);
-            if (look.display.isEmpty() || look.cellType == grid::kCellTypeCheckBox) continue;
-            const QString key = look.bold ? QStringLiteral("B") + look.display : look.display;
-            auto it = measured.constFind(key);
-            if (it == measured.constEnd())
-                it = measured.insert(key, QFontMetrics(spList->CellFont(look)).horizontalAdvance(look.display));
-            need = std::max(need, *it + 2 * grid::kCellTextMargin + 1);
-        }
-        need = std::min(need, room);
-        if (need <= has) continue;
-        double w = spList->PixelsToColWidth(need);
-        while (spList->ColWidthToPixels(w) < need) w += 0.01;
-        spList->SetColWidth(c, w);
-    }
+    FitColumnsToContent(spList, room);
 }
 
 void ReportWindow::SaveColWidth(int col) { grid::SaveColWidthIni(this, spList, col); }

@@ -38,6 +38,13 @@ class cFpPreview;
 
 namespace reports {
 
+// Widens each shown column of list whose heading or cells need more room than the column has,
+// to what they need, at most room pixels, so that no text is cut short and no number shows ###.
+// Columns are never narrowed. A list of more than 2,000 rows is measured at its first and last
+// thousand rows.
+void FitColumnsToContent(grid::SpreadGrid* list, int room);
+
+
 // Where a report window opens by default. The design size, wider where the list needs more
 // (listWidth: every shown column, the row headings and the vertical scroll bar) and the available
 // screen area has room; never wider or higher than that area, yet never narrower than the

@@ -12,6 +12,8 @@
 
 #include "controls/YQCombo.h"
 #include "controls/YQTerm.h"
+#include "grid/SheetModel.h"
+#include "grid/SpreadDelegate.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
 #include "platform/IniFile.h"
@@ -102,6 +104,7 @@ class TestReportWindow : public QObject {
     void reopenReplacesWindow();
     void escCloses_data();
     void escCloses();
+    void fitShowsEveryCellWhole();
 };
 
 void TestReportWindow::functionKeys_data() {
@@ -297,6 +300,48 @@ void TestReportWindow::escCloses() {
     QTRY_VERIFY(!w);  // closed, and gone with it
     QVERIFY(other.isVisible());
     QVERIFY(testing::Env().messages->boxes.isEmpty());
+}
+
+// The fit takes cells that look alike once (equal values, numbers of one shape) and measures
+// only the texts that may be the widest: every cell of the list still shows whole, the numbers
+// of a number column with separators, those of a text column as written, a bold row's, and a
+// short text of wide syllables beside a longer one of narrow letters.
+void TestReportWindow::fitShowsEveryCellWhole() {
+    grid::SpreadGrid g;
+    g.setMaxCols(3);
+    g.setMaxRows(400);
+    g.setCol(1);
+    g.setRow(-1);
+    g.setCellType(grid::kCellTypeNumber);
+    g.setTypeNumberDecPlaces(0);
+    g.setTypeNumberShowSep(true);
+    for (int c = 1; c <= 3; ++c) g.SetColWidth(c, 2);
+    for (int r = 1; r <= 396; ++r) {
+        g.SetText(1, r, (r * 37) % 1000);
+        g.SetText(2, r, QStringLiteral("iiii%1").arg(r % 7));
+        g.SetText(3, r, r % 3 ? 2.5 : 10.25);
+    }
+    // Late in the list: the widest of a shape, a negative number, wide syllables, a bold total.
+    g.SetText(1, 397, 1111111);
+    g.SetText(1, 398, -888888);
+    g.SetText(2, 397, QStringLiteral("가나다라"));
+    g.SetText(2, 398, QStringLiteral("iiiiiiiiiiiiii"));
+    g.SetText(3, 399, 12345.125);
+    g.SetText(1, 400, 8888888);
+    g.SetText(2, 400, QStringLiteral("[합 계]"));
+    g.setCol(-1);
+    g.setRow(400);
+    g.setFontBold(true);
+    reports::FitColumnsToContent(&g, 2000);
+    const grid::SheetModel* m = g.Model();
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 400; ++r) {
+            const grid::CellLook look = m->Look(c, r);
+            const int need = QFontMetrics(g.CellFont(look)).horizontalAdvance(look.display) + 2 * grid::kCellTextMargin + 1;
+            const int has = g.ColWidthToPixels(g.ColWidth(c));
+            QVERIFY2(has >= need, qPrintable(QStringLiteral("column %1 row %2: \"%3\" needs %4 pixels, has %5")
+                                                 .arg(c).arg(r).arg(look.display).arg(need).arg(has)));
+        }
 }
 
 ORDAVO_TEST_MAIN_ON_SCREEN(TestReportWindow, 1600, 900)
