@@ -6,8 +6,8 @@
 // each process (from wait4): on a busy machine the wall time of a process of well under a second
 // swings with the load, where the processor time it needs stays. The wall time and the peak
 // resident memory are printed beside it, as medians of the same rounds' ratios, and each round's
-// figures above them. The aim: the client needs at most 1.25 times the bare window's processor
-// time. Even processor time swings by a fifth from one process to the next on a machine busier
+// figures above them. The aims: the client needs at most 1.15 times the bare window's processor
+// time, and at most 1.15 times its peak resident memory. Even processor time swings by a fifth from one process to the next on a machine busier
 // than its processors (the kernel's share most), so the rounds are many.
 //
 //   eval "$(scripts/devdb start /tmp/devdb)"; bench_startup [rounds]          (default 31)
@@ -62,7 +62,8 @@ std::string LoadAverage() {
     return a + " " + b + " " + c;
 }
 
-constexpr double kAim = 1.25;  // client over bare window, processor time
+constexpr double kAim = 1.15;        // client over bare window, processor time
+constexpr double kMemoryAim = 1.15;  // client over bare window, peak resident memory
 
 struct Sample {
     double ms = 0, cpuMs = 0, mib = 0;  // wall time, processor time (user + system), peak resident
@@ -164,8 +165,12 @@ int main(int argc, char** argv) {
     printf("%-12s %16.1f %16.1f %14.1f\n", "client", Median(clientCpu), Median(clientMs), Median(clientMib));
     printf("%-12s %15.2fx %15.2fx %13.2fx   (median of the %d rounds' ratios; load %s)\n", "ratio", cpuRatio,
            MedianOfRatios(clientMs, bareMs), MedianOfRatios(clientMib, bareMib), rounds, LoadAverage().c_str());
+    const bool judged = !failures && checked;
     printf("processor time, client over bare window: %.3fx (aim: at most %.2fx): %s\n", cpuRatio, kAim,
-           failures || !checked ? "no verdict" : cpuRatio <= kAim ? "met" : "not met");
+           !judged ? "no verdict" : cpuRatio <= kAim ? "met" : "not met");
+    const double memoryRatio = MedianOfRatios(clientMib, bareMib);
+    printf("peak resident memory, client over bare window: %.3fx (aim: at most %.2fx): %s\n", memoryRatio,
+           kMemoryAim, !judged ? "no verdict" : memoryRatio <= kMemoryAim ? "met" : "not met");
     if (failures) printf("%d runs did not end cleanly\n", failures);
     return failures || !checked ? 1 : 0;
 }
