@@ -154,7 +154,7 @@ void ZipWebProcessForm::ShowModal() {
     // The browser's own complaints go where the program's go.
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The window's run ends with this program, however this one ends (killed, crashed): the
-    // system sends it SIGTERM when its parent goes. A parent gone before that was set ends it at once.
+    // system sends it SIGTERM when its parent goes. A parent already gone ends it at once.
     const pid_t parent = ::getpid();
     run.setChildProcessModifier([parent] {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
