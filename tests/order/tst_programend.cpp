@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "LineEntryKit.h"
 #include "OrderWindowKit.h"
@@ -53,6 +54,7 @@ QStringList ShownWindows() {
     QStringList shown;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) shown << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    shown.sort();
     return shown;
 }
 
@@ -228,6 +230,30 @@ class TestProgramEnd : public QObject {
             QCOMPARE(ended_, 0);
             QVERIFY(Env().processes->started.isEmpty());
         }
+    }
+
+    // SIGTERM while a modal window is open (the password change): the window closes first, as Esc
+    // closes it, the code that opened it goes on, then the end runs: the memo typed before is
+    // stored, nothing is shown and the session is closed.
+    void signalWithModalWindowOpen() {
+        QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->ShowOrder(9441);
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+        QString modal;
+        QTimer::singleShot(0, m, [&modal] {
+            if (QWidget* w = QApplication::activeModalWidget()) modal = w->objectName();
+            ::raise(SIGTERM);
+        });
+        m->mnuCngPwd()->trigger();
+        QCOMPARE(modal, QStringLiteral("FrmCngPWD"));
+        QTRY_COMPARE_WITH_TIMEOUT(ended_, 1, 20000);
+        QCOMPARE(testing::StoredHeader(9441, QStringLiteral("bigo")), QStringLiteral("call first"));
+        QCOMPARE(ShownWindows(), QStringList{});
+        QVERIFY(!db::gConn[0]);
     }
 };
 
