@@ -1,7 +1,8 @@
 // The order-entry client: installs the desktop parts of the program (Qt's Korean texts, the
 // keyring, the windows of the higher layers that the shell opens), runs the start-up and then the
-// event loop until the last window has closed. An error that no procedure catches is shown in the
-// error box and the program goes on.
+// event loop until the program's end (shell/ProgramEnd.h) has closed every window, whichever way
+// it was asked for: a window, a quit event, the desktop session's end or SIGTERM, SIGHUP or
+// SIGINT. An error that no procedure catches is shown in the error box and the program goes on.
 #include <QApplication>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "services/ZipWebProcess.h"
 #include "shell/AppWindows.h"
 #include "shell/PasswordStore.h"
+#include "shell/ProgramEnd.h"
 #include "shell/modMain.h"
 
 int main(int argc, char* argv[]) {
@@ -47,6 +49,10 @@ int main(int argc, char* argv[]) {
     reports::RegisterReportWindows(&order::SetOrderDetailOpener, &order::SetLedgerOpener);
     reports::RegisterSafeStockWindow(&order::SetSafeStockOpener);
     services::RegisterServices();
+
+    // The program's one way out; its event loop ends where the end has closed everything.
+    shell::WatchApplicationEnd([] { QCoreApplication::exit(0); });
+    shell::CatchEndSignals();
 
     QuitWhenShown quitWhenShown;
     quitWhenShown.InstallIfAsked(app);

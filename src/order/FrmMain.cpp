@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSessionManager>
 #include <QShortcut>
 #include <QTimer>
 
@@ -196,16 +195,6 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     setMinimumSize(PX(4635), PY(5000));
     Load();
     loaded_ = true;
-    // The end of the desktop session and of the program write the open edit too. Where the
-    // session lets the program ask, a refused write keeps the session from ending.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
-        const bool interact = session.allowsInteraction();
-        const bool written = WriteOpenEdit();
-        if (!interact) return;
-        if (!written) session.cancel();
-        session.release();
-    });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteOpenEdit(); });
 }
 
 FrmMain::~FrmMain() {
@@ -821,25 +810,32 @@ void FrmMain::OnCngPwd() {
 }
 
 void FrmMain::OnReInst() {
+    // The manager replaces the program's files: every window's open edit is stored before it
+    // starts, and the program ends once it has.
+    if (!shell::StoreOpenEdits()) return;
     if (!shell::GoReInst(QString(), QStringLiteral("Ordavo1.exe"), true, true, true)) return;
     m_skipExitAsk = true;
     close();
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
-    // Every way out writes the edit still open first; a refused one keeps the window open.
-    if (!WriteOpenEdit()) {
-        e->ignore();
+    // The program's end closes this window with the others: its own part of the close only.
+    if (shell::ProgramEnding()) {
+        e->accept();
+        Unload();
         return;
     }
-    if (!m_skipExitAsk &&
-        platform::MsgYesNo(QStringLiteral("프로그램을 종료하시겠습니까?"), QStringLiteral("프로그램 종료"), true) ==
-            platform::vbNo) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    Unload();
+    // Closing this window ends the program, through its one way out: every window's open edit
+    // is stored first (a refused one keeps the program running), then the question.
+    shell::EndRequest end;
+    end.closing = this;
+    end.closeOwn = [this] { Unload(); };
+    if (!m_skipExitAsk)
+        end.confirm = [] {
+            return platform::MsgYesNo(QStringLiteral("프로그램을 종료하시겠습니까?"), QStringLiteral("프로그램 종료"),
+                                      true) == platform::vbYes;
+        };
+    e->setAccepted(shell::EndProgram(end));
 }
 
 bool FrmMain::WriteOpenEdit() {
@@ -901,8 +897,6 @@ void FrmMain::WhenEditLeft(std::function<void()> f) {
 }
 
 void FrmMain::Unload() {
-    // The session is over: nothing is left to write at the program's end.
-    disconnect(qApp, nullptr, this, nullptr);
     if (x() != m_startLeft || y() != m_startTop || width() != m_startWidth || height() != m_startHeight) {
         try {
             grid::SaveFormIni(this);
@@ -910,10 +904,8 @@ void FrmMain::Unload() {
             platform::ErrBox(e, QStringLiteral("Form_Unload of Module FrmMain"));
         }
     }
-    db::DBClose();
     grid::SetSessionPreview(nullptr);
     gFpPreview.reset();  // unloads the print windows
-    shell::UnloadFormsExcept(objectName());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "order/OrderLines.h"
 #include "order/OrderSql.h"
 #include "order/StartupOptions.h"
+#include "shell/ProgramEnd.h"
 
 class QAction;
 class QButtonGroup;
@@ -59,11 +60,14 @@ class ucFindBox;
 
 namespace order {
 
-class FrmMain : public QMainWindow {
+class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     Q_OBJECT
   public:
     explicit FrmMain(QWidget* parent = nullptr);
     ~FrmMain() override;
+
+    // The program's end stores the window's open edit as every command does (WriteOpenEdit).
+    bool StoreOpenEdit() override { return WriteOpenEdit(); }
 
     // The window's icon, which every window of the program takes when it loads.
     static QIcon MainIcon();

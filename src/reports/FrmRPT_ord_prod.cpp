@@ -83,8 +83,9 @@ void FrmRPT_ord_prod::PrintReport() {
 }
 
 void FrmRPT_ord_prod::closeEvent(QCloseEvent* e) {
-    // A price being typed is stored before the window goes; one refused keeps it open.
-    if (!EndListEdit()) {
+    // A price being typed is stored before the window goes; one refused keeps it open, but for
+    // the program's end, which has stored it already.
+    if (!EndListEdit() && !shell::ProgramEnding()) {
         e->ignore();
         return;
     }

@@ -434,7 +434,9 @@ void ReportWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void ReportWindow::closeEvent(QCloseEvent* e) {
-    if (!EndListEdit()) {
+    // At the program's end the open edit has been stored already, and the window goes whatever
+    // its list says.
+    if (!EndListEdit() && !shell::ProgramEnding()) {
         e->ignore();
         return;
     }

@@ -23,6 +23,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "shell/ProgramEnd.h"
 #include "shell/SSPanel.h"
 
 class QFrame;
@@ -53,10 +54,14 @@ void FitColumnsToContent(grid::SpreadGrid* list, int room);
 // (no screen) limits nothing.
 QRect ReportWindowRect(const QSize& design, int listWidth, int leastWidth, int centreWidth, const QRect& available);
 
-class ReportWindow : public QWidget {
+class ReportWindow : public QWidget, public shell::OpenEditWindow {
     Q_OBJECT
   public:
     ~ReportWindow() override;
+
+    // The program's end stores the list's open edit as every command of the window does
+    // (EndListEdit).
+    bool StoreOpenEdit() override { return EndListEdit(); }
 
     grid::SpreadGrid* List() const { return spList; }
 

@@ -13,12 +13,17 @@
 #include <cstdio>
 #include <memory>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include "platform/InputDiscard.h"
 #include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 #include "services/ServiceHosts.h"
 #include "services/ZipWebLoader.h"
+#include "shell/ProgramEnd.h"
 #include "shell/modFrmCtrl.h"
 
 namespace services {
@@ -148,12 +153,20 @@ void ZipWebProcessForm::ShowModal() {
     QProcess run;
     // The browser's own complaints go where the program's go.
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The window's run ends with this program, however this one ends (killed, crashed): the
+    // system sends it SIGTERM when its parent goes. A parent already gone ends it at once.
+    const pid_t parent = ::getpid();
+    run.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(1);
+    });
     const int limitMs = ZipWindowWaitSeconds() * 1000;
     run.start(program_, args);
     if (!run.waitForStarted(limitMs))
         throw platform::AppError(kDllLoadError, kSource, run.errorString());
     QByteArray output;
     bool answering = true;
+    bool programEnds = false;
     {
         InputBlocker blocker;
         QEventLoop loop;
@@ -170,15 +183,21 @@ void ZipWebProcessForm::ShowModal() {
             silence.start(limitMs);
         });
         QObject::connect(&run, &QProcess::finished, &loop, &QEventLoop::quit);
+        // The program's end stops the wait: the window's run ends with it, and nothing is chosen.
+        QObject::connect(shell::EndRequested(), &shell::EndNotice::requested, &loop, [&] {
+            programEnds = true;
+            loop.quit();
+        });
         silence.start(limitMs);
         if (run.state() != QProcess::NotRunning) loop.exec();
-        if (!answering) {
+        if (!answering || programEnds) {
             run.kill();
             run.waitForFinished(5000);
         }
         // What the user typed or clicked meanwhile and is still queued is dropped too.
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     }
+    if (programEnds) return;
     if (!answering) {
         platform::MsgBox(kZipWindowNotAnswering, platform::vbOKOnly);
         return;

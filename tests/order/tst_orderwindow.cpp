@@ -43,6 +43,7 @@
 #include "shell/modMyServerInfo.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
+#include "shell/ProgramEnd.h"
 #include "support/TestSupport.h"
 #include "KeptSignIn.h"
 #include "LineEntryKit.h"
@@ -129,6 +130,8 @@ class TestOrderWindow : public QObject {
         selection::RegisterFrmProdSel();
         selection::InstallFindBoxFinders();
         reports::RegisterSafeStockWindow(&SetSafeStockOpener);
+        // The event loop's end runs the program's end, as in the program.
+        shell::WatchApplicationEnd();
     }
     void cleanupTestCase() {
         kept_.Drop();
