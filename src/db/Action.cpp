@@ -381,7 +381,8 @@ Action::Verdict Action::Finish() {
     if (owner_ != this) return owner_->verdict();
     if (finished_) return verdict();
     const Verdict v = verdict();
-    const QString text = boxText(v);
+    QString text = boxText(v);
+    if (!text.isEmpty() && !preface_.isEmpty()) text = preface_ + QStringLiteral("\r\n") + text;
     // The box belongs to the action: the program's own work still waits while it is open.
     if (!text.isEmpty() && showsBox_) platform::MsgBox(text, platform::vbExclamation);
     finished_ = true;

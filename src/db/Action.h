@@ -209,6 +209,11 @@ class Action {
         }
     }
 
+    // A line the box puts before its own words, whatever it says: what an earlier save of the
+    // same window came to, when this action was started after it was settled. Only for a box
+    // shown; a stored change shows none.
+    void Preface(const QString& text) { preface_ = text; }
+
     // The verdict so far.
     Verdict verdict() const;
     // Ends the action: shows its one box (none when stored), lets the program's own work run, and
@@ -249,6 +254,7 @@ class Action {
     Writes beforeOpen_ = Writes::None;
     bool behind_ = false;
     QString message_;
+    QString preface_;
     std::optional<StatementOutcome> first_;
     bool broken_ = false;
     bool failed_ = false;
