@@ -164,7 +164,6 @@ void FrmCngPWD::Save() {
     // A unit of its own, also when the dialog was opened from inside another action (a cell
     // edit): its box is shown while the dialog is open.
     db::Action action(db::Action::Unit::Own);
-    action.Preface(preface);
     try {
         db::RecordsetPtr rs;
         const db::StatementOutcome check =
@@ -172,7 +171,7 @@ void FrmCngPWD::Save() {
                              QStringLiteral(" AND loginpwd = ") + db::SQLQuote(oldPwd));
         if (!check.ok()) {
             // Nothing is changed; the window stays for another try.
-            action.Finish();
+            action.Finish(preface);
             return;
         }
         const bool oldMatches = rs && !rs->EOF_() && platform::Val(rs->Fields(0).Value()) != 0;
@@ -214,7 +213,7 @@ void FrmCngPWD::Save() {
             // has waited once. It is asked once the box is read.
             action.MarkCannotTell(kPwdUnknown);
         }
-        db::Action::Verdict v = action.Finish();
+        db::Action::Verdict v = action.Finish(preface);
         if (v == db::Action::Verdict::CannotTell && o.MayHaveRun()) {
             // A user cannot look a password up: the window asks the server once more itself.
             switch (StoredPasswordIs(customer, newPwd)) {
@@ -236,7 +235,7 @@ void FrmCngPWD::Save() {
     } catch (const platform::AppError& e) {
         // No connection to send the statements on: nothing is changed.
         action.MarkError(e);
-        action.Finish();
+        action.Finish(preface);
     }
 }
 

@@ -378,11 +378,15 @@ QString Action::boxText(Verdict v) const {
 }
 
 Action::Verdict Action::Finish() {
+    return Finish(QString());
+}
+
+Action::Verdict Action::Finish(const QString& preface) {
     if (owner_ != this) return owner_->verdict();
     if (finished_) return verdict();
     const Verdict v = verdict();
     QString text = boxText(v);
-    if (!text.isEmpty() && !preface_.isEmpty()) text = preface_ + QStringLiteral("\r\n") + text;
+    if (!text.isEmpty() && !preface.isEmpty()) text = preface + QStringLiteral("\r\n") + text;
     // The box belongs to the action: the program's own work still waits while it is open.
     if (!text.isEmpty() && showsBox_) platform::MsgBox(text, platform::vbExclamation);
     finished_ = true;

@@ -209,17 +209,16 @@ class Action {
         }
     }
 
-    // A line the box puts before its own words, whatever it says: what an earlier save of the
-    // same window came to, when this action was started after it was settled. Only for a box
-    // shown; a stored change shows none.
-    void Preface(const QString& text) { preface_ = text; }
-
     // The verdict so far.
     Verdict verdict() const;
     // Ends the action: shows its one box (none when stored), lets the program's own work run, and
     // runs what was left for after it (AtEnd). The action's own notice of a stored change is shown
     // by the caller after it. An action joined to another returns the verdict so far.
     Verdict Finish();
+    // The same, with a line the box, when one is shown, says before its own words: what an
+    // earlier save of the same window came to (the values in force), for an action started after
+    // that save was settled. A stored change shows no box.
+    Verdict Finish(const QString& preface);
 
     // The texts of the boxes, also used by the connection for failures outside actions.
     static QString NotStoredText();
@@ -254,7 +253,6 @@ class Action {
     Writes beforeOpen_ = Writes::None;
     bool behind_ = false;
     QString message_;
-    QString preface_;
     std::optional<StatementOutcome> first_;
     bool broken_ = false;
     bool failed_ = false;

@@ -112,6 +112,7 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
         btnClearDate[i]->hide();
         connect(btnClearDate[i], &QPushButton::clicked, this, [this, i] {
             DropStoredDate(i);
+            hdField[i]->setText(QString());
             hdField[i]->setFocus(Qt::OtherFocusReason);
         });
         // Typed into, the box holds the user's date (or none): the stored text no longer stands.
@@ -498,7 +499,6 @@ void FrmConst_save::btnSave_Click() {
     // A unit of its own, also when the dialog was opened from inside another action (a cell
     // edit): its box is shown while the dialog is open.
     db::Action action(db::Action::Unit::Own);
-    action.Preface(preface);
     SentSave sent;
     sent.mode = writeMode;
     sent.office = db::giOCode;
@@ -517,7 +517,7 @@ void FrmConst_save::btnSave_Click() {
     } catch (const platform::AppError& e) {
         // The test's read failed: nothing is written, and the action's box tells the statement.
         action.MarkError(e);
-        action.Finish();
+        action.Finish(preface);
         return;
     }
     if (writeMode != 1 && writeMode != 2) return;
@@ -559,7 +559,7 @@ void FrmConst_save::btnSave_Click() {
         action.MarkCannotTell(kSiteUnknown);
     }
     // A failed statement is told by the action's box; the dialog stays open with what was typed.
-    db::Action::Verdict v = action.Finish();
+    db::Action::Verdict v = action.Finish(preface);
     if (v == db::Action::Verdict::CannotTell && o.MayHaveRun()) {
         // The user cannot query the sites from inside the dialog: it asks the server itself.
         switch (LookUp(sent, &newCode)) {

@@ -195,13 +195,12 @@ void FrmProdBuyPrice_save::btnSave_Click() {
     const std::optional<PriceRoom> room = ReadPriceRoom();
     const QString refusal = room && typed ? PriceRefusal(price, *room) : QString();
     if (!room || !refusal.isEmpty()) {
-        action.Finish();
+        action.Finish(preface);
         if (room) platform::MsgInfo(preface.isEmpty() ? refusal : preface + QStringLiteral("\r\n") + refusal);
         if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
         return;
     }
     const QString p = PriceForStatement(price);
-    action.Preface(preface);
     const db::StatementOutcome o = db::Exec(BuyPriceWriteSql(pcode_, db::giOCode, p));
     if (o.ok() && o.affected >= 1) {
         action.MarkStored();
@@ -223,7 +222,7 @@ void FrmProdBuyPrice_save::btnSave_Click() {
         // waited once. It is asked once the box is read.
         action.MarkCannotTell(kPriceUnknown);
     }
-    db::Action::Verdict v = action.Finish();
+    db::Action::Verdict v = action.Finish(preface);
     // A price whose fate the box could not tell is looked up once the box is read, where the
     // server answers again: a stored one closes the dialog as any stored price does. One that
     // cannot be looked up then is said so, and looked up by the next save before it writes.

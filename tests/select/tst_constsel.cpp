@@ -680,13 +680,16 @@ class TestConstSel : public QObject {
     // user empties it with the button beside it, or types into the box and erases what was
     // typed: the save then writes the empty box, and the site is no longer completed.
     void storedDateCleared_data() {
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("how");
-        QTest::newRow("the button beside it") << "button";
-        QTest::newRow("a date typed and erased") << "typed and erased";
+        QTest::newRow("not yet known, the button beside it") << "미정" << "button";
+        QTest::newRow("not yet known, a date typed and erased") << "미정" << "typed and erased";
+        QTest::newRow("with points, the button beside it") << "2024.12.31" << "button";
     }
     void storedDateCleared() {
+        QFETCH(QString, stored);
         QFETCH(QString, how);
-        QVERIFY(custfixture::Exec("UPDATE {db}.constrt SET overdate = '미정' WHERE code = 2"));
+        QVERIFY(custfixture::Exec(QStringLiteral("UPDATE {db}.constrt SET overdate = '%1' WHERE code = 2").arg(stored)));
         FrmConst_save d;
         d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
         d.show();
@@ -706,6 +709,7 @@ class TestConstSel : public QObject {
             QCOMPARE(d.hdField[1]->Text(), QString());
         }
         QVERIFY(!d.lblStoredDate[1]->isVisible());
+        QCOMPARE(d.hdField[1]->Text(), QString());
         d.btnSave_Click();
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(LastBox()));
         QCOMPARE(d.result(), int(QDialog::Accepted));
