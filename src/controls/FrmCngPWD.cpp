@@ -100,7 +100,8 @@ const QString kPwdNotChecked = QStringLiteral("서버에 연결할 수 없어 �
                                               "서버가 다시 연결되면 저장 버튼을 다시 눌러 확인해 주십시오.\r\n"
                                               "확인하기 전에는 이전 암호와 새 암호 중 하나로 로그인됩니다.");
 // Said before the box of a save made after an earlier change was found stored.
-const QString kEarlierPwdInForce = QStringLiteral("앞서 저장한 새 암호는 변경되어 있습니다. 지금은 그 암호로 로그인됩니다.");
+const QString kEarlierPwdInForce =
+    QStringLiteral("앞서 저장한 새 암호는 변경되어 있습니다. 지금은 그 암호로 로그인됩니다.");
 
 enum class Landed { Yes, No, Unknown };
 
@@ -155,9 +156,6 @@ void FrmCngPWD::Save() {
     // The password the change starts from: as typed, or the earlier change of this window known
     // to be stored (the user typed the one before it).
     const QString oldPwd = inForce_ ? *inForce_ : htField[0]->Text();
-    const auto withPreface = [&preface](const QString& text) {
-        return preface.isEmpty() ? text : preface + QStringLiteral("\r\n") + text;
-    };
 
     // The check of the old password and the change are one action: whatever fails, its one box
     // tells what became of the password.
@@ -179,7 +177,7 @@ void FrmCngPWD::Save() {
         // The window's own refusals change nothing: the action ends without a box of its own.
         const auto refuse = [&](const QString& message, int focus) {
             action.Finish();
-            platform::MsgInfo(withPreface(message));
+            platform::MsgInfo(db::Action::Prefaced(preface, message));
             htField[focus]->setFocus(Qt::OtherFocusReason);
         };
         if (!oldMatches) return refuse(QStringLiteral("이전암호가 맞지 않습니다."), 0);
@@ -219,8 +217,8 @@ void FrmCngPWD::Save() {
             switch (StoredPasswordIs(customer, newPwd)) {
             case Landed::Yes: v = db::Action::Verdict::Stored; break;
             case Landed::No:
-                platform::MsgInfo(
-                    withPreface(QStringLiteral("확인 결과 암호는 변경되지 않았습니다. 다시 저장해 주십시오.")));
+                platform::MsgInfo(db::Action::Prefaced(
+                    preface, QStringLiteral("확인 결과 암호는 변경되지 않았습니다. 다시 저장해 주십시오.")));
                 return;
             case Landed::Unknown:
                 // The promised check could not be made: the user is told so, and the next save

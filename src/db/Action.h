@@ -219,6 +219,8 @@ class Action {
     // earlier save of the same window came to (the values in force), for an action started after
     // that save was settled. A stored change shows no box.
     Verdict Finish(const QString& preface);
+    // text with preface said first, on a line of its own (text alone when there is none).
+    static QString Prefaced(const QString& preface, const QString& text);
 
     // The texts of the boxes, also used by the connection for failures outside actions.
     static QString NotStoredText();

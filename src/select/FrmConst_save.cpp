@@ -46,7 +46,8 @@ const QString kSiteNotChecked = QStringLiteral("서버에 연결할 수 없어 �
                                                "저장되었는지 먼저 확인하고, 저장되지 않았을 때에만 저장합니다.");
 
 // Said before the box of a save made after an earlier save of the dialog was found stored.
-const QString kEarlierSiteInForce = QStringLiteral("앞서 저장한 공사 내용은 저장되어 있습니다. 지금은 그 내용이 적용되어 있습니다.");
+const QString kEarlierSiteInForce =
+    QStringLiteral("앞서 저장한 공사 내용은 저장되어 있습니다. 지금은 그 내용이 적용되어 있습니다.");
 
 // A read on the main connection, which the save writes on (a second server for reads may lag
 // behind it), logged as every read is. Quiet: its caller says what a failure means.
@@ -490,9 +491,6 @@ void FrmConst_save::btnSave_Click() {
     // The save writes a new site, or changes the site shown or the one this dialog added.
     const int writeMode = addedCode_ ? 2 : mode_;
     const long code = addedCode_ ? *addedCode_ : long(platform::Val(htField[0]->Text()));
-    const auto withPreface = [&preface](const QString& text) {
-        return preface.isEmpty() ? text : preface + QStringLiteral("\r\n") + text;
-    };
 
     // The duplicate test and the write are one action with one box: a failed read or write is
     // told by it alone, and nothing follows a change that was not stored.
@@ -510,7 +508,9 @@ void FrmConst_save::btnSave_Click() {
                 QStringLiteral("공사명"))) {
             action.Finish();
             // The user kept the name from being saved: what the earlier save stored stands.
-            if (!preface.isEmpty()) platform::MsgInfo(withPreface(QStringLiteral("그 뒤에 고친 내용은 저장하지 않았습니다.")));
+            if (!preface.isEmpty())
+                platform::MsgInfo(
+                    db::Action::Prefaced(preface, QStringLiteral("그 뒤에 고친 내용은 저장하지 않았습니다.")));
             htField[1]->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -565,7 +565,8 @@ void FrmConst_save::btnSave_Click() {
         switch (LookUp(sent, &newCode)) {
         case Found::Yes: v = db::Action::Verdict::Stored; break;
         case Found::No:
-            platform::MsgInfo(withPreface(QStringLiteral("확인 결과 공사는 저장되지 않았습니다. 다시 저장해 주십시오.")));
+            platform::MsgInfo(db::Action::Prefaced(
+                preface, QStringLiteral("확인 결과 공사는 저장되지 않았습니다. 다시 저장해 주십시오.")));
             return;
         case Found::Unknown:
             unchecked_ = sent;

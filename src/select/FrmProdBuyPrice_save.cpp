@@ -196,7 +196,7 @@ void FrmProdBuyPrice_save::btnSave_Click() {
     const QString refusal = room && typed ? PriceRefusal(price, *room) : QString();
     if (!room || !refusal.isEmpty()) {
         action.Finish(preface);
-        if (room) platform::MsgInfo(preface.isEmpty() ? refusal : preface + QStringLiteral("\r\n") + refusal);
+        if (room) platform::MsgInfo(db::Action::Prefaced(preface, refusal));
         if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
         return;
     }

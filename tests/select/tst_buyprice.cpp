@@ -31,6 +31,15 @@ QString Row(const QString& pcode, int office) {
                                   .arg(office));
 }
 
+// The dialog of product B'1 on a new session, shown and active as the user sees it.
+bool ShowActive(FrmProdBuyPrice_save& w) {
+    if (!Connect()) return false;
+    w.SetFormMode(QStringLiteral("B'1"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
 }  // namespace
 
 class TestBuyPrice : public QObject {
@@ -136,12 +145,8 @@ class TestBuyPrice : public QObject {
     // Esc closes the dialog as its close button does, from the price box too, and stores nothing.
     void escCloses() {
         REQUIRE_SERVER();
-        QVERIFY(Connect());
         FrmProdBuyPrice_save w;
-        w.SetFormMode(QStringLiteral("B'1"));
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(ShowActive(w));
         w.htField->setText(QStringLiteral("13000"));
         w.htField->txtBox()->setFocus(Qt::OtherFocusReason);
         QCOMPARE(QApplication::focusWidget(), w.htField->txtBox());
@@ -156,12 +161,8 @@ class TestBuyPrice : public QObject {
     // the digits typed stay: "12." saves 12.
     void pointKeyTyped() {
         REQUIRE_SERVER();
-        QVERIFY(Connect());
         FrmProdBuyPrice_save w;
-        w.SetFormMode(QStringLiteral("B'1"));
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(ShowActive(w));
         QTRY_VERIFY(w.htField->txtBox()->hasFocus());
         Env().beeps = 0;
         QTest::keyClicks(w.htField->txtBox(), QStringLiteral("12."));
