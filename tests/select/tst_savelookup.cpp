@@ -12,7 +12,8 @@
 // first. With the boxes as they were, it closes as stored when the save landed, and writes only
 // when it did not. With a box changed after the boxes (the user's correction), what is stored is
 // the correction, once, told as any stored save (a new site is not added twice). Either way the
-// change is stored once and the outcome is told in one box.
+// change is stored once and the outcome is told in one box. A correction the server refuses is
+// told in one box that says first which values are in force.
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -358,6 +359,53 @@ class TestSaveLookup : public QObject {
                      boxes[0].text.contains(QStringLiteral("다시 확인합니다")),
                  qPrintable(boxes[0].text));
         QVERIFY2(!boxes[0].text.contains(QStringLiteral("다시 조회")), qPrintable(boxes[0].text));
+    }
+
+    // The earlier save found stored, the correction written after it refused by the server: one
+    // box says first that the earlier values are in force, then that the correction is not
+    // stored; the dialog stays with the correction, and the next save stores it (a new site
+    // still once).
+    void correctionRefused_data() {
+        QTest::addColumn<int>("dialog");
+        for (const int d : {kPassword, kSiteAdd, kSiteEdit, kPrice}) QTest::addRow("%s", kDialogNames[d]) << d;
+    }
+    void correctionRefused() {
+        QFETCH(int, dialog);
+        Env().messages->yesToQuestions = true;
+        Typed typed(dialog);
+        const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        unsigned answer = 0;
+        bool frozen = false;
+        // The first save's write meets a frozen server; later, a refusal meets every write (a
+        // new site's correction is an UPDATE of the site added).
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+            if (!frozen && sql.startsWith(QLatin1String(kWrites[dialog]))) frozen = TestServer::Freeze();
+            return sql.startsWith(QLatin1String("UPDATE ")) || sql.startsWith(QLatin1String("INSERT ")) ? answer : 0u;
+        });
+        typed.Save();
+        const auto& boxes = Env().messages->boxes;
+        QCOMPARE(boxes.size(), 2);
+        TestServer::Thaw();
+        for (int i = 0; i < 150 && Stored(dialog) != StoredOnce(dialog); ++i) QTest::qWait(20);
+        QCOMPARE(Stored(dialog), StoredOnce(dialog));
+
+        typed.Correct();
+        answer = 1644u;
+        typed.Save();
+        QCOMPARE(boxes.size(), 3);
+        QVERIFY2(boxes[2].text.startsWith(QStringLiteral("앞서 저장한")) &&
+                     boxes[2].text.contains(QStringLiteral("저장되지 않았습니다")),
+                 qPrintable(boxes[2].text));
+        QVERIFY(Env().messages->floats.isEmpty());
+        QVERIFY(!typed.Closed());
+        QCOMPARE(Stored(dialog), StoredOnce(dialog));
+
+        answer = 0;
+        typed.Save();
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(Env().messages->floats.size(), 1);
+        QVERIFY(typed.Closed());
+        QCOMPARE(Stored(dialog), StoredOnce(dialog, true));
     }
 };
 
