@@ -697,6 +697,9 @@ class TestConstSel : public QObject {
         QVERIFY(d.lblStoredDate[1]->isVisible());
         QVERIFY(d.btnClearDate[1]->isVisible());
         QVERIFY(!d.btnClearDate[0]->isVisible());
+        // Shown whole beside its button.
+        QVERIFY(d.lblStoredDate[1]->sizeHint().width() <= d.lblStoredDate[1]->width());
+        QVERIFY(!d.lblStoredDate[1]->geometry().intersects(d.btnClearDate[1]->geometry()));
         if (how == QLatin1String("button")) {
             d.btnClearDate[1]->click();
         } else {
