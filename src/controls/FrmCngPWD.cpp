@@ -1,6 +1,7 @@
 #include "controls/FrmCngPWD.h"
 
 #include <QKeyEvent>
+#include <utility>
 
 #include "db/Action.h"
 #include "db/SessionState.h"
@@ -56,8 +57,10 @@ FrmCngPWD::FrmCngPWD(QWidget* parent) : QDialog(parent) {
         htField[i]->setGeometry(Twips(1290, 60 + i * 405, 2460, 345));
     }
     // The old password is typed as it is stored: the box takes as many characters as the
-    // password column holds, so that a longer password set elsewhere can still be changed.
-    htField[0]->setMaxLength(kStoredPasswordLength);
+    // password column holds (characters, not bytes: a password of Hangul set elsewhere), so that
+    // a longer password set elsewhere can still be changed.
+    htField[0]->setMaxLength(0);
+    htField[0]->setMaxChars(kStoredPasswordLength);
 
     btnSave = new QPushButton(QStringLiteral("저장 F2  "), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -96,6 +99,9 @@ const QString kPwdUnknown = QStringLiteral("서버와의 연결이 끊어져 암
 const QString kPwdNotChecked = QStringLiteral("서버에 연결할 수 없어 새 암호가 저장되었는지 확인하지 못했습니다.\r\n"
                                               "서버가 다시 연결되면 저장 버튼을 다시 눌러 확인해 주십시오.\r\n"
                                               "확인하기 전에는 이전 암호와 새 암호 중 하나로 로그인됩니다.");
+// Said before the box of a save made after an earlier change was found stored.
+const QString kEarlierPwdInForce =
+    QStringLiteral("앞서 저장한 새 암호는 변경되어 있습니다. 지금은 그 암호로 로그인됩니다.");
 
 enum class Landed { Yes, No, Unknown };
 
@@ -128,21 +134,28 @@ void FrmCngPWD::Changed() {
 }
 
 void FrmCngPWD::Save() {
-    const QString oldPwd = htField[0]->Text();
     const QString newPwd = htField[1]->Text();
     const QString customer = db::SQLQuote(db::gsCustCode);
 
     // An earlier change whose fate is still open is looked up before anything is written: written
-    // again over a change that landed, the check of the old password would refuse it.
+    // again over a change that landed, the check of the old password would refuse it. Found
+    // stored, it is the password in force: a new password typed since is changed from it, and
+    // the box of this save says first that the earlier one is in force.
+    QString preface;
     if (unchecked_) {
         switch (StoredPasswordIs(customer, *unchecked_)) {
         case Landed::Yes:
-            unchecked_.reset();
-            return Changed();
+            inForce_ = *std::exchange(unchecked_, std::nullopt);
+            if (newPwd == *inForce_ && htField[2]->Text() == newPwd) return Changed();
+            preface = kEarlierPwdInForce;
+            break;
         case Landed::No: unchecked_.reset(); break;
         case Landed::Unknown: platform::MsgBox(kPwdNotChecked, platform::vbExclamation); return;
         }
     }
+    // The password the change starts from: as typed, or the earlier change of this window known
+    // to be stored (the user typed the one before it).
+    const QString oldPwd = inForce_ ? *inForce_ : htField[0]->Text();
 
     // The check of the old password and the change are one action: whatever fails, its one box
     // tells what became of the password.
@@ -156,7 +169,7 @@ void FrmCngPWD::Save() {
                              QStringLiteral(" AND loginpwd = ") + db::SQLQuote(oldPwd));
         if (!check.ok()) {
             // Nothing is changed; the window stays for another try.
-            action.Finish();
+            action.Finish(preface);
             return;
         }
         const bool oldMatches = rs && !rs->EOF_() && platform::Val(rs->Fields(0).Value()) != 0;
@@ -164,7 +177,7 @@ void FrmCngPWD::Save() {
         // The window's own refusals change nothing: the action ends without a box of its own.
         const auto refuse = [&](const QString& message, int focus) {
             action.Finish();
-            platform::MsgInfo(message);
+            platform::MsgInfo(db::Action::Prefaced(preface, message));
             htField[focus]->setFocus(Qt::OtherFocusReason);
         };
         if (!oldMatches) return refuse(QStringLiteral("이전암호가 맞지 않습니다."), 0);
@@ -198,13 +211,14 @@ void FrmCngPWD::Save() {
             // has waited once. It is asked once the box is read.
             action.MarkCannotTell(kPwdUnknown);
         }
-        db::Action::Verdict v = action.Finish();
+        db::Action::Verdict v = action.Finish(preface);
         if (v == db::Action::Verdict::CannotTell && o.MayHaveRun()) {
             // A user cannot look a password up: the window asks the server once more itself.
             switch (StoredPasswordIs(customer, newPwd)) {
             case Landed::Yes: v = db::Action::Verdict::Stored; break;
             case Landed::No:
-                platform::MsgInfo(QStringLiteral("확인 결과 암호는 변경되지 않았습니다. 다시 저장해 주십시오."));
+                platform::MsgInfo(db::Action::Prefaced(
+                    preface, QStringLiteral("확인 결과 암호는 변경되지 않았습니다. 다시 저장해 주십시오.")));
                 return;
             case Landed::Unknown:
                 // The promised check could not be made: the user is told so, and the next save
@@ -219,7 +233,7 @@ void FrmCngPWD::Save() {
     } catch (const platform::AppError& e) {
         // No connection to send the statements on: nothing is changed.
         action.MarkError(e);
-        action.Finish();
+        action.Finish(preface);
     }
 }
 

@@ -33,6 +33,9 @@ class FrmCngPWD : public QDialog {
     // The new password of an earlier save whose answer was lost and that could not be looked up
     // since: the next save looks it up first and writes only when it is not stored.
     std::optional<QString> unchecked_;
+    // The password an earlier save of this window was found to have stored: the next change
+    // starts from it, whatever the old password's box holds.
+    std::optional<QString> inForce_;
 };
 
 }  // namespace controls

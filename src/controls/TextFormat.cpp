@@ -361,20 +361,21 @@ HeldEdit HoldEdit(const QString& before, const QString& after, int chars, int by
     h.caret = int(start + put.size());
     if (put.isEmpty()) return h;
 
+    // What the edit put in takes the room the limit leaves beside what it did not touch; the
+    // untouched part is kept whole, also where it is longer than the limit by itself.
     qsizetype keepChars = put.size();
     if (chars > 0) {
-        const qsizetype room = std::max<qsizetype>(chars, before.size()) - head.size() - tail.size();
+        const qsizetype room = chars - head.size() - tail.size();
         keepChars = std::clamp<qsizetype>(room, 0, put.size());
     }
     qsizetype keepBytes = put.size();
     if (bytes > 0) {
-        const int room = std::max(bytes, platform::KLenB(before));
         int used = platform::KLenB(head) + platform::KLenB(tail);
         keepBytes = 0;
         while (keepBytes < put.size()) {
             const qsizetype n = put.at(keepBytes).isHighSurrogate() && keepBytes + 1 < put.size() ? 2 : 1;
             const int add = platform::KLenB(put.mid(keepBytes, n));
-            if (used + add > room) break;
+            if (used + add > bytes) break;
             used += add;
             keepBytes += n;
         }

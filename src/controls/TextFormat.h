@@ -98,9 +98,10 @@ QString OverLimitNotice(int current, int limit, bool bytes);
 
 // A user's edit of a box that takes at most `chars` characters and `bytes` CP949 bytes (0: no such
 // limit), from before to after. The part the edit put in (between what both share at the start
-// and at the end) keeps its longest start with which the text fits; where the text before the
-// edit was already longer than a limit (a stored text the box shows whole), the edit may not make
-// it longer in that measure, while shortening it is always taken. A surrogate pair is never split.
+// and at the end) keeps its longest start with which the text fits the limits; what the edit did
+// not touch is kept whole, also where it is longer than a limit by itself (a stored text the box
+// shows whole): the edit then keeps nothing of what it put in, while shortening the text is
+// always taken. A surrogate pair is never split.
 struct HeldEdit {
     enum class Cut { None, Chars, Bytes };
     QString text;        // what the box keeps

@@ -196,8 +196,9 @@ void YQText::OnKeyPress(int& KeyAscii) {
     RaiseKeyPress(KeyAscii);
     if (KeyAscii == 0) return;
 
-    const bool control =
-        KeyAscii == 8 || KeyAscii == 13 || (acceptType_ == kNumber && KeyAscii == '-');
+    // Esc is no character of the text: it goes on to the window (a dialog closes on it).
+    const bool control = KeyAscii == 8 || KeyAscii == 13 || KeyAscii == 27 ||
+                         (acceptType_ == kNumber && KeyAscii == '-');
     if (KeyAscii == 8 && acceptType_ == kNumber && decPlace_ > 0) {
         const int caret = SelStart();
         if (caret > 0 && txtBox_->text().mid(caret - 1, 1) == u".") {
@@ -444,6 +445,9 @@ void YQText::OnLeave(Qt::FocusReason) {
         emit LostFocus();
         return;
     }
+    // What the box held before the user's edit: a text longer than the limit then (a stored one)
+    // is the user's to shorten; the edit itself was held to the limit as it was made.
+    const bool fitBefore = maxLength_ <= 0 || platform::KLenB(entryText_) <= maxLength_;
     QString t = txtBox_->text();
     while (t.endsWith(u' ')) t.chop(1);
     WriteInner(t);
@@ -456,11 +460,11 @@ void YQText::OnLeave(Qt::FocusReason) {
             WriteInner(FormatTenDigit(t));
     }
 
-    // An edited text that is still longer than the box takes (a stored text longer than the
-    // box, shortened too little): said first, then cut.
+    // A text the leave's own format made longer than the box takes: said first, then cut. What
+    // the user did not touch of a longer stored text is never cut.
     t = txtBox_->text();
     const int n = platform::KLenB(t);
-    if (maxLength_ > 0 && !t.isEmpty() && n > maxLength_) {
+    if (fitBefore && maxLength_ > 0 && !t.isEmpty() && n > maxLength_) {
         platform::MsgBox(
             QStringLiteral("최대 입력 길이를 초과하였습니다. 입력된 자료는 길이에 맞게 자동으로 "
                            "짤립니다.\n\n현재 입력된 길이는 %1 이며, 최대입력 길이는 %2 입니다.\n"
@@ -475,6 +479,8 @@ void YQText::OnLeave(Qt::FocusReason) {
 }
 
 bool YQText::eventFilter(QObject* watched, QEvent* e) {
+    // A click moves the caret: the digits typed after it are no decimals of a refused point.
+    if (watched == txtBox_ && e->type() == QEvent::MouseButtonPress) pointRefused_ = false;
     if (watched == txtBox_ && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         emit Click();

@@ -9,7 +9,8 @@
 // a letter; with separators, a decimal beyond DecPlace) or a paste that is no number as written
 // refuses the whole entry. The point key of a box without decimals is refused alone, with the
 // beep, and the digits typed before it stay; the digits typed right after it are refused too (the
-// decimals the box cannot take), so that 1.5 leaves 1 and never becomes 15. The box shows its text from before the entry again,
+// decimals the box cannot take), so that 1.5 leaves 1 and never becomes 15, until another key or
+// a click moves on. The box shows its text from before the entry again,
 // all selected, and NotNumberNotice says so; keys typed until the message shows are swallowed.
 // Dropping the character alone and going on would leave another number than the one typed.
 //
@@ -68,8 +69,10 @@ class YQText : public ControlBase {
     // refused, and the part of a paste or drop that does not fit is left out, with one notice
     // naming the limit that cut it. What the window writes (a stored value) is never cut or
     // changed by them: the box shows it whole. An edit of such a text that is longer than the
-    // box takes may shorten it but not make it longer (a notice says why), and leaving it
-    // edited and still too long says so before it is cut to MaxLength.
+    // box takes may shorten it; what an edit puts in keeps only the room the limit leaves beside
+    // what it did not touch (a notice says why), and leaving never cuts what the user did not
+    // touch. Only a text that fitted before the edit and that the leave's own format (telephone
+    // hyphens, a time) made too long is said to be too long and cut to MaxLength.
     //
     // Maximum length in CP949 bytes (0 none).
     int MaxLength() const { return maxLength_; }

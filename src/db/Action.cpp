@@ -378,10 +378,19 @@ QString Action::boxText(Verdict v) const {
 }
 
 Action::Verdict Action::Finish() {
+    return Finish(QString());
+}
+
+QString Action::Prefaced(const QString& preface, const QString& text) {
+    return preface.isEmpty() ? text : preface + QStringLiteral("\r\n") + text;
+}
+
+Action::Verdict Action::Finish(const QString& preface) {
     if (owner_ != this) return owner_->verdict();
     if (finished_) return verdict();
     const Verdict v = verdict();
-    const QString text = boxText(v);
+    const QString own = boxText(v);
+    const QString text = own.isEmpty() ? own : Prefaced(preface, own);
     // The box belongs to the action: the program's own work still waits while it is open.
     if (!text.isEmpty() && showsBox_) platform::MsgBox(text, platform::vbExclamation);
     finished_ = true;

@@ -215,6 +215,12 @@ class Action {
     // runs what was left for after it (AtEnd). The action's own notice of a stored change is shown
     // by the caller after it. An action joined to another returns the verdict so far.
     Verdict Finish();
+    // The same, with a line the box, when one is shown, says before its own words: what an
+    // earlier save of the same window came to (the values in force), for an action started after
+    // that save was settled. A stored change shows no box.
+    Verdict Finish(const QString& preface);
+    // text with preface said first, on a line of its own (text alone when there is none).
+    static QString Prefaced(const QString& preface, const QString& text);
 
     // The texts of the boxes, also used by the connection for failures outside actions.
     static QString NotStoredText();

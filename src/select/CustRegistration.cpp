@@ -13,6 +13,8 @@ namespace selection {
 namespace {
 
 const QString kFailed = QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다.");
+const QString kCustUnknown = QStringLiteral("서버와의 연결이 끊어져 거래처가 등록되었는지 확인할 수 없습니다.\r\n"
+                                            "이 창을 닫지 않고 서버에 다시 확인합니다.");
 
 QString Q(const QString& s) {
     return db::SQLQuote(s);
@@ -52,10 +54,24 @@ QString ClosedMonthsSql() {
            QStringLiteral(" ORDER BY yyyymm");
 }
 
+void TellRegistrationNotChecked() {
+    platform::MsgBox(QStringLiteral("서버에 연결할 수 없어 거래처가 등록되었는지 확인하지 못했습니다.\r\n"
+                                    "서버가 다시 연결되면 저장 버튼을 다시 눌러 주십시오. "
+                                    "등록되었는지 먼저 확인하고, 등록되지 않았을 때에만 저장합니다."),
+                     platform::vbExclamation);
+}
+
+std::optional<bool> RegistrationStored(const QString& lookup) {
+    if (!db::ConnectAgainIfLost()) return std::nullopt;
+    db::ReadOnlyAction readOnly;
+    return db::Transaction::CountAtLeastOne(lookup);
+}
+
 CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& today) {
     CustSaveOutcome out;
     c.loginid = c.loginid.toUpper();
     c.loginpwd = c.loginpwd.toUpper();
+    out.written = c;
 
     // Text the database cannot hold is refused before anything is compared or written: it would
     // be stored with "?" in place of those characters.
@@ -180,15 +196,20 @@ CustSaveOutcome SaveNewCustomer(NewCustomer c, int sessionOffice, const QDate& t
     if (!c.compsn.isEmpty()) lookup += QStringLiteral(" AND compsn = ") + Q(c.compsn);
     const auto stored = [lookup] { return db::Transaction::CountAtLeastOne(lookup); };
     t.Commit(stored);
+    // The user cannot look a customer up from the dialog: it asks the server itself.
+    if (action.verdict() == db::Action::Verdict::CannotTell) action.MarkCannotTell(kCustUnknown);
     const db::Action::Verdict v = action.Finish();
     out.saved = v == db::Action::Verdict::Stored;
     out.kept = rowWritten && t.Kept() &&
                (v == db::Action::Verdict::PartlyStored || v == db::Action::Verdict::PartStoredRestUnknown);
     // A COMMIT answered too late is looked up once its box is read, where the server answers
     // again: a stored customer is registered as any other.
-    if (v == db::Action::Verdict::CannotTell && db::ConnectAgainIfLost()) {
-        db::ReadOnlyAction readOnly;
-        const std::optional<bool> found = stored();
+    if (v == db::Action::Verdict::CannotTell) {
+        const std::optional<bool> found = RegistrationStored(lookup);
+        if (!found) {
+            out.lookup = lookup;
+            TellRegistrationNotChecked();
+        }
         if (found && *found) {
             // On tables that cannot roll back the row alone does not tell that its balance rows
             // are stored too: the customer is registered, the box has said the rest is not known.

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 namespace selection {
@@ -14,6 +15,7 @@ namespace selection {
 struct NewCustomer {
     QString compname, compalias, ceoname, loginid, loginpwd, compsn, bigo, status, item, telno1,
         fax, hpno, email;
+    bool operator==(const NewCustomer&) const = default;
 };
 
 // The box a refused save puts the focus into.
@@ -29,7 +31,18 @@ struct CustSaveOutcome {
     bool kept = false;
     CustBox focus = CustBox::None;
     QString code;  // the code taken ("" when none could be formed)
+    // Whether the customer row is stored could not be told, not even once the box was read: the
+    // statement that counts the row this registration wrote (at least 1: stored), and what it
+    // wrote. The next save looks it up first.
+    QString lookup;
+    NewCustomer written;
 };
+
+// Whether the customer row that a registration's look-up counts is stored, read once the server
+// answers again; none while it cannot be read.
+std::optional<bool> RegistrationStored(const QString& lookup);
+// The box that says a registration's look-up could not be made, and that the next save makes it.
+void TellRegistrationNotChecked();
 
 // The alias a blank alias becomes: the company name without its company-form marks, or the
 // name itself when nothing else is left.

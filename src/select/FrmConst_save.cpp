@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <utility>
 
 #include "controls/DateBox.h"
 #include "controls/TextFormat.h"
@@ -43,6 +44,10 @@ const QString kSiteUnknown = QStringLiteral("서버와의 연결이 끊어져 �
 const QString kSiteNotChecked = QStringLiteral("서버에 연결할 수 없어 공사가 저장되었는지 확인하지 못했습니다.\r\n"
                                                "서버가 다시 연결되면 저장 버튼을 다시 눌러 주십시오. "
                                                "저장되었는지 먼저 확인하고, 저장되지 않았을 때에만 저장합니다.");
+
+// Said before the box of a save made after an earlier save of the dialog was found stored.
+const QString kEarlierSiteInForce =
+    QStringLiteral("앞서 저장한 공사 내용은 저장되어 있습니다. 지금은 그 내용이 적용되어 있습니다.");
 
 // A read on the main connection, which the save writes on (a second server for reads may lag
 // behind it), logged as every read is. Quiet: its caller says what a failure means.
@@ -97,8 +102,24 @@ FrmConst_save::FrmConst_save(QWidget* parent) : QDialog(parent) {
         lblStoredDate[i] = new QLabel(this);
         lblStoredDate[i]->setObjectName(QStringLiteral("lblStoredDate"));
         lblStoredDate[i]->setProperty("Index", i);
-        lblStoredDate[i]->setGeometry(Twips(boxLeft + 1700, top, boxWidth - 1700, 330));
+        lblStoredDate[i]->setGeometry(Twips(boxLeft + 1700, top, boxWidth - 1700 - 620, 330));
         lblStoredDate[i]->hide();
+        btnClearDate[i] = new QPushButton(QStringLiteral("지움"), this);
+        btnClearDate[i]->setObjectName(QStringLiteral("btnClearDate"));
+        btnClearDate[i]->setProperty("Index", i);
+        btnClearDate[i]->setAutoDefault(false);
+        btnClearDate[i]->setFocusPolicy(Qt::NoFocus);
+        btnClearDate[i]->setGeometry(Twips(boxLeft + boxWidth - 600, top, 600, 330));
+        btnClearDate[i]->hide();
+        connect(btnClearDate[i], &QPushButton::clicked, this, [this, i] {
+            DropStoredDate(i);
+            hdField[i]->setText(QString());
+            hdField[i]->setFocus(Qt::OtherFocusReason);
+        });
+        // Typed into, the box holds the user's date (or none): the stored text no longer stands.
+        connect(hdField[i], &controls::ControlBase::Change, this, [this, i] {
+            if (hdField[i]->Typing()) DropStoredDate(i);
+        });
         top += step;
     }
     Label(QStringLiteral(" 담 당 자"), this, top);
@@ -219,10 +240,33 @@ void FrmConst_save::ShowMemo(const QString& text) {
 }
 
 QString FrmConst_save::AsRead(int field, const QString& now) const {
-    return mode_ == 2 && read_ && now == read_->shown[size_t(field)] ? read_->stored[size_t(field)] : now;
+    return mode_ == 2 && read_ && read_->kept[size_t(field)] && now == read_->shown[size_t(field)]
+               ? read_->stored[size_t(field)]
+               : now;
+}
+
+void FrmConst_save::DropStoredDate(int i) {
+    if (read_) read_->kept[size_t(i)] = false;
+    lblStoredDate[i]->hide();
+    btnClearDate[i]->hide();
+}
+
+ConstRecord FrmConst_save::Typed() const {
+    ConstRecord r;
+    r.ccode = fbCust->code();
+    r.constname = htField[1]->Text();
+    r.startdate = AsRead(0, hdField[0]->Text());
+    r.overdate = AsRead(1, hdField[1]->Text());
+    r.bigo = AsRead(2, txtBigo->toPlainText());
+    r.charge = fbUser->code();
+    r.charge2 = htField[2]->Text();
+    r.con_tel = htField[3]->Text();
+    r.con_fax = htField[4]->Text();
+    return r;
 }
 
 void FrmConst_save::ClearInputs() {
+    addedCode_.reset();
     htField[0]->setText(QStringLiteral("0"));
     for (int i = 1; i <= 4; ++i) htField[i]->setText(QString());
     hdField[0]->ToDay();
@@ -291,6 +335,7 @@ bool FrmConst_save::DispRec(const QString& code) {
             const bool asShown = read.shown[size_t(i)] == read.stored[size_t(i)];
             lblStoredDate[i]->setText(asShown ? QString() : QStringLiteral("저장된 값: ") + read.stored[size_t(i)]);
             lblStoredDate[i]->setVisible(!asShown);
+            btnClearDate[i]->setVisible(!asShown);
         }
         ShowMemo(read.stored[2]);
         read.shown[2] = txtBigo->toPlainText();
@@ -350,36 +395,26 @@ FrmConst_save::Found FrmConst_save::LookUp(const SentSave& s, long* code) {
     return found;
 }
 
+void FrmConst_save::Added(long code, const QString& name) {
+    const QString c = QString::number(code);
+    htField[0]->setText(c);
+    addedRec_ = c + QChar(u'\0') + name;
+}
+
 void FrmConst_save::Saved(const SentSave& s, long newCode) {
-    if (s.mode == 1) {
-        const QString c = QString::number(newCode);
-        htField[0]->setText(c);
-        addedRec_ = c + QChar(u'\0') + s.record.constname;
-    }
+    // A new site is added once: a save after it (a correction) changes that site, and the caller
+    // learns of it as of a site added.
+    if (mode_ == 1) Added(newCode, s.record.constname);
     if (auto* list = dynamic_cast<SiteListWindow*>(caller_.data()))
-        list->SyncUpdateConst(this, s.mode);
+        list->SyncUpdateConst(this, mode_);
     platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
-    if (s.mode == 1 && chkContinueAdd->isChecked())
+    if (mode_ == 1 && chkContinueAdd->isChecked())
         ClearInputs();
     else
         accept();
 }
 
 void FrmConst_save::btnSave_Click() {
-    // An earlier save whose fate is still open is looked up before anything is written: written
-    // again, a site that was stored would be stored twice.
-    if (unchecked_) {
-        long newCode = unchecked_->code;
-        switch (LookUp(*unchecked_, &newCode)) {
-        case Found::Yes: {
-            const SentSave s = *unchecked_;
-            unchecked_.reset();
-            return Saved(s, newCode);
-        }
-        case Found::No: unchecked_.reset(); break;
-        case Found::Unknown: platform::MsgBox(kSiteNotChecked, platform::vbExclamation); return;
-        }
-    }
     // A date box that refused its text keeps it for correcting, and says so again: such a
     // text is never saved.
     for (controls::yqDate* d : hdField)
@@ -431,7 +466,31 @@ void FrmConst_save::btnSave_Click() {
             return;
         }
     }
-    const long code = long(platform::Val(htField[0]->Text()));
+    // An earlier save whose fate is still open is looked up before anything is written: written
+    // again, a site that was stored would be stored twice. Found stored, it stands; what the user
+    // changed since is written over it (a new site is then changed, not added again), and the box
+    // of this save says first that the earlier save is in force.
+    QString preface;
+    if (unchecked_) {
+        long storedCode = unchecked_->code;
+        switch (LookUp(*unchecked_, &storedCode)) {
+        case Found::Yes: {
+            const SentSave s = *std::exchange(unchecked_, std::nullopt);
+            if (s.mode == 1) {
+                addedCode_ = storedCode;
+                Added(storedCode, s.record.constname);
+            }
+            if (Typed() == s.record) return Saved(s, storedCode);
+            preface = kEarlierSiteInForce;
+            break;
+        }
+        case Found::No: unchecked_.reset(); break;
+        case Found::Unknown: platform::MsgBox(kSiteNotChecked, platform::vbExclamation); return;
+        }
+    }
+    // The save writes a new site, or changes the site shown or the one this dialog added.
+    const int writeMode = addedCode_ ? 2 : mode_;
+    const long code = addedCode_ ? *addedCode_ : long(platform::Val(htField[0]->Text()));
 
     // The duplicate test and the write are one action with one box: a failed read or write is
     // told by it alone, and nothing follows a change that was not stored.
@@ -439,26 +498,30 @@ void FrmConst_save::btnSave_Click() {
     // edit): its box is shown while the dialog is open.
     db::Action action(db::Action::Unit::Own);
     SentSave sent;
-    sent.mode = mode_;
+    sent.mode = writeMode;
     sent.office = db::giOCode;
     sent.code = code;
     try {
         if (db::CheckDuplicate(
                 QStringLiteral("constrt"), QStringLiteral("constname"), htField[1]->Text(),
-                mode_ == 2 ? QStringLiteral("code <> ") + QString::number(code) : QString(), true,
+                writeMode == 2 ? QStringLiteral("code <> ") + QString::number(code) : QString(), true,
                 QStringLiteral("공사명"))) {
             action.Finish();
+            // The user kept the name from being saved: what the earlier save stored stands.
+            if (!preface.isEmpty())
+                platform::MsgInfo(
+                    db::Action::Prefaced(preface, QStringLiteral("그 뒤에 고친 내용은 저장하지 않았습니다.")));
             htField[1]->setFocus(Qt::OtherFocusReason);
             return;
         }
     } catch (const platform::AppError& e) {
         // The test's read failed: nothing is written, and the action's box tells the statement.
         action.MarkError(e);
-        action.Finish();
+        action.Finish(preface);
         return;
     }
-    if (mode_ != 1 && mode_ != 2) return;
-    if (mode_ == 1) {
+    if (writeMode != 1 && writeMode != 2) return;
+    if (writeMode == 1) {
         // The codes taken so far: should the answer to the insert be lost, the new site is looked
         // for above them, apart from a site of the same name and values added before.
         db::StatementOutcome o;
@@ -473,19 +536,11 @@ void FrmConst_save::btnSave_Click() {
         db::gConn[0]->free_result();
     }
 
-    ConstRecord& r = sent.record;
-    r.ccode = fbCust->code();
-    r.constname = htField[1]->Text();
-    r.startdate = AsRead(0, hdField[0]->Text());
-    r.overdate = AsRead(1, hdField[1]->Text());
-    r.bigo = AsRead(2, txtBigo->toPlainText());
-    r.charge = fbUser->code();
-    r.charge2 = htField[2]->Text();
-    r.con_tel = htField[3]->Text();
-    r.con_fax = htField[4]->Text();
+    sent.record = Typed();
+    const ConstRecord& r = sent.record;
     const db::StatementOutcome o =
-        db::Exec(mode_ == 1 ? ConstInsertSql(sent.office, r) : ConstUpdateSql(code, r));
-    long newCode = long(o.insertId);
+        db::Exec(writeMode == 1 ? ConstInsertSql(sent.office, r) : ConstUpdateSql(code, r));
+    long newCode = writeMode == 1 ? long(o.insertId) : code;
     if (o.ok() && o.affected >= 1) {
         action.MarkStored();
     } else if (o.ok()) {
@@ -504,13 +559,14 @@ void FrmConst_save::btnSave_Click() {
         action.MarkCannotTell(kSiteUnknown);
     }
     // A failed statement is told by the action's box; the dialog stays open with what was typed.
-    db::Action::Verdict v = action.Finish();
+    db::Action::Verdict v = action.Finish(preface);
     if (v == db::Action::Verdict::CannotTell && o.MayHaveRun()) {
         // The user cannot query the sites from inside the dialog: it asks the server itself.
         switch (LookUp(sent, &newCode)) {
         case Found::Yes: v = db::Action::Verdict::Stored; break;
         case Found::No:
-            platform::MsgInfo(QStringLiteral("확인 결과 공사는 저장되지 않았습니다. 다시 저장해 주십시오."));
+            platform::MsgInfo(db::Action::Prefaced(
+                preface, QStringLiteral("확인 결과 공사는 저장되지 않았습니다. 다시 저장해 주십시오.")));
             return;
         case Found::Unknown:
             unchecked_ = sent;

@@ -60,6 +60,7 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     controls::YQText* htField[5];  // 0 code (hidden, locked), 1 name, 2 contact, 3 telephone, 4 fax
     controls::yqDate* hdField[2];  // 0 start, 1 completion
     QLabel* lblStoredDate[2];      // a stored date the date box cannot show, beside it
+    QPushButton* btnClearDate[2];  // empties such a date: the save then writes the box as it is
     QPlainTextEdit* txtBigo;
     QPushButton* btnSave;
     QPushButton* btnClose;
@@ -77,6 +78,11 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     // What a save writes of field (0 start date, 1 completion date, 2 memo) whose box now holds
     // now: the stored value where the box still shows what it showed of it.
     QString AsRead(int field, const QString& now) const;
+    // A stored date that the box could not show no longer stands: the user typed into the box or
+    // asked to empty it. The save writes the box as it is.
+    void DropStoredDate(int i);
+    // What the save writes of the boxes as they are now.
+    ConstRecord Typed() const;
     void ClearInputs();
     bool DispRec(const QString& code);
     bool CheckUsage();
@@ -92,6 +98,8 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     enum class Found { Yes, No, Unknown };
     // Whether the database holds the site as the save wrote it; a new site's code goes to code.
     static Found LookUp(const SentSave& s, long* code);
+    // The new site the dialog added: its code shown and handed back.
+    void Added(long code, const QString& name);
     // The stored save's end: the code shown and handed back, the list called back, the notice,
     // and the dialog closes or starts the next site.
     void Saved(const SentSave& s, long newCode);
@@ -107,6 +115,7 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     // The site's dates and memo as read, and what their boxes showed of them.
     struct StoredFields {
         std::array<QString, 3> stored, shown;
+        std::array<bool, 3> kept{true, true, true};  // the stored value still stands
     };
     std::optional<StoredFields> read_;
     QPointer<QWidget> caller_;
@@ -114,6 +123,9 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     // A save whose answer was lost and that could not be looked up since: the next save looks it
     // up first and writes only when it is not stored.
     std::optional<SentSave> unchecked_;
+    // The new site an earlier save of this dialog was found to have added: the next save changes
+    // it rather than adding another.
+    std::optional<long> addedCode_;
 };
 
 // Registers the site registration dialog under its name with the registry.

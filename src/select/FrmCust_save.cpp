@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QShortcut>
+#include <utility>
 
 #include "controls/YQText.h"
 #include "db/SessionState.h"
@@ -181,8 +182,37 @@ void FrmCust_save::btnSave_Click() {
     c.hpno = htField[5]->Text();
     c.email = htField[23]->Text();
 
+    // An earlier registration whose fate could not be told is looked up first: saved again, a
+    // customer that was registered would only be refused as already there. Found registered, it
+    // stands as it was saved: the dialog registers, and changes nothing of a registered
+    // customer; the box says which values are in force when the boxes were changed since.
+    if (unchecked_) {
+        const std::optional<bool> found = RegistrationStored(unchecked_->lookup);
+        if (!found) {
+            TellRegistrationNotChecked();
+            return;
+        }
+        const CustSaveOutcome earlier = *std::exchange(unchecked_, std::nullopt);
+        if (*found) {
+            htField[0]->setText(earlier.code);
+            NewCustomer now = c;
+            now.loginid = now.loginid.toUpper();
+            now.loginpwd = now.loginpwd.toUpper();
+            if (now == earlier.written)
+                platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
+            else
+                platform::MsgInfo(QStringLiteral("앞서 저장한 거래처가 코드 『%1』(으)로 등록되어 있습니다. 지금은 그때 "
+                                                 "저장한 내용이 적용되어 있습니다.\r\n그 뒤에 고친 내용은 저장되지 "
+                                                 "않았습니다.")
+                                      .arg(earlier.code));
+            accept();
+            return;
+        }
+    }
+
     const CustSaveOutcome out = SaveNewCustomer(c, db::giOCode, platform::Today());
     htField[0]->setText(out.code);
+    if (!out.lookup.isEmpty()) unchecked_ = out;
     if (out.saved) {
         platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
         accept();

@@ -4,7 +4,9 @@
 // telephones, e-mail and memo. F2 saves; a save that succeeds closes the dialog.
 #include <QDialog>
 #include <QHash>
+#include <optional>
 
+#include "select/CustRegistration.h"
 #include "select/StoredValues.h"
 
 class QPushButton;
@@ -38,6 +40,8 @@ class FrmCust_save : public QDialog {
     void LimitBoxes(const QHash<QString, ColumnSize>& columns);
 
     bool columnsKnown_ = false;  // the columns' sizes were read
+    // A registration whose fate could not be told: the next save looks it up first.
+    std::optional<CustSaveOutcome> unchecked_;
 };
 
 // Opens the dialog modally over owner.

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <optional>
+#include <utility>
 
 #include "controls/TextFormat.h"
 #include "controls/YQText.h"
@@ -22,6 +24,11 @@ namespace selection {
 namespace {
 
 const QString kNoProduct = QStringLiteral("해당 상품의 정보를 가져오지 못하였습니다.");
+const QString kPriceUnknown = QStringLiteral("서버와의 연결이 끊어져 매입가가 저장되었는지 확인할 수 없습니다.\r\n"
+                                             "이 창을 닫지 않고 서버에 다시 확인합니다.");
+const QString kPriceNotChecked = QStringLiteral("서버에 연결할 수 없어 매입가가 저장되었는지 확인하지 못했습니다.\r\n"
+                                                "서버가 다시 연결되면 저장 버튼을 다시 눌러 주십시오. "
+                                                "저장되었는지 먼저 확인하고 저장합니다.");
 
 QRect Twips(int left, int top, int width, int height) {
     return QRect(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
@@ -142,12 +149,44 @@ int FrmProdBuyPrice_save::exec() {
     return QDialog::exec();
 }
 
+std::optional<bool> FrmProdBuyPrice_save::PriceStored(const QString& p) const {
+    db::ReadOnlyAction readOnly;
+    db::RecordsetPtr rs;
+    std::optional<bool> stored;
+    const db::StatementOutcome r = db::Read(rs, BuyPriceStoredSql(pcode_, db::giOCode, p), true);
+    if (r.ok() && rs && !rs->EOF_()) stored = rs->Fields(0).Value().toLong() >= 1;
+    db::CloseRS(rs);
+    return stored;
+}
+
+void FrmProdBuyPrice_save::Stored() {
+    platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
+    accept();
+}
+
 void FrmProdBuyPrice_save::btnSave_Click() {
     // The price goes to the statement as the digits typed, after the check against what the
     // columns hold: the server would otherwise store a clipped or negative price as saved.
     // A price the user left as shown is written back exactly as it was read.
     const bool typed = htField->Text() != shownPrice_;
     const QString price = typed ? htField->Text() : readPrice_;
+    // An earlier save whose fate the dialog could not tell is looked up first, once the session
+    // that sent it has ended. Found stored, it stands: a price typed since is written over it, and
+    // the box of this save says first which price is in force.
+    QString preface;
+    if (unchecked_) {
+        const std::optional<bool> earlier =
+            db::gConn[0] && db::gConn[0]->EndLostSession() ? PriceStored(*unchecked_) : std::nullopt;
+        if (!earlier) {
+            platform::MsgBox(kPriceNotChecked, platform::vbExclamation);
+            return;
+        }
+        const QString earlierPrice = *std::exchange(unchecked_, std::nullopt);
+        if (*earlier && earlierPrice == PriceForStatement(price)) return Stored();
+        if (*earlier)
+            preface = QStringLiteral("앞서 저장한 매입가 %1은(는) 저장되어 있습니다. 지금은 그 값이 적용되어 있습니다.")
+                          .arg(controls::FormatPattern(earlierPrice, htField->DecPlace()));
+    }
     // One action with one box, from the read of what the columns hold: when that read fails the
     // price is neither checked nor written, and the box says it was not stored. The dialog stays
     // open with the typed price unless it is stored. A unit of its own, also when the dialog was
@@ -156,8 +195,8 @@ void FrmProdBuyPrice_save::btnSave_Click() {
     const std::optional<PriceRoom> room = ReadPriceRoom();
     const QString refusal = room && typed ? PriceRefusal(price, *room) : QString();
     if (!room || !refusal.isEmpty()) {
-        action.Finish();
-        if (room) platform::MsgInfo(refusal);
+        action.Finish(preface);
+        if (room) platform::MsgInfo(db::Action::Prefaced(preface, refusal));
         if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -167,38 +206,42 @@ void FrmProdBuyPrice_save::btnSave_Click() {
         action.MarkStored();
     } else if (o.ok()) {
         action.MarkNotStored(QStringLiteral("수정된 내용이 없거나, 자료저장을 실패하였습니다."));
-    } else if (o.MayHaveRun() && !action.Broken() && db::gConn[0] && db::gConn[0]->EndLostSession()) {
+    } else if (o.MayHaveRun() && !action.Broken()) {
         // The answer was lost: once the session that sent the write has ended, the office row
         // tells whether it landed.
-        db::RecordsetPtr rs;
-        const db::StatementOutcome r = db::Read(rs, BuyPriceStoredSql(pcode_, db::giOCode, p), true);
-        if (r.ok() && rs && !rs->EOF_()) {
-            if (rs->Fields(0).Value().toLong() >= 1) action.MarkStored();
-            else action.MarkNotStored();
-        }
-        db::CloseRS(rs);
+        const std::optional<bool> stored =
+            db::gConn[0] && db::gConn[0]->EndLostSession() ? PriceStored(p) : std::nullopt;
+        if (!stored)
+            action.MarkCannotTell(kPriceUnknown);
+        else if (*stored)
+            action.MarkStored();
+        else
+            action.MarkNotStored();
+    } else if (o.MayHaveRun()) {
+        // A server that did not answer in time is not asked again before the box: the user has
+        // waited once. It is asked once the box is read.
+        action.MarkCannotTell(kPriceUnknown);
     }
-    db::Action::Verdict v = action.Finish();
+    db::Action::Verdict v = action.Finish(preface);
     // A price whose fate the box could not tell is looked up once the box is read, where the
-    // server answers again: a stored one closes the dialog as any stored price does.
-    if (v == db::Action::Verdict::CannotTell && db::ConnectAgainIfLost()) {
-        db::ReadOnlyAction readOnly;
-        db::RecordsetPtr rs;
-        const db::StatementOutcome r = db::Read(rs, BuyPriceStoredSql(pcode_, db::giOCode, p), true);
-        if (r.ok() && rs && !rs->EOF_()) {
-            if (rs->Fields(0).Value().toLong() >= 1)
-                v = db::Action::Verdict::Stored;
-            else
-                platform::MsgInfo(QStringLiteral("확인 결과 매입단가는 저장되지 않았습니다. 다시 저장해 주십시오."));
+    // server answers again: a stored one closes the dialog as any stored price does. One that
+    // cannot be looked up then is said so, and looked up by the next save before it writes.
+    if (v == db::Action::Verdict::CannotTell && o.MayHaveRun()) {
+        const std::optional<bool> stored = db::ConnectAgainIfLost() ? PriceStored(p) : std::nullopt;
+        if (!stored) {
+            unchecked_ = p;
+            platform::MsgBox(kPriceNotChecked, platform::vbExclamation);
+        } else if (*stored) {
+            v = db::Action::Verdict::Stored;
+        } else {
+            platform::MsgInfo(QStringLiteral("확인 결과 매입단가는 저장되지 않았습니다. 다시 저장해 주십시오."));
         }
-        db::CloseRS(rs);
     }
     if (v != db::Action::Verdict::Stored) {
         if (isVisible()) htField->setFocus(Qt::OtherFocusReason);
         return;
     }
-    platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);
-    accept();
+    Stored();
 }
 
 void FrmProdBuyPrice_save::changeEvent(QEvent* e) {

@@ -3,6 +3,7 @@
 // price for the login office. It shows the office row's current price and writes the new one to
 // both the purchase and the sale price of that row (F2).
 #include <QDialog>
+#include <optional>
 
 #include "controls/PurchasePrice.h"
 #include "order/OrderWindows.h"
@@ -51,6 +52,14 @@ class FrmProdBuyPrice_save : public QDialog, public order::BuyPriceDialog {
 
   private:
     void DispRec();
+    // Whether the office row holds price p (statement form) as both prices; none when the read
+    // failed.
+    std::optional<bool> PriceStored(const QString& p) const;
+    // The stored save's end: the notice, and the dialog closes.
+    void Stored();
+    // The price of an earlier save whose answer was lost and that could not be looked up since:
+    // the next save looks it up first.
+    std::optional<QString> unchecked_;
     QString pcode_;
     bool noRow_ = false;
     QString readPrice_;   // the office's price as read

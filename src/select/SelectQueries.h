@@ -49,6 +49,7 @@ QString ConstSelSql(const ConstSelQuery& q);
 
 struct ConstRecord {
     QString ccode, constname, startdate, overdate, bigo, charge, charge2, con_tel, con_fax;
+    bool operator==(const ConstRecord&) const = default;
 };
 QString ConstInsertSql(int office, const ConstRecord& r);
 QString ConstUpdateSql(long code, const ConstRecord& r);

@@ -49,11 +49,17 @@ void RestoreLoginPwd() {
             "ALTER TABLE tallyn_hanbit.customer RENAME COLUMN loginpwd_gone TO loginpwd"));
 }
 
+// Types s as keys: ASCII as key clicks, Hangul as key events with their text.
 void TypeInto(controls::YQText* box, const QString& s) {
     box->setFocus(Qt::TabFocusReason);
     box->txtBox()->selectAll();
     QTest::keyClick(box->txtBox(), Qt::Key_Delete);
-    QTest::keyClicks(box->txtBox(), s);
+    for (const QChar c : s) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box->txtBox(), c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, box->txtBox(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 }  // namespace
@@ -165,11 +171,16 @@ class TestFrmCngPWD : public QObject {
         QVERIFY(!text.contains(db::EncodeSQLLogLine(pwd).toLatin1()));
     }
 
-    // A customer whose stored password fills its column (set elsewhere) types it whole into the
-    // old password's box and can change it.
+    // A customer whose stored password fills its column (set elsewhere; the column counts
+    // characters) types it whole into the old password's box and can change it.
+    void longStoredPasswordChanged_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("twenty letters") << QStringLiteral("abcdefghij0123456789");
+        QTest::newRow("eleven Hangul") << QString(11, QChar(u'암'));
+    }
     void longStoredPasswordChanged() {
         REQUIRE_SERVER();
-        const QString stored = QStringLiteral("abcdefghij0123456789");
+        QFETCH(QString, stored);
         QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.customer SET loginpwd = %1 WHERE code = %2")
                                      .arg(Quoted(stored), Quoted(kCode))));
         QCOMPARE(StoredPwd(kCode), stored);
@@ -195,13 +206,14 @@ class TestFrmCngPWD : public QObject {
         QCOMPARE(StoredPwd(kCode), QString());
     }
 
-    // A new password takes ten CP949 bytes at most: ten letters; the old one as many as the
-    // password column holds (20), as it is stored. No box has an input method for Hangul.
+    // A new password takes ten CP949 bytes at most: ten letters; the old one as many characters
+    // as the password column holds (20), as it is stored. No box has an input method for Hangul.
     void passwordBoxes() {
         FrmCngPWD w;
         QCOMPARE(w.windowTitle(), QString("로그인 암호변경"));
         for (auto* box : w.htField) {
-            QCOMPARE(box->MaxLength(), box == w.htField[0] ? 20 : 10);
+            QCOMPARE(box->MaxLength(), box == w.htField[0] ? 0 : 10);
+            QCOMPARE(box->MaxChars(), box == w.htField[0] ? 20 : 0);
             QCOMPARE(box->txtBox()->echoMode(), QLineEdit::Password);
             QCOMPARE(box->IMEMode(), 3);
         }

@@ -279,7 +279,8 @@ class TestTextFormat : public QObject {
 
     // The user's edit held to a box's limits: the part the edit put in keeps its longest start
     // that fits, and the limit that kept less is the one named; a text that was too long before
-    // the edit (shown as stored) may be shortened but never made longer.
+    // the edit (shown as stored) may be shortened, what the edit did not touch of it is kept
+    // whole, and what the edit put in keeps only the room the limit leaves beside that.
     void holdEdit_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
@@ -304,7 +305,12 @@ class TestTextFormat : public QObject {
         QTest::newRow("stored too long, a part replaced by less")
             << "abcdef" << "aXf" << 3 << 0 << "aXf" << 2 << none << false;
         QTest::newRow("stored too long, a part replaced by more")
-            << "abcdef" << "aWXYZ!f" << 3 << 0 << "aWXYZf" << 5 << chars << true;
+            << "abcdef" << "aWXYZ!f" << 3 << 0 << "aWf" << 2 << chars << true;
+        // Thirty syllables (60 bytes) in a box of 50: ten of them replaced by a paste of 26
+        // letters keeps the ten that fit beside the twenty syllables not touched.
+        QTest::newRow("stored too long in bytes, a part replaced by more")
+            << QString(30, QChar(u'공')) << QString(10, QChar(u'공')) + "abcdefghijklmnopqrstuvwxyz" + QString(10, QChar(u'공'))
+            << 0 << 50 << QString(10, QChar(u'공')) + "abcdefghij" + QString(10, QChar(u'공')) << 20 << bytes << true;
         QTest::newRow("a pair stays whole") << "a" << QStringLiteral("a\U0001F600") << 2 << 0 << "a" << 1 << chars
                                             << false;
     }

@@ -312,6 +312,8 @@ class TestYQText : public QObject {
         QTest::newRow("1.5") << true << "1.5" << "1" << 2;
         QTest::newRow("1.25 without separators") << false << "1.25" << "1" << 3;
         QTest::newRow("1.5, Backspace, then 3") << true << "1.5\b3" << "3" << 2;
+        // A click moves the caret on: what is typed after it is no decimal of the point.
+        QTest::newRow("12., a click, then 5") << true << "12.@5" << "125" << 1;
     }
     void pointKeyWithoutDecimals() {
         QFETCH(bool, separate);
@@ -326,6 +328,8 @@ class TestYQText : public QObject {
         for (QChar c : keys) {
             if (c == u'\b')
                 QTest::keyClick(in(), Qt::Key_Backspace);
+            else if (c == u'@')
+                QTest::mouseClick(in(), Qt::LeftButton, {}, QPoint(in()->width() - 3, in()->height() / 2));
             else
                 QTest::keyClick(in(), c.toLatin1());
         }
@@ -443,10 +447,9 @@ class TestYQText : public QObject {
         QCOMPARE(testing::Env().messages->boxes.size(), 0);
     }
 
-    // A stored text longer than the box takes, edited: shortening is taken as made, nothing of
-    // the stored text is cut while the user edits; what would make it longer is refused with one
-    // notice that names the limit; leaving it edited and still too long says so before it is cut
-    // to MaxLength. A character limit cuts nothing on leaving (its column holds what is stored).
+    // A stored text longer than the box takes, edited: shortening is taken as made, and nothing
+    // the user did not touch is cut, while editing or on leaving; what the user puts in keeps only
+    // the room the limit leaves beside the untouched text, with one notice that names the limit.
     void overLongStoredTextEdited_data() {
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("chars");
@@ -455,21 +458,24 @@ class TestYQText : public QObject {
         QTest::addColumn<QString>("left");   // after leaving
         QTest::addColumn<QStringList>("told");
         const QString s30(30, QChar(u'공'));
-        const QString leaveMessage = QStringLiteral(
-            "최대 입력 길이를 초과하였습니다. 입력된 자료는 길이에 맞게 자동으로 짤립니다.\n\n"
-            "현재 입력된 길이는 58 이며, 최대입력 길이는 50 입니다.\n(한글은 한 글자당 길이가 2입니다.)");
         QTest::newRow("bytes: a key typed") << 50 << 0 << "type" << s30 << s30
                                             << QStringList{controls::OverLimitNotice(60, 50, true)};
         QTest::newRow("bytes: a paste") << 50 << 0 << "paste" << s30 << s30
                                         << QStringList{controls::OverLimitNotice(60, 50, true)};
         QTest::newRow("bytes: one syllable taken away")
-            << 50 << 0 << "backspace" << s30.left(29) << s30.left(25) << QStringList{leaveMessage};
+            << 50 << 0 << "backspace" << s30.left(29) << s30.left(29) << QStringList();
+        QTest::newRow("bytes: ten syllables replaced by a paste")
+            << 50 << 0 << "replace" << s30.left(10) + "abcdefghij" + s30.left(10)
+            << s30.left(10) + "abcdefghij" + s30.left(10) << QStringList{controls::OverLimitNotice(60, 50, true)};
         QTest::newRow("chars: a key typed") << 0 << 20 << "type" << s30 << s30
                                             << QStringList{controls::OverLimitNotice(30, 20, false)};
         QTest::newRow("chars: a paste") << 0 << 20 << "paste" << s30 << s30
                                         << QStringList{controls::OverLimitNotice(30, 20, false)};
         QTest::newRow("chars: one taken away") << 0 << 20 << "backspace" << s30.left(29) << s30.left(29)
                                                << QStringList();
+        QTest::newRow("chars: ten replaced by a paste")
+            << 0 << 20 << "replace" << s30.left(20) << s30.left(20)
+            << QStringList{controls::OverLimitNotice(30, 20, false)};
     }
     void overLongStoredTextEdited() {
         QFETCH(int, bytes);
@@ -488,6 +494,10 @@ class TestYQText : public QObject {
         } else if (edit == QLatin1String("paste")) {
             QApplication::clipboard()->setText("xy");
             QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
+        } else if (edit == QLatin1String("replace")) {
+            in()->setSelection(10, 10);
+            QApplication::clipboard()->setText("abcdefghijklmnopqrstuvwxyz");
+            QTest::keyClick(in(), Qt::Key_V, Qt::ControlModifier);
         } else {
             QTest::keyClick(in(), Qt::Key_Backspace);
         }
@@ -500,28 +510,29 @@ class TestYQText : public QObject {
         QCOMPARE(said, told);
     }
 
-    // A limit set under a text the box already holds, then edited by the user: leaving says so
-    // and cuts.
+    // A text that fitted the limit, made longer by the leave's own format (telephone hyphens, a
+    // time's colon, the ten-digit hyphens): leaving says so and cuts it to the limit.
     void lengthMessageOnLeaving_data() {
+        QTest::addColumn<int>("type");
         QTest::addColumn<int>("maxLength");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<int>("bytes");
-        QTest::newRow("six syllables in 10")
-            << 10 << QString("가나다라마바") << QString("가나다라마") << 12;
-        QTest::newRow("three syllables in 5") << 5 << QString("가나다") << QString("가나") << 6;
-        QTest::newRow("latin") << 3 << QString("abcd") << QString("abc") << 4;
+        QTest::newRow("telephone") << int(YQText::kTelNo) << 11 << "0212345678" << "02-1234-567" << 12;
+        QTest::newRow("time") << int(YQText::kTime) << 4 << "1425" << "14:2" << 5;
+        QTest::newRow("ten digits") << int(YQText::kTenDigit) << 10 << "1234567890" << "123-456-78" << 12;
     }
     void lengthMessageOnLeaving() {
+        QFETCH(int, type);
         QFETCH(int, maxLength);
-        QFETCH(QString, text);
+        QFETCH(QString, typed);
         QFETCH(QString, kept);
         QFETCH(int, bytes);
-        box->setText(text + QLatin1Char('x'));
+        box->setAcceptType(type);
         box->setMaxLength(maxLength);
         Enter();
-        QTest::keyClick(in(), Qt::Key_End);
-        QTest::keyClick(in(), Qt::Key_Backspace);
+        Type(in(), typed);
+        QCOMPARE(in()->text(), typed);
         Leave();
         QCOMPARE(in()->text(), kept);
         const auto& boxes = testing::Env().messages->boxes;

@@ -31,6 +31,15 @@ QString Row(const QString& pcode, int office) {
                                   .arg(office));
 }
 
+// The dialog of product B'1 on a new session, shown and active as the user sees it.
+bool ShowActive(FrmProdBuyPrice_save& w) {
+    if (!Connect()) return false;
+    w.SetFormMode(QStringLiteral("B'1"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
 }  // namespace
 
 class TestBuyPrice : public QObject {
@@ -111,6 +120,8 @@ class TestBuyPrice : public QObject {
         QTest::newRow("two decimals, none in the option") << 0 << "1234.56" << "1,234.56";
         QTest::newRow("two decimals, one in the option") << 1 << "99.95" << "99.95";
         QTest::newRow("one decimal, two in the option") << 2 << "12500.50" << "12,500.50";
+        // Typed, a price below 0 is refused; left as stored, it is written back as read.
+        QTest::newRow("below 0, as the rules would refuse it") << 0 << "-300.00" << "-300";
     }
     void storedPriceShownAsStored() {
         REQUIRE_SERVER();
@@ -131,16 +142,27 @@ class TestBuyPrice : public QObject {
         QVERIFY(Env().messages->boxes.isEmpty());
     }
 
+    // Esc closes the dialog as its close button does, from the price box too, and stores nothing.
+    void escCloses() {
+        REQUIRE_SERVER();
+        FrmProdBuyPrice_save w;
+        QVERIFY(ShowActive(w));
+        w.htField->setText(QStringLiteral("13000"));
+        w.htField->txtBox()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w.htField->txtBox());
+        QTest::keyClick(w.htField->txtBox(), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(Row(QStringLiteral("B''1"), 1), QStringLiteral("12500.00/15000.00"));
+        QVERIFY(Env().messages->boxes.isEmpty());
+    }
+
     // The point key in the box of a price option without decimals is refused with the beep and
     // the digits typed stay: "12." saves 12.
     void pointKeyTyped() {
         REQUIRE_SERVER();
-        QVERIFY(Connect());
         FrmProdBuyPrice_save w;
-        w.SetFormMode(QStringLiteral("B'1"));
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(ShowActive(w));
         QTRY_VERIFY(w.htField->txtBox()->hasFocus());
         Env().beeps = 0;
         QTest::keyClicks(w.htField->txtBox(), QStringLiteral("12."));

@@ -496,22 +496,32 @@ class TestConstSel : public QObject {
         QTest::addColumn<int>("box");  // 1 to 4: htField, 5: the memo
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message");  // "" when the save stores it without a box
+        QTest::addColumn<QString>("memoColumn");  // the memo column's definition; "" as it is
         const QString tail = QStringLiteral("\r\n\r\n이 문자를 지우거나 다른 문자로 바꾸어 입력해 주십시오.");
         QTest::newRow("name") << 1 << "눈☃ 현장" << "눈☃ 현장"
-                              << "[공사명]에 저장할 수 없는 문자가 있습니다: ☃" + tail;
+                              << "[공사명]에 저장할 수 없는 문자가 있습니다: ☃" + tail << "";
         QTest::newRow("memo") << 5 << "메모 😀" << "메모 😀"
-                              << "[메모]에 저장할 수 없는 문자가 있습니다: 😀" + tail;
+                              << "[메모]에 저장할 수 없는 문자가 있습니다: 😀" + tail << "";
         const QString contact = QString(40, QChar(u'홍'));
         QTest::newRow("contact longer than its column")
             << 2 << contact << contact.left(30)
-            << "입력할 수 있는 글자 수(30자)를 넘어 30자까지만 입력되었습니다.";
+            << "입력할 수 있는 글자 수(30자)를 넘어 30자까지만 입력되었습니다." << "";
+        // The memo takes what its column holds, not the 200 it takes while that is not known.
+        const QString memo = QString(230, QChar(u'메'));
+        QTest::newRow("memo past 200 into a wider column") << 5 << memo << memo << "" << "VARCHAR(255)";
     }
     void storableText() {
         QFETCH(int, box);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, message);
+        QFETCH(QString, memoColumn);
+        const auto restore = qScopeGuard(
+            [] { custfixture::Exec("ALTER TABLE {db}.constrt MODIFY bigo VARCHAR(200) NOT NULL DEFAULT ''"); });
+        if (!memoColumn.isEmpty())
+            QVERIFY(custfixture::Exec(QStringLiteral("ALTER TABLE {db}.constrt MODIFY bigo %1 NOT NULL DEFAULT ''")
+                                          .arg(memoColumn)));
         FrmConst_save d;
         d.SetFormMode(1, nullptr, QStringLiteral("새 현장"), QStringLiteral("C00001"), QStringLiteral("가나"));
         d.chkContinueAdd->setChecked(false);
@@ -530,6 +540,12 @@ class TestConstSel : public QObject {
         QApplication::processEvents();
         QCOMPARE(box == 5 ? d.txtBigo->toPlainText() : d.htField[box]->Text(), shown);
         d.btnSave_Click();
+        if (message.isEmpty()) {
+            QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(LastBox()));
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(Scalar("SELECT bigo FROM {db}.constrt WHERE code = 5"), shown);
+            return;
+        }
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(LastBox(), message);
         if (shown == typed) {
@@ -658,6 +674,49 @@ class TestConstSel : public QObject {
         QCOMPARE(Scalar(QStringLiteral("SELECT CONCAT(%1, '|') FROM {db}.constrt WHERE code = 2").arg(column)), before);
         QVERIFY(Scalar(QStringLiteral("SELECT CONCAT(bigo, charge2) FROM {db}.constrt WHERE code = 2"))
                     .contains(change == QLatin1String("memo") ? QStringLiteral(" 추가") : QStringLiteral("x")));
+    }
+
+    // A stored date the date box cannot show stands beside it and is kept by a save, until the
+    // user empties it with the button beside it, or types into the box and erases what was
+    // typed: the save then writes the empty box, and the site is no longer completed.
+    void storedDateCleared_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("not yet known, the button beside it") << "미정" << "button";
+        QTest::newRow("not yet known, a date typed and erased") << "미정" << "typed and erased";
+        QTest::newRow("with points, the button beside it") << "2024.12.31" << "button";
+    }
+    void storedDateCleared() {
+        QFETCH(QString, stored);
+        QFETCH(QString, how);
+        QVERIFY(custfixture::Exec(QStringLiteral("UPDATE {db}.constrt SET overdate = '%1' WHERE code = 2").arg(stored)));
+        FrmConst_save d;
+        d.SetFormMode(2, nullptr, QStringLiteral("2"), QString(), QString());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(d.lblStoredDate[1]->isVisible());
+        QVERIFY(d.btnClearDate[1]->isVisible());
+        QVERIFY(!d.btnClearDate[0]->isVisible());
+        // Shown whole beside its button.
+        QVERIFY(d.lblStoredDate[1]->sizeHint().width() <= d.lblStoredDate[1]->width());
+        QVERIFY(!d.lblStoredDate[1]->geometry().intersects(d.btnClearDate[1]->geometry()));
+        if (how == QLatin1String("button")) {
+            d.btnClearDate[1]->click();
+        } else {
+            QLineEdit* box = d.hdField[1]->meDate();
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            box->setCursorPosition(0);
+            QTest::keyClick(box, Qt::Key_2);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QCOMPARE(d.hdField[1]->Text(), QString());
+        }
+        QVERIFY(!d.lblStoredDate[1]->isVisible());
+        QCOMPARE(d.hdField[1]->Text(), QString());
+        d.btnSave_Click();
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(LastBox()));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(Scalar("SELECT CONCAT(overdate, '|') FROM {db}.constrt WHERE code = 2"), QStringLiteral("|"));
     }
 
     // A new site started from a search word longer than the name box types: the word is shown
