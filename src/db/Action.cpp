@@ -381,7 +381,9 @@ QString Action::boxText(Verdict v) const {
         }
         break;
     }
-    if (!givenUp_.isEmpty()) head += QStringLiteral("\r\n") + GivenUpText(givenUp_);
+    // Values typed and given up are named where a statement failed: the window's own refusals
+    // (a row deleted elsewhere) say in their words what became of the change.
+    if (!givenUp_.isEmpty() && f) head += QStringLiteral("\r\n") + GivenUpText(givenUp_);
     if (f && f->result != R::NotSent) return head + QStringLiteral("\r\n\r\n") + Detail(*f);
     // An error the program raised because a statement could not be sent (the server found away
     // before, and told) is no news to the user: the verdict says what became of the change.

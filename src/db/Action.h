@@ -193,7 +193,7 @@ class Action {
     // The message, when given, says it in the action's own words.
     void MarkCannotTell(const QString& message = QString());
     // Values the user typed that the failed change gave up: their controls show what is stored
-    // instead, and the box (of any verdict but stored) names them. Empty values are named too.
+    // instead, and the box of a failed statement names them (empty values too).
     void NoteGivenUp(const QStringList& typed);
     void NoteGivenUp(const QString& typed) { NoteGivenUp(QStringList{typed}); }
     static QString GivenUpText(const QStringList& typed);

@@ -1,8 +1,9 @@
 // What the order window remembers of a field after a save that failed: every editable control
 // and cell of the order (the header's text boxes, the courier choices, the delivery date, a
 // line's quantity) is changed by the user and saved, by leaving it or by a command (F5), while
-// the server refuses the write (a trigger), kills the session, freezes past the read limit or
-// holds the row in another session until the lock wait ends. Once the window has settled, a
+// the server refuses the write (a trigger), kills the session, freezes past the read limit, holds
+// the row in another session until the lock wait ends, or carries the write out and its answer
+// is lost. Once the window has settled, a
 // second client stores another value; the user then only moves the focus and presses the next
 // command. The other client's value stays stored, the window sends no write the user did not
 // cause, and the control shows what is stored. A save that was not stored gives the typed value
@@ -64,8 +65,9 @@ const Field kFields[] = {
     {"quantity", kQty, 1, "ordqnt", "37", "41"},
 };
 
-enum Fault { kRefused, kSessionKilled, kFrozen, kLockWait };
-const char* const kFaultNames[] = {"refused", "session killed", "frozen past the read limit", "lock wait"};
+enum Fault { kRefused, kSessionKilled, kFrozen, kLockWait, kAnswerLost };
+const char* const kFaultNames[] = {"refused", "session killed", "frozen past the read limit", "lock wait",
+                                   "answer lost after the write ran"};
 
 QString ServerDatePlus(const QString& days) {
     return TestServer::Scalar(QStringLiteral("SELECT CURDATE() + INTERVAL %1 DAY").arg(days));
@@ -248,7 +250,7 @@ class TestSavedFields : public QObject {
         QTest::addColumn<int>("fault");
         QTest::addColumn<bool>("byCommand");
         for (int f = 0; f < int(std::size(kFields)); ++f)
-            for (int fault = kRefused; fault <= kLockWait; ++fault)
+            for (int fault = kRefused; fault <= kAnswerLost; ++fault)
                 for (bool byCommand : {false, true})
                     QTest::addRow("%s, %s, %s", kFields[f].name, kFaultNames[fault], byCommand ? "F5" : "left")
                         << f << fault << byCommand;
@@ -272,7 +274,7 @@ class TestSavedFields : public QObject {
             hit = true;
             if (fault == kSessionKilled) TestServer::KillSession(static_cast<unsigned long>(conn->thread_id()));
             if (fault == kFrozen) TestServer::Freeze();
-            return 0u;
+            return fault == kAnswerLost ? 2013u | db::cMySQL::kFaultAfterRun : 0u;
         };
         if (fault == kRefused) {
             QVERIFY(TestServer::Exec(QStringLiteral("CREATE TRIGGER tallyn_hanbit.refuse_header BEFORE UPDATE ON "
@@ -312,8 +314,11 @@ class TestSavedFields : public QObject {
         QCOMPARE(Shown(m, f), Stored(f));
         const QString box = Env().messages->boxes.first().text;
         QCOMPARE(Env().messages->boxes.size(), 1);
-        // Not stored: the box names the value given up.
-        if (fault != kFrozen) {
+        // Carried out, its answer lost: the window shows it stored once the box is read. Not
+        // stored: the box names the value given up.
+        if (fault == kAnswerLost) {
+            QCOMPARE(settled, Meant(f, f.typed));
+        } else if (fault != kFrozen) {
             QCOMPARE(settled, before);
             QVERIFY2(box.contains(db::Action::GivenUpText({Named(m, f)})), qPrintable(box));
         }
