@@ -10,6 +10,7 @@
 // up: the control shows what is stored, and the failure's one box names the value typed.
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
 #include "platform/Config.h"
+#include "platform/NumberFormat.h"
 #include "support/FaultTable.h"
 #include "FaultKit.h"
 #include "KeptSignIn.h"
@@ -149,7 +151,8 @@ void Enter(FrmMain* m, const Field& f) {
         controls::DateBoxBase* box = m->hdField(1);
         box->meDate()->setFocus(Qt::TabFocusReason);
         box->meDate()->setCursorPosition(0);
-        for (QChar c : Meant(f, f.typed).remove(QLatin1Char('-'))) QTest::keyClicks(box->meDate(), QString(c));
+        const QString digits = Meant(f, f.typed).remove(QLatin1Char('-'));
+        for (QChar c : digits) QTest::keyClicks(box->meDate(), QString(c));
         break;
     }
     case kQty: testing::StartTypingCell(m, dc::Qty, 1, QString::fromLatin1(f.typed)); break;
@@ -192,14 +195,7 @@ class TestSavedFields : public QObject {
 
     // The customer's window with the delivery panel and the courier choices, order kOrd shown.
     FrmMain* Open() {
-        FrmMain* m = kept_.Take();
-        if (!m) {
-            m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-            if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
-        }
-        m->ShowOrder(kOrd);
-        m->activateWindow();
-        if (!QTest::qWaitForWindowActive(m) || m->ShownOrdNo() != kOrd) return nullptr;
+        FrmMain* m = testing::ShowOrderSignedIn(kept_, kOrd);
         testing::faults::ResetBoxes();
         return m;
     }
@@ -217,11 +213,8 @@ class TestSavedFields : public QObject {
         kept_.Begin(QStringLiteral("customer, flag B, delivery panel, short limits"));
         testing::faults::UseShortLimits();
         FrmMain::gListFollowMs = 20;
-        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
-        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
-                                 QStringLiteral("hanbit_ord"));
-        QVERIFY(TestServer::Exec(QStringLiteral(
-            "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')")));
+        QVERIFY(testing::UseCourierAndDeliveryPanel());
+        DropTriggers();  // left by a run that ended midway
         testing::DropTestOrders();
         QVERIFY(testing::AddTestOrder(kOrd, QStringLiteral("000001"), 0,
                                       {QStringLiteral("A00001:5"), QStringLiteral("A00003:2")}));
@@ -234,8 +227,7 @@ class TestSavedFields : public QObject {
         watch_.reset();
         TestServer::Thaw();
         locks_.reset();
-        for (const auto& c : db::gConn)
-            if (c) c->SetFaultHook(nullptr);
+        testing::UnhookSessions();
         Env().messages->openWhile = nullptr;
         DropTriggers();
         kept_.End();
@@ -300,20 +292,21 @@ class TestSavedFields : public QObject {
         };
         Save(m, f, byCommand);
         QTRY_VERIFY(hit);
-        // The failure's one box, and then the window settles on what is stored.
-        QTRY_VERIFY_WITH_TIMEOUT(!Env().messages->boxes.isEmpty(), 20000);
+        // The failure's one box (none where a look-up found the change stored), and then the
+        // window settles on what is stored.
+        if (fault != kAnswerLost) QTRY_VERIFY_WITH_TIMEOUT(!Env().messages->boxes.isEmpty(), 20000);
         watch_.reset();
         TestServer::Thaw();
         locks_.reset();
         DropTriggers();
-        for (const auto& c : db::gConn)
-            if (c) c->SetFaultHook(nullptr);
+        testing::UnhookSessions();
         const QString settled = Stored(f);
         QTRY_COMPARE_WITH_TIMEOUT(Shown(m, f), settled, 10000);
         QTest::qWait(200);  // the window's own work after the box (a reread) is done
         QCOMPARE(Shown(m, f), Stored(f));
-        const QString box = Env().messages->boxes.first().text;
-        QCOMPARE(Env().messages->boxes.size(), 1);
+        const qsizetype told = Env().messages->boxes.size();
+        QVERIFY(told == 1 || (fault == kAnswerLost && told == 0));
+        const QString box = told > 0 ? Env().messages->boxes.first().text : QString();
         // Carried out, its answer lost: the window shows it stored once the box is read. Not
         // stored: the box names the value given up.
         if (fault == kAnswerLost) {
@@ -327,12 +320,7 @@ class TestSavedFields : public QObject {
         const QString other = Meant(f, f.other);
         QVERIFY(StoreElsewhere(f, other));
         QStringList sent;
-        for (const auto& c : db::gConn)
-            if (c)
-                c->SetFaultHook([&sent](const QString& sql) -> unsigned {
-                    sent << sql;
-                    return 0u;
-                });
+        testing::RecordEveryStatement(&sent);
         QWidget* elsewhere = f.kind == kBox && f.index == 5 ? m->htField(3)->txtBox() : m->htField(5)->txtBox();
         elsewhere->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
@@ -342,7 +330,7 @@ class TestSavedFields : public QObject {
         for (const QString& s : sent) QVERIFY2(!IsWrite(s), qPrintable(s));
         QCOMPARE(Stored(f), other);
         QTRY_COMPARE(Shown(m, f), other);
-        QCOMPARE(Env().messages->boxes.size(), 1);
+        QCOMPARE(Env().messages->boxes.size(), told);
     }
 };
 
