@@ -43,8 +43,8 @@ const long kOrd = 9441;
 
 enum Kind { kBox, kCombo, kDate, kQty };
 // An editable control of the order: its kind, the header box's index (a combo: 0 delivery, 1
-// shipping), the column it is stored in, the value the user enters and the one another client
-// stores later.
+// shipping), the column it is stored in, the value the user enters, the one another client stores
+// once the window has settled, and the one another client stores while the window cannot tell.
 struct Field {
     const char* name;
     Kind kind;
@@ -52,24 +52,26 @@ struct Field {
     const char* column;
     const char* typed;
     const char* other;
+    const char* midway;
 };
 const Field kFields[] = {
-    {"memo", kBox, 5, "bigo", "typed memo", "other memo"},
-    {"receiver", kBox, 7, "shop_receiver_uname", "Kim Minsu", "Lee Jiwoo"},
-    {"phone", kBox, 0, "shop_receiver_phone01", "02-555-0101", "02-777-0303"},
-    {"mobile", kBox, 4, "shop_receiver_phone02", "010-5555-0102", "010-7777-0304"},
-    {"zip code", kBox, 1, "shop_receiver_zipcode", "06236", "04524"},
-    {"address", kBox, 2, "shop_receiver_address", "Teheran-ro 1", "Sejong-daero 9"},
-    {"delivery memo", kBox, 3, "shop_memo", "leave-at-door", "call-first"},
-    {"courier", kCombo, 0, "ask_delivery_type", "4", "2"},
-    {"shipping kind", kCombo, 1, "ask_shipping_type", "1", "2"},
-    {"delivery date", kDate, 1, "deldate", "3", "5"},  // days after the server's date
-    {"quantity", kQty, 1, "ordqnt", "37", "41"},
+    {"memo", kBox, 5, "bigo", "typed memo", "other memo", "midway memo"},
+    {"receiver", kBox, 7, "shop_receiver_uname", "Kim Minsu", "Lee Jiwoo", "Choi Yuna"},
+    {"phone", kBox, 0, "shop_receiver_phone01", "02-555-0101", "02-777-0303", "02-888-0404"},
+    {"mobile", kBox, 4, "shop_receiver_phone02", "010-5555-0102", "010-7777-0304", "010-8888-0405"},
+    {"zip code", kBox, 1, "shop_receiver_zipcode", "06236", "04524", "03154"},
+    {"address", kBox, 2, "shop_receiver_address", "Teheran-ro 1", "Sejong-daero 9", "Jong-ro 3"},
+    {"delivery memo", kBox, 3, "shop_memo", "leave-at-door", "call-first", "by-noon"},
+    {"courier", kCombo, 0, "ask_delivery_type", "4", "2", "3"},
+    {"shipping kind", kCombo, 1, "ask_shipping_type", "1", "2", "3"},
+    {"delivery date", kDate, 1, "deldate", "3", "5", "7"},  // days after the server's date
+    {"quantity", kQty, 1, "ordqnt", "37", "41", "43"},
 };
 
-enum Fault { kRefused, kSessionKilled, kFrozen, kLockWait, kAnswerLost };
+enum Fault { kRefused, kSessionKilled, kFrozen, kLockWait, kAnswerLost, kOverwritten };
 const char* const kFaultNames[] = {"refused", "session killed", "frozen past the read limit", "lock wait",
-                                   "answer lost after the write ran"};
+                                   "answer lost after the write ran",
+                                   "answer lost, another value stored before the window reads"};
 
 QString ServerDatePlus(const QString& days) {
     return TestServer::Scalar(QStringLiteral("SELECT CURDATE() + INTERVAL %1 DAY").arg(days));
@@ -242,7 +244,7 @@ class TestSavedFields : public QObject {
         QTest::addColumn<int>("fault");
         QTest::addColumn<bool>("byCommand");
         for (int f = 0; f < int(std::size(kFields)); ++f)
-            for (int fault = kRefused; fault <= kAnswerLost; ++fault)
+            for (int fault = kRefused; fault <= kOverwritten; ++fault)
                 for (bool byCommand : {false, true})
                     QTest::addRow("%s, %s, %s", kFields[f].name, kFaultNames[fault], byCommand ? "F5" : "left")
                         << f << fault << byCommand;
@@ -260,13 +262,16 @@ class TestSavedFields : public QObject {
         QCOMPARE(Shown(m, f), before);
 
         // The fault meets the field's write; the server is back while its box is read.
-        bool hit = false;
-        const auto atWrite = [&hit, fault](db::cMySQL* conn, const QString& sql) -> unsigned {
+        bool hit = false, midway = false;
+        const auto atWrite = [&hit, &midway, &f, fault](db::cMySQL* conn, const QString& sql) -> unsigned {
+            // The first read after the lost answer finds another client's value.
+            if (hit && fault == kOverwritten && !midway && sql.startsWith(QLatin1String("SELECT")))
+                midway = StoreElsewhere(f, Meant(f, f.midway));
             if (hit || !IsFieldWrite(sql)) return 0u;
             hit = true;
             if (fault == kSessionKilled) TestServer::KillSession(static_cast<unsigned long>(conn->thread_id()));
             if (fault == kFrozen) TestServer::Freeze();
-            return fault == kAnswerLost ? 2013u | db::cMySQL::kFaultAfterRun : 0u;
+            return fault == kAnswerLost || fault == kOverwritten ? 2013u | db::cMySQL::kFaultAfterRun : 0u;
         };
         if (fault == kRefused) {
             QVERIFY(TestServer::Exec(QStringLiteral("CREATE TRIGGER tallyn_hanbit.refuse_header BEFORE UPDATE ON "
@@ -311,6 +316,9 @@ class TestSavedFields : public QObject {
         // stored: the box names the value given up.
         if (fault == kAnswerLost) {
             QCOMPARE(settled, Meant(f, f.typed));
+        } else if (fault == kOverwritten) {
+            QVERIFY(midway);
+            QCOMPARE(settled, Meant(f, f.midway));
         } else if (fault != kFrozen) {
             QCOMPARE(settled, before);
             QVERIFY2(box.contains(db::Action::GivenUpText({Named(m, f)})), qPrintable(box));
@@ -331,6 +339,34 @@ class TestSavedFields : public QObject {
         QCOMPARE(Stored(f), other);
         QTRY_COMPARE(Shown(m, f), other);
         QCOMPARE(Env().messages->boxes.size(), told);
+    }
+
+    // A header text the user types again as it is stored is no change: leaving the box, or F5 with
+    // the box open, sends no write.
+    void storedTextTypedAgainSendsNothing_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("byCommand");
+        for (int f = 0; f < int(std::size(kFields)); ++f)
+            if (kFields[f].kind == kBox)
+                for (bool byCommand : {false, true})
+                    QTest::addRow("%s, %s", kFields[f].name, byCommand ? "F5" : "left") << f << byCommand;
+    }
+    void storedTextTypedAgainSendsNothing() {
+        QFETCH(int, field);
+        QFETCH(bool, byCommand);
+        const Field& f = kFields[field];
+        QVERIFY(StoreElsewhere(f, QString::fromUtf8(f.typed)));
+        FrmMain* m = Open();
+        QVERIFY(m);
+        QCOMPARE(Shown(m, f), QString::fromUtf8(f.typed));
+        QStringList sent;
+        testing::RecordEveryStatement(&sent);
+        Enter(m, f);
+        QVERIFY(m->htField(f.index)->bChanged());
+        Save(m, f, byCommand);
+        testing::UnhookSessions();
+        for (const QString& s : sent) QVERIFY2(!IsWrite(s), qPrintable(s));
+        QCOMPARE(Env().messages->boxes.size(), 0);
     }
 };
 
