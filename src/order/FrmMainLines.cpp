@@ -1124,13 +1124,10 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
 
 bool FrmMain::LineWriteStored(long ordNo, const db::StatementOutcome& o) {
     // A failed statement is told by the action's box. A line another user deleted meanwhile
-    // matches no row: the user is told, and the window shows the order as it is stored.
-    if (!o.ok()) {
-        // The answer was lost with the connection: the change may be stored or not, and the
-        // window shows which once it can read again.
-        if (o.MayHaveRun()) ReshowOrderLater(ordNo);
-        return false;
-    }
+    // matches no row: the user is told, and the window shows the order as it is stored. An answer
+    // lost with the connection leaves the change of unknown fate: the window is read again once
+    // the action's box is read (AfterActionEnd), and shows which.
+    if (!o.ok()) return false;
     if (o.FoundRow()) {
         if (db::Action* a = db::Action::Current()) a->MarkStored();
         return true;
