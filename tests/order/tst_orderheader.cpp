@@ -13,13 +13,13 @@
 #include <limits>
 #include <utility>
 
-#include "db/Action.h"
 #include "controls/DateBox.h"
 #include "controls/DateMaskEdit.h"
 #include "controls/DateRules.h"
 #include "controls/FindBoxFinders.h"
 #include "controls/TextFormat.h"
 #include "controls/YQText.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/modSpread60.h"
