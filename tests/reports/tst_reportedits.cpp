@@ -100,6 +100,15 @@ void Activate(QWidget* w) {
     Settle();
 }
 
+// The supplier's remaining-orders list up to the fixture's last order date, shown and queried
+// with F5.
+void ShowQueried(FrmRPT_ord_prod* w) {
+    w->InitForm(1);
+    w->hmDate->setText2(QStringLiteral("2026-12-31"));
+    Activate(w);
+    Press(Qt::Key_F5);
+}
+
 // Prints from the preview where the next command opens one (through its print dialog).
 void PrintIfPreviewed() {
     QTimer::singleShot(0, [] {
@@ -194,10 +203,7 @@ class TestReportEdits : public QObject {
         QFETCH(bool, click);
         QVERIFY(reportfixture::Connect());
         FrmRPT_ord_prod w;
-        w.InitForm(1);
-        w.hmDate->setText2(QStringLiteral("2026-12-31"));
-        Activate(&w);
-        Press(Qt::Key_F5);
+        ShowQueried(&w);
         grid::SpreadGrid* sp = w.List();
         QCOMPARE(reportfixture::Cell(sp, orc::PCode, 2), QStringLiteral("RP01"));
         if (click) ClickCell(sp, orc::BuyPrice, 2);
@@ -248,10 +254,7 @@ class TestReportEdits : public QObject {
         auto* w = new FrmRPT_ord_prod;
         QPointer<FrmRPT_ord_prod> alive(w);
         const auto gone = qScopeGuard([alive] { delete alive.data(); });
-        w->InitForm(1);
-        w->hmDate->setText2(QStringLiteral("2026-12-31"));
-        Activate(w);
-        Press(Qt::Key_F5);
+        ShowQueried(w);
         grid::SpreadGrid* sp = w->List();
         ClickCell(sp, orc::BuyPrice, 2);
         Type(typed);
@@ -307,10 +310,7 @@ class TestReportEdits : public QObject {
         QFETCH(bool, byCommand);
         QVERIFY(reportfixture::Connect());
         FrmRPT_ord_prod w;
-        w.InitForm(1);
-        w.hmDate->setText2(QStringLiteral("2026-12-31"));
-        Activate(&w);
-        Press(Qt::Key_F5);
+        ShowQueried(&w);
         grid::SpreadGrid* sp = w.List();
         ClickCell(sp, orc::BuyPrice, 2);
         Type(QStringLiteral("825"));
