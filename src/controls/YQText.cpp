@@ -50,6 +50,13 @@ QString YQText::Text() const {
 }
 
 void YQText::setText(const QString& v) {
+    ShowText(v);
+    // What the program writes is no change of the user's: the box is unchanged from here on.
+    bChanged_ = false;
+    userChanged_ = false;
+}
+
+void YQText::ShowText(const QString& v) {
     WriteInner(v);
     if (acceptType_ == kNumber && showSeparate_)
         WriteInner(NumberWrite(txtBox_->text(), decPlace_));
@@ -60,12 +67,10 @@ void YQText::setAcceptType(int v) {
     txtBox_->setAlignment(v == kNumber ? Qt::AlignRight | Qt::AlignVCenter
                                        : Qt::AlignLeft | Qt::AlignVCenter);
     if (v == kNumber) {
-        const bool changed = bChanged_;
         if (txtBox_->text().isEmpty())
             WriteInner(QStringLiteral("0"));
         else if (ReadsAsNumber(txtBox_->text()))
             WriteInner(WholeNumberFormat(txtBox_->text(), showSeparate_));
-        bChanged_ = changed;
     }
 }
 
@@ -357,7 +362,8 @@ void YQText::OnTextChanged() {
         }
     }
     lastText_ = txtBox_->text();
-    bChanged_ = true;
+    // Changed means changed by the user: the box's and the program's own writes never set it.
+    if (!writing_) bChanged_ = true;
     emit Change();
 }
 
@@ -435,7 +441,7 @@ void YQText::OnLeave(Qt::FocusReason) {
     }
 
     if (acceptType_ == kNumber) {
-        if (ValueAtStart(txtBox_->text()) == 0.0) setText(QStringLiteral("0"));
+        if (ValueAtStart(txtBox_->text()) == 0.0) ShowText(QStringLiteral("0"));
         emit LostFocus();
         return;
     }

@@ -56,6 +56,8 @@ class YQText : public ControlBase {
 
     // In a number box with separators, the plain number with DecPlace decimals.
     QString Text() const;
+    // The program's write: the box shows v, and is unchanged (bChanged false) until the user
+    // changes it.
     void setText(const QString& v);
     int ConvertCase() const { return convertCase_; }
     void setConvertCase(int v) { convertCase_ = v; }
@@ -83,7 +85,8 @@ class YQText : public ControlBase {
     void setMaxChars(int v) { maxChars_ = v < 0 ? 0 : v; }
     bool Locked() const { return txtBox_->isReadOnly(); }
     void setLocked(bool v) { txtBox_->setReadOnly(v); }
-    // The text changed since the box last got the focus. Read only.
+    // The user changed the text since the box last got the focus or the program last wrote it.
+    // Read only.
     bool bChanged() const { return bChanged_; }
     // 3 disables the input method; 8 (alphanumeric) and 10 (Hangul) set the mode on entry.
     int IMEMode() const { return imeMode_; }
@@ -143,8 +146,11 @@ class YQText : public ControlBase {
     // Refuses the user's entry into a number box: the box shows its text from before the entry
     // again, all selected, and says so once the keys typed meanwhile have been swallowed.
     void RefuseEntry();
-    // Writes the inner box's text; the change handling runs as for typing.
+    // Writes the inner box's text; the change handling runs as for typing, but the write marks
+    // no change of the user's.
     void WriteInner(const QString& s);
+    // Shows v as setText does (a number box formats it), leaving the changed state as it is.
+    void ShowText(const QString& v);
     // Holds the user's edit to MaxLength and MaxChars at once, with one notice naming the limit
     // that cut it (see HoldEdit).
     void HoldToLimits();

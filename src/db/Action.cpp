@@ -317,6 +317,18 @@ void Action::MarkError(long number, const QString& source, const QString& descri
     platform::SetActionFailed(true);
 }
 
+void Action::NoteGivenUp(const QStringList& typed) {
+    if (owner_ != this) return owner_->NoteGivenUp(typed);
+    for (const QString& t : typed)
+        if (!givenUp_.contains(t)) givenUp_ << t;
+}
+
+QString Action::GivenUpText(const QStringList& typed) {
+    QStringList quoted;
+    for (const QString& t : typed) quoted << QLatin1Char('"') + t + QLatin1Char('"');
+    return QStringLiteral("입력한 %1 대신 저장되어 있는 값을 보여 줍니다.").arg(quoted.join(QStringLiteral(", ")));
+}
+
 Action::Verdict Action::verdict() const {
     if (owner_ != this) return owner_->verdict();
     return VerdictOf(writes_, behind_, failed_);
@@ -369,6 +381,9 @@ QString Action::boxText(Verdict v) const {
         }
         break;
     }
+    // Values typed and given up are named where a statement failed: the window's own refusals
+    // (a row deleted elsewhere) say in their words what became of the change.
+    if (!givenUp_.isEmpty() && f) head += QStringLiteral("\r\n") + GivenUpText(givenUp_);
     if (f && f->result != R::NotSent) return head + QStringLiteral("\r\n\r\n") + Detail(*f);
     // An error the program raised because a statement could not be sent (the server found away
     // before, and told) is no news to the user: the verdict says what became of the change.

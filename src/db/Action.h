@@ -192,6 +192,11 @@ class Action {
     // a store the stored part stays stored, and the rest cannot be told: the window is read again.
     // The message, when given, says it in the action's own words.
     void MarkCannotTell(const QString& message = QString());
+    // Values the user typed that the failed change gave up: their controls show what is stored
+    // instead, and the box of a failed statement names them (empty values too).
+    void NoteGivenUp(const QStringList& typed);
+    void NoteGivenUp(const QString& typed) { NoteGivenUp(QStringList{typed}); }
+    static QString GivenUpText(const QStringList& typed);
     // An error the program raised inside the action (an unexpected one): the box tells it after
     // the verdict, unless a failed statement tells the failure already.
     void MarkError(long number, const QString& source, const QString& description);
@@ -255,6 +260,7 @@ class Action {
     Writes beforeOpen_ = Writes::None;
     bool behind_ = false;
     QString message_;
+    QStringList givenUp_;
     std::optional<StatementOutcome> first_;
     bool broken_ = false;
     bool failed_ = false;

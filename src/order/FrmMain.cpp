@@ -405,8 +405,7 @@ void FrmMain::BuildControls() {
         } catch (const platform::AppError& e) {
             // A check that could not read the order (the server out of reach): nothing changed.
             action.MarkError(e);
-            ShowStoredHeaderField(QStringLiteral("ordstate"));
-            HeaderNotSaved();
+            HeaderNotSaved({QStringLiteral("ordstate")});
         }
         FinishAction(action);
     });
@@ -868,8 +867,26 @@ std::function<void()> FrmMain::AfterOpenEdit(std::function<void()> command) {
 }
 
 bool FrmMain::HeaderTextOpen(int index) const {
+    return htField_[size_t(index)]->HasEntered() && HeaderTextChanged(index);
+}
+
+bool FrmMain::HeaderTextChanged(int index) const {
+    // Changed is the user's text against what is stored: a box that shows the stored text again
+    // (the program wrote it, or the user typed it back) has nothing to write.
     const controls::YQText* t = htField_[size_t(index)];
-    return t->HasEntered() && t->bChanged() && t->Text() != m_storedHeader.value(HeaderFieldColumn(index));
+    const QString column = HeaderFieldColumn(index);
+    if (column.isEmpty() || !t->bChanged()) return false;
+    const auto stored = m_storedHeader.constFind(column);
+    return ShownOrdNo() == 0 || stored == m_storedHeader.constEnd() || t->Text() != *stored;
+}
+
+bool FrmMain::HeaderComboChanged(const QComboBox* combo) const {
+    return combo->currentText() != (combo == cmbAckDelType_ ? m_oldDelCompany : m_oldShipKind);
+}
+
+void FrmMain::NoteCombosShown() {
+    m_oldDelCompany = cmbAckDelType_->currentText();
+    m_oldShipKind = cmbAckShipType_->currentText();
 }
 
 bool FrmMain::EditOpen() const {
@@ -882,8 +899,8 @@ bool FrmMain::EditOpen() const {
         if (HeaderTextOpen(i)) return true;
     for (const controls::DateBoxBase* d : hdField_)
         if (d->Typing()) return true;
-    return (cmbAckDelType_->hasFocus() && cmbAckDelType_->currentText() != m_oldDelCompany) ||
-           (cmbAckShipType_->hasFocus() && cmbAckShipType_->currentText() != m_oldShipKind);
+    return (cmbAckDelType_->hasFocus() && HeaderComboChanged(cmbAckDelType_)) ||
+           (cmbAckShipType_->hasFocus() && HeaderComboChanged(cmbAckShipType_));
 }
 
 void FrmMain::WhenEditLeft(std::function<void()> f) {

@@ -377,6 +377,13 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // date being typed, a courier choice changed while it has the focus.
     bool EditOpen() const;
     bool HeaderTextOpen(int index) const;
+    // A header text box changed by the user from what it showed as stored, and no longer holding
+    // the stored text (for a new order: changed by the user at all).
+    bool HeaderTextChanged(int index) const;
+    // A courier choice other than the one it showed as stored.
+    bool HeaderComboChanged(const QComboBox* combo) const;
+    // The courier choices show what is stored (or, for a new order, its starting choice).
+    void NoteCombosShown();
     // The program's own work (the list's follow read, a reread after an action's box) runs once
     // no action is under way and no edit is open: it never ends, stores or drops the user's edit,
     // it waits until the edit is left (looked at again every kEditWaitMs).
@@ -421,16 +428,22 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     void ShowStoredHeaderField(const QString& column);
     // The value a header column's control shows, as the column stores it.
     QString ShownHeaderValue(const QString& column) const;
+    // What a header column's control shows the user: a courier choice's text, a box's text; ""
+    // for the state buttons.
+    QString ShownHeaderText(const QString& column) const;
     // The value the shown order stores in a header column, read quietly; false when it cannot be
     // read (the server out of reach, no such order).
     bool ReadStoredHeader(const QString& column, QString& value);
-    // A header change that was not stored (its control shows the stored value again): the action's
-    // box says so, unless the window's own refusal has said why.
-    void HeaderNotSaved();
+    // A header change that was not stored: the columns' controls show the stored values again,
+    // and the action's box says so, naming what the user typed there, unless the window's own
+    // refusal has said why.
+    void HeaderNotSaved(const QStringList& columns);
     // Line entry: puts the edited cell back; the product entry of a row; a row filled from one
     // picked record, priced as every picked line is; the refusals that end an edit.
     void PutCellBack(int col, int row);
     void PutRowBack(int row);
+    // The edited cell of a stored line gave up typed for what is stored: the action's box says so.
+    void NoteCellGivenUp(const QString& typed);
     bool LineWriteStored(long ordNo, const db::StatementOutcome& o);
     // A change not stored for a reason of the window's own: the action's box says it.
     void NotStoredBecause(const QString& message);
@@ -571,6 +584,7 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // Line entry: the text of the edited cell when its edit began, the order shown then, and the
     // picked records still to be saved as lines.
     QString m_editOldText;
+    int m_editCol = 0;         // the edited cell's column
     QStringList m_editOldRow;  // every cell of the edited row as it was when the edit began
     long m_editOrdNo = 0;
     QString m_pickRest;
@@ -580,7 +594,7 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     QString m_unsearchedName;
 
     // DispMaster is putting a stored order's number into lblCode; the courier combos' texts when
-    // they took the focus.
+    // they last showed what is stored.
     bool m_displayingOrder = false;
     QString m_oldDelCompany, m_oldShipKind;
     // The shown order's header as stored, by column: read when the order is shown, taken from the

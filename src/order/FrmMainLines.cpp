@@ -194,8 +194,16 @@ void FrmMain::spDetail_DblClick(int, int Row) {
 }
 
 void FrmMain::PutCellBack(int col, int row) {
+    const QString typed = grid::GetCellText(spDetail_, col, row);
     spDetail_->SetText(col, row, m_editOldText);
     ++m_refusedEdits;
+    if (col == m_editCol) NoteCellGivenUp(typed);
+}
+
+void FrmMain::NoteCellGivenUp(const QString& typed) {
+    // The input row holds no stored line: what it keeps or drops is no stored value's.
+    if (typed == m_editOldText || m_editOldRow.value(dc::Seq - 1).isEmpty()) return;
+    if (db::Action* a = db::Action::Current()) a->NoteGivenUp(typed);
 }
 
 void FrmMain::PutRowBack(int row) {
@@ -204,6 +212,7 @@ void FrmMain::PutRowBack(int row) {
     grid::SpreadGrid* sp = spDetail_;
     ++m_refusedEdits;
     if (m_editOldRow.size() != sp->MaxCols() || row < 1 || row > sp->MaxRows()) return;
+    NoteCellGivenUp(grid::GetCellText(sp, m_editCol, row));
     for (int c = 1; c <= sp->MaxCols(); ++c)
         if (grid::GetCellText(sp, c, row) != m_editOldRow[c - 1]) sp->SetText(c, row, m_editOldRow[c - 1]);
     spDetail_Change(dc::AmountSum, 1);
@@ -266,6 +275,7 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
     grid::SpreadGrid* sp = spDetail_;
     if (Mode == 1) {
         m_editOldText = grid::GetCellText(sp, Col, Row);
+        m_editCol = Col;
         m_editOldRow.clear();
         for (int c = 1; c <= sp->MaxCols(); ++c) m_editOldRow << grid::GetCellText(sp, c, Row);
         m_editOrdNo = ShownOrdNo();
@@ -1114,13 +1124,10 @@ bool FrmMain::UpdateDetail(long nBillNo, long nBillSEQ, int Col, const QString& 
 
 bool FrmMain::LineWriteStored(long ordNo, const db::StatementOutcome& o) {
     // A failed statement is told by the action's box. A line another user deleted meanwhile
-    // matches no row: the user is told, and the window shows the order as it is stored.
-    if (!o.ok()) {
-        // The answer was lost with the connection: the change may be stored or not, and the
-        // window shows which once it can read again.
-        if (o.MayHaveRun()) ReshowOrderLater(ordNo);
-        return false;
-    }
+    // matches no row: the user is told, and the window shows the order as it is stored. An answer
+    // lost with the connection leaves the change of unknown fate: the window is read again once
+    // the action's box is read (AfterActionEnd), and shows which.
+    if (!o.ok()) return false;
     if (o.FoundRow()) {
         if (db::Action* a = db::Action::Current()) a->MarkStored();
         return true;

@@ -543,6 +543,7 @@ void FrmMain::SetOrdNo(long ordNo) {
         m_skipStateClick = false;
         // The header was stored from the window's fields.
         for (const QString& column : kHeaderColumns) m_storedHeader.insert(column, ShownHeaderValue(column));
+        NoteCombosShown();
         const auto on = EnabledStates(kStateDraft, m_ordPart, false);
         for (int i = 0; i < 5; ++i) optState_[size_t(i)]->setEnabled(on[size_t(i)]);
     }
@@ -632,6 +633,7 @@ void FrmMain::ClearOrderHeader(long ordNo) {
         cmbAckDelType_->setCurrentIndex(0);
         cmbAckShipType_->setCurrentIndex(0);
     }
+    NoteCombosShown();
     if (giSpecialIndustry == 29) hdField_[1]->SetEnabled(false);
     htField_[5]->setEnabled(true);
     if (gbSubscriberFlagB) {
@@ -768,6 +770,7 @@ void FrmMain::DispMaster(long ordNo) {
     }
     lblOrdTime_->setCaption(OrdTimeCaption(m[QStringLiteral("ordtime")]));
     for (const QString& column : kHeaderColumns) m_storedHeader.insert(column, m[column]);
+    NoteCombosShown();
     m_displayingOrder = true;
     SetOrdNo(WholeVal(m[QStringLiteral("ordno")]));
     m_displayingOrder = false;
@@ -926,8 +929,7 @@ void FrmMain::hdField_Change(int index) {
         received = IsReceiptClosed(state);
     } catch (const platform::AppError& e) {
         action.MarkError(e);
-        ShowStoredHeaderField(column);
-        HeaderNotSaved();
+        HeaderNotSaved({column});
         return;
     }
     if (received) {
@@ -959,7 +961,7 @@ void FrmMain::hdField_Refused(int index) {
 void FrmMain::htField_LostFocus(int index) {
     const QString column = HeaderFieldColumn(index);
     controls::YQText* box = htField_[size_t(index)];
-    if (column.isEmpty() || !box->bChanged()) return;
+    if (!HeaderTextChanged(index)) return;
     if (ShownOrdNo() == 0) {
         // A new order stores its header with the first line: the box keeps only what can be
         // stored, once the user has been told what cannot.
@@ -1023,15 +1025,15 @@ void FrmMain::ConnectHeaderFields() {
 
 void FrmMain::HeaderCombo_Focus(QComboBox* combo, bool entering) {
     const bool delivery = combo == cmbAckDelType_;
-    QString& remembered = delivery ? m_oldDelCompany : m_oldShipKind;
+    // A stored order's choice is compared with what it showed as stored (a reread or a look-up
+    // may have changed it while it had the focus); a new order's with what it showed on entry.
     if (entering) {
-        remembered = combo->currentText();
+        if (ShownOrdNo() == 0) (delivery ? m_oldDelCompany : m_oldShipKind) = combo->currentText();
         return;
     }
-    if (ShownOrdNo() == 0 || combo->currentText() == remembered) return;
-    if (WriteHeaderField(delivery ? QStringLiteral("ask_delivery_type") : QStringLiteral("ask_shipping_type"),
-                         QString::number(combo->currentIndex()), false))
-        remembered = combo->currentText();
+    if (ShownOrdNo() == 0 || !HeaderComboChanged(combo)) return;
+    WriteHeaderField(delivery ? QStringLiteral("ask_delivery_type") : QStringLiteral("ask_shipping_type"),
+                     QString::number(combo->currentIndex()), false);
 }
 
 void FrmMain::ApplyTextLimits(const TextColumnLimits& limits) {
@@ -1094,13 +1096,12 @@ bool FrmMain::FitHeaderTexts(const QStringList& columns, QStringList& values) {
 
 bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns, const QStringList& typed,
                                   bool quoted) {
-    const auto notSaved = [&] {
-        for (const QString& column : columns) ShowStoredHeaderField(column);
-        HeaderNotSaved();
-    };
+    const auto notSaved = [&] { HeaderNotSaved(columns); };
     const auto follow = [&](const QString& column, const QString& value) {
         m_storedHeader.insert(column, value);
         FollowStoredHeader(*this, column, value);
+        if (column == QLatin1String("ask_delivery_type") || column == QLatin1String("ask_shipping_type"))
+            NoteCombosShown();
     };
     // Text the database would store altered is not written; the boxes show what is stored.
     if (quoted && !std::all_of(typed.begin(), typed.end(), [](const QString& v) { return TextStorable(v); })) {
@@ -1131,10 +1132,12 @@ bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns
     const db::StatementOutcome* failure = action.FirstFailure();
     if (failure && failure->MayHaveRun()) {
         bool allRead = true, allStored = true;
+        QStringList found;
         for (qsizetype i = 0; i < columns.size() && allRead; ++i) {
             QString stored;
             allRead = ReadStoredHeader(columns[i], stored);
             allStored = allStored && allRead && stored == values.value(i);
+            found << stored;
         }
         if (allStored) {
             action.MarkStored();
@@ -1142,7 +1145,12 @@ bool FrmMain::WriteHeaderFieldsIn(db::Action& action, const QStringList& columns
             return true;
         }
         // Read and found without the change: it is not stored (one statement: all or nothing).
-        if (allRead) action.MarkNotStored();
+        // What was found is what is stored now (another user's value, perhaps): the controls show
+        // that, and a later write compares with it.
+        if (allRead) {
+            action.MarkNotStored();
+            for (qsizetype i = 0; i < columns.size(); ++i) follow(columns[i], found.value(i));
+        }
     }
     notSaved();
     return false;
@@ -1162,13 +1170,21 @@ bool FrmMain::ReadStoredHeader(const QString& column, QString& value) {
     return true;
 }
 
-void FrmMain::HeaderNotSaved() {
+void FrmMain::HeaderNotSaved(const QStringList& columns) {
+    // The controls show what is stored; what the user typed is given up, and the box names it.
+    QStringList givenUp;
+    for (const QString& column : columns) {
+        const QString typed = ShownHeaderText(column);
+        ShowStoredHeaderField(column);
+        if (ShownHeaderText(column) != typed) givenUp << typed;
+    }
     ++m_refusedEdits;
+    db::Action* a = db::Action::Current();
+    if (!a) return;
+    a->NoteGivenUp(givenUp);
     // The window's own refusals (ordering closed, no order) have said why; a failed statement is
     // told by the action's box.
-    db::Action* a = db::Action::Current();
-    if (a && !a->Failed() && ShownOrdNo() != 0 && !m_inClosingTime)
-        a->MarkNotStored(db::Action::NotStoredText());
+    if (!a->Failed() && ShownOrdNo() != 0 && !m_inClosingTime) a->MarkNotStored(db::Action::NotStoredText());
 }
 
 void FrmMain::ShowStoredHeaderField(const QString& column) {
@@ -1199,6 +1215,13 @@ void FrmMain::ShowStoredHeaderField(const QString& column) {
             htField_[size_t(i)]->setSelStart(0);
         }
     }
+}
+
+QString FrmMain::ShownHeaderText(const QString& column) const {
+    if (column == QLatin1String("ordstate")) return QString();
+    if (column == QLatin1String("ask_delivery_type")) return cmbAckDelType_->currentText();
+    if (column == QLatin1String("ask_shipping_type")) return cmbAckShipType_->currentText();
+    return ShownHeaderValue(column);
 }
 
 QString FrmMain::ShownHeaderValue(const QString& column) const {

@@ -202,9 +202,15 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
         db::Action action;
         const std::optional<controls::PriceRoom> room = controls::ReadPriceRoom();
         const QString refusal = room ? controls::PriceRefusal(text, *room) : QString();
+        // A price not stored is given up: the cell shows what is stored, and the box names the
+        // price typed.
+        const auto givenUp = [&] {
+            if (grid::GetCellText(spList, col, row) != text) action.NoteGivenUp(text);
+            RefuseEdit();
+        };
         if (!room || !refusal.isEmpty()) {
             spList->SetText(col, row, editText_);
-            RefuseEdit();
+            givenUp();
             action.Finish();
             if (room) platform::MsgInfo(refusal);
         } else {
@@ -222,7 +228,7 @@ void FrmRPT_ord_prod::spList_EditMode(int col, int row, int mode, bool changeMad
             } else {
                 spList->SetText(col, row, editText_);
             }
-            if (w != Written::Stored) RefuseEdit();
+            if (w != Written::Stored) givenUp();
             action.Finish();
             // A price whose fate the box could not tell: once the box is read, the rows show what
             // the server stores, where it answers again (a connection given up is made anew).

@@ -600,11 +600,17 @@ class TestYQText : public QObject {
     void focusRules() {
         box->setFocusEffect(true);
         box->setAcceptType(YQText::kNumber);
+        // Changed means changed by the user: the program's write never sets it, and a write of the
+        // program's (a stored value shown again) ends the user's change.
         box->setText("5");
-        QVERIFY(box->bChanged());
+        QVERIFY(!box->bChanged());
         Enter();
         QVERIFY(!box->bChanged());
         QCOMPARE(in()->palette().color(QPalette::Base), QColor(255, 224, 192));
+        in()->setText("8");
+        QVERIFY(box->bChanged());
+        box->setText("5");
+        QVERIFY(!box->bChanged());
         in()->setText("");
         QVERIFY(box->bChanged());
 
@@ -621,6 +627,7 @@ class TestYQText : public QObject {
         connect(box, &YQText::LostFocus, this, [&] {
             ++lost;
             QCOMPARE(in()->text(), QString("0"));  // the window sees the formatted text
+            QVERIFY(box->bChanged());              // ... as the user's change
         });
         Leave();
         QCOMPARE(lost, 1);

@@ -16,6 +16,7 @@
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "order/FrmMain.h"
+#include "platform/Config.h"
 #include "support/TestSupport.h"
 
 namespace testing {
@@ -140,5 +141,46 @@ class KeptSignIn {
     bool keep_ = false;
     QDateTime clock_;
 };
+
+// The settings the customer's order window with the courier choices and the delivery panel's
+// boxes signs in with: a subscriber without staff sign-ins (its customer sees the amounts), flag
+// B (the courier choices) and the delivery panel's option. False when the option was not written.
+inline bool UseCourierAndDeliveryPanel() {
+    platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
+    platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"), QStringLiteral("hanbit_ord"));
+    return TestServer::Exec(
+        QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')"));
+}
+
+// The customer's order window, kept or signed in anew, showing ordNo and active, with no box
+// recorded; nullptr when it could not be shown.
+inline order::FrmMain* ShowOrderSignedIn(KeptSignIn& kept, long ordNo) {
+    order::FrmMain* m = kept.Take();
+    if (!m) {
+        m = SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+    }
+    m->ShowOrder(ordNo);
+    m->activateWindow();
+    if (!QTest::qWaitForWindowActive(m) || m->ShownOrdNo() != ordNo) return nullptr;
+    Env().messages->boxes.clear();
+    return m;
+}
+
+// Every statement the session sends from now on, on either connection, is added to sent.
+inline void RecordEveryStatement(QStringList* sent) {
+    for (const auto& c : db::gConn)
+        if (c)
+            c->SetFaultHook([sent](const QString& sql) -> unsigned {
+                *sent << sql;
+                return 0u;
+            });
+}
+
+// No fault hook on either connection.
+inline void UnhookSessions() {
+    for (const auto& c : db::gConn)
+        if (c) c->SetFaultHook(nullptr);
+}
 
 }  // namespace testing

@@ -20,6 +20,7 @@
 
 #include "controls/DateBox.h"
 #include "controls/FindBoxFinders.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
@@ -507,7 +508,16 @@ class TestLineEntry : public QObject {
         QVERIFY(failed > 0);
         const QString told = Env().messages->boxes.value(0).text;
         QCOMPARE(Env().messages->boxes.size(), 1);
-        QVERIFY2(told.startsWith(QStringLiteral("변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1146 ")), qPrintable(told));
+        // A stored line's product name typed (or picked) is given up for the stored one, and the
+        // box names it.
+        const QString head = told.section(QStringLiteral("\r\n\r\n"), 0, 0);
+        QVERIFY2(storedLine ? head == db::Action::NotStoredText() + QStringLiteral("\r\n") +
+                                         db::Action::GivenUpText({QStringLiteral("우유")}) ||
+                                  head == db::Action::NotStoredText() + QStringLiteral("\r\n") +
+                                              db::Action::GivenUpText({QStringLiteral("유기농 우유")})
+                            : head == db::Action::NotStoredText(),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("\r\n\r\nError 1146 ")), qPrintable(told));
         QVERIFY2(std::any_of(failing.begin(), failing.end(), [&told](const QString& f) { return told.contains(f); }),
                  qPrintable(told));
         QCOMPARE(m->ShownOrdNo(), ordNo);

@@ -161,32 +161,7 @@ class TestOpenEdits : public QObject {
     printkit::RecordingPrinting* printing_ = nullptr;
 
     // The customer's window, with the delivery panel and the courier choices, order kOrd shown.
-    FrmMain* Open() {
-        FrmMain* m = kept_.Take();
-        if (!m) {
-            m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-            if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
-        }
-        m->ShowOrder(kOrd);
-        m->activateWindow();
-        if (!QTest::qWaitForWindowActive(m) || m->ShownOrdNo() != kOrd) return nullptr;
-        Env().messages->boxes.clear();
-        return m;
-    }
-
-    // Every statement the session sends from now on, on either connection.
-    static void RecordStatements(QStringList* sent) {
-        for (const auto& c : db::gConn)
-            if (c)
-                c->SetFaultHook([sent](const QString& sql) -> unsigned {
-                    *sent << sql;
-                    return 0u;
-                });
-    }
-    static void Unhook() {
-        for (const auto& c : db::gConn)
-            if (c) c->SetFaultHook(nullptr);
-    }
+    FrmMain* Open() { return testing::ShowOrderSignedIn(kept_, kOrd); }
 
   private slots:
     void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
@@ -197,13 +172,7 @@ class TestOpenEdits : public QObject {
         // The list's follow read comes soon after a line write (the window takes the pause when it
         // first follows: before the sign-in of a case that is not kept).
         FrmMain::gListFollowMs = 20;
-        // A customer of a subscriber without staff sign-ins sees the amounts; flag B shows the
-        // courier choices; the delivery panel shows the receiver's boxes.
-        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
-        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
-                                 QStringLiteral("hanbit_ord"));
-        QVERIFY(TestServer::Exec(QStringLiteral(
-            "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')")));
+        QVERIFY(testing::UseCourierAndDeliveryPanel());
         testing::DropTestOrders();
         QVERIFY(testing::AddTestOrder(kOrd, QStringLiteral("000001"), 0,
                                       {QStringLiteral("A00001:5"), QStringLiteral("A00003:2")}));
@@ -216,7 +185,7 @@ class TestOpenEdits : public QObject {
         grid::SetPrintService(std::move(p));
     }
     void cleanup() {
-        Unhook();
+        testing::UnhookSessions();
         kept_.End();
         FrmMain::gListFollowMs = FrmMain::kListFollowMs;
         grid::SetPrintService(nullptr);
@@ -295,7 +264,7 @@ class TestOpenEdits : public QObject {
         BeginEdit(m, e);
         QCOMPARE(Stored(e), before);
         QStringList sent;
-        if (refused) RecordStatements(&sent);
+        if (refused) testing::RecordEveryStatement(&sent);
         const bool prints = command == QLatin1String("F7") && !refused;
         std::optional<ModalCloser> closer;
         if (prints)
@@ -348,7 +317,7 @@ class TestOpenEdits : public QObject {
         if (command.startsWith(QLatin1String("Alt+")))
             QTRY_VERIFY(m->ShownOrdNo() == 0 || !Env().messages->boxes.isEmpty());
         QApplication::processEvents();
-        Unhook();
+        testing::UnhookSessions();
 
         if (refused) {
             // The refusal's box and nothing else: no statement, no paper, no file, no other

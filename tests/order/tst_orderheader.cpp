@@ -19,6 +19,7 @@
 #include "controls/FindBoxFinders.h"
 #include "controls/TextFormat.h"
 #include "controls/YQText.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/modSpread60.h"
@@ -56,7 +57,7 @@ QStringList StoredFields(long ordNo) {
 // The user enters a header box, types, and leaves it for another.
 void TypeInto(FrmMain* m, int index, const QString& text, int next) {
     m->htField(index)->setFocus(Qt::TabFocusReason);
-    m->htField(index)->setText(text);
+    m->htField(index)->txtBox()->setText(text);
     m->htField(next)->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
 }
@@ -79,6 +80,16 @@ void MakeHeaderChange(FrmMain* m, const QString& change) {
     } else {
         m->findChild<QPushButton*>(QStringLiteral("btnZipcode"))->click();
     }
+}
+
+// What MakeHeaderChange puts into the controls, as they show it.
+QStringList TypedBy(const QString& change) {
+    if (change == QLatin1String("memo")) return {QStringLiteral("새 메모")};
+    if (change == QLatin1String("receiver")) return {QStringLiteral("새 받는 분")};
+    if (change == QLatin1String("delivery date")) return {QDate::currentDate().addDays(9).toString(Qt::ISODate)};
+    if (change == QLatin1String("courier")) return {QStringLiteral("방문수령")};
+    if (change == QLatin1String("post code")) return {QStringLiteral("04524"), QStringLiteral("서울 중구")};
+    return {};
 }
 
 // The name of a control with its index among its like ("htField 7").
@@ -613,9 +624,10 @@ class TestOrderHeader : public QObject {
         QTest::addColumn<QString>("first");  // the start of the first box's text
         QTest::addColumn<int>("boxes");      // -1: any number
         QTest::addColumn<int>("notStored");  // boxes saying the change was not stored; -1: any
-        // The server's error, and one box that says the change is lost.
+        // The server's error, and one box that says the change is lost and names what was typed
+        // (the value the control gave up for the stored one).
         for (const char* change : {"state", "memo", "receiver", "delivery date", "courier", "post code"})
-            QTest::newRow(change) << change << "trigger" << "변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1644" << 1 << 1;
+            QTest::newRow(change) << change << "trigger" << "변경한 내용은 저장되지 않았습니다.\r\n%1\r\nError 1644" << 1 << 1;
         // The action's one box: the server could not be reached, and so the change is not stored.
         for (const char* change : {"state", "memo", "delivery date"})
             QTest::newRow(QByteArray(change) + ", server out of reach")
@@ -669,6 +681,10 @@ class TestOrderHeader : public QObject {
         Env().messages->boxes.clear();
         MakeHeaderChange(m, change);
         QApplication::processEvents();
+        if (refusal == QLatin1String("trigger")) {
+            const QStringList typed = TypedBy(change);
+            first = first.arg(typed.isEmpty() ? QString() : db::Action::GivenUpText(typed) + QStringLiteral("\r\n"));
+        }
         const int shown = Env().messages->boxes.size();
         QVERIFY(shown > 0);
         QVERIFY2(Env().messages->boxes.first().text.startsWith(first), qPrintable(Env().messages->boxes.first().text));

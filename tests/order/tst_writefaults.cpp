@@ -698,7 +698,7 @@ class TestWriteFaults : public QObject {
         } else if (action == QLatin1String("copy order")) {
             m->btnOrdCopy_Click();
         } else if (action == QLatin1String("memo")) {
-            leaveBox(m->htField(5), [m] { m->htField(5)->setText(QStringLiteral("오후 배송")); });
+            leaveBox(m->htField(5), [m] { m->htField(5)->txtBox()->setText(QStringLiteral("오후 배송")); });
         } else if (action == QLatin1String("state")) {
             m->optState(1)->click();
         } else if (action == QLatin1String("delivery date")) {
@@ -706,7 +706,7 @@ class TestWriteFaults : public QObject {
         } else if (action == QLatin1String("order date")) {
             m->hdField(0)->setText(ordDate_);
         } else if (action == QLatin1String("receiver name")) {
-            leaveBox(m->htField(7), [m] { m->htField(7)->setText(QStringLiteral("새 받는 분")); });
+            leaveBox(m->htField(7), [m] { m->htField(7)->txtBox()->setText(QStringLiteral("새 받는 분")); });
         } else if (action == QLatin1String("receiver from the list")) {
             int key = 13;
             m->htField(7)->setFocus(Qt::TabFocusReason);

@@ -14,7 +14,8 @@
 // (none otherwise); what the box says is true (stored or not stored as the database holds it, and
 // "cannot tell" only where the server could not be asked); the list shows what the database holds,
 // read afresh (a row the box cannot vouch for aside); 전체확인's box is left unticked unless every
-// mark is stored, and other rows take a price only when it is stored. Where the server came back
+// mark is stored, and other rows take a price only when it is stored; a box that says a price was
+// not stored names the price typed, which the list gives up for the stored one. Where the server came back
 // while the box was open, every row shows what is stored once the box is read.
 //
 // The window's reads under the same faults, each read refused and the server killed at each of
@@ -35,6 +36,7 @@
 #include <optional>
 
 #include "controls/YQTerm.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/FrmSPPrint_Preview.h"
@@ -274,6 +276,12 @@ class TestOrdRemainFaults : public QObject {
         if (unknownSaid && definite) Diff(what, QStringLiteral("cannot tell, though the server could be asked: ") + told);
         if (countSaid >= 0 && countSaid != storedRows)
             Diff(what, QStringLiteral("says %1 rows stored, %2 are: ").arg(countSaid).arg(storedRows) + told);
+        // A price not stored is given up for the stored one, and the box names it.
+        if (action == kPrice && notStoredSaid && !allStored &&
+            std::none_of(Env().messages->boxes.begin(), Env().messages->boxes.end(), [](const testing::Box& b) {
+                return b.text.contains(db::Action::GivenUpText({kTypedPrice}));
+            }))
+            Diff(what, QStringLiteral("the box does not name the price given up: ") + told);
         if (action != kMarkOne && countSaid < 0 && notStoredSaid && storedRows > 0 && storedRows < changedRows)
             Diff(what, QStringLiteral("%1 of %2 rows stored, the box does not say so: ").arg(storedRows).arg(changedRows) +
                            told);

@@ -81,7 +81,9 @@ class TestOrdRemainPrice : public QObject {
                                                 << "999999999999.99/999999999999.99" << "999,999,999,999.990" << false;
         // The columns' sizes unknown: nothing is checked against sizes assumed, nothing written.
         QTest::newRow("columns not read") << "saleprice DECIMAL(10,2) NOT NULL DEFAULT 0" << "123456789"
-                                          << "변경한 내용은 저장되지 않았습니다.\r\n\r\nError 1142" << kept << "800.000" << true;
+                                          << "변경한 내용은 저장되지 않았습니다.\r\n입력한 \"123456789\" 대신 저장되어 있는 값을 "
+                                             "보여 줍니다.\r\n\r\nError 1142"
+                                          << kept << "800.000" << true;
     }
     void typedPrice() {
         REQUIRE_SERVER();

@@ -4,6 +4,8 @@
 // command that reads again, prints, exports or closes first ends the open edit as leaving the cell
 // does (the price stored against its own row before the list is read again), and a price refused
 // stops the command. Esc in an open cell cancels the edit, as in every grid of the program.
+#include <mysql.h>
+
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include "controls/YQTerm.h"
+#include "db/Action.h"
 #include "db/SessionState.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
@@ -95,6 +98,15 @@ void Activate(QWidget* w) {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     Settle();
+}
+
+// The supplier's remaining-orders list up to the fixture's last order date, shown and queried
+// with F5.
+void ShowQueried(FrmRPT_ord_prod* w) {
+    w->InitForm(1);
+    w->hmDate->setText2(QStringLiteral("2026-12-31"));
+    Activate(w);
+    Press(Qt::Key_F5);
 }
 
 // Prints from the preview where the next command opens one (through its print dialog).
@@ -191,10 +203,7 @@ class TestReportEdits : public QObject {
         QFETCH(bool, click);
         QVERIFY(reportfixture::Connect());
         FrmRPT_ord_prod w;
-        w.InitForm(1);
-        w.hmDate->setText2(QStringLiteral("2026-12-31"));
-        Activate(&w);
-        Press(Qt::Key_F5);
+        ShowQueried(&w);
         grid::SpreadGrid* sp = w.List();
         QCOMPARE(reportfixture::Cell(sp, orc::PCode, 2), QStringLiteral("RP01"));
         if (click) ClickCell(sp, orc::BuyPrice, 2);
@@ -245,10 +254,7 @@ class TestReportEdits : public QObject {
         auto* w = new FrmRPT_ord_prod;
         QPointer<FrmRPT_ord_prod> alive(w);
         const auto gone = qScopeGuard([alive] { delete alive.data(); });
-        w->InitForm(1);
-        w->hmDate->setText2(QStringLiteral("2026-12-31"));
-        Activate(w);
-        Press(Qt::Key_F5);
+        ShowQueried(w);
         grid::SpreadGrid* sp = w->List();
         ClickCell(sp, orc::BuyPrice, 2);
         Type(typed);
@@ -285,6 +291,76 @@ class TestReportEdits : public QObject {
             QCOMPARE(!out.isEmpty(), carriedOut);
             if (carriedOut) QVERIFY2(out.contains(QStringLiteral("825")), qPrintable(out));
         }
+    }
+
+    // A price the server does not store (a refusing trigger, a row another session holds past the
+    // lock wait, the session killed), saved by leaving the cell or by F5: the cell shows the stored
+    // price, the one box names the price given up. Another client then stores a price; the user
+    // moves on and presses F5: nothing is written, and the list shows the other client's price.
+    void priceNotStoredLeavesNothingToWrite_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("byCommand");
+        for (const char* fault : {"refused", "lock wait", "session killed"})
+            for (bool byCommand : {false, true})
+                QTest::addRow("%s, %s", fault, byCommand ? "F5" : "left") << QString::fromLatin1(fault) << byCommand;
+    }
+    void priceNotStoredLeavesNothingToWrite() {
+        REQUIRE_SERVER();
+        QFETCH(QString, fault);
+        QFETCH(bool, byCommand);
+        QVERIFY(reportfixture::Connect());
+        FrmRPT_ord_prod w;
+        ShowQueried(&w);
+        grid::SpreadGrid* sp = w.List();
+        ClickCell(sp, orc::BuyPrice, 2);
+        Type(QStringLiteral("825"));
+        QVERIFY(sp->IsEditing());
+
+        st_mysql* holder = nullptr;
+        const auto undo = qScopeGuard([&holder] {
+            TestServer::Exec("DROP TRIGGER IF EXISTS qreport.refuse_price");
+            if (holder) mysql_close(holder);
+        });
+        if (fault == QLatin1String("refused")) {
+            QVERIFY(TestServer::Exec("CREATE TRIGGER qreport.refuse_price BEFORE UPDATE ON qreport.product_d FOR EACH ROW "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+        } else if (fault == QLatin1String("lock wait")) {
+            holder = TestServer::Connect();
+            QVERIFY(holder);
+            QVERIFY(mysql_query(holder, "START TRANSACTION") == 0 &&
+                    mysql_query(holder, "SELECT buyprice FROM qreport.product_d WHERE pcode = 'RP01' FOR UPDATE") == 0);
+            mysql_free_result(mysql_store_result(holder));
+        } else {
+            db::gConn[0]->SetFaultHook([killed = false](const QString& sql) mutable -> unsigned {
+                if (!killed && sql.startsWith(QLatin1String("UPDATE product_d")))
+                    killed = TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
+                return 0u;
+            });
+        }
+        Press(byCommand ? Qt::Key_F5 : Qt::Key_Up);
+        db::gConn[0]->SetFaultHook(nullptr);
+        if (holder) mysql_close(std::exchange(holder, nullptr));
+        QVERIFY(TestServer::Exec("DROP TRIGGER IF EXISTS qreport.refuse_price"));
+        QCOMPARE(StoredPrice(), QStringLiteral("800.00/1000.00"));
+        const QStringList told = BoxTexts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(db::Action::GivenUpText({QStringLiteral("825")})), qPrintable(told.first()));
+        QCOMPARE(reportfixture::Cell(sp, orc::BuyPrice, 2), QStringLiteral("800"));
+
+        QVERIFY(TestServer::Exec("UPDATE qreport.product_d SET buyprice = 900, saleprice = 900 WHERE pcode = 'RP01' AND "
+                                 "ocode = 1"));
+        QStringList sent;
+        db::gConn[0]->SetFaultHook([&sent](const QString& sql) -> unsigned {
+            sent << sql;
+            return 0u;
+        });
+        Press(Qt::Key_Down);
+        Press(Qt::Key_F5);
+        db::gConn[0]->SetFaultHook(nullptr);
+        for (const QString& s : sent) QVERIFY2(!s.startsWith(QLatin1String("UPDATE")), qPrintable(s));
+        QCOMPARE(StoredPrice(), QStringLiteral("900.00/900.00"));
+        QCOMPARE(reportfixture::Cell(sp, orc::BuyPrice, 2), QStringLiteral("900"));
+        QCOMPARE(BoxTexts().size(), 1);
     }
 
     // An order quantity or a unit price typed into the safe-stock list (row 1, SP01: proposed 25

@@ -32,7 +32,7 @@ namespace {
 
 // A complete registration as the user types it.
 void Fill(FrmCust_save& d) {
-    d.htField[1]->setText(QStringLiteral("(주)새한상사"));
+    d.htField[1]->txtBox()->setText(QStringLiteral("(주)새한상사"));  // typed: leaving it gives the alias
     d.htField[2]->setText(QStringLiteral("이새한"));
     d.htField[19]->setText(QStringLiteral("saehan"));
     d.htField[21]->setText(QStringLiteral("pw12"));
@@ -712,7 +712,7 @@ class TestCustSave : public QObject {
         d.htField[16]->setText(QStringLiteral("손으로 쓴 약칭"));
         d.htField[1]->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        d.htField[1]->setText(QStringLiteral("㈜한빛"));
+        d.htField[1]->txtBox()->setText(QStringLiteral("㈜한빛"));  // typed: the user's change
         d.htField[2]->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         QCOMPARE(d.htField[16]->Text(), QStringLiteral("한빛"));
