@@ -310,6 +310,61 @@ class TestSafeInvnWin : public QObject {
         QCOMPARE(cells(), shown);
     }
 
+    // A subscriber database whose products have no use-up mark (product_m without stockuseup):
+    // the reads of the mark are refused for the missing column, told in one box, and count as
+    // empty. Each mode lists what it lists where no product is marked: every row and cell as on
+    // the database with the column and no mark; the expected-exhaustion mode lists nothing.
+    void withoutUseupColumn_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("all products") << 0;
+        QTest::newRow("safe stock managed") << 1;
+        QTest::newRow("below safe stock") << 2;
+        QTest::newRow("expected exhaustion") << 3;
+    }
+    void withoutUseupColumn() {
+        REQUIRE_SERVER();
+        QFETCH(int, mode);
+        QVERIFY(safefixture::Connect());
+        db::gbSetManage = true;  // the set production's use-up read runs as well
+        db::giSetProdMode = 1;
+        const auto exec = [](const char* sql) {
+            return TestServer::Exec(QString::fromUtf8(sql).arg(safefixture::kDb));
+        };
+        struct Undo {
+            const decltype(exec)& run;
+            ~Undo() {
+                run("ALTER TABLE %1.product_m ADD COLUMN IF NOT EXISTS stockuseup INT NOT NULL DEFAULT 0");
+                run("UPDATE %1.product_m SET stockuseup = 1 WHERE code = 'SP05'");
+            }
+        } undo{exec};
+        const auto query = [mode] {
+            FrmRPT_safeInvn* w = Open();
+            {
+                const QSignalBlocker quiet(w->cboMode);
+                w->cboMode->setCurrentIndex(mode);
+            }
+            Click(w, "btnQuery");
+            return w;
+        };
+        QVERIFY(exec("UPDATE %1.product_m SET stockuseup = 0"));
+        FrmRPT_safeInvn* w = query();
+        const QStringList unmarked = Shown(w);
+        QCOMPARE(w->List()->MaxRows() > 0, mode != 3);
+        CloseAll();
+        QVERIFY(Env().messages->boxes.isEmpty());
+        Env().messages->floats.clear();
+
+        QVERIFY(exec("ALTER TABLE %1.product_m DROP COLUMN stockuseup"));
+        w = query();
+        QStringList boxes;
+        for (const testing::Box& b : Env().messages->boxes) boxes << b.text;
+        QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(QStringLiteral("\n---\n"))));
+        QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError 1054")),
+                 qPrintable(boxes[0]));
+        QCOMPARE(Env().messages->floats, QStringList());
+        QCOMPARE(Shown(w), unmarked);
+    }
+
     // The class, office and storehouse lists that could not be read at the opening are read
     // again at the next query once the server answers: the window then shows and lists what a
     // window opened on a sound server does (the storehouses of the session's office, its stock
