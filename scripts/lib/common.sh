@@ -6,7 +6,7 @@ ORDAVO_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-webengine-dev libgl-dev qt6-translations-l10n
     libmariadb-dev mariadb-server-core mariadb-client-core eatmydata
     libcurl4-openssl-dev libxlsxwriter-dev libzip-dev mdbtools-dev mdbtools libsqlite3-dev qtkeychain-qt6-dev
-    libbenchmark-dev fonts-nanum python3 python3-pyftpdlib xvfb poppler-utils python3-openpyxl
+    libbenchmark-dev fonts-nanum python3 python3-pyftpdlib xvfb xdotool openbox x11-utils poppler-utils python3-openpyxl
 )
 
 ensure_packages() {

@@ -1,0 +1,70 @@
+#include "support/RealDesktop.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+namespace testsupport::desk {
+
+bool Available() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+void Settle(int ms) {
+    // A round trip to the X server first, so that what xdotool sent has been queued to the program.
+    QApplication::sync();
+    QTest::qWait(ms);
+}
+
+bool Xdo(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(5000)) return false;
+    // The program handles its events while xdotool runs: a key press may open a box that a later
+    // key of the same call answers.
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(10);
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    Settle();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool Activate(QWidget* w) {
+    QWidget* win = w->window();
+    win->show();
+    win->raise();
+    if (!QTest::qWaitForWindowExposed(win)) return false;
+    Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(win->winId())});
+    win->activateWindow();
+    return QTest::qWaitForWindowActive(win);
+}
+
+bool Keys(const QStringList& keys) {
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    args += keys;
+    return Xdo(args);
+}
+
+bool Type(const QString& text) {
+    return Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+}
+
+bool Click(QWidget* w, QPoint at, int count) {
+    if (at == QPoint(-1, -1)) at = w->rect().center();
+    const QPoint g = w->mapToGlobal(at);
+    if (!Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y())}))
+        return false;
+    return Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
+                QStringLiteral("80"), QStringLiteral("1")});
+}
+
+}  // namespace testsupport::desk

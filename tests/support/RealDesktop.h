@@ -1,0 +1,32 @@
+#pragma once
+// Real input for widget tests that run on a desktop of their own (tests/support/real-desktop.sh:
+// Xvfb with a window manager): keys and clicks go through the X server with xdotool, so they
+// arrive as a user's do, with the focus, activation and event order of a real desktop, rather
+// than as events posted to a widget. A test program is run on such a desktop when its source
+// names RealDesktop (tests/CMakeLists.txt).
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport::desk {
+
+// Whether the program runs on an X server (on the test desktop), not offscreen.
+bool Available();
+// Shows the widget's window, raises and activates it through the window manager and waits until
+// Qt has it as the active window.
+bool Activate(QWidget* w);
+// xdotool with the given arguments; waits for it and lets the program handle what it sent.
+bool Xdo(const QStringList& args);
+// Key names as xdotool takes them: "Return", "Tab", "Down", "F5", "alt+n", "ctrl+v".
+bool Keys(const QStringList& keys);
+// Types text (ASCII) as key presses.
+bool Type(const QString& text);
+// A left click at a point of the widget (its centre when none is given); a double click when
+// count is 2. Moves the pointer there first.
+bool Click(QWidget* w, QPoint at = QPoint(-1, -1), int count = 1);
+// Lets the program handle events for the given time (input delivered late by the X server too).
+void Settle(int ms = 150);
+
+}  // namespace testsupport::desk
