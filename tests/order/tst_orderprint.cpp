@@ -1,5 +1,8 @@
 // The order form's title and header line: which parts appear, who sees the total, and how a
-// long memo gives way so that the header fits its printed line; the printed order form read back.
+// long memo gives way so that the header fits its printed line; the printed order form read back,
+// also with a column widened on the desktop (RealDesktop: the program runs on an X server with a
+// window manager).
+#include <QHeaderView>
 #include <QPdfWriter>
 #include <QtTest>
 
@@ -11,9 +14,11 @@
 #include "grid/modSpreadPrint.h"
 #include "order/OrderGrids.h"
 #include "order/OrderPrint.h"
+#include "support/RealDesktop.h"
 #include "support/TestSupport.h"
 
 using namespace order;
+namespace desk = testsupport::desk;
 
 class TestOrderPrint : public QObject {
     Q_OBJECT
@@ -138,19 +143,19 @@ class TestOrderPrint : public QObject {
         for (const printkit::PdfWord& w : doc.words) QVERIFY2(w.text != QStringLiteral("4"), qPrintable(words));
     }
 
-    // The line grid as the window designs it, with a column widened on screen past the page: the
-    // columns that give way give up first the room their texts leave, so no text is cut where
-    // another of them has room ("0.5mm 흑색" whole beside a name that leaves most of its cell
-    // empty), and the lines print across one page. Read page by page.
+    // The line grid as the window designs it, shown on a desktop with a window manager, with a
+    // column widened past the page by dragging its heading's edge: the columns that give way give
+    // up first the room their texts leave, so no text is cut where another of them has room
+    // ("0.5mm 흑색" whole beside a name that leaves most of its cell empty), and the lines print
+    // across one page. Read page by page.
     void narrowedColumnsKeepTexts_data() {
         QTest::addColumn<int>("widened");
-        QTest::addColumn<double>("width");
-        QTest::newRow("product name") << int(dc::Name) << 90.0;
-        QTest::newRow("remark") << int(dc::Remark) << 90.0;
+        QTest::newRow("product name") << int(dc::Name);
+        QTest::newRow("remark") << int(dc::Remark);
     }
     void narrowedColumnsKeepTexts() {
         QFETCH(int, widened);
-        QFETCH(double, width);
+        QVERIFY2(desk::Available(), "the program runs on an X server");
         grid::SpreadGrid sp;
         DesignDetailGrid(&sp, GridDesignInputs{});
         sp.setMaxRows(71);  // seventy lines and the entry row: the lines run over two pages
@@ -162,7 +167,18 @@ class TestOrderPrint : public QObject {
             sp.SetText(dc::Price, r, 1200);
             sp.SetText(dc::Remark, r, QStringLiteral("오전 배송"));
         }
-        sp.SetColWidth(widened, width);
+        sp.resize(1500, 500);
+        QVERIFY(desk::Activate(&sp));
+        QHeaderView* heading = sp.horizontalHeader();
+        const int section = widened - 1, before = sp.columnWidth(section);
+        const QPoint edge = heading->mapToGlobal(
+            QPoint(heading->sectionViewportPosition(section) + heading->sectionSize(section) - 1, heading->height() / 2));
+        const auto at = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        QVERIFY(desk::Xdo(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(edge)));
+        QVERIFY(desk::Xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        QVERIFY(desk::Xdo(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(edge + QPoint(600, 0))));
+        QVERIFY(desk::Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QTRY_VERIFY(sp.columnWidth(section) > before + 500);
         grid::PrintSettings(&sp).narrowCols = OrderPrintNarrowColumns();
         grid::gsPrintSection = QStringLiteral("FrmMain");
         grid::giPrintScaling = 1;
