@@ -23,13 +23,10 @@ chmod +x "$work/run"
 # alive PID: the process runs (a zombie does not).
 alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s:0:1}" != Z ]; }
 failed=0
-for how in TERM INT; do
-    rm -f "$work/trace" "$work/child"
-    # A session of its own, as a terminal would give, with INT at its default (a background start
-    # would ignore it).
-    env --default-signal=INT setsid "$work/run" </dev/null >/dev/null 2>&1 &
-    for _ in $(seq 1 100); do [ -s "$work/child" ] && break; sleep 0.05; done
-    script=$(ps -e -o pid=,args= | awk -v r="$work/run" '$NF == r { print $1; exit }')
+# stop_and_check HOW SCRIPT: TERM to the script, or Ctrl-C (INT to its process group); the script
+# and the step's process (its pid in $work/child) must be gone within seconds.
+stop_and_check() {
+    local how=$1 script=$2 child
     child=$(cat "$work/child")
     if [ "$how" = TERM ]; then kill -TERM "$script"; else kill -INT -- "-$script"; fi
     for _ in $(seq 1 60); do alive "$script" || break; sleep 0.05; done
@@ -37,6 +34,15 @@ for how in TERM INT; do
     if alive "$child"; then
         echo "FAIL ($how): the step's process $child was left running"; failed=1; kill -KILL "$child"
     fi
+}
+for how in TERM INT; do
+    rm -f "$work/trace" "$work/child"
+    # A session of its own, as a terminal would give, with INT at its default (a background start
+    # would ignore it).
+    env --default-signal=INT setsid "$work/run" </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 1 100); do [ -s "$work/child" ] && break; sleep 0.05; done
+    script=$(ps -e -o pid=,args= | awk -v r="$work/run" '$NF == r { print $1; exit }')
+    stop_and_check "$how" "$script"
     if ! grep -qx exit-trap "$work/trace" || grep -q "ended by itself" "$work/trace"; then
         echo "FAIL ($how): trace: $(tr '\n' ' ' <"$work/trace")"; failed=1
     fi
@@ -62,13 +68,7 @@ for how in TERM INT; do
     if [ ! -s "$work/child" ]; then
         echo "FAIL ($how): the build did not start: $(tr '\n' ' ' <"$work/out")"; failed=1; kill -KILL "$script"; continue
     fi
-    child=$(cat "$work/child")
-    if [ "$how" = TERM ]; then kill -TERM "$script"; else kill -INT -- "-$script"; fi
-    for _ in $(seq 1 60); do alive "$script" || break; sleep 0.05; done
-    if alive "$script"; then echo "FAIL ($how): scripts/test still runs"; failed=1; kill -KILL "$script"; fi
-    if alive "$child"; then
-        echo "FAIL ($how): the build's process $child was left running"; failed=1; kill -KILL "$child"
-    fi
+    stop_and_check "$how" "$script"
     wait "$script" 2>/dev/null || true
 done
 
