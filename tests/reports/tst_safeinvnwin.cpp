@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -41,6 +42,9 @@ using testing::TestServer;
 namespace {
 
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+// A statement on the fixture's database, named by %1 in it.
+bool ExecOnFixture(const char* sql) { return TestServer::Exec(QString::fromUtf8(sql).arg(safefixture::kDb)); }
 
 QString Setting(const QString& key) {
     return platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"), key, QStringLiteral("-"));
@@ -327,16 +331,10 @@ class TestSafeInvnWin : public QObject {
         QVERIFY(safefixture::Connect());
         db::gbSetManage = true;  // the set production's use-up read runs as well
         db::giSetProdMode = 1;
-        const auto exec = [](const char* sql) {
-            return TestServer::Exec(QString::fromUtf8(sql).arg(safefixture::kDb));
-        };
-        struct Undo {
-            const decltype(exec)& run;
-            ~Undo() {
-                run("ALTER TABLE %1.product_m ADD COLUMN IF NOT EXISTS stockuseup INT NOT NULL DEFAULT 0");
-                run("UPDATE %1.product_m SET stockuseup = 1 WHERE code = 'SP05'");
-            }
-        } undo{exec};
+        const auto undo = qScopeGuard([] {
+            ExecOnFixture("ALTER TABLE %1.product_m ADD COLUMN IF NOT EXISTS stockuseup INT NOT NULL DEFAULT 0");
+            ExecOnFixture("UPDATE %1.product_m SET stockuseup = 1 WHERE code = 'SP05'");
+        });
         const auto query = [mode] {
             FrmRPT_safeInvn* w = Open();
             {
@@ -346,7 +344,7 @@ class TestSafeInvnWin : public QObject {
             Click(w, "btnQuery");
             return w;
         };
-        QVERIFY(exec("UPDATE %1.product_m SET stockuseup = 0"));
+        QVERIFY(ExecOnFixture("UPDATE %1.product_m SET stockuseup = 0"));
         FrmRPT_safeInvn* w = query();
         const QStringList unmarked = Shown(w);
         QCOMPARE(w->List()->MaxRows() > 0, mode != 3);
@@ -354,7 +352,7 @@ class TestSafeInvnWin : public QObject {
         QVERIFY(Env().messages->boxes.isEmpty());
         Env().messages->floats.clear();
 
-        QVERIFY(exec("ALTER TABLE %1.product_m DROP COLUMN stockuseup"));
+        QVERIFY(ExecOnFixture("ALTER TABLE %1.product_m DROP COLUMN stockuseup"));
         w = query();
         QStringList boxes;
         for (const testing::Box& b : Env().messages->boxes) boxes << b.text;
@@ -383,18 +381,12 @@ class TestSafeInvnWin : public QObject {
         QFETCH(int, fault);
         QVERIFY(safefixture::Connect());
         // A storehouse of the other office only, which the session's office does not list.
-        const auto exec = [](const char* sql) {
-            return TestServer::Exec(QString::fromUtf8(sql).arg(safefixture::kDb));
-        };
-        QVERIFY(exec("INSERT INTO %1.storehouse (code, name) VALUES (3, '다 지점창고')"));
-        QVERIFY(exec("INSERT INTO %1.office_store (ocode, scode) VALUES (2, 3)"));
-        struct Undo {
-            const decltype(exec)& run;
-            ~Undo() {
-                run("DELETE FROM %1.office_store WHERE scode = 3");
-                run("DELETE FROM %1.storehouse WHERE code = 3");
-            }
-        } undo{exec};
+        QVERIFY(ExecOnFixture("INSERT INTO %1.storehouse (code, name) VALUES (3, '다 지점창고')"));
+        QVERIFY(ExecOnFixture("INSERT INTO %1.office_store (ocode, scode) VALUES (2, 3)"));
+        const auto undo = qScopeGuard([] {
+            ExecOnFixture("DELETE FROM %1.office_store WHERE scode = 3");
+            ExecOnFixture("DELETE FROM %1.storehouse WHERE code = 3");
+        });
         FrmRPT_safeInvn* clean = Open();
         QVERIFY(clean);
         Click(clean, "btnQuery");
