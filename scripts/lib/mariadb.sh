@@ -1,8 +1,9 @@
 # A private MariaDB server in a folder of its own, on a free loopback port.
 # shellcheck shell=bash
 # db_start DIR: installs (when new) and starts the server; sets DB_PORT, DB_SOCKET, DB_PIDFILE and
-# writes the port to DIR/port. db_stop: stops it by its pid. db_restart DIR: stops the server of DIR
-# and starts it again on the same port with the same data. db_load_fixtures: loads tests/fixtures.
+# writes the port to DIR/port. db_stop: stops it by its pid (db_stop_strays: those found by their
+# data folder). db_restart DIR: stops the server of DIR and starts it again on the same port with
+# the same data. db_load_fixtures: loads tests/fixtures.
 # db_clone FROM TO...: starts a server in each TO on a copy of the (stopped) server FROM's data, all
 # at once, each on a port of its own.
 
@@ -123,6 +124,22 @@ db_stop() {
     echo "MariaDB $pid did not stop in time: killed" >&2
     kill -9 "$pid" 2>/dev/null || true
     for i in $(seq 1 400); do db_running "$pid" || return 0; db_pause 0.025; done
+}
+
+# db_stop_strays DIR PROC...: stops every MariaDB server among the processes PROC (their /proc
+# folders) whose data folder lies under DIR, such as a server a test was starting as the run was
+# stopped (its pid file not yet written). A process that ends while it is looked at is passed over
+# without a word. No process is started for a look (a busy machine runs many).
+db_stop_strays() {
+    local dir=$1 proc comm cmdline
+    shift
+    for proc in "$@"; do
+        comm=""
+        { read -r comm <"$proc/comm"; } 2>/dev/null || continue
+        [ "$comm" = mariadbd ] || continue
+        { cmdline=$(tr '\0' ' ' <"$proc/cmdline"); } 2>/dev/null || continue
+        case $cmdline in *"--datadir=$dir"*) DB_PIDFILE='' DB_SERVER_PID=${proc##*/} db_stop ;; esac
+    done
 }
 
 db_restart() {

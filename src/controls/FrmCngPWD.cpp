@@ -116,10 +116,8 @@ Landed StoredPasswordIs(const QString& customer, const QString& pwd) {
     const QString sql =
         QStringLiteral("SELECT CONCAT(loginpwd, '|') FROM customer WHERE code = ") + customer;
     db::StatementOutcome o;
-    const int64_t start = db::TickCount();
     db::RecordsetPtr rs = c->query(sql, true, false, &o);
-    db::WriteSQLFullLog(sql, QString::number(o.affected),
-                        db::ElapsedSeconds(start, db::TickCount()), false);
+    db::WriteSQLFullLog(sql, QString::number(o.affected), c->LastStatementSeconds(), false);
     if (!o.ok() || !rs) return Landed::Unknown;
     const bool isNew = !rs->EOF_() && rs->Fields(0).Value() == pwd + QLatin1Char('|');
     rs->Close();

@@ -48,11 +48,9 @@ bool Transaction::Exec(const QString& sql, long minRows, long* rows, StatementOu
 
 RecordsetPtr Transaction::Query(const QString& sql) {
     if (!ok_) return nullptr;
-    const int64_t start = TickCount();
     StatementOutcome o;
     RecordsetPtr rs = conn_->query(sql, false, false, &o);
-    const int64_t end = TickCount();
-    WriteSQLFullLog(sql, QString::number(o.affected), ElapsedSeconds(start, end), false);
+    WriteSQLFullLog(sql, QString::number(o.affected), conn_->LastStatementSeconds(), false);
     ok_ = o.ok() && rs;
     if (!ok_) {
         Settle();

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/SqlLog.h"
 #include "db/SqlRedact.h"
 #include "db/StatementKind.h"
 #include "platform/AppError.h"
@@ -929,7 +930,10 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry, Statemen
     o.kept = inTransaction_ && !reconnecting_ && keepsWrites(WrittenTable(sql));
     o.inTransaction = inTransaction_;
     o.quiet = Silent;
-    RecordsetPtr rs = run(sql, Silent, Retry, o);
+    int64_t waited = 0;
+    RecordsetPtr rs = run(sql, Silent, Retry, o, waited);
+    // Set after run: a reconnect inside it runs queries of its own.
+    lastStatementSeconds_ = ElapsedSeconds(0, waited);
     if (o.ok()) {
         o.affected = affected_rows();
         o.matched = matched_rows();
@@ -942,7 +946,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry, Statemen
     return rs;
 }
 
-RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementOutcome& o) {
+RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementOutcome& o, int64_t& waited) {
     using R = StatementOutcome::Result;
     timedOut_ = false;
     // Inside an action the action's one box tells every failure.
@@ -1027,8 +1031,10 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 // made while the window could not answer is not carried out afterwards.
                 platform::UnresponsiveSpan span;
                 gWait = ServerWait{longReads_ ? LongReadTimeoutSeconds() * 1000 : 0, false};
+                const int64_t sending = TickCount();
                 const bool sent = SendStatement(record_, bytes.constData(), (unsigned long)bytes.size()) == 0;
                 MYSQL_RES* res = sent ? mysql_store_result(record_) : nullptr;
+                waited += TickCount() - sending;
                 const long err = long(mysql_errno(record_));
                 timedOut = gWait.timedOut && (err == 2013 || err == 2006);
                 gWait = ServerWait{};

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -72,6 +73,10 @@ public:
     // action, a statement whose answer did not come in time, or that found the server out of
     // reach, ends the action's statements: those that follow fail at once, unsent.
     RecordsetPtr query(const QString& sql, bool Silent = false, bool Retry = false, StatementOutcome* out = nullptr);
+    // The seconds the last query() waited for the server's answers, over every time it sent the
+    // statement (db::TickCount): what the SQL logs record as its time. The time its boxes stayed
+    // open, and the time taken connecting anew, are not in it.
+    double LastStatementSeconds() const { return lastStatementSeconds_; }
     // Sends the first Length bytes of the statement; raises on failure, no retry. A statement
     // whose rows cannot be taken in (the connection lost while they arrive) is a failure too.
     RecordsetPtr real_query(const QString& query, long Length);
@@ -198,7 +203,8 @@ public:
 
 private:
     [[noreturn]] void raise(const char* member);
-    RecordsetPtr run(const QString& sql, bool Silent, bool Retry, StatementOutcome& o);
+    // waited: the milliseconds spent waiting for the server's answers, added to.
+    RecordsetPtr run(const QString& sql, bool Silent, bool Retry, StatementOutcome& o, int64_t& waited);
     long connectError_ = 0;  // the error of the last connect that failed
     QString connectText_;
     RecordsetPtr takeResult(st_mysql_res* res);
@@ -256,6 +262,7 @@ private:
     QByteArray sessionLock_;  // the lock this session holds (empty when the server gave none)
     QByteArray lostLock_;  // the lock of the connection given up
     bool longReads_ = false;
+    double lastStatementSeconds_ = 0;
     bool readOnlyAction_ = false;
     bool timedOut_ = false;
     bool lostForTime_ = false;  // the session was given up because it did not answer in time

@@ -54,15 +54,18 @@ long toLong(const QString& text, const char* where) {
 }
 
 // Runs a statement on the read slot and returns the first field of its first row, "" when it
-// gave no row. The statement and the value go to the full log.
+// gave no row. The statement and the value go to the full log, and one that failed as well (with
+// its -1) before the failure is raised.
 QString firstField(const QString& sql, const char* where) {
     cMySQL& c = readConn(where);
-    const int64_t start = TickCount();
-    RecordsetPtr rs = c.query(sql);
-    const int64_t end = TickCount();
-    if (!rs) noObject(where);
+    StatementOutcome o;
+    RecordsetPtr rs = c.query(sql, false, false, &o);
+    if (!rs) {
+        WriteSQLFullLog(sql, QString::number(o.affected), c.LastStatementSeconds(), false);
+        noObject(where);
+    }
     const QString value = rs->EOF_() ? QString() : rs->Fields(0).Value();
-    WriteSQLFullLog(sql, value, ElapsedSeconds(start, end), false);
+    WriteSQLFullLog(sql, value, c.LastStatementSeconds(), false);
     rs->Close();
     c.free_result();
     return value;
@@ -174,10 +177,8 @@ void DBClose() {
 StatementOutcome Read(RecordsetPtr& rs, const QString& sql, bool quiet) {
     cMySQL& c = readConn("OpenRS");
     StatementOutcome o;
-    const int64_t start = TickCount();
     rs = c.query(sql, quiet, false, &o);
-    const int64_t end = TickCount();
-    WriteSQLFullLog(sql, QString::number(o.affected), ElapsedSeconds(start, end), false);
+    WriteSQLFullLog(sql, QString::number(o.affected), c.LastStatementSeconds(), false);
     c.free_result();
     return o;
 }
@@ -218,11 +219,9 @@ QString GetScalar(const QString& sql) {
 StatementOutcome Exec(const QString& sql, bool Silent, bool Retry) {
     cMySQL& c = mainConn("ExecSQL");
     StatementOutcome o;
-    const int64_t start = TickCount();
     RecordsetPtr rs = c.query(sql, Silent, Retry, &o);
-    const int64_t end = TickCount();
     if (rs) rs->Close();
-    WriteSQLLog(sql, QString::number(o.affected), ElapsedSeconds(start, end));
+    WriteSQLLog(sql, QString::number(o.affected), c.LastStatementSeconds());
     return o;
 }
 

@@ -145,7 +145,8 @@ double FrmSPPrint_PageSetup::MarginValue(int index) const {
     return ParseNumber(t, &v) ? v : 0;
 }
 
-bool FrmSPPrint_PageSetup::MarginsLeavePage() {
+bool FrmSPPrint_PageSetup::MarginsLeavePage(bool* fit) {
+    *fit = false;
     // Fitting to the page keeps the boxes shut: there is nothing the user could change.
     if (!txtMargin[0]->isEnabled()) return true;
     const bool landscape = optOrient[1]->isChecked();
@@ -176,8 +177,7 @@ bool FrmSPPrint_PageSetup::MarginsLeavePage() {
                                                "넓습니다.\r\n용지에 맞춰 줄여서 인쇄하시겠습니까? (페이지 맞춤)")
                                     .arg(Inches(need), paper, Inches(limit));
             if (platform::MsgYesNo(ask, QStringLiteral("여백 설정"), true) == platform::vbYes) {
-                SavePrintSetting(kKeyCheckBox + QStringLiteral("7"), QStringLiteral("1"));
-                if (gPrintGrid) SetPrintOption(gPrintGrid, 7, true);
+                *fit = true;
                 continue;
             }
             optOrient[landscape ? 1 : 0]->setFocus(Qt::OtherFocusReason);
@@ -208,8 +208,14 @@ bool FrmSPPrint_PageSetup::MarginsLeavePage() {
 }
 
 void FrmSPPrint_PageSetup::cmdOK_Click() {
-    // Margins that leave no room to print are refused: the dialog stays open with what was typed.
-    if (!MarginsLeavePage()) return;
+    // Margins that leave no room to print are refused: the dialog stays open with what was typed,
+    // and nothing is stored, the fitting the user took meanwhile neither.
+    bool fit = false;
+    if (!MarginsLeavePage(&fit)) return;
+    if (fit) {
+        SavePrintSetting(kKeyCheckBox + QStringLiteral("7"), QStringLiteral("1"));
+        if (gPrintGrid) SetPrintOption(gPrintGrid, 7, true);
+    }
     const int zoom = cboZoom->currentIndex();
     ApplyPreviewZoom(zoom);
     giPrintZoomType = zoom;

@@ -41,8 +41,9 @@ class FrmSPPrint_PageSetup : public QDialog {
     // False, after a box naming the limit, when the left and right margins leave no width of the
     // page to print on, or less than the printed list needs (its row headings and widest column),
     // or the top and bottom ones no height, or less than the list needs (header, footer, column
-    // headings and a row).
-    bool MarginsLeavePage();
+    // headings and a row). fit: the user took fitting to the page for a list wider than the
+    // paper (stored by OK once every check has passed).
+    bool MarginsLeavePage(bool* fit);
 };
 
 }  // namespace grid

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "grid/SpreadGrid.h"
 #include "grid/modSpreadPrint.h"
@@ -112,17 +113,34 @@ double StoredPrintableWidth(const QString& section, int orientation, double left
     return paper - 72 * (stored(kKeyMarginLeft, leftInch) + stored(kKeyMarginRight, rightInch));
 }
 
+namespace {
+
+// Metrics of a font at a printer's resolution, where the screen's hinting does not change the
+// widths; widths in points.
+class PrinterMetrics {
+  public:
+    explicit PrinterMetrics(const QFont& font) : fm_(font, &Device()) {}
+    double Width(const QString& text) const { return fm_.horizontalAdvance(text) * 72.0 / kDpi; }
+
+  private:
+    static constexpr int kDpi = 1200;
+    static QImage& Device() {
+        static QImage device = [] {
+            QImage img(1, 1, QImage::Format_RGB32);
+            img.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
+            img.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
+            return img;
+        }();
+        return device;
+    }
+    QFontMetricsF fm_;
+};
+
+}  // namespace
+
 double PrintTextWidth(const PrintFont& font, const QString& text) {
     SetupPrintFonts();
-    // Measured at a printer's resolution, where the screen's hinting does not change the widths.
-    constexpr int kDpi = 1200;
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
-        img.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
-        return img;
-    }();
-    return QFontMetricsF(MakeFont(font), &device).horizontalAdvance(text) * 72.0 / kDpi;
+    return PrinterMetrics(MakeFont(font)).Width(text);
 }
 
 void SetupPrintFonts() {
@@ -302,26 +320,65 @@ void GridPrinter::JobPages(int* first, int* last) const {
     }
 }
 
+double GridPrinter::TextNeed(int col) const {
+    // The metrics of each font the column's cells use, measured once.
+    std::vector<std::pair<QString, PrinterMetrics>> metrics;
+    const auto width = [&](const CellLook& look) {
+        const QFont f = CellFont(look);
+        const QString key = f.key();
+        auto it = std::find_if(metrics.begin(), metrics.end(), [&key](const auto& m) { return m.first == key; });
+        if (it == metrics.end()) it = metrics.insert(metrics.end(), {key, PrinterMetrics(f)});
+        return it->second.Width(look.display);
+    };
+    double widest = 0;
+    const auto take = [&](int row) {
+        const CellLook look = model_->Look(col, row);
+        if (look.display.isEmpty() || look.cellType == kCellTypeCheckBox || look.cellType == kCellTypeButton) return;
+        widest = std::max(widest, width(look));
+    };
+    for (int row : rows_) take(row);
+    // The column's own headings; a heading that spans columns has their room.
+    for (int addr : headRows_) {
+        int ac, ar, nc, nr;
+        if (model_->SpanAt(col, addr, &ac, &ar, &nc, &nr) && nc > 1) continue;
+        take(addr);
+    }
+    // The padding on both sides, and a point for the small differences between one device's text
+    // widths and another's.
+    return widest > 0 ? widest + 2 * kPad + 1 : 0;
+}
+
 double GridPrinter::NarrowToPage(double pageW) {
     double total = rowHdrW_;
     for (double w : colW_) total += w;
     if (total <= pageW || s_.narrowCols.empty()) return total;
-    // The share of each column that gives way: its width above the least it keeps.
+    // The columns that give way, with the width each needs to print its texts whole (not less
+    // than the least a column keeps).
     std::vector<size_t> give;
-    double room = 0;
+    std::vector<double> need;
     for (size_t i = 0; i < cols_.size(); ++i) {
         if (std::find(s_.narrowCols.begin(), s_.narrowCols.end(), cols_[i]) == s_.narrowCols.end()) continue;
         if (colW_[i] <= kNarrowMin) continue;
         give.push_back(i);
-        room += colW_[i] - kNarrowMin;
+        need.push_back(std::clamp(TextNeed(cols_[i]), kNarrowMin, colW_[i]));
     }
-    if (room <= 0) return total;
-    const double k = std::min(1.0, (total - pageW) / room);
-    for (size_t i : give) {
-        const double less = (colW_[i] - kNarrowMin) * k;
-        colW_[i] -= less;
-        total -= less;
-    }
+    // Narrows each column in proportion to its width above its floor, by as much of that as the
+    // page asks for.
+    const auto narrow = [&](const std::function<double(size_t)>& floor) {
+        double room = 0;
+        for (size_t j = 0; j < give.size(); ++j) room += colW_[give[j]] - floor(j);
+        if (total <= pageW || room <= 0) return;
+        const double k = std::min(1.0, (total - pageW) / room);
+        for (size_t j = 0; j < give.size(); ++j) {
+            const double less = (colW_[give[j]] - floor(j)) * k;
+            colW_[give[j]] -= less;
+            total -= less;
+        }
+    };
+    // First the room the texts leave: no text is cut while another column has room for it.
+    narrow([&need](size_t j) { return need[j]; });
+    // Then, where that is not enough, the texts give way together.
+    narrow([](size_t) { return kNarrowMin; });
     return total;
 }
 

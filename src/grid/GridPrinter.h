@@ -65,9 +65,10 @@ struct GridPrintSettings {
     bool colHeaders = true, rowHeaders = true, gridLines = true, border = true, colour = true, shadows = true;
     bool useDataMax = false;  // kept off: prints cover the whole range
     int scalingMethod = 0;    // 0 none, 1 fit to the page
-    // Columns that give way when the printed columns are wider than the page: narrowed together,
-    // each in proportion to its width (half an inch at least), until the columns fit across one
-    // page; their texts then end in an ellipsis. Other columns keep their widths.
+    // Columns that give way when the printed columns are wider than the page, until the columns
+    // fit across one page: first each gives up the room its texts do not use, in proportion to
+    // it; where that is not enough, they narrow together in proportion to their widths (half an
+    // inch at least), and their texts then end in an ellipsis. Other columns keep their widths.
     std::vector<int> narrowCols;
     // Keeps the printed columns on one page across: where they are wider than the page, the
     // headings and rows print smaller, to the page's width in the orientation and margins of the
@@ -160,8 +161,12 @@ class GridPrinter {
     QFont CellFont(const CellLook& look) const;
     double ColWidthPt(int col) const;
     // Narrows the columns of the settings' narrowCols so that the printed columns fit in pageW
-    // points where they can; returns the printed width then.
+    // points where they can; returns the printed width then. The room their texts do not use
+    // goes first: a text is cut short only where no column that gives way has room left.
     double NarrowToPage(double pageW);
+    // The width (points) a column needs to print the texts of its printed rows and its own
+    // headings whole; 0 when it has none.
+    double TextNeed(int col) const;
 
     SpreadGrid* grid_;
     const SheetModel* model_;

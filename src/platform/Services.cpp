@@ -78,7 +78,10 @@ public:
     int Show(const QString& text, const QString& title, int style) override {
         QMessageBox box;
         box.setWindowTitle(title);
-        box.setText(text);
+        // The text is shown as written, never read as markup (a name such as "<s>가나</s>"
+        // shows its signs), with its line breaks.
+        box.setTextFormat(Qt::PlainText);
+        box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         FitTextToScreen(box, text);
         switch (style & 0x70) {
             case vbCritical: box.setIcon(QMessageBox::Critical); break;

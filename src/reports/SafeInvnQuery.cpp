@@ -110,18 +110,42 @@ class SumTable {
     size_t mask_ = 0;
 };
 
+// A statement the server refused for a column the database does not have (error 1054). The
+// subscriber owns the schema: a database whose product_m has no use-up mark (stockuseup) has no
+// product managed for exhaustion, and the reads of that column tell so once.
+bool MissingColumn(const db::StatementOutcome& o) {
+    return o.result == db::StatementOutcome::Result::Refused && o.error == 1054;
+}
+
+// The reads of one query. Its first failure is told in the failure's box; after a column found
+// missing, a read refused for a missing column adds no box of its own (the user has been told),
+// while any other failure still tells its own.
+class QueryReads {
+  public:
+    db::StatementOutcome Read(db::RecordsetPtr& rs, const QString& sql) {
+        db::StatementOutcome o = db::Read(rs, sql, columnMissing_);
+        if (columnMissing_ && !o.ok() && !MissingColumn(o)) db::TellReadFailure(o);
+        if (MissingColumn(o)) columnMissing_ = true;
+        return o;
+    }
+
+  private:
+    bool columnMissing_ = false;
+};
+
 // Reads an aggregate (code, sum) into one of the sums of the table; no rows adds nothing. A code
 // that comes twice keeps its last sum. False when the statement failed (its box has been shown):
-// sums over rows that were not read are no sums.
-bool ReadSums(const QString& sql, SumTable& table, double CodeSums::*field) {
+// sums over rows that were not read are no sums. A read refused for a column the database lacks
+// has no sums to give: they count as empty, and the query goes on.
+bool ReadSums(QueryReads& reads, const QString& sql, SumTable& table, double CodeSums::*field) {
     db::RecordsetPtr rs;
-    const long n = db::OpenRS(rs, sql);
-    if (n > 0 && rs) {
+    const db::StatementOutcome o = reads.Read(rs, sql);
+    if (o.ok() && o.affected > 0 && rs) {
         table.Reserve(size_t(rs->RecordCount()));
         for (; !rs->EOF_(); rs->MoveNext()) table.Get(Key((*rs)[0])).*field = rs->Number(1);
     }
     db::CloseRS(rs);
-    return n >= 0;
+    return o.ok() || MissingColumn(o);
 }
 
 // Automatic recalculation off for a fill: the formulas are worked out once when it is switched
@@ -332,21 +356,26 @@ long SafeInvnReport::Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f) {
     // The sums are a report's reads as much as the list: the use-up sums go through the whole
     // history and may take the server longest of all.
     const db::LongRead longRead;
+    QueryReads reads;
     SumTable sums;
-    if (!ReadSums(PeriodBuySql(f), sums, &CodeSums::buy) || !ReadSums(PeriodSaleSql(f), sums, &CodeSums::sale) ||
-        (f.setConsumption && !ReadSums(PeriodMakeSql(f), sums, &CodeSums::make)) ||
-        !ReadSums(UseupSaleSql(f), sums, &CodeSums::useupSale) ||
-        (f.setConsumption && !ReadSums(UseupMakeSql(f), sums, &CodeSums::useupMake)))
+    if (!ReadSums(reads, PeriodBuySql(f), sums, &CodeSums::buy) ||
+        !ReadSums(reads, PeriodSaleSql(f), sums, &CodeSums::sale) ||
+        (f.setConsumption && !ReadSums(reads, PeriodMakeSql(f), sums, &CodeSums::make)) ||
+        !ReadSums(reads, UseupSaleSql(f), sums, &CodeSums::useupSale) ||
+        (f.setConsumption && !ReadSums(reads, UseupMakeSql(f), sums, &CodeSums::useupMake)))
         return -1;
 
     db::RecordsetPtr rs;
-    const long n = db::OpenRS(rs, SafeStockSql(f));
+    const db::StatementOutcome listRead = reads.Read(rs, SafeStockSql(f));
     // A stock list that could not be read is not told as a list without rows: the failure's box
-    // has said what happened.
-    if (n < 0 || !rs) {
+    // has said what happened. Refused for a column the database does not have (the use-up mark
+    // that selects the expected-exhaustion products), it lists nothing: no product has the mark.
+    if (!listRead.ok() || !rs) {
         db::CloseRS(rs);
+        if (MissingColumn(listRead)) sp->setMaxRows(0);
         return -1;
     }
+    const long n = listRead.affected;
 
     const bool redraw = sp->ReDraw();
     sp->setReDraw(false);

@@ -102,7 +102,9 @@ class SafeInvnReport {
 
     // Runs the query into sp and appends the total row. Returns the number of product rows, -1
     // when a statement failed: the reads stop at the first that fails (the database layer has
-    // shown its one box) and sp keeps what it showed.
+    // shown its one box) and sp keeps what it showed. A statement refused for a column the
+    // database does not have is told once and reads as empty: sums of it count 0 and the query
+    // goes on; a list of it is emptied (and -1 returned).
     long Refresh(grid::SpreadGrid* sp, const SafeInvnFilter& f);
 
     // The proposed order quantity of a filled row from its cells.

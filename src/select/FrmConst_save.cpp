@@ -54,9 +54,8 @@ const QString kEarlierSiteInForce =
 db::RecordsetPtr ReadOnMain(const QString& sql, bool quiet, db::StatementOutcome* o) {
     db::cMySQL* c = db::gConn[0].get();
     if (!c) return nullptr;
-    const int64_t start = db::TickCount();
     db::RecordsetPtr rs = c->query(sql, quiet, false, o);
-    db::WriteSQLFullLog(sql, QString::number(o->affected), db::ElapsedSeconds(start, db::TickCount()), false);
+    db::WriteSQLFullLog(sql, QString::number(o->affected), c->LastStatementSeconds(), false);
     return o->ok() ? std::move(rs) : nullptr;
 }
 

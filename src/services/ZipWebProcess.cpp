@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -149,6 +151,14 @@ void ZipWebProcessForm::ShowModal() {
     QWidget* owner = QApplication::activeWindow();
     if (owner && QGuiApplication::platformName() == QLatin1String("xcb"))
         args << kOwnerArg << QString::number(quint64(owner->winId()));
+    // The run's windows (the post-code window, its boxes) had the focus: once it has ended, the
+    // calling window takes it back, however the run ended. A window manager gives it to no
+    // window of its own accord, and keys would go nowhere until the user clicks.
+    const auto focusBack = qScopeGuard([owner = QPointer<QWidget>(owner)] {
+        if (!owner || !owner->isVisible()) return;
+        owner->raise();
+        owner->activateWindow();
+    });
 
     QProcess run;
     // The browser's own complaints go where the program's go.

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <charconv>
+#include <optional>
 
+#include "db/Action.h"
 #include "db/SqlLog.h"
 #include "db/SqlRedact.h"
 #include "db/modMySQL_Func.h"
+#include "platform/AppError.h"
 #include "platform/Cp949.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -72,14 +75,16 @@ bool connectScratch(int level) {
     return TestServer::ConnectSession(QStringLiteral("ordavo_scratch"), level);
 }
 
-// Every statement seems to take the given number of milliseconds.
-void statementsTake(int64_t ms) {
+// Every statement seems to take the given number of milliseconds. The clock, which a test may
+// move on by itself.
+std::shared_ptr<int64_t> statementsTake(int64_t ms) {
     auto tick = std::make_shared<int64_t>(1000000);
     SetTickSource([tick, ms] {
         const int64_t now = *tick;
         *tick += ms;
         return now;
     });
+    return tick;
 }
 
 void saveConfig(const QString& key, const QString& value) {
@@ -258,6 +263,61 @@ class TestSqlLog : public QObject {
         QCOMPARE(lines(gsSQLLogSlowFile), slow ? expectedLines : QStringList());
         QCOMPARE(QDir(SQLLogFolder()).entryList(QDir::Files).size(),
                  int(daily) + int(full) + int(slow));
+    }
+
+    // A statement's time in the logs is the time it waited for the server: a box that stays open
+    // 25 seconds after it failed adds nothing to it (a read given up at its limit shows the
+    // limit), and a read that failed inside a write action is logged like every other.
+    void failedStatementTime_data() {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<bool>("inAction");
+        QTest::addColumn<unsigned>("fault");
+        QTest::addColumn<int>("ms");           // the server's answer takes
+        QTest::addColumn<QString>("seconds");  // the time in the slow log; empty: not there
+        const unsigned sent = cMySQL::kFaultAfterRun;
+        QTest::newRow("OpenRS refused") << "OpenRS" << false << (sent | 1146) << 16 << QString();
+        QTest::newRow("OpenRS given up at its limit")
+            << "OpenRS" << false << (sent | cMySQL::kFaultNoAnswer | 2013) << 15000 << "15";
+        QTest::newRow("GetScalar refused") << "GetScalar" << false << (sent | 1146) << 16 << QString();
+        QTest::newRow("ExecSQL refused") << "ExecSQL" << false << (sent | 1146) << 16 << QString();
+        QTest::newRow("GetScalar refused in a write action") << "GetScalar" << true << (sent | 1146) << 4000 << "4";
+    }
+    void failedStatementTime() {
+        REQUIRE_SERVER();
+        QFETCH(QString, routine);
+        QFETCH(bool, inAction);
+        QFETCH(unsigned, fault);
+        QFETCH(int, ms);
+        QFETCH(QString, seconds);
+        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE ordavo_scratch.h3_log (n INT)")));
+        QVERIFY(connectScratch(0));
+        const QString sql = routine == QLatin1String("ExecSQL") ? QStringLiteral("UPDATE h3_log SET n = n + 1")
+                                                                : QStringLiteral("SELECT n FROM h3_log");
+        gConn[0]->SetFaultHook([sql, fault](const QString& s) { return s == sql ? fault : 0u; });
+        const std::shared_ptr<int64_t> tick = statementsTake(ms);
+        // Each box stays open 25 seconds.
+        Env().messages->openWhile = [tick] {
+            *tick += 25000;
+            return false;
+        };
+        {
+            std::optional<Action> action;
+            if (inAction) action.emplace();
+            try {
+                RecordsetPtr rs;
+                if (routine == QLatin1String("OpenRS")) QCOMPARE(OpenRS(rs, sql), -1L);
+                else if (routine == QLatin1String("ExecSQL")) ExecSQL(sql);
+                else GetScalar(sql);
+            } catch (const platform::AppError&) {
+            }
+        }
+        gConn[0]->SetFaultHook(nullptr);
+        // The boxes that follow a time-out are quiet until the event loop has control again.
+        QTest::qWait(10);
+        QVERIFY(!Env().messages->boxes.isEmpty());
+        const QStringList expected{QStringLiteral("261214093000\t") + seconds + QStringLiteral("\t") + sql +
+                                   QStringLiteral(";\t -> -1")};
+        QCOMPARE(lines(gsSQLLogSlowFile), seconds.isEmpty() ? QStringList() : expected);
     }
 
     // The first set-up of a day clears the files of the same day of an earlier year.

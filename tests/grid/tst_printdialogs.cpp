@@ -577,20 +577,25 @@ void TestPrintDialogs::pageSetupRefusesMarginsWiderThanPaper() {
 // A list wider than the paper at any margins (a column wider than A4 across): OK asks whether to
 // print it fitted to the page instead of asking for margins no one can enter. Yes stores the
 // set-up with fitting on, so that the print is smaller and its texts whole; No keeps the dialog
-// open with nothing stored, where the user may turn the paper or cancel.
+// open with nothing stored, where the user may turn the paper or cancel. Yes with top and bottom
+// margins that leave no height is refused as a whole: nothing stored, and Cancel then leaves the
+// set-up as it was.
 void TestPrintDialogs::pageSetupOffersFitForListWiderThanPaper_data() {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("paper");
-    QTest::newRow("landscape, yes") << true << int(platform::vbYes) << "A4 가로, 11.69 inch";
-    QTest::newRow("portrait, yes") << false << int(platform::vbYes) << "A4 세로, 8.27 inch";
-    QTest::newRow("landscape, no") << true << int(platform::vbNo) << "A4 가로, 11.69 inch";
+    QTest::addColumn<QString>("topAndBottom");
+    QTest::newRow("landscape, yes") << true << int(platform::vbYes) << "A4 가로, 11.69 inch" << "0.50";
+    QTest::newRow("portrait, yes") << false << int(platform::vbYes) << "A4 세로, 8.27 inch" << "0.50";
+    QTest::newRow("landscape, no") << true << int(platform::vbNo) << "A4 가로, 11.69 inch" << "0.50";
+    QTest::newRow("portrait, yes, no height, cancel") << false << int(platform::vbYes) << "A4 세로, 8.27 inch" << "5.90";
 }
 
 void TestPrintDialogs::pageSetupOffersFitForListWiderThanPaper() {
     QFETCH(bool, landscape);
     QFETCH(int, answer);
     QFETCH(QString, paper);
+    QFETCH(QString, topAndBottom);
     QTemporaryDir dir;
     SpreadGrid sp;
     FillList(sp, 5);
@@ -602,21 +607,30 @@ void TestPrintDialogs::pageSetupOffersFitForListWiderThanPaper() {
     FrmSPPrint_PageSetup dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    for (int i = 0; i < 4; ++i) dlg.txtMargin[i]->setText(i < 2 ? QStringLiteral("0.00") : QStringLiteral("0.50"));
+    for (int i = 0; i < 4; ++i) dlg.txtMargin[i]->setText(i < 2 ? QStringLiteral("0.00") : topAndBottom);
     dlg.optOrient[landscape ? 1 : 0]->setChecked(true);
     testing::Env().messages->answers.push_back(answer);
     dlg.cmdOK->click();
     const auto& boxes = testing::Env().messages->boxes;
-    QCOMPARE(boxes.size(), 1);
+    const bool refused = answer == int(platform::vbNo) || topAndBottom != QStringLiteral("0.50");
+    QCOMPARE(boxes.size(), answer == int(platform::vbNo) ? 1 : refused ? 2 : 1);
     QCOMPARE(boxes[0].text, QStringLiteral("이 목록을 인쇄하려면 너비 %1 inch가 필요해 용지 너비(%2)보다 넓습니다.\r\n"
                                            "용지에 맞춰 줄여서 인쇄하시겠습니까? (페이지 맞춤)")
                                 .arg(QString::number(std::ceil(need * 100 - 1e-6) / 100, 'f', 2), paper));
-    if (answer == int(platform::vbNo)) {
+    if (refused) {
+        const auto nothingStored = [&sp] {
+            QCOMPARE(PrintSettings(&sp).scalingMethod, 0);
+            QCOMPARE(GetPrintSetting(kKeyMarginLeft, QStringLiteral("none")), QStringLiteral("none"));
+            QCOMPARE(GetPrintSetting(kKeyCheckBox + QStringLiteral("7"), QStringLiteral("none")), QStringLiteral("none"));
+        };
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        nothingStored();
+        dlg.cmdCancel->click();
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        nothingStored();
+        Prepare(&sp, 1);
         QCOMPARE(PrintSettings(&sp).scalingMethod, 0);
-        QCOMPARE(GetPrintSetting(kKeyMarginLeft, QStringLiteral("none")), QStringLiteral("none"));
-        QCOMPARE(GetPrintSetting(kKeyCheckBox + QStringLiteral("7"), QStringLiteral("none")), QStringLiteral("none"));
         return;
     }
     QCOMPARE(dlg.result(), int(QDialog::Accepted));

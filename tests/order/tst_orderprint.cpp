@@ -1,5 +1,8 @@
 // The order form's title and header line: which parts appear, who sees the total, and how a
-// long memo gives way so that the header fits its printed line; the printed order form read back.
+// long memo gives way so that the header fits its printed line; the printed order form read back,
+// also with a column widened on the desktop (RealDesktop: the program runs on an X server with a
+// window manager).
+#include <QHeaderView>
 #include <QPdfWriter>
 #include <QtTest>
 
@@ -9,10 +12,13 @@
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
+#include "order/OrderGrids.h"
 #include "order/OrderPrint.h"
+#include "support/RealDesktop.h"
 #include "support/TestSupport.h"
 
 using namespace order;
+namespace desk = testsupport::desk;
 
 class TestOrderPrint : public QObject {
     Q_OBJECT
@@ -135,6 +141,71 @@ class TestOrderPrint : public QObject {
         const QString words = printkit::PdfWords(pdf);
         QVERIFY2(words.contains(QStringLiteral("3볼펜세트330")), qPrintable(words));
         for (const printkit::PdfWord& w : doc.words) QVERIFY2(w.text != QStringLiteral("4"), qPrintable(words));
+    }
+
+    // The line grid as the window designs it, shown on a desktop with a window manager, with a
+    // column widened past the page by dragging its heading's edge: the columns that give way give
+    // up first the room their texts leave, so no text is cut where another of them has room
+    // ("0.5mm 흑색" whole beside a name that leaves most of its cell empty), and the lines print
+    // across one page. Read page by page.
+    void narrowedColumnsKeepTexts_data() {
+        QTest::addColumn<int>("widened");
+        QTest::newRow("product name") << int(dc::Name);
+        QTest::newRow("remark") << int(dc::Remark);
+    }
+    void narrowedColumnsKeepTexts() {
+        QFETCH(int, widened);
+        QVERIFY2(desk::Available(), "the program runs on an X server");
+        grid::SpreadGrid sp;
+        DesignDetailGrid(&sp, GridDesignInputs{});
+        sp.setMaxRows(71);  // seventy lines and the entry row: the lines run over two pages
+        for (int r = 1; r <= 70; ++r) {
+            sp.SetText(dc::PCode2, r, QStringLiteral("K-%1").arg(r));
+            sp.SetText(dc::Name, r, QStringLiteral("볼펜%1").arg(r));
+            sp.SetText(dc::Norm, r, QStringLiteral("0.5mm 흑색"));
+            sp.SetText(dc::Qty, r, r);
+            sp.SetText(dc::Price, r, 1200);
+            sp.SetText(dc::Remark, r, QStringLiteral("오전 배송"));
+        }
+        sp.resize(1500, 500);
+        QVERIFY(desk::Activate(&sp));
+        QHeaderView* heading = sp.horizontalHeader();
+        const int section = widened - 1, before = sp.columnWidth(section);
+        const QPoint edge = heading->mapToGlobal(
+            QPoint(heading->sectionViewportPosition(section) + heading->sectionSize(section) - 1, heading->height() / 2));
+        const auto at = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        QVERIFY(desk::Xdo(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(edge)));
+        QVERIFY(desk::Xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        QVERIFY(desk::Xdo(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(edge + QPoint(600, 0))));
+        QVERIFY(desk::Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QTRY_VERIFY(sp.columnWidth(section) > before + 500);
+        grid::PrintSettings(&sp).narrowCols = OrderPrintNarrowColumns();
+        grid::gsPrintSection = QStringLiteral("FrmMain");
+        grid::giPrintScaling = 1;
+        grid::ApplyPrintSettings(&sp, OrderPrintTitle(1), db::gsOfficeName, QStringLiteral("(주문일:2026-12-14)"), 1,
+                                 0.8, 0.8, 0.5, 0.5, true, QString(), 16, true, true);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+        int pages = 0;
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(300);
+            const grid::GridPrinter gp(&sp);
+            pages = gp.PageCount();
+            QVERIFY(gp.Print(&writer, 1, pages));
+        }
+        QCOMPARE(pages, 2);
+        QCOMPARE(printkit::PdfPages(pdf), 2);
+        int lines = 0;
+        for (int page = 1; page <= pages; ++page) {
+            const QString words = printkit::PdfWords(pdf, page);
+            QVERIFY2(!words.contains(QStringLiteral("…")), qPrintable(words));
+            lines += int(words.count(QStringLiteral("0.5mm흑색")));
+            for (const QString& whole : {QStringLiteral("상품명"), QStringLiteral("규격"), QStringLiteral("비고"),
+                                         QStringLiteral("오전배송"), QStringLiteral("1,200")})
+                QVERIFY2(words.contains(whole), qPrintable(words));
+        }
+        QCOMPARE(lines, 70);
     }
 
     // Only the supplier view (part 0) prints as a received order; every other part is a

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,8 @@ struct Shown {
     bool waitCursor = true;
     QString text, details;
     bool onScreen = false;  // the whole box, its details opened, lies on the screen
+    bool markup = true;     // its text is read as markup (rich text)
+    int lines = 0;          // the lines its text takes
 };
 
 // Shows a box through the desktop's message service and answers it with its default button.
@@ -41,6 +44,12 @@ Shown ShowDesktopBox(int style, const QString& text = QStringLiteral("안내")) 
         shown.waitCursor = c && c->shape() == Qt::WaitCursor;
         shown.text = box->text();
         shown.details = box->detailedText();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown.markup = label->textFormat() == Qt::RichText ||
+                           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            const QFontMetrics fm(label->font());
+            shown.lines = label->heightForWidth(label->width()) / fm.lineSpacing();
+        }
         for (QAbstractButton* b : box->buttons())
             if (box->buttonRole(b) == QMessageBox::ActionRole) b->click();  // "Show Details..."
         box->adjustSize();
@@ -198,11 +207,30 @@ class TestMessages : public QObject {
             QVERIFY(shown.text.size() < plain.size());
             QVERIFY(plain.startsWith(shown.text.section(QLatin1Char('\n'), 0, 0).remove(QStringLiteral("…"))));
         } else {
-            QCOMPARE(shown.text, text);
+            QCOMPARE(shown.text, plain);
             QVERIFY(shown.details.isEmpty());
         }
         MsgBox(text);
         QCOMPARE(Env().messages->boxes.last().text, text);
+    }
+
+    // A box shows its text as written: signs of markup in a name are shown, not read as markup,
+    // and each line break starts a line.
+    void desktopBoxShowsPlainText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("struck-through name") << QStringLiteral("같은 현장명이 있습니다.\r\n현장명 : <s>가나</s>\r\n"
+                                                                "계속하시겠습니까?") << 3;
+        QTest::newRow("bold and a break") << QStringLiteral("<b>굵게</b><br>다음") << 1;
+        QTest::newRow("ampersand entity") << QStringLiteral("A&amp;B 상사\r\n주소") << 2;
+    }
+    void desktopBoxShowsPlainText() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        const Shown shown = ShowDesktopBox(vbQuestion | vbYesNo, text);
+        QCOMPARE(shown.text, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(!shown.markup);
+        QCOMPARE(shown.lines, lines);
     }
 
     // The wait cursor of a running step is off while a box asks the user, and back afterwards.

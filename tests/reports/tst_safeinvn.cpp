@@ -310,23 +310,28 @@ class TestSafeInvn : public QObject {
         QCOMPARE(Cell(sp.get(), sic::PeriodSale, 1), QStringLiteral("30"));
     }
 
-    // A database without the expected-exhaustion column: the first statement that needs it fails
-    // with its box and the reads stop there; no list is filled with expected quantities of 0 over
-    // sums that were not read: the list keeps what it showed.
+    // A database without the expected-exhaustion column: the reads of it (sales and set
+    // production) are refused for the missing column, told in one box, and count as empty; the
+    // list shows every product with its other sums, the expected quantities 0.
     void failingAggregate() {
         REQUIRE_SERVER();
         QVERIFY(safefixture::Connect());
         std::unique_ptr<grid::SpreadGrid> sp(NewList());
-        QCOMPARE(SafeInvnReport().Refresh(sp.get(), December(0)), 5L);
-        const QString expected = Cell(sp.get(), sic::Expected, 5), sale = Cell(sp.get(), sic::PeriodSale, 1);
+        SafeInvnFilter f = December(0);
+        f.setConsumption = true;
+        QCOMPARE(SafeInvnReport().Refresh(sp.get(), f), 5L);
+        const QString sale = Cell(sp.get(), sic::PeriodSale, 1);
+        QVERIFY(Cell(sp.get(), sic::Expected, 5) != QStringLiteral("0"));
         QVERIFY(TestServer::Exec("ALTER TABLE qsafe.product_m DROP COLUMN stockuseup"));
-        const long n = SafeInvnReport().Refresh(sp.get(), December(0));
+        const long n = SafeInvnReport().Refresh(sp.get(), f);
         QVERIFY(TestServer::Exec("ALTER TABLE qsafe.product_m ADD COLUMN stockuseup INT NOT NULL DEFAULT 0"));
         QVERIFY(TestServer::Exec("UPDATE qsafe.product_m SET stockuseup = 1 WHERE code = 'SP05'"));
-        QCOMPARE(n, -1L);
+        QCOMPARE(n, 5L);
         QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.contains(QStringLiteral("Error 1054")),
+                 qPrintable(Env().messages->boxes[0].text));
         QCOMPARE(sp->MaxRows(), 6);  // five products and the total row
-        QCOMPARE(Cell(sp.get(), sic::Expected, 5), expected);
+        for (int r = 1; r <= 5; ++r) QCOMPARE(Cell(sp.get(), sic::Expected, r), QStringLiteral("0"));
         QCOMPARE(Cell(sp.get(), sic::PeriodSale, 1), sale);
     }
 

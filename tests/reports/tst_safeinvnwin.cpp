@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -41,6 +42,9 @@ using testing::TestServer;
 namespace {
 
 QString Cell(grid::SpreadGrid* sp, int col, int row) { return grid::GetCellText(sp, col, row); }
+
+// A statement on the fixture's database, named by %1 in it.
+bool ExecOnFixture(const char* sql) { return TestServer::Exec(QString::fromUtf8(sql).arg(safefixture::kDb)); }
 
 QString Setting(const QString& key) {
     return platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"), key, QStringLiteral("-"));
@@ -310,6 +314,55 @@ class TestSafeInvnWin : public QObject {
         QCOMPARE(cells(), shown);
     }
 
+    // A subscriber database whose products have no use-up mark (product_m without stockuseup):
+    // the reads of the mark are refused for the missing column, told in one box, and count as
+    // empty. Each mode lists what it lists where no product is marked: every row and cell as on
+    // the database with the column and no mark; the expected-exhaustion mode lists nothing.
+    void withoutUseupColumn_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("all products") << 0;
+        QTest::newRow("safe stock managed") << 1;
+        QTest::newRow("below safe stock") << 2;
+        QTest::newRow("expected exhaustion") << 3;
+    }
+    void withoutUseupColumn() {
+        REQUIRE_SERVER();
+        QFETCH(int, mode);
+        QVERIFY(safefixture::Connect());
+        db::gbSetManage = true;  // the set production's use-up read runs as well
+        db::giSetProdMode = 1;
+        const auto undo = qScopeGuard([] {
+            ExecOnFixture("ALTER TABLE %1.product_m ADD COLUMN IF NOT EXISTS stockuseup INT NOT NULL DEFAULT 0");
+            ExecOnFixture("UPDATE %1.product_m SET stockuseup = 1 WHERE code = 'SP05'");
+        });
+        const auto query = [mode] {
+            FrmRPT_safeInvn* w = Open();
+            {
+                const QSignalBlocker quiet(w->cboMode);
+                w->cboMode->setCurrentIndex(mode);
+            }
+            Click(w, "btnQuery");
+            return w;
+        };
+        QVERIFY(ExecOnFixture("UPDATE %1.product_m SET stockuseup = 0"));
+        FrmRPT_safeInvn* w = query();
+        const QStringList unmarked = Shown(w);
+        QCOMPARE(w->List()->MaxRows() > 0, mode != 3);
+        CloseAll();
+        QVERIFY(Env().messages->boxes.isEmpty());
+        Env().messages->floats.clear();
+
+        QVERIFY(ExecOnFixture("ALTER TABLE %1.product_m DROP COLUMN stockuseup"));
+        w = query();
+        QStringList boxes;
+        for (const testing::Box& b : Env().messages->boxes) boxes << b.text;
+        QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(QStringLiteral("\n---\n"))));
+        QVERIFY2(boxes[0].startsWith(db::cMySQL::ReadFailedText() + QStringLiteral("\r\n\r\nError 1054")),
+                 qPrintable(boxes[0]));
+        QCOMPARE(Env().messages->floats, QStringList());
+        QCOMPARE(Shown(w), unmarked);
+    }
+
     // The class, office and storehouse lists that could not be read at the opening are read
     // again at the next query once the server answers: the window then shows and lists what a
     // window opened on a sound server does (the storehouses of the session's office, its stock
@@ -328,18 +381,12 @@ class TestSafeInvnWin : public QObject {
         QFETCH(int, fault);
         QVERIFY(safefixture::Connect());
         // A storehouse of the other office only, which the session's office does not list.
-        const auto exec = [](const char* sql) {
-            return TestServer::Exec(QString::fromUtf8(sql).arg(safefixture::kDb));
-        };
-        QVERIFY(exec("INSERT INTO %1.storehouse (code, name) VALUES (3, '다 지점창고')"));
-        QVERIFY(exec("INSERT INTO %1.office_store (ocode, scode) VALUES (2, 3)"));
-        struct Undo {
-            const decltype(exec)& run;
-            ~Undo() {
-                run("DELETE FROM %1.office_store WHERE scode = 3");
-                run("DELETE FROM %1.storehouse WHERE code = 3");
-            }
-        } undo{exec};
+        QVERIFY(ExecOnFixture("INSERT INTO %1.storehouse (code, name) VALUES (3, '다 지점창고')"));
+        QVERIFY(ExecOnFixture("INSERT INTO %1.office_store (ocode, scode) VALUES (2, 3)"));
+        const auto undo = qScopeGuard([] {
+            ExecOnFixture("DELETE FROM %1.office_store WHERE scode = 3");
+            ExecOnFixture("DELETE FROM %1.storehouse WHERE code = 3");
+        });
         FrmRPT_safeInvn* clean = Open();
         QVERIFY(clean);
         Click(clean, "btnQuery");
