@@ -337,31 +337,38 @@ class TestTransaction : public QObject {
 
     // A transaction its caller rolls back (a check failed after a row was written), explicitly or
     // by an early return: the row written to a table that keeps it stays, by the engine the table
-    // has then (changed since the session read the engines), and the verdict says so.
+    // has then (changed since the session read the engines), and the verdict says so. The engines
+    // are read before the ROLLBACK, which may find the server gone.
     void callerRollsBack_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("explicitly");
+        QTest::addColumn<unsigned>("fault");  // at the ROLLBACK
         QTest::addColumn<int>("verdict");
         QTest::addColumn<QString>("rows");
         using V = db::Action::Verdict;
         for (const bool explicitly : {true, false}) {
             const char* how = explicitly ? "explicitly" : "by an early return";
             QTest::addRow("InnoDB to MyISAM, rolled back %s", how)
-                << "InnoDB" << "MyISAM" << explicitly << int(V::PartlyStored) << "1";
+                << "InnoDB" << "MyISAM" << explicitly << 0u << int(V::PartlyStored) << "1";
             QTest::addRow("MyISAM to InnoDB, rolled back %s", how)
-                << "MyISAM" << "InnoDB" << explicitly << int(V::NotStored) << "0";
+                << "MyISAM" << "InnoDB" << explicitly << 0u << int(V::NotStored) << "0";
         }
+        QTest::newRow("InnoDB to MyISAM, rolled back explicitly, the ROLLBACK unanswered")
+            << "InnoDB" << "MyISAM" << true << (2013u | db::cMySQL::kFaultAfterRun | db::cMySQL::kFaultNoAnswer)
+            << int(V::PartlyStored) << "1";
     }
     void callerRollsBack() {
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(bool, explicitly);
+        QFETCH(unsigned, fault);
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(from)));
         db::DBClose();
         QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
         QVERIFY(testing::ReadEnginesNow());
         QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(to)));
+        db::gConn[0]->SetFaultHook([&](const QString& sql) { return sql == QLatin1String("ROLLBACK") ? fault : 0u; });
         db::Action::Verdict v;
         {
             db::Action action;
@@ -370,6 +377,7 @@ class TestTransaction : public QObject {
                 QVERIFY(t.Exec(kStatements[1], 1));
                 if (explicitly) t.Rollback();
             }
+            db::gConn[0]->SetFaultHook(nullptr);
             action.MarkNotStored(QStringLiteral("자료저장을 실패하였습니다."));
             v = action.Finish();
         }
