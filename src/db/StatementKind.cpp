@@ -8,17 +8,22 @@ namespace db {
 namespace {
 
 // A statement's text in words, numbers, quoted texts and single marks, as far as the questions
-// below need it. A text that holds anything the reading does not know (a comment, a character
-// set prefix, a double quote, an unfinished quote) gives no tokens: its statement is not taken to write one row.
+// below need it. A text that holds anything the reading does not know (a comment, a double
+// quote, an unfinished quote, a hexadecimal value) gives no tokens: its statement is not taken to
+// write one row.
 struct Token {
     enum Kind { Word, Number, Text, Mark } kind;
     QString text;  // a word without its back quotes; a mark's character
 
-    bool is(const char* word) const { return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+    bool is(const char* word) const {
+        return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
     bool mark(char c) const { return kind == Mark && text == QLatin1Char(c); }
 };
 
-bool wordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool wordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 std::optional<QList<Token>> tokens(const QString& sql) {
     QList<Token> out;
@@ -128,7 +133,8 @@ bool oneTable(Reader& r, const char* next) {
     if (r.take(next)) return true;
     r.take("AS");
     const Token* alias = r.peek();
-    if (!alias || alias->kind != Token::Word || isOneOf(*alias, {"SET", "WHERE", "JOIN", "PARTITION", "USING"})) {
+    if (!alias || alias->kind != Token::Word ||
+        isOneOf(*alias, {"SET", "WHERE", "JOIN", "PARTITION", "USING"})) {
         return r.take(next);
     }
     ++r.i;
@@ -142,7 +148,8 @@ bool InsertsOneRow(const QString& sql) {
     if (!t) return false;
     Reader r{*t};
     if (!r.take("INSERT")) return false;
-    while (r.take("LOW_PRIORITY") || r.take("DELAYED") || r.take("HIGH_PRIORITY") || r.take("IGNORE")) {
+    while (r.take("LOW_PRIORITY") || r.take("DELAYED") || r.take("HIGH_PRIORITY") ||
+           r.take("IGNORE")) {
     }
     r.take("INTO");
     if (!r.name()) return false;
@@ -188,7 +195,8 @@ std::optional<QList<PinnedColumn>> PinnedColumns(const QString& sql) {
         if (!column || !r.takeMark('=')) return std::nullopt;
         const bool signedNumber = r.takeMark('-') || r.takeMark('+');
         const Token* value = r.peek();
-        if (!value || (value->kind != Token::Number && (signedNumber || value->kind != Token::Text)))
+        if (!value ||
+            (value->kind != Token::Number && (signedNumber || value->kind != Token::Text)))
             return std::nullopt;
         pinned.push_back(PinnedColumn{column->toLower(), value->kind == Token::Number});
         ++r.i;

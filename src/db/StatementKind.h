@@ -19,8 +19,9 @@ QString WrittenTable(const QString& sql);
 // MySQL 5.0 and 5.1), MEMORY, MERGE, ARCHIVE, CSV and Aria keep what was written.
 bool EngineRollsBack(const QString& engine);
 
-// Whether a write changes one row at most, read from its text: what a statement the server refused
-// may have left on a table that keeps its writes.
+// Whether a write changes one row at most, read from its text (what a statement the server refused
+// may have left on a table that keeps its writes). Text the reading does not know (a comment, a
+// double quote) counts as more rows.
 // An INSERT of one row of values (VALUES with one row, or SET).
 bool InsertsOneRow(const QString& sql);
 // A column a condition holds to one value: the condition of an UPDATE or DELETE of one table that

@@ -66,9 +66,10 @@ class Transaction {
     // engines may be from before a change of engine) and tells the action under way what the
     // tables that cannot undo their writes kept: a write carried out there is stored, one whose
     // answer was lost may be, and so may one the server refused, unless the server's ROLLBACK or
-    // the statement's own shape tells otherwise (rollBackForWord, writesOneRow). Where the engines cannot be read, no roll-back
-    // is assumed: every write carried out or possibly carried out is of unknown fate. Runs once;
-    // nothing is read when the transaction wrote nothing and had no statement refused.
+    // the statement's own shape tells otherwise (rollBackForWord, writesOneRow). Where the
+    // engines cannot be read, no roll-back is assumed: every write carried out or possibly
+    // carried out is of unknown fate. Runs once; nothing is read when the transaction wrote
+    // nothing and had no statement refused.
     void Settle();
     struct Written {
         QString table;

@@ -928,11 +928,9 @@ std::optional<QList<UniqueKey>> cMySQL::UniqueKeysNow(const QString& table) {
         "AND c.COLUMN_NAME = s.COLUMN_NAME WHERE s.TABLE_SCHEMA = DATABASE() AND s.TABLE_NAME = " +
         quotedName(table) + " AND s.NON_UNIQUE = 0 ORDER BY s.INDEX_NAME, s.SEQ_IN_INDEX");
     if (!rows) return std::nullopt;
-    static const QStringList kText = {
-        QStringLiteral("char"),     QStringLiteral("varchar"),    QStringLiteral("tinytext"), QStringLiteral("text"),
-        QStringLiteral("mediumtext"), QStringLiteral("longtext"), QStringLiteral("binary"),   QStringLiteral("varbinary"),
-        QStringLiteral("tinyblob"), QStringLiteral("blob"),       QStringLiteral("mediumblob"), QStringLiteral("longblob"),
-        QStringLiteral("enum"),     QStringLiteral("set")};
+    static const QStringList kText = QStringLiteral("char varchar tinytext text mediumtext longtext binary varbinary "
+                                                    "tinyblob blob mediumblob longblob enum set")
+                                         .split(QLatin1Char(' '));
     QList<UniqueKey> keys;
     QString index;
     for (const QStringList& row : *rows) {
