@@ -43,7 +43,7 @@ void EndSession(long session) {
 }
 
 // The rows of t_rows, as id:v in the order of id.
-QString RowsOfFour() {
+QString RowsAndValues() {
     return TestServer::Scalar(
         QStringLiteral("SELECT GROUP_CONCAT(id, ':', v ORDER BY id) FROM ordavo_scratch.t_rows"));
 }
@@ -332,7 +332,7 @@ class TestTransaction : public QObject {
         QFETCH(QString, box);
         QVERIFY2(Env().messages->boxes[0].text.startsWith(box), qPrintable(Env().messages->boxes[0].text));
         QFETCH(QString, rows);
-        QCOMPARE(RowsOfFour(), rows);
+        QCOMPARE(RowsAndValues(), rows);
     }
 
     // A transaction its caller rolls back (a check failed after a row was written), explicitly or
