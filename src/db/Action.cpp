@@ -41,6 +41,11 @@ QString Action::PartStoredRestUnknownText() {
                           "화면에는 서버에 저장된 내용을 다시 읽어 표시합니다.");
 }
 
+QString Action::PartStoredRestRefusedText() {
+    return QStringLiteral("변경한 내용 중 일부는 저장되었으나, 나머지는 서버가 도중에 거부하여 저장되었는지 확인할 수 없습니다.\r\n"
+                          "화면에는 서버에 저장된 내용을 다시 읽어 표시합니다.");
+}
+
 QString Action::LockedText(const QString& sql) {
     // An order another user is changing, or other data another session holds.
     return sql.contains(QLatin1String("ordbook_"), Qt::CaseInsensitive)
@@ -294,6 +299,12 @@ void Action::KeptWrite(bool stored) {
     if (openWrite_) beforeOpen_ = Combine(beforeOpen_, fate);
 }
 
+void Action::RefusedMayHaveWritten() {
+    if (owner_ != this) return owner_->RefusedMayHaveWritten();
+    refusedUnknown_ = true;
+    KeptWrite(false);
+}
+
 void Action::MarkCannotTell(const QString& message) {
     if (owner_ != this) return owner_->MarkCannotTell(message);
     if (!message.isEmpty()) message_ = message;
@@ -346,7 +357,7 @@ QString Action::boxText(Verdict v) const {
         if (!message_.isEmpty()) head = message_ + QStringLiteral("\r\n") + head;
         break;
     case Verdict::PartStoredRestUnknown:
-        head = PartStoredRestUnknownText();
+        head = refusedUnknown_ ? PartStoredRestRefusedText() : PartStoredRestUnknownText();
         if (f && f->result == R::NoAnswer) head = NoAnswerText(f->waitedSeconds) + QStringLiteral("\r\n") + head;
         break;
     case Verdict::CannotTell:

@@ -45,6 +45,7 @@ struct StatementOutcome {
     long affected = -1;          // rows changed (a write) or read (a read); -1 on failure
     long matched = -1;           // rows an UPDATE found, changed or not; -1 when not told
     long insertId = 0;
+    long warnings = 0;           // the warnings the server's answer counted (a ROLLBACK's 1196)
     // What the statement's text says it does to stored data (db::ChangesNothing), once the
     // connection that sent it has read it; none for an outcome made otherwise.
     std::optional<bool> changesNothing;
@@ -188,6 +189,11 @@ class Action {
     // lost, or the engine unknown) of a fate nobody can tell. Unlike a statement's own outcome it
     // leaves a lost write still to be looked up open.
     void KeptWrite(bool stored);
+    // A statement of a failed transaction that the server refused, to a table that does not undo
+    // its writes, may have changed rows there before the refusal (the server's word on the
+    // rollback cannot tell it from the transaction's other writes kept there): of a fate nobody
+    // can tell, and the box says the server refused it part way, not that the connection was lost.
+    void RefusedMayHaveWritten();
     // Whether the change landed cannot be told (a lost COMMIT that could not be looked up). After
     // a store the stored part stays stored, and the rest cannot be told: the window is read again.
     // The message, when given, says it in the action's own words.
@@ -233,6 +239,7 @@ class Action {
     static QString StoredNotRereadText();
     static QString PartlyStoredText();
     static QString PartStoredRestUnknownText();
+    static QString PartStoredRestRefusedText();
     static QString LockedText(const QString& sql);
     static QString LockedReadText();
     static QString NoAnswerText(int seconds);
@@ -259,6 +266,7 @@ class Action {
     bool openWrite_ = false;
     Writes beforeOpen_ = Writes::None;
     bool behind_ = false;
+    bool refusedUnknown_ = false;  // what cannot be told is what a refused statement left behind
     QString message_;
     QStringList givenUp_;
     std::optional<StatementOutcome> first_;

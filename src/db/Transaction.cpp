@@ -1,5 +1,7 @@
 #include "db/Transaction.h"
 
+#include <algorithm>
+
 #include "db/Action.h"
 #include "db/SqlLog.h"
 #include "db/StatementKind.h"
@@ -33,12 +35,17 @@ void Transaction::end() {
 
 bool Transaction::Exec(const QString& sql, long minRows, long* rows, StatementOutcome* out) {
     if (!ok_) return false;
+    using R = StatementOutcome::Result;
     const StatementOutcome o = db::Exec(sql);
     const bool mayHaveRun = !o.ok() && o.ran == StatementOutcome::Ran::Maybe;
+    // The server refused it, at its first row or at a later one: the rows changed before the
+    // refusal are undone with the statement only where the table's engine can undo them.
+    const bool refused = o.result == R::Refused || o.result == R::LockWait || o.result == R::Deadlock;
     if (o.kept && ((o.ok() && o.affected > 0) || mayHaveRun)) kept_ = true;
     if (o.ok() && !o.kept) undoable_ = true;
     const QString table = WrittenTable(sql);
-    if (!table.isEmpty() && ((o.ok() && o.affected > 0) || mayHaveRun)) written_.push_back(Written{table, o.ok()});
+    if (!table.isEmpty() && ((o.ok() && o.affected > 0) || mayHaveRun || refused))
+        written_.push_back(Written{table, o.ok(), refused ? sql : QString()});
     if (rows) *rows = o.affected < 0 ? 0 : o.affected;
     ok_ = o.ok() && o.affected >= minRows;
     if (out) *out = o;
@@ -70,6 +77,7 @@ std::optional<QString> Transaction::Scalar(const QString& sql) {
 void Transaction::Settle() {
     if (settled_ || written_.empty()) return;
     settled_ = true;
+    const std::optional<bool> keptChanges = rollBackForWord();
     QStringList tables;
     for (const Written& w : written_)
         if (!tables.contains(w.table)) tables << w.table;
@@ -77,15 +85,54 @@ void Transaction::Settle() {
     enginesRead_ = keeps.has_value();
     kept_ = false;
     undoable_ = false;
-    Action* a = Action::Current();
+    // What tables that keep their writes may hold: every write carried out or maybe carried out
+    // there, and every statement refused there unless the ROLLBACK said no such table changed.
+    std::vector<const Written*> left;
+    bool othersLeft = false;
     for (const Written& w : written_) {
         if (keeps && !keeps->value(w.table)) {
             undoable_ = undoable_ || w.done;
             continue;
         }
-        kept_ = true;
-        if (a) a->KeptWrite(keeps && w.done);
+        if (!w.refused.isEmpty() && keptChanges == false) continue;
+        left.push_back(&w);
+        othersLeft = othersLeft || w.refused.isEmpty();
     }
+    // The ROLLBACK said a table that keeps its writes was changed, and only the refused statement
+    // can have changed one: it did, before it was refused. Where other writes kept there leave
+    // that open, a refused statement of one row at most did not write it, and one of more rows
+    // may have written some of them.
+    const bool refusedWrote = keeps && keptChanges == true && !othersLeft;
+    Action* a = Action::Current();
+    for (const Written* w : left) {
+        const bool refused = !w->refused.isEmpty();
+        if (refused && !refusedWrote && writesOneRow(*w)) continue;
+        kept_ = true;
+        if (!a) continue;
+        if (refused && !refusedWrote && keeps && keptChanges == true)
+            a->RefusedMayHaveWritten();
+        else
+            a->KeptWrite(keeps && (w->done || refusedWrote));
+    }
+}
+
+std::optional<bool> Transaction::rollBackForWord() {
+    const bool anyRefused =
+        std::any_of(written_.begin(), written_.end(), [](const Written& w) { return !w.refused.isEmpty(); });
+    // Only the session that ran the transaction can say it; one lost has been rolled back already.
+    if (!anyRefused || !open_ || ok_ || conn_->TransactionLost() || conn_->MustReconnect()) return std::nullopt;
+    const StatementOutcome o = db::Exec(QStringLiteral("ROLLBACK"), true);
+    end();
+    if (!o.ok()) return std::nullopt;
+    return o.warnings > 0;
+}
+
+bool Transaction::writesOneRow(const Written& w) {
+    if (InsertsOneRow(w.refused)) return true;
+    const std::optional<QList<PinnedColumn>> pinned = PinnedColumns(w.refused);
+    if (!pinned) return false;
+    const std::optional<QList<UniqueKey>> keys = conn_->UniqueKeysNow(w.table);
+    return keys && PinsOneRow(*pinned, *keys);
 }
 
 Transaction::Outcome Transaction::Commit(const std::function<std::optional<bool>()>& lookup) {
@@ -172,6 +219,7 @@ void Transaction::Rollback() {
     if (!open_) return;
     ok_ = false;
     Settle();
+    if (!open_) return;  // Settle rolled it back to learn what a refused statement left
     const bool lostHere = conn_->TransactionLost();
     // With the connection lost the server has rolled back already; nothing is sent.
     if (!lostHere) ExecSQL(QStringLiteral("ROLLBACK"), true);

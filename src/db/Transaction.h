@@ -30,7 +30,8 @@ class Transaction {
     // The connection was lost inside the transaction: the server has rolled it back.
     bool lost() const;
     // A write of the transaction went to a table whose engine cannot undo it (MyISAM) and was
-    // carried out, or may have been (its answer lost): it stays, whatever the transaction comes to.
+    // carried out, or may have been (its answer lost, or refused after it changed some rows): it
+    // stays, whatever the transaction comes to.
     // Asked once the transaction has failed, it reads the engines the written tables have now and
     // tells the action what they kept (see Settle); a write whose table's engine could not be read
     // counts as kept, of unknown fate.
@@ -64,14 +65,26 @@ class Transaction {
     // Once the transaction has failed: reads the engines of the tables it wrote (the connection's
     // engines may be from before a change of engine) and tells the action under way what the
     // tables that cannot undo their writes kept: a write carried out there is stored, one whose
-    // answer was lost may be. Where the engines cannot be read, no roll-back is assumed: every
-    // write carried out or possibly carried out is of unknown fate. Runs once; nothing is read
-    // when the transaction wrote nothing.
+    // answer was lost may be, and so may one the server refused, unless the server's ROLLBACK or
+    // the statement's own shape tells otherwise (rollBackForWord, writesOneRow). Where the
+    // engines cannot be read, no roll-back is assumed: every write carried out or possibly
+    // carried out is of unknown fate. Runs once; nothing is read when the transaction wrote
+    // nothing and had no statement refused.
     void Settle();
     struct Written {
         QString table;
-        bool done;  // carried out (false: its answer was lost, it may have been)
+        bool done;  // carried out (false: its answer was lost, or the server refused it)
+        // The statement, when the server refused it: it may have changed rows of its table before
+        // the refusal, which a table that keeps its writes keeps.
+        QString refused;
     };
+    // When a statement of the failed transaction was refused: ends the transaction now with its
+    // ROLLBACK, whose warning (1196) tells whether any table that keeps its writes was changed
+    // (true) or none was (false); none when the session that ran the transaction cannot answer.
+    std::optional<bool> rollBackForWord();
+    // Whether a refused statement writes one row at most: one row of values, or a condition that
+    // pins a unique key of its table as the server has it now. Refused, it did not write that row.
+    bool writesOneRow(const Written& w);
     std::vector<Written> written_;
     bool settled_ = false;
     bool enginesRead_ = false;  // Settle read the engines

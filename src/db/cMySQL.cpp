@@ -880,27 +880,66 @@ void cMySQL::readTableEngines() {
     }
 }
 
-std::optional<QHash<QString, bool>> cMySQL::fetchTableEngines(const QStringList& tables) {
+namespace {
+// A table's name as a quoted value of a statement.
+QByteArray quotedName(const QString& table) {
+    QByteArray name = ToAnsi(table);
+    name.replace("\\", "\\\\").replace("'", "''");
+    return '\'' + name + '\'';
+}
+}  // namespace
+
+std::optional<QList<QStringList>> cMySQL::schemaRows(const QByteArray& sql) {
     // Sent as it is (no fault hook, no log, no action): a look at the schema, not the user's.
+    if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return std::nullopt;
+    MYSQL_RES* res = mysql_store_result(record_);
+    if (!res) return std::nullopt;
+    const unsigned int fields = mysql_num_fields(res);
+    QList<QStringList> rows;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        QStringList values;
+        for (unsigned int f = 0; f < fields; ++f) values << (row[f] ? ClientText(row[f]) : QString());
+        rows << values;
+    }
+    mysql_free_result(res);
+    return rows;
+}
+
+std::optional<QHash<QString, bool>> cMySQL::fetchTableEngines(const QStringList& tables) {
     QByteArray sql = "SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
                      "WHERE TABLE_SCHEMA = DATABASE() AND ENGINE IS NOT NULL";
     if (!tables.isEmpty()) {
         QByteArrayList quoted;
-        for (const QString& t : tables) {
-            QByteArray name = ToAnsi(t);
-            name.replace("\\", "\\\\").replace("'", "''");
-            quoted << '\'' + name + '\'';
-        }
+        for (const QString& t : tables) quoted << quotedName(t);
         sql += " AND TABLE_NAME IN (" + quoted.join(',') + ')';
     }
-    if (SendStatement(record_, sql.constData(), (unsigned long)sql.size()) != 0) return std::nullopt;
-    MYSQL_RES* res = mysql_store_result(record_);
-    if (!res) return std::nullopt;
+    const std::optional<QList<QStringList>> rows = schemaRows(sql);
+    if (!rows) return std::nullopt;
     QHash<QString, bool> kept;
-    while (MYSQL_ROW row = mysql_fetch_row(res))
-        if (row[0] && row[1]) kept.insert(ClientText(row[0]).toLower(), !EngineRollsBack(ClientText(row[1])));
-    mysql_free_result(res);
+    for (const QStringList& row : *rows)
+        if (!row[0].isEmpty() && !row[1].isEmpty()) kept.insert(row[0].toLower(), !EngineRollsBack(row[1]));
     return kept;
+}
+
+std::optional<QList<UniqueKey>> cMySQL::UniqueKeysNow(const QString& table) {
+    if (!handle_ || mustReconnect_) return std::nullopt;
+    const std::optional<QList<QStringList>> rows = schemaRows(
+        "SELECT s.INDEX_NAME, s.COLUMN_NAME, c.DATA_TYPE FROM information_schema.STATISTICS AS s "
+        "INNER JOIN information_schema.COLUMNS AS c ON c.TABLE_SCHEMA = s.TABLE_SCHEMA AND c.TABLE_NAME = s.TABLE_NAME "
+        "AND c.COLUMN_NAME = s.COLUMN_NAME WHERE s.TABLE_SCHEMA = DATABASE() AND s.TABLE_NAME = " +
+        quotedName(table) + " AND s.NON_UNIQUE = 0 ORDER BY s.INDEX_NAME, s.SEQ_IN_INDEX");
+    if (!rows) return std::nullopt;
+    static const QStringList kText = QStringLiteral("char varchar tinytext text mediumtext longtext binary varbinary "
+                                                    "tinyblob blob mediumblob longblob enum set")
+                                         .split(QLatin1Char(' '));
+    QList<UniqueKey> keys;
+    QString index;
+    for (const QStringList& row : *rows) {
+        if (keys.isEmpty() || row[0] != index) keys << UniqueKey();
+        index = row[0];
+        keys.last() << KeyColumn{row[1], kText.contains(row[2].toLower())};
+    }
+    return keys;
 }
 
 std::optional<QHash<QString, bool>> cMySQL::KeptTablesNow(const QStringList& tables) {
@@ -938,6 +977,7 @@ RecordsetPtr cMySQL::query(const QString& sql, bool Silent, bool Retry, Statemen
         o.affected = affected_rows();
         o.matched = matched_rows();
         o.insertId = insert_id();
+        o.warnings = long(mysql_warning_count(record_));
     }
     // The statements of a reconnect's own set-up belong to the statement that needed it.
     if (!reconnecting_)

@@ -11,6 +11,7 @@
 
 #include "db/Action.h"
 #include "db/Recordset.h"
+#include "db/StatementKind.h"
 
 struct st_mysql;
 struct st_mysql_res;
@@ -157,6 +158,9 @@ public:
     // given up because the server did not answer in time or the action under way found the server
     // away. None when the engines could not be read.
     std::optional<QHash<QString, bool>> KeptTablesNow(const QStringList& tables);
+    // The unique keys of a table (the primary key among them), read from the server now on the
+    // session as it stands; none when they could not be read.
+    std::optional<QList<UniqueKey>> UniqueKeysNow(const QString& table);
 
     // When the server of the current connection started, in seconds since 1970, read at connect;
     // none when the server did not tell.
@@ -229,6 +233,9 @@ private:
     // The engines of the tables named (every table of the database when none), read now on the
     // session as it stands; none when the read failed.
     std::optional<QHash<QString, bool>> fetchTableEngines(const QStringList& tables);
+    // The rows of a read of the schema, sent as it is on the session (NULL as empty); none when
+    // it failed.
+    std::optional<QList<QStringList>> schemaRows(const QByteArray& sql);
     std::optional<QHash<QString, bool>> keptTables_;  // table (lower case) -> keeps its writes
     QString keptTablesDb_;  // the database they were read for
     void failedStatement(long error = 0) {

@@ -526,6 +526,49 @@ class TestCMySQL : public QObject {
         }
     }
 
+    // Whether a write changes one row at most, read from its text: one row of values, or a
+    // condition of nothing but equalities that hold a unique key (here the primary key ordno,
+    // seq and the text key code). Anything the reading does not know counts as more rows.
+    void oneRowStatements_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("one row of values") << "INSERT INTO t (a, b) VALUES (1, 'x,(y), (z)')" << true;
+        QTest::newRow("quotes, escapes, a database") << "insert ignore into db.t values ('it''s \\' ), (', 2)" << true;
+        QTest::newRow("two rows of values") << "INSERT INTO t VALUES (1, 2), (3, 4)" << false;
+        QTest::newRow("rows of a read") << "INSERT INTO t SELECT * FROM u" << false;
+        QTest::newRow("one row or the one it meets") << "INSERT INTO t VALUES (1, 2) ON DUPLICATE KEY UPDATE b = 3" << true;
+        QTest::newRow("one row set") << "INSERT INTO t SET a = 1, b = 2" << true;
+        QTest::newRow("replace") << "REPLACE INTO t VALUES (1)" << false;
+        QTest::newRow("delete by the key") << "DELETE FROM ordbook_d where ordno = 12 and seq = 3" << true;
+        QTest::newRow("delete by part of the key") << "DELETE FROM ordbook_d where ordno = 12" << false;
+        QTest::newRow("delete of every row") << "DELETE FROM ordbook_d" << false;
+        QTest::newRow("delete by the key, or another") << "DELETE FROM ordbook_d WHERE ordno = 12 AND seq = 3 OR seq = 4" << false;
+        QTest::newRow("delete from a line on") << "DELETE FROM ordbook_d WHERE ordno = 12 AND seq >= 3" << false;
+        QTest::newRow("delete by the text key") << "DELETE FROM ordbook_d WHERE code = 'A1' LIMIT 1" << true;
+        QTest::newRow("the text key held to a number") << "DELETE FROM ordbook_d WHERE code = 0" << false;
+        QTest::newRow("a signed number") << "DELETE FROM ordbook_d WHERE seq = -3 AND `ordno` = 12 ORDER BY seq" << true;
+        QTest::newRow("a hexadecimal number") << "DELETE FROM ordbook_d WHERE ordno = 0x0C AND seq = 3" << false;
+        QTest::newRow("a double quote") << "DELETE FROM ordbook_d WHERE ordno = \"12\" AND seq = 3" << false;
+        QTest::newRow("a comment") << "DELETE FROM ordbook_d WHERE ordno = 12 AND seq = 3 -- and more" << false;
+        QTest::newRow("update by the key, a condition in a text set")
+            << "UPDATE ordbook_d SET remark = 'x WHERE ordno = 1' WHERE ordno = 12 AND seq = 3" << true;
+        QTest::newRow("update by part of the key, a subquery's condition")
+            << "UPDATE ordbook_d SET qty = (SELECT 1 FROM x WHERE seq = 2) WHERE ordno = 12" << false;
+        QTest::newRow("update through an alias") << "UPDATE ordbook_d AS d SET d.qty = 1 WHERE d.ordno = 12 AND d.seq = 3" << true;
+        QTest::newRow("update of a join")
+            << "UPDATE ordbook_d AS d INNER JOIN ordbook_m AS m ON m.ordno = d.ordno SET d.qty = 1 WHERE d.ordno = 12 AND d.seq = 3"
+            << false;
+        QTest::newRow("update of two tables") << "UPDATE ordbook_d, ordbook_m SET qty = 1 WHERE ordno = 12 AND seq = 3" << false;
+    }
+    void oneRowStatements() {
+        QFETCH(QString, sql);
+        QFETCH(bool, oneRow);
+        const QList<db::UniqueKey> keys = {{{QStringLiteral("ordno"), false}, {QStringLiteral("seq"), false}},
+                                           {{QStringLiteral("code"), true}}};
+        const std::optional<QList<db::PinnedColumn>> pinned = db::PinnedColumns(sql);
+        QCOMPARE(db::InsertsOneRow(sql) || (pinned && db::PinsOneRow(*pinned, keys)), oneRow);
+    }
+
     // After the connection dropped during a statement, a read is sent again but a write is not:
     // the server may already have carried it out. Reads that write (into variables) or lock rows
     // count as writes; keywords are read in any case.

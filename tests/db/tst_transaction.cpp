@@ -2,6 +2,7 @@
 // of them or the connection is lost at any of them; nothing is sent twice; and a server that
 // cannot be reached is reported once per action.
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include "db/Action.h"
 #include "db/Transaction.h"
@@ -30,6 +31,21 @@ Transaction::Outcome WriteTwoRows() {
     t.Exec(kStatements[2], 1);
     return t.Commit(
         [] { return Transaction::CountAtLeastOne(QStringLiteral("SELECT COUNT(*) FROM t_tx WHERE id = 2")); });
+}
+
+// Ends a session from the server and waits until the server has let it go.
+void EndSession(long session) {
+    QVERIFY(TestServer::KillSession(session));
+    for (int i = 0; i < 50 && TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                                "WHERE ID = %1").arg(session)) != QLatin1String("0");
+         ++i)
+        QTest::qWait(20);
+}
+
+// The rows of t_rows, as id:v in the order of id.
+QString RowsAndValues() {
+    return TestServer::Scalar(
+        QStringLiteral("SELECT GROUP_CONCAT(id, ':', v ORDER BY id) FROM ordavo_scratch.t_rows"));
 }
 
 // Boxes that, as real ones do, run an event loop until they are answered.
@@ -169,9 +185,10 @@ class TestTransaction : public QObject {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("reconnect");
-        QTest::addColumn<unsigned>("fault");  // at the second row
+        QTest::addColumn<int>("at");          // the statement that fails
+        QTest::addColumn<unsigned>("fault");
         QTest::addColumn<int>("verdict");
-        QTest::addColumn<QString>("box");     // how the box begins
+        QTest::addColumn<QString>("box");     // how the box begins; empty: no box
         QTest::addColumn<QString>("rows");
         using V = db::Action::Verdict;
         const unsigned unanswered = 2013u | db::cMySQL::kFaultAfterRun | db::cMySQL::kFaultNoAnswer;
@@ -180,14 +197,21 @@ class TestTransaction : public QObject {
         for (const bool reconnect : {false, true}) {
             const char* when = reconnect ? "after a reconnect" : "same session";
             QTest::addRow("InnoDB to MyISAM, %s, second row refused", when)
-                << "InnoDB" << "MyISAM" << reconnect << 1644u << int(V::PartlyStored) << part << "1";
+                << "InnoDB" << "MyISAM" << reconnect << 2 << 1644u << int(V::PartlyStored) << part << "1";
             QTest::addRow("MyISAM to InnoDB, %s, second row refused", when)
-                << "MyISAM" << "InnoDB" << reconnect << 1644u << int(V::NotStored) << none << "0";
+                << "MyISAM" << "InnoDB" << reconnect << 2 << 1644u << int(V::NotStored) << none << "0";
         }
+        // The new session reads the engines afresh as its first transaction starts: a COMMIT is
+        // sent as one that decides something only where a table can undo what was written.
+        QTest::newRow("InnoDB to MyISAM, after a reconnect, commit refused")
+            << "InnoDB" << "MyISAM" << true << 3 << 1213u << int(V::Stored) << QString() << "2";
+        QTest::newRow("MyISAM to InnoDB, after a reconnect, commit refused")
+            << "MyISAM" << "InnoDB" << true << 3 << 1213u << int(V::NotStored)
+            << db::Action::LockedText(QStringLiteral("COMMIT")) << "0";
         QTest::newRow("InnoDB, second row unanswered: engines unread")
-            << "InnoDB" << "InnoDB" << false << unanswered << int(V::CannotTell) << noAnswer << "0";
+            << "InnoDB" << "InnoDB" << false << 2 << unanswered << int(V::CannotTell) << noAnswer << "0";
         QTest::newRow("MyISAM, second row unanswered: engines unread")
-            << "MyISAM" << "MyISAM" << false << unanswered << int(V::CannotTell) << noAnswer << "2";
+            << "MyISAM" << "MyISAM" << false << 2 << unanswered << int(V::CannotTell) << noAnswer << "2";
     }
     void verdictFollowsEngineNow() {
         QFETCH(QString, from);
@@ -204,7 +228,8 @@ class TestTransaction : public QObject {
             QVERIFY(testing::ReadOnNewSession());
             Env().messages->boxes.clear();
         }
-        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned { return sql == kStatements[2] ? fault : 0u; });
+        QFETCH(int, at);
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned { return sql == kStatements[at] ? fault : 0u; });
         db::Action::Verdict v;
         {
             db::Action action;
@@ -214,11 +239,183 @@ class TestTransaction : public QObject {
         }
         QFETCH(int, verdict);
         QCOMPARE(int(v), verdict);
+        QFETCH(QString, box);
+        QCOMPARE(Env().messages->boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty())
+            QVERIFY2(Env().messages->boxes[0].text.startsWith(box), qPrintable(Env().messages->boxes[0].text));
+        // Once the session given up has ended, the table holds what the box said.
+        QVERIFY(db::gConn[0]->ConnectAgainIfLost());
+        QFETCH(QString, rows);
+        QCOMPARE(StoredRows(), rows);
+    }
+
+    // A statement of several rows that the server refuses part way (a trigger refuses the third
+    // row): on MyISAM the rows changed before the refusal stay, and the ROLLBACK's warning says
+    // so; the verdict says what is stored. Where the transaction's other writes kept there leave
+    // the warning open, a refused statement of more rows than one may have written: the rest
+    // cannot be told. One that writes one row at most (one row of values, a condition on the
+    // key) wrote nothing. On InnoDB nothing is stored.
+    void refusedPartWay_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("statements");  // sent in turn in one transaction
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("box");   // how the box begins
+        QTest::addColumn<QString>("rows");  // id:v of the rows stored afterwards
+        using V = db::Action::Verdict;
+        const QString part = db::Action::PartlyStoredText(), none = db::Action::NotStoredText();
+        const QString rest = db::Action::PartStoredRestRefusedText();
+        const QString added = QStringLiteral("INSERT INTO t_rows VALUES (9, 0)");
+        const QString deleteAll = QStringLiteral("DELETE FROM t_rows ORDER BY id"),
+                      updateAll = QStringLiteral("UPDATE t_rows SET v = 1 ORDER BY id");
+        const QString four = QStringLiteral("1:0,2:0,3:0,4:0");
+        for (const char* engine : {"MyISAM", "InnoDB"}) {
+            const bool keeps = QLatin1String(engine) == QLatin1String("MyISAM");
+            QTest::addRow("%s, every row deleted, refused at the third", engine)
+                << engine << QStringList{deleteAll} << int(keeps ? V::PartlyStored : V::NotStored) << (keeps ? part : none)
+                << (keeps ? "3:0,4:0" : four);
+            QTest::addRow("%s, every row updated, refused at the third", engine)
+                << engine << QStringList{updateAll} << int(keeps ? V::PartlyStored : V::NotStored) << (keeps ? part : none)
+                << (keeps ? "1:1,2:1,3:0,4:0" : four);
+            QTest::addRow("%s, a row added, then every row deleted, refused at the third", engine)
+                << engine << QStringList{added, deleteAll} << int(keeps ? V::PartStoredRestUnknown : V::NotStored)
+                << (keeps ? rest : none) << (keeps ? "3:0,4:0,9:0" : four);
+            QTest::addRow("%s, a row added, then every row updated, refused at the third", engine)
+                << engine << QStringList{added, updateAll} << int(keeps ? V::PartStoredRestUnknown : V::NotStored)
+                << (keeps ? rest : none) << (keeps ? "1:1,2:1,3:0,4:0,9:0" : four);
+        }
+        // The refusal comes at the statement's first row: the ROLLBACK says nothing was kept.
+        QTest::newRow("MyISAM, the rows from the third deleted, refused at the first of them")
+            << "MyISAM" << QStringList{QStringLiteral("DELETE FROM t_rows WHERE id >= 3 ORDER BY id")} << int(V::NotStored)
+            << none << four;
+        QTest::newRow("MyISAM, a row added, then the third deleted by its key")
+            << "MyISAM" << QStringList{added, QStringLiteral("DELETE FROM t_rows WHERE id = 3")} << int(V::PartlyStored)
+            << part << "1:0,2:0,3:0,4:0,9:0";
+        QTest::newRow("MyISAM, a row added, then the third updated by its value and key")
+            << "MyISAM" << QStringList{added, QStringLiteral("UPDATE t_rows SET v = 1 WHERE v = 0 AND id = 3")}
+            << int(V::PartlyStored) << part << "1:0,2:0,3:0,4:0,9:0";
+        QTest::newRow("MyISAM, a row added, then one whose key is taken")
+            << "MyISAM" << QStringList{added, QStringLiteral("INSERT INTO t_rows VALUES (1, 5)")} << int(V::PartlyStored)
+            << part << "1:0,2:0,3:0,4:0,9:0";
+        QTest::newRow("MyISAM, a row added, then rows of values, the second's key taken")
+            << "MyISAM" << QStringList{added, QStringLiteral("INSERT INTO t_rows VALUES (10, 0), (1, 0), (11, 0)")}
+            << int(V::PartStoredRestUnknown) << rest << "1:0,2:0,3:0,4:0,9:0,10:0";
+    }
+    void refusedPartWay() {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, statements);
+        const auto drop = qScopeGuard([] { TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_rows")); });
+        QVERIFY(TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_rows")));
+        QVERIFY(TestServer::Exec(
+            QStringLiteral("CREATE TABLE ordavo_scratch.t_rows (id INT PRIMARY KEY, v INT NOT NULL) ENGINE = %1").arg(engine)));
+        QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO ordavo_scratch.t_rows VALUES (1, 0), (2, 0), (3, 0), (4, 0)")));
+        for (const char* event : {"DELETE", "UPDATE"})
+            QVERIFY(TestServer::Exec(QStringLiteral("CREATE TRIGGER ordavo_scratch.t_rows_%1 BEFORE %1 ON ordavo_scratch.t_rows "
+                                                    "FOR EACH ROW BEGIN IF OLD.id = 3 THEN SIGNAL SQLSTATE '45000' SET "
+                                                    "MESSAGE_TEXT = 'refused'; END IF; END")
+                                         .arg(QLatin1String(event))));
+        // The session reads the engines as the table has them.
+        db::DBClose();
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+        db::Action::Verdict v;
+        {
+            db::Action action;
+            Transaction t;
+            for (const QString& sql : statements)
+                if (!t.Exec(sql)) break;
+            QVERIFY(!t.ok());
+            t.Commit();
+            v = action.Finish();
+        }
+        QFETCH(int, verdict);
+        QCOMPARE(int(v), verdict);
         QCOMPARE(Env().messages->boxes.size(), 1);
         QFETCH(QString, box);
         QVERIFY2(Env().messages->boxes[0].text.startsWith(box), qPrintable(Env().messages->boxes[0].text));
-        // Once the session given up has ended, the table holds what the box said.
-        QVERIFY(db::gConn[0]->ConnectAgainIfLost());
+        QFETCH(QString, rows);
+        QCOMPARE(RowsAndValues(), rows);
+    }
+
+    // A transaction its caller rolls back (a check failed after a row was written), explicitly or
+    // by an early return: the row written to a table that keeps it stays, by the engine the table
+    // has then (changed since the session read the engines), and the verdict says so. The engines
+    // are read before the ROLLBACK, which may find the server gone.
+    void callerRollsBack_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("explicitly");
+        QTest::addColumn<unsigned>("fault");  // at the ROLLBACK
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("rows");
+        using V = db::Action::Verdict;
+        for (const bool explicitly : {true, false}) {
+            const char* how = explicitly ? "explicitly" : "by an early return";
+            QTest::addRow("InnoDB to MyISAM, rolled back %s", how)
+                << "InnoDB" << "MyISAM" << explicitly << 0u << int(V::PartlyStored) << "1";
+            QTest::addRow("MyISAM to InnoDB, rolled back %s", how)
+                << "MyISAM" << "InnoDB" << explicitly << 0u << int(V::NotStored) << "0";
+        }
+        QTest::newRow("InnoDB to MyISAM, rolled back explicitly, the ROLLBACK unanswered")
+            << "InnoDB" << "MyISAM" << true << (2013u | db::cMySQL::kFaultAfterRun | db::cMySQL::kFaultNoAnswer)
+            << int(V::PartlyStored) << "1";
+    }
+    void callerRollsBack() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, explicitly);
+        QFETCH(unsigned, fault);
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(from)));
+        db::DBClose();
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+        QVERIFY(testing::ReadEnginesNow());
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(to)));
+        db::gConn[0]->SetFaultHook([&](const QString& sql) { return sql == QLatin1String("ROLLBACK") ? fault : 0u; });
+        db::Action::Verdict v;
+        {
+            db::Action action;
+            {
+                Transaction t;
+                QVERIFY(t.Exec(kStatements[1], 1));
+                if (explicitly) t.Rollback();
+            }
+            db::gConn[0]->SetFaultHook(nullptr);
+            action.MarkNotStored(QStringLiteral("자료저장을 실패하였습니다."));
+            v = action.Finish();
+        }
+        QFETCH(int, verdict);
+        QCOMPARE(int(v), verdict);
+        QFETCH(QString, rows);
+        QCOMPARE(StoredRows(), rows);
+    }
+
+    // A COMMIT the server refused, and the session ended before the engines could be read: no
+    // roll-back is assumed, and nothing is said stored either. The change cannot be told.
+    void refusedCommitEnginesUnread_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("InnoDB") << "InnoDB" << "0";
+        QTest::newRow("MyISAM") << "MyISAM" << "2";
+    }
+    void refusedCommitEnginesUnread() {
+        QFETCH(QString, engine);
+        QVERIFY(TestServer::Exec(QStringLiteral("ALTER TABLE ordavo_scratch.t_tx ENGINE = %1").arg(engine)));
+        db::DBClose();
+        QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+        db::gConn[0]->SetFaultHook([](const QString& sql) -> unsigned {
+            if (sql != QLatin1String("COMMIT")) return 0u;
+            EndSession(db::gConn[0]->thread_id());
+            return 1213u;
+        });
+        db::Action::Verdict v;
+        {
+            db::Action action;
+            WriteTwoRows();
+            db::gConn[0]->SetFaultHook(nullptr);
+            v = action.Finish();
+        }
+        QCOMPARE(int(v), int(db::Action::Verdict::CannotTell));
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes[0].text.startsWith(db::Action::CannotTellText()),
+                 qPrintable(Env().messages->boxes[0].text));
         QFETCH(QString, rows);
         QCOMPARE(StoredRows(), rows);
     }
@@ -237,12 +434,7 @@ class TestTransaction : public QObject {
     // A session ended from the server while the program waited for the user: the next change
     // starts its transaction on a new session and is stored, with no box.
     void killedSessionBeforeChange() {
-        const long session = db::gConn[0]->thread_id();
-        QVERIFY(TestServer::KillSession(session));
-        for (int i = 0; i < 50 && TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                                                    "WHERE ID = %1").arg(session)) != QLatin1String("0");
-             ++i)
-            QTest::qWait(20);
+        EndSession(db::gConn[0]->thread_id());
         QCOMPARE(int(WriteTwoRows()), int(Transaction::Outcome::Stored));
         QCOMPARE(StoredRows(), QStringLiteral("2"));
         QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(Env().messages->boxes.value(0).text));

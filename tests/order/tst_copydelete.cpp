@@ -233,10 +233,12 @@ void TestCopyDelete::copyFailureSaysSo() {
 // undoes nothing: what a copy or a delete wrote before its failure stays. The one box says that
 // part is stored (or that the rest cannot be told), and once it is read the window and the list
 // show what is stored: the half copy with the line written before the failure, the header whose
-// lines are gone.
+// lines are gone, the order with the line its refused delete did not reach.
 void TestCopyDelete::failureOnTablesThatCannotRollBack_data() {
     QTest::addColumn<QString>("action");  // copy, delete
-    QTest::addColumn<QString>("fault");   // refused: a trigger refuses the statement; killed: the session ends before it
+    // refused: a trigger refuses the statement; killed: the session ends before it; refused part
+    // way: a trigger refuses the delete of the order's lines at the second one
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QStringList>("box");  // how the one box after the question may start
     QTest::addColumn<long>("lines");       // the lines the order shown afterwards has
     // A statement sent to an ended session is lost (it may have run) or found the server gone.
@@ -245,6 +247,8 @@ void TestCopyDelete::failureOnTablesThatCannotRollBack_data() {
     QTest::newRow("copy, the second line refused") << "copy" << "refused" << QStringList{part} << 1L;
     QTest::newRow("copy, the session ended at the second line") << "copy" << "killed" << QStringList{part, partUnknown} << 1L;
     QTest::newRow("delete, the header refused") << "delete" << "refused" << QStringList{part} << 0L;
+    // One statement deletes every line: the first is gone before the second is refused.
+    QTest::newRow("delete, the lines refused at the second") << "delete" << "refused part way" << QStringList{part} << 1L;
 }
 
 // The order tables' engine set on the server.
@@ -277,6 +281,11 @@ void TestCopyDelete::failureOnTablesThatCannotRollBack() {
                            "MESSAGE_TEXT = 'refused by a test trigger'; END IF; END").arg(kOrd)
                  : QString("CREATE TRIGGER tallyn_hanbit.refuse_half BEFORE DELETE ON tallyn_hanbit.ordbook_m FOR EACH ROW "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by a test trigger'")));
+    } else if (fault == "refused part way") {
+        QVERIFY(TestServer::Exec(
+            QString("CREATE TRIGGER tallyn_hanbit.refuse_half BEFORE DELETE ON tallyn_hanbit.ordbook_d FOR EACH ROW "
+                    "BEGIN IF OLD.ordno = %1 AND OLD.seq = 2 THEN SIGNAL SQLSTATE '45000' SET "
+                    "MESSAGE_TEXT = 'refused by a test trigger'; END IF; END").arg(kOrd)));
     } else {
         db::gConn[0]->SetFaultHook([refused, n = 0](const QString& sql) mutable -> unsigned {
             if (sql.startsWith(refused) && ++n == 2) TestServer::KillSession(db::gConn[0]->thread_id());
