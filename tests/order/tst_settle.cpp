@@ -1,9 +1,9 @@
 // A new order, a copy and a delete whose outcome the window could not read again or could not tell
 // when its box was shown: the session killed, the server killed, or the server frozen past the
-// read limit, at the COMMIT or at the statement after it, for a customer and for staff, on order
-// tables that roll back and on tables that cannot. Once the server answers again the window, the
-// order list and the credit show what is stored, with no action of the user's; each failure has
-// had one box.
+// read limit, at the COMMIT, at the statement after it or at the order list's read after it, for a
+// customer and for staff, on order tables that roll back and on tables that cannot. Once the
+// server answers again the window, the order list and the credit show what is stored, with no
+// action of the user's; each failure has had one box.
 #include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -33,8 +33,16 @@ namespace {
 const long kOrd = 9481;
 
 enum Fault { kSessionKilled, kServerKilled, kServerFrozen };
+// Where the fault strikes: the COMMIT, the statement after it, or the first read of the whole
+// order list after it (the new or copied order entering the list, the deleted one leaving it).
+enum At { kAtCommit, kAtNext, kAtList };
 const char* const kActions[] = {"new order", "copy", "delete"};
 const char* const kFaults[] = {"session killed", "server killed", "server frozen"};
+const char* const kPlaces[] = {"at the COMMIT", "at the statement after it", "at the order list's read after it"};
+
+bool IsWholeListRead(const QString& sql) {
+    return sql.startsWith(QLatin1String("SELECT m.orddate, m.ordno, m.ordstate")) && !sql.contains(QLatin1String(" AND m.ordno = "));
+}
 
 bool SetOrderEngines(const QString& name) {
     for (const char* t : {"ordbook_m", "ordbook_d"})
@@ -101,23 +109,23 @@ void TestSettle::settlesWhenServerReturns_data() {
     QTest::addColumn<int>("action");
     QTest::addColumn<bool>("staff");
     QTest::addColumn<int>("fault");
-    QTest::addColumn<bool>("atCommit");
+    QTest::addColumn<int>("at");
     QTest::addColumn<QString>("engine");
     for (const char* engine : {"InnoDB", "MyISAM"})
         for (int action = 0; action < 3; ++action)
             for (const bool staff : {false, true})
                 for (int fault = kSessionKilled; fault <= kServerFrozen; ++fault)
-                    for (const bool atCommit : {true, false})
+                    for (int at = kAtCommit; at <= kAtList; ++at)
                         QTest::addRow("%s, %s, %s, %s, %s", kActions[action], staff ? "staff" : "customer", kFaults[fault],
-                                      atCommit ? "at the COMMIT" : "at the statement after it", engine)
-                            << action << staff << fault << atCommit << QString::fromLatin1(engine);
+                                      kPlaces[at], engine)
+                            << action << staff << fault << at << QString::fromLatin1(engine);
 }
 
 void TestSettle::settlesWhenServerReturns() {
     QFETCH(int, action);
     QFETCH(bool, staff);
     QFETCH(int, fault);
-    QFETCH(bool, atCommit);
+    QFETCH(int, at);
     QFETCH(QString, engine);
     QVERIFY(SetOrderEngines(engine));
     FrmMain* m = testing::ShowMadeOrder(
@@ -137,8 +145,7 @@ void TestSettle::settlesWhenServerReturns() {
         Env().messages->boxes.clear();
     }
 
-    // The fault, at the COMMIT or at the statement after it; the server comes back only once the
-    // action and its boxes are over.
+    // The fault, at its place; the server comes back only once the action and its boxes are over.
     bool committed = false, made = false, away = false;
     long waitsAtFault = 0;
     std::optional<testing::ThawWatch> watch;
@@ -151,7 +158,9 @@ void TestSettle::settlesWhenServerReturns() {
         if (!committed) {
             if (sql != QLatin1String("COMMIT")) return 0u;
             committed = true;
-            if (!atCommit) return 0u;
+            if (at != kAtCommit) return 0u;
+        } else if (at == kAtList && !IsWholeListRead(sql)) {
+            return 0u;
         }
         made = true;
         waitsAtFault = db::cMySQL::WaitsRunOut();
@@ -210,7 +219,7 @@ void TestSettle::settlesWhenServerReturns() {
     QVERIFY2(boxes.size() <= 1, qPrintable(boxes.join(" // ")));
     // A killed session is connected again for a read; at the COMMIT it fails the change, but where
     // the tables keep every write (MyISAM) the change is stored all the same.
-    if (fault != kSessionKilled || (atCommit && engine == QLatin1String("InnoDB")))
+    if (fault != kSessionKilled || (at == kAtCommit && engine == QLatin1String("InnoDB")))
         QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(" // ")));
 
     // The window and the list equal the window reading them afresh (조회, and the order shown, or
