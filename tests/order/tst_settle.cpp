@@ -222,6 +222,19 @@ void TestSettle::settlesWhenServerReturns() {
     if (fault != kSessionKilled || (at == kAtCommit && engine == QLatin1String("InnoDB")))
         QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(" // ")));
 
+    // A box that could not tell is followed, once the window has looked the change up, by one
+    // line that says what it found; no other box is.
+    QStringList lines;
+    for (const QString& f : Env().messages->floats)
+        if (f.startsWith(QStringLiteral("서버에서 확인한 결과"))) lines << f;
+    if (boxes.size() == 1 && boxes[0].contains(QStringLiteral("변경한 내용이 저장되었는지 확인할 수 없습니다"))) {
+        QCOMPARE(lines.size(), qsizetype(1));
+        const bool stored = action == 2 ? !kOrdStored() : newest() != 0;
+        QCOMPARE(lines[0].contains(QStringLiteral("저장되지 않았습니다")), !stored);
+    } else {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(" // ")));
+    }
+
     // The window and the list equal the window reading them afresh (조회, and the order shown, or
     // a new order when none is).
     const long shown = m->ShownOrdNo();
