@@ -84,6 +84,9 @@ class TestSettle : public QObject {
     void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
     void init() {
         testing::faults::StartCase();
+        // A case runs whole within one day of the server's: the window's clock is set to the
+        // server's date at the sign-in, and a new order's header compares the two.
+        testing::AwayFromDaysEnd();
         testing::PrepareOrderWindowRun();
         testing::faults::UseShortLimits();
         // The orders the actions make are numbered past both the stored orders and the test's own.
