@@ -61,3 +61,13 @@ extern "C" my_bool mariadb_get_infov(MYSQL* m, enum mariadb_value value, void* a
         reinterpret_cast<decltype(&mariadb_get_infov)>(platform::LibraryFunction(kMariadb, "mariadb_get_infov"));
     return fn(m, value, arg);
 }
+
+// The connect made step by step while the event loop runs (db::ServerProbe).
+ON_DEMAND(kMariadb, int, mysql_real_connect_start,
+          (MYSQL * *ret, MYSQL* m, const char* host, const char* user, const char* passwd, const char* db,
+           unsigned int port, const char* unixSocket, unsigned long flags),
+          (ret, m, host, user, passwd, db, port, unixSocket, flags))
+ON_DEMAND(kMariadb, int, mysql_real_connect_cont, (MYSQL * *ret, MYSQL* m, int status), (ret, m, status))
+ON_DEMAND(kMariadb, int, mysql_close_start, (MYSQL * m), (m))
+ON_DEMAND(kMariadb, int, mysql_close_cont, (MYSQL * m, int status), (m, status))
+ON_DEMAND(kMariadb, my_socket, mysql_get_socket, (MYSQL * m), (m))

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -59,6 +60,20 @@ unsigned long clientLength(const char* text, unsigned long length) {
 // waits once and reads one box. Cleared when the event loop has control again.
 const void* gQuietTimeoutOn = nullptr;
 QString gQuietTimeoutText;  // the client's words for it
+
+// Work waiting for the server's next answer (cMySQL::WhenNextAnswered).
+struct AnswerWait {
+    QPointer<QObject> ctx;
+    std::function<void()> f;
+};
+std::vector<AnswerWait> gAnswerWaits;
+
+// The server answered a statement or a connect: what waited for it runs once the caller is done.
+void ServerAnswered() {
+    if (gAnswerWaits.empty()) return;
+    for (AnswerWait& w : std::exchange(gAnswerWaits, {}))
+        if (w.ctx) QTimer::singleShot(0, w.ctx, std::move(w.f));
+}
 
 void NoteQuietTimeout(const void* conn, const QString& text) {
     const bool pending = gQuietTimeoutOn != nullptr;
@@ -420,6 +435,7 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         if (handle_) {
             mustReconnect_ = false;
             lostForTime_ = false;
+            ServerAnswered();
             // A new session reads the tables' engines afresh, as its first transaction starts.
             keptTables_.reset();
             serverStart_ = readServerStart();
@@ -707,6 +723,10 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
     release.res = nullptr;
     rs->Commit();
     return rs;
+}
+
+void cMySQL::WhenNextAnswered(QObject* ctx, std::function<void()> f) {
+    gAnswerWaits.push_back(AnswerWait{ctx, std::move(f)});
 }
 
 QString cMySQL::ReadFailedText() { return QStringLiteral("서버에서 자료를 읽지 못했습니다."); }
@@ -1091,6 +1111,7 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                         RecordsetPtr rs = takeResult(res);
                         o.result = R::Done;
                         o.ran = StatementOutcome::Ran::Yes;
+                        ServerAnswered();
                         return rs;
                     } catch (const AppError& e) {
                         n = e.Number();
@@ -1099,6 +1120,7 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 } else if (sent && err == 0) {
                     o.result = R::Done;
                     o.ran = StatementOutcome::Ran::Yes;
+                    ServerAnswered();
                     return nullptr;  // a statement without rows
                 } else {
                     // Refused, lost, or the statement has rows that did not arrive (for example

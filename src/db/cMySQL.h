@@ -3,6 +3,7 @@
 // the session's character set, keeping the parameters for a reconnect, and running statements
 // whose results come back as Recordsets.
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -193,6 +194,16 @@ public:
     bool ActionChangesNothing() const { return readOnlyAction_; }
     // The last statement failed because the server did not answer within its time limit.
     bool TimedOut() const { return timedOut_; }
+    // The connection was given up because the server did not answer in time, and no connect has
+    // been made since: a connect now would most likely wait its whole limit too. The program's own
+    // look-ups wait until the server is known to answer again (db::ServerProbe).
+    bool ServerNotAnswering() const { return (!handle_ || mustReconnect_) && lostForTime_; }
+    // The server has been seen answering again (a connect of a ServerProbe was made): a connect
+    // may be tried.
+    void ServerAnswersAgain() { lostForTime_ = false; }
+    // f runs (on the event loop, once) after the next statement or connect of any connection
+    // that the server answers; nothing runs when ctx is gone by then.
+    static void WhenNextAnswered(QObject* ctx, std::function<void()> f);
     // How many waits for a server (a connect, a statement's answer) have run out of their time
     // limit in this process: a test tells a program that waited once for a hung server from one
     // that waited again and again, however busy the machine.

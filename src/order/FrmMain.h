@@ -51,6 +51,9 @@ class SSPanel;
 namespace platform {
 class AppError;
 }
+namespace db {
+class ServerProbe;
+}
 namespace controls {
 class DateBoxBase;
 class YQText;
@@ -347,6 +350,12 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // order whose lines were deleted): once the box is read the window shows it while it is
     // stored, also when the list, which shows orders by their lines, does not.
     void ShowKeptAfterBox(long ordNo) { m_keptOrdNo = ordNo; }
+    // An order the action under way may have deleted (its COMMIT's answer lost): when its box
+    // could not tell, the window looks the order up once it reads again, and says what it found.
+    void LookUpDeleteAfterBox(long ordNo) { m_uncertainDeleted = ordNo; }
+    // The window is to read what is stored again (after a box that left it uncertain or behind)
+    // and has not done so yet: it waits for the action's end, an open edit, a box, or the server.
+    bool SettlePending() const { return m_reread.scheduled || m_reread.waiting; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -452,22 +461,39 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // The shown order's lines are read again once the edit's handling has ended: a line was
     // stored under another number than the window expected.
     void RereadLinesLater(long ordNo);
-    // What the window reads again once an action's box is read: the order shown (ReshowOrderLater),
-    // or the list and the order (FinishAction after a verdict that leaves the window behind), one
-    // run for both. created: an order the action may have stored whose fate its box could not
-    // tell (a new order, a copy).
-    // A reread that found the server still away waits for the user's next action (waiting).
+    // The window's one pending settle: what it reads again once an action's box is read, the
+    // order shown (ReshowOrderLater), or the list and the order (FinishAction after a verdict that
+    // leaves the window behind), one run for both. created: an order the action may have stored
+    // whose fate its box could not tell (a new order, a copy); deleted: one it may have deleted.
+    // The settle runs once no action, open edit or box stands in its way. One that finds the server
+    // away waits (waiting) until the server answers again: the next statement of any kind, or a
+    // connect of the window's own made quietly while it is idle (AwaitServer).
     struct StoredReread {
         bool scheduled = false;
         bool waiting = false;
         bool list = false;
         long order = 0;
         long created = 0;
+        long deleted = 0;
         long kept = 0;  // see ShowKeptAfterBox
+        // The box the settle follows could not tell whether the change was stored: once it has
+        // looked the change up the window says what it found.
+        bool untold = false;
     };
     StoredReread m_reread;
     long m_uncertainOrdNo = 0;  // see ShowAfterBox
+    long m_uncertainDeleted = 0;  // see LookUpDeleteAfterBox
     long m_keptOrdNo = 0;       // see ShowKeptAfterBox
+    // Waits for the server to answer again while a settle waits for it; the server's answer runs
+    // the settle (ServerAnswersAgain).
+    db::ServerProbe* m_serverProbe = nullptr;
+    bool m_answerAwaited = false;  // a wait for the next statement answered is booked
+    void AwaitServer();
+    void ServerAnswersAgain();
+    // Runs f once no action is under way, no edit is open, and no box or modal window is shown.
+    void WhenQuiet(std::function<void()> f);
+    // What the settle found of a change its box could not tell, said in one line.
+    void SaySettled(bool stored);
     // A list row follow is to come for a write (m_followAwaited), and an action that wrote has
     // stored its change meanwhile (m_storedSinceFollow): a follow that cannot read says so.
     bool m_followAwaited = false;
@@ -486,6 +512,8 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // The shown order's header is gone from the database; the user is told, and the list is shown
     // as stored.
     bool OrderGoneElsewhere(long ordNo);
+    // Whether the order's header is stored, read quietly; none when the read failed.
+    std::optional<bool> OrderFound(long ordNo);
     void OrderDeletedElsewhere(long ordNo);
     // An edit that raised an error puts the grid back as stored; unsaved new lines go.
     void LineEditFailed(int row);

@@ -294,7 +294,8 @@ bool FrmMain::DeleteShownOrder(db::Action& action) {
         return false;
     case DeleteOutcome::Unknown:
         // The order may be gone: once the box is read the window reads the list again and shows
-        // the order, or a new one when it is gone.
+        // the order, or a new one when it is gone, and says which it found.
+        LookUpDeleteAfterBox(ordNo);
         return false;
     case DeleteOutcome::PartlyDeleted:
         // Order tables that cannot roll back kept the lines' delete: once the box is read the

@@ -29,6 +29,8 @@
 #include "controls/YQText.h"
 #include "controls/ucFindBox.h"
 #include "db/Options.h"
+#include "db/ServerProbe.h"
+#include "db/cMySQL.h"
 #include "db/Prices.h"
 #include "db/SessionState.h"
 #include "db/Transaction.h"
@@ -1141,16 +1143,23 @@ bool FrmMain::LineWriteStored(long ordNo, const db::StatementOutcome& o) {
     return false;
 }
 
-bool FrmMain::OrderGoneElsewhere(long ordNo) {
-    // Read quietly: a failed read leaves the order as shown.
+std::optional<bool> FrmMain::OrderFound(long ordNo) {
+    // Read quietly: a failed read tells nothing.
     db::cMySQL* c = db::gConn[db::giReadConn].get();
-    if (!c || ordNo == 0) return false;
+    if (!c || ordNo == 0) return std::nullopt;
     db::RecordsetPtr rs = c->query(QStringLiteral("SELECT COUNT(*) FROM ordbook_m WHERE ordno = ") + QString::number(ordNo), true);
-    if (!rs) return false;
-    const bool gone = !rs->EOF_() && rs->Fields(0).Value() == QLatin1String("0");
+    if (!rs) return std::nullopt;
+    std::optional<bool> found;
+    if (!rs->EOF_()) found = rs->Fields(0).Value() != QLatin1String("0");
     rs->Close();
     c->free_result();
-    return gone;
+    return found;
+}
+
+bool FrmMain::OrderGoneElsewhere(long ordNo) {
+    // A failed read leaves the order as shown.
+    const std::optional<bool> found = OrderFound(ordNo);
+    return found && !*found;
 }
 
 void FrmMain::NotStoredBecause(const QString& message) {
@@ -1214,7 +1223,47 @@ void FrmMain::RereadLinesLater(long ordNo) {
 
 void FrmMain::ScheduleStoredReread() {
     if (std::exchange(m_reread.scheduled, true)) return;
-    platform::AfterAction(this, [this] { WhenEditLeft([this] { RunStoredReread(); }); });
+    platform::AfterAction(this, [this] { WhenQuiet([this] { RunStoredReread(); }); });
+}
+
+void FrmMain::WhenQuiet(std::function<void()> f) {
+    WhenEditLeft([this, f] {
+        // A box or another window the user answers first: the window changes nothing under it.
+        if (!platform::BoxesOpen() && !QApplication::activeModalWidget()) {
+            f();
+            return;
+        }
+        QTimer::singleShot(kEditWaitMs, this, [this, f] { WhenQuiet(f); });
+    });
+}
+
+void FrmMain::AwaitServer() {
+    if (!m_reread.waiting || !db::gConn[0]) return;
+    if (!std::exchange(m_answerAwaited, true)) {
+        QPointer<FrmMain> self(this);
+        db::cMySQL::WhenNextAnswered(this, [self] {
+            if (!self) return;
+            self->m_answerAwaited = false;
+            self->ServerAnswersAgain();
+        });
+    }
+    if (!m_serverProbe) m_serverProbe = new db::ServerProbe(this);
+    m_serverProbe->Watch(*db::gConn[0], [this] {
+        if (db::gConn[0]) db::gConn[0]->ServerAnswersAgain();
+        ServerAnswersAgain();
+    });
+}
+
+void FrmMain::ServerAnswersAgain() {
+    if (!m_reread.waiting || m_reread.scheduled) return;
+    if (m_serverProbe) m_serverProbe->Stop();
+    ScheduleStoredReread();
+}
+
+void FrmMain::SaySettled(bool stored) {
+    platform::ShowFloatMsg(stored ? QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되었습니다.")
+                                  : QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되지 않았습니다."),
+                           1500, 0);
 }
 
 void FrmMain::RereadListAndOrder(long ordNo, long created) {
@@ -1225,25 +1274,31 @@ void FrmMain::RereadListAndOrder(long ordNo, long created) {
 }
 
 void FrmMain::RunStoredReread() {
-    const StoredReread r = std::exchange(m_reread, StoredReread{});
+    StoredReread r = std::exchange(m_reread, StoredReread{});
+    // While the server is away the window keeps what it shows, never an empty list or order in
+    // its place, and the settle waits for the server to answer again.
+    const auto awaitServer = [this, &r] {
+        m_reread = r;
+        m_reread.scheduled = false;
+        m_reread.waiting = true;
+        AwaitServer();
+    };
+    // A server that did not answer in time is not connected to again until it is seen answering:
+    // a connect would hold the window a limit more.
+    if (db::gConn[0] && db::gConn[0]->ServerNotAnswering()) return awaitServer();
     db::ReadOnlyAction readOnly;
     // A connection the action gave up is made anew first, quietly and within one connect limit
-    // (the action's box has been read by now). While the server is still away the window keeps
-    // what it shows, never an empty list or order in its place; the next action reads again.
-    // The connect may wait its whole limit: the window is drawn again first (the box just closed
-    // leaves no trace) and the wait cursor shows the program is at work meanwhile.
+    // (the action's box has been read by now). The connect may wait its whole limit: the window is
+    // drawn again first (the box just closed leaves no trace) and the wait cursor shows the
+    // program is at work meanwhile.
     std::optional<platform::WaitCursor> waiting;
     if (db::gConn[0] && db::gConn[0]->MustReconnect()) {
         waiting.emplace();
         repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!db::ConnectAgainIfLost()) {
-        m_reread = r;
-        m_reread.scheduled = false;
-        m_reread.waiting = true;
-        return;
-    }
+    if (!db::ConnectAgainIfLost()) return awaitServer();
+    if (m_serverProbe) m_serverProbe->Stop();
     if (!r.list) {
         if (ShownOrdNo() == r.order) ShowOrder(r.order);
         return;
@@ -1251,7 +1306,13 @@ void FrmMain::RunStoredReread() {
     // The order to show: one the action may have created (a new order, a copy) when it is
     // stored, else the one shown before.
     long show = r.order;
-    if (r.created != 0 && !OrderGoneElsewhere(r.created)) show = r.created;
+    const std::optional<bool> created = OrderFound(r.created);
+    if (r.created != 0 && !(created && !*created)) show = r.created;
+    // What became of a change the box could not tell, now that the server answers, once found.
+    const std::optional<bool> deleted = OrderFound(r.deleted);
+    if (r.untold && created) SaySettled(*created);
+    if (r.untold && deleted) SaySettled(!*deleted);
+    r.untold = false;
     // An order kept in part is shown while it is stored, listed or not.
     const bool kept = r.kept != 0 && !OrderGoneElsewhere(r.kept);
     if (kept) show = r.kept;
@@ -1259,13 +1320,28 @@ void FrmMain::RunStoredReread() {
     // shown on the way and the focus stays where the user has it (both belong to 조회).
     m_skipStateClick = true;
     m_listUnderShownOrder = true;
-    if (FillOrderList()) {
+    const bool listed = FillOrderList();
+    if (listed) {
         spMaster_->SetActiveCell(std::max(1, spMaster_->ActiveCol()), ListRowOf(show));
         spMaster_->setReDraw(true);
     }
     m_listUnderShownOrder = false;
     m_skipStateClick = false;
-    if (show == 0) return;
+    // The server went away again: the settle waits for it once more.
+    if (!listed && detail::LastFailureLostConnection()) return awaitServer();
+    if (show == 0) {
+        // A new order shown (the order shown before is gone): its dates are the server's, and the
+        // credit follows the orders stored, as when a new order is begun.
+        long none = 0;
+        if (ShownOrdNo() != 0) return;
+        try {
+            NewOrderDatesRead();
+            RefreshCredit(none);
+        } catch (const platform::AppError&) {
+            // A read that failed: its box has told it.
+        }
+        return;
+    }
     if (ListRowOf(show) > 0 || kept || !OrderGoneElsewhere(show)) {
         ShowOrder(show);
     } else if (ShownOrdNo() == show) {
@@ -1290,6 +1366,7 @@ void FrmMain::BookAftermath(db::Action& action) {
 
 void FrmMain::AfterActionEnd(db::Action::Verdict v) {
     const long created = std::exchange(m_uncertainOrdNo, 0);
+    const long deleted = std::exchange(m_uncertainDeleted, 0);
     const long kept = std::exchange(m_keptOrdNo, 0);
     // A stored change whose list row cannot be followed is told so (FollowStoredListRow).
     // An action whose box has told a failure since has said what there is to say.
@@ -1304,6 +1381,8 @@ void FrmMain::AfterActionEnd(db::Action::Verdict v) {
     // read again (the change may have moved the order in or out of the list).
     RereadListAndOrder(ShownOrdNo(), created);
     if (kept != 0) m_reread.kept = kept;
+    if (deleted != 0) m_reread.deleted = deleted;
+    if (v == db::Action::Verdict::CannotTell) m_reread.untold = true;
 }
 
 bool FrmMain::FillNextLineFromPick(QString& picked, int& row, QString& name) {

@@ -425,6 +425,7 @@ void FrmMain::ListBehind(long ordNo) {
     m_reread.list = true;
     m_reread.order = ordNo;
     m_reread.waiting = true;
+    AwaitServer();
 }
 
 int FrmMain::ListRowOf(long ordNo) const {

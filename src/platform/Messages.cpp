@@ -47,6 +47,8 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     return answer;
 }
 
+bool BoxesOpen() { return gBoxesOpen > 0; }
+
 void MsgInfo(const QString& prompt, const QString& title) { MsgBox(prompt, vbInformation, title); }
 
 void MsgWarn(const QString& prompt, const QString& title) { MsgBox(prompt, vbExclamation, title); }

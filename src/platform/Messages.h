@@ -18,6 +18,9 @@ extern QString gsAppTitle;
 // An empty title shows gsAppTitle.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 
+// A box or an input box is open now (its event loop runs under the caller's).
+bool BoxesOpen();
+
 void MsgInfo(const QString& prompt, const QString& title = QString());
 void MsgWarn(const QString& prompt, const QString& title = QString());
 // Answers vbYes (6) or vbNo (7); No is the default button unless defaultYes.

@@ -81,6 +81,8 @@ const int kConnectTimeout = 1, kReadTimeout = 1, kWriteTimeout = 1;
 // the box, and at most one connect limit after it (the look-up once the box is read).
 const int kFreezeLimitMs = 15000;
 const long kWaitsBeforeBox = 1, kWaitsInCase = 2;
+// How long the window is given to read what is stored on its own once the server is back.
+const int kSettleMs = 5000;
 
 enum Role { kCustomer, kStaff };
 // The subscriber switches and the starting order of a sign-in: the plain window, the daycare
@@ -853,6 +855,11 @@ class TestWriteFaults : public QObject {
     void Check(const QString& what, const Clean& c, bool waitedWithoutEnd = false, bool otherUser = false,
                long waitsBeforeBox = 0, bool serverWasAway = false) {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        // The window reads what is stored on its own once the server answers again (the server is
+        // back by now): it is given a few seconds for it.
+        QElapsedTimer settling;
+        settling.start();
+        while (m_->SettlePending() && settling.elapsed() < kSettleMs) QTest::qWait(10);
         if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
         ++cases_;
         const int kindsBefore = DiffCount();

@@ -1,0 +1,261 @@
+// A new order, a copy and a delete whose outcome the window could not read again or could not tell
+// when its box was shown: the session killed, the server killed, or the server frozen past the
+// read limit, at the COMMIT, at the statement after it or at the order list's read after it, for a
+// customer and for staff, on order tables that roll back and on tables that cannot. Once the
+// server answers again the window, the order list and the credit show what is stored, with no
+// action of the user's; each failure has had one box.
+#include <QApplication>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QtTest>
+#include <optional>
+
+#include "controls/FindBoxFinders.h"
+#include "controls/YQTerm.h"
+#include "db/cMySQL.h"
+#include "grid/SpreadGrid.h"
+#include "order/FrmMain.h"
+#include "select/FindBoxFinders.h"
+#include "select/FrmProd_sel.h"
+#include "shell/AppWindows.h"
+#include "support/FaultTable.h"
+#include "support/TestSupport.h"
+#include "FaultKit.h"
+#include "LineEntryKit.h"
+#include "OrderRunKit.h"
+
+using namespace order;
+using testing::Env;
+using testing::TestServer;
+
+namespace {
+
+const long kOrd = 9481;
+
+enum Fault { kSessionKilled, kServerKilled, kServerFrozen };
+// Where the fault strikes: the COMMIT, the statement after it, or the first read of the whole
+// order list after it (the new or copied order entering the list, the deleted one leaving it).
+enum At { kAtCommit, kAtNext, kAtList };
+const char* const kActions[] = {"new order", "copy", "delete"};
+const char* const kFaults[] = {"session killed", "server killed", "server frozen"};
+const char* const kPlaces[] = {"at the COMMIT", "at the statement after it", "at the order list's read after it"};
+
+bool IsWholeListRead(const QString& sql) {
+    return sql.startsWith(QLatin1String("SELECT m.orddate, m.ordno, m.ordstate")) && !sql.contains(QLatin1String(" AND m.ordno = "));
+}
+
+bool SetOrderEngines(const QString& name) {
+    for (const char* t : {"ordbook_m", "ordbook_d"})
+        if (!TestServer::Exec(QString("ALTER TABLE tallyn_hanbit.%1 ENGINE = %2").arg(t, name))) return false;
+    return true;
+}
+
+long Scalar(const QString& sql) { return TestServer::Scalar(sql).toLong(); }
+
+// The boxes that tell the user of a failure: questions and the copy's notice of success left out.
+QStringList FailureBoxes() {
+    QStringList l;
+    for (const testing::Box& b : Env().messages->boxes)
+        if (b.buttons() == platform::vbOKOnly && !b.text.startsWith(QStringLiteral("복사가 완료되었습니다")))
+            l << b.text.left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return l;
+}
+
+}  // namespace
+
+class TestSettle : public QObject {
+    Q_OBJECT
+    long maxOrdNo_ = 0;
+
+    void DropOrders() {
+        for (const char* t : {"ordbook_d", "ordbook_m"})
+            TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.%1 WHERE ordno = %2 OR ordno > %3")
+                                 .arg(QLatin1String(t))
+                                 .arg(kOrd)
+                                 .arg(maxOrdNo_));
+    }
+
+  private slots:
+    void initTestCase() {
+        shell::SetMainWindowFactory([] { return new FrmMain; });
+        selection::RegisterFrmProdSel();
+        selection::InstallFindBoxFinders();
+    }
+    void cleanupTestCase() { controls::SetFindBoxFinders(nullptr); }
+    void init() {
+        testing::faults::StartCase();
+        // A case runs whole within one day of the server's: the window's clock is set to the
+        // server's date at the sign-in, and a new order's header compares the two.
+        testing::AwayFromDaysEnd();
+        testing::PrepareOrderWindowRun();
+        testing::faults::UseShortLimits();
+        // The orders the actions make are numbered past both the stored orders and the test's own.
+        maxOrdNo_ = std::max(kOrd, Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m WHERE ordno <> %1").arg(kOrd)));
+        DropOrders();
+    }
+    void cleanup() {
+        testing::CloseAllWindows();
+        db::gbStaffLogin = false;
+        Env().messages->openWhile = {};
+        FrmMain::gListFollowMs = FrmMain::kListFollowMs;
+        if (!TestServer::Promised()) return;
+        testing::LeaveServerRunning();
+        DropOrders();
+        SetOrderEngines(QStringLiteral("InnoDB"));
+    }
+
+    void settlesWhenServerReturns_data();
+    void settlesWhenServerReturns();
+};
+
+void TestSettle::settlesWhenServerReturns_data() {
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("staff");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("engine");
+    for (const char* engine : {"InnoDB", "MyISAM"})
+        for (int action = 0; action < 3; ++action)
+            for (const bool staff : {false, true})
+                for (int fault = kSessionKilled; fault <= kServerFrozen; ++fault)
+                    for (int at = kAtCommit; at <= kAtList; ++at)
+                        QTest::addRow("%s, %s, %s, %s, %s", kActions[action], staff ? "staff" : "customer", kFaults[fault],
+                                      kPlaces[at], engine)
+                            << action << staff << fault << at << QString::fromLatin1(engine);
+}
+
+void TestSettle::settlesWhenServerReturns() {
+    QFETCH(int, action);
+    QFETCH(bool, staff);
+    QFETCH(int, fault);
+    QFETCH(int, at);
+    QFETCH(QString, engine);
+    QVERIFY(SetOrderEngines(engine));
+    FrmMain* m = testing::ShowMadeOrder(
+        kOrd, staff, QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price"),
+        QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), (%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000)"),
+        3);
+    QVERIFY(m);
+    QVERIFY(m->ListRowOf(kOrd) > 0);
+    // Each box stays open a while as a person reads it, and while the list row's follow is due.
+    FrmMain::gListFollowMs = 20;
+    testing::faults::ResetBoxes();
+    Env().messages->openWhile = [m] { return m->ListFollowPending(); };
+    if (action == 0) {
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->btnNew_Click();
+        Env().messages->boxes.clear();
+    }
+
+    // The fault, at its place; the server comes back only once the action and its boxes are over.
+    bool committed = false, made = false, away = false;
+    long waitsAtFault = 0;
+    std::optional<testing::ThawWatch> watch;
+    const auto back = qScopeGuard([&] {
+        watch.reset();
+        if (away) fault == kServerKilled ? TestServer::Start() : TestServer::Thaw();
+    });
+    db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+        if (made) return 0u;
+        if (!committed) {
+            if (sql != QLatin1String("COMMIT")) return 0u;
+            committed = true;
+            if (at != kAtCommit) return 0u;
+        } else if (at == kAtList && !IsWholeListRead(sql)) {
+            return 0u;
+        }
+        made = true;
+        waitsAtFault = db::cMySQL::WaitsRunOut();
+        if (fault == kSessionKilled) {
+            TestServer::KillSession(static_cast<unsigned long>(db::gConn[0]->thread_id()));
+        } else if (fault == kServerKilled) {
+            away = TestServer::Kill();
+        } else {
+            away = TestServer::Freeze();
+            watch.emplace(testing::faults::kFreezeLimitMs);
+        }
+        return 0u;
+    });
+    Env().messages->answers = {platform::vbYes};
+    if (action == 0)
+        testing::TypeProduct(m, QStringLiteral("무농"));
+    else if (action == 1)
+        m->btnOrdCopy_Click();
+    else
+        m->btnRecDel_Click();
+    QTRY_VERIFY(made);
+    // The window does what it does on its own while the server is away (the list's follow, the
+    // reread after the box), then the server comes back.
+    QTest::qWait(300);
+    db::gConn[0]->SetFaultHook(nullptr);
+    if (away) {
+        watch.reset();
+        QVERIFY(fault == kServerKilled ? TestServer::Start() : TestServer::Thaw());
+        away = false;
+    }
+
+    // What is stored: the newest order the action made, and whether the deleted one is there.
+    const auto newest = [this] {
+        return Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_));
+    };
+    const auto kOrdStored = [] { return Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd)) > 0; };
+    // With no action of the user's, the window shows what the action left stored: the order made,
+    // the deleted order gone from the window and the list.
+    const auto shownAsStored = [&] {
+        if (m->SettlePending()) return false;
+        if (action == 2) return kOrdStored() ? m->ShownOrdNo() == kOrd : m->ShownOrdNo() != kOrd && m->ListRowOf(kOrd) == 0;
+        const long made = newest();
+        if (made == 0) return m->ShownOrdNo() == (action == 0 ? 0 : kOrd);
+        return m->ShownOrdNo() == made && m->ListRowOf(made) > 0;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(shownAsStored(), qPrintable(QStringLiteral("shows %1, newest stored %2, listed %3; boxes: %4")
+                                                             .arg(m->ShownOrdNo())
+                                                             .arg(newest())
+                                                             .arg(m->ListRowOf(kOrd))
+                                                             .arg(FailureBoxes().join(" // "))),
+                              10000);
+    // A frozen server holds the window for one read limit: the look-up after the box connects
+    // only once the server is seen answering.
+    QCOMPARE(db::cMySQL::WaitsRunOut() - waitsAtFault, fault == kServerFrozen ? 1L : 0L);
+    const QStringList boxes = FailureBoxes();
+    QVERIFY2(boxes.size() <= 1, qPrintable(boxes.join(" // ")));
+    // A killed session is connected again for a read; at the COMMIT it fails the change, but where
+    // the tables keep every write (MyISAM) the change is stored all the same.
+    if (fault != kSessionKilled || (at == kAtCommit && engine == QLatin1String("InnoDB")))
+        QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(" // ")));
+
+    // A box that could not tell is followed, once the window has looked the change up, by one
+    // line that says what it found; no other box is.
+    QStringList lines;
+    for (const QString& f : Env().messages->floats)
+        if (f.startsWith(QStringLiteral("서버에서 확인한 결과"))) lines << f;
+    if (boxes.size() == 1 && boxes[0].contains(QStringLiteral("변경한 내용이 저장되었는지 확인할 수 없습니다"))) {
+        QCOMPARE(lines.size(), qsizetype(1));
+        const bool stored = action == 2 ? !kOrdStored() : newest() != 0;
+        QCOMPARE(lines[0].contains(QStringLiteral("저장되지 않았습니다")), !stored);
+    } else {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(" // ")));
+    }
+
+    // The window and the list equal the window reading them afresh (조회, and the order shown, or
+    // a new order when none is).
+    const long shown = m->ShownOrdNo();
+    const QMap<QString, QString> seen = testing::ShownWindow(m);
+    const QString listSeen = testing::ShownOrderList(m);
+    Env().messages->boxes.clear();
+    m->btnQuery_Click();
+    if (shown == 0)
+        m->btnNew_Click();
+    else if (m->ShownOrdNo() != shown)
+        m->ShowOrder(shown);
+    QCOMPARE(Env().messages->boxes.size(), qsizetype(0));
+    QCOMPARE(testing::ShownOrderList(m), listSeen);
+    const QMap<QString, QString> afresh = testing::ShownWindow(m);
+    for (auto it = seen.begin(); it != seen.end(); ++it) QCOMPARE(it.key() + ": " + it.value(), it.key() + ": " + afresh.value(it.key()));
+}
+
+// The program's own application object, which turns an error that escapes an event handler into
+// its error box, as it does for the user; the server the table froze or killed is left running.
+ORDAVO_FAULT_TABLE_MAIN(TestSettle)
+#include "tst_settle.moc"
