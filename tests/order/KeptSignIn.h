@@ -141,4 +141,19 @@ class KeptSignIn {
     QDateTime clock_;
 };
 
+// The customer's order window (KANA), kept from an earlier case or signed in now, showing
+// order ordNo, active, with no box recorded yet; nullptr when it could not be had.
+inline order::FrmMain* ShowOrderOfKana(KeptSignIn& kept, long ordNo) {
+    order::FrmMain* m = kept.Take();
+    if (!m) {
+        m = SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+    }
+    m->ShowOrder(ordNo);
+    m->activateWindow();
+    if (!QTest::qWaitForWindowActive(m) || m->ShownOrdNo() != ordNo) return nullptr;
+    Env().messages->boxes.clear();
+    return m;
+}
+
 }  // namespace testing

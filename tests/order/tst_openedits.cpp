@@ -161,18 +161,7 @@ class TestOpenEdits : public QObject {
     printkit::RecordingPrinting* printing_ = nullptr;
 
     // The customer's window, with the delivery panel and the courier choices, order kOrd shown.
-    FrmMain* Open() {
-        FrmMain* m = kept_.Take();
-        if (!m) {
-            m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-            if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
-        }
-        m->ShowOrder(kOrd);
-        m->activateWindow();
-        if (!QTest::qWaitForWindowActive(m) || m->ShownOrdNo() != kOrd) return nullptr;
-        Env().messages->boxes.clear();
-        return m;
-    }
+    FrmMain* Open() { return testing::ShowOrderOfKana(kept_, kOrd); }
 
     // Every statement the session sends from now on, on either connection.
     static void RecordStatements(QStringList* sent) {
@@ -197,20 +186,8 @@ class TestOpenEdits : public QObject {
         // The list's follow read comes soon after a line write (the window takes the pause when it
         // first follows: before the sign-in of a case that is not kept).
         FrmMain::gListFollowMs = 20;
-        // A customer of a subscriber without staff sign-ins sees the amounts; flag B shows the
-        // courier choices; the delivery panel shows the receiver's boxes.
-        platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
-        platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"),
-                                 QStringLiteral("hanbit_ord"));
-        QVERIFY(TestServer::Exec(QStringLiteral(
-            "REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')")));
-        testing::DropTestOrders();
-        QVERIFY(testing::AddTestOrder(kOrd, QStringLiteral("000001"), 0,
-                                      {QStringLiteral("A00001:5"), QStringLiteral("A00003:2")}));
+        QVERIFY(testing::CustomerFlagBOrder(kOrd));
         QVERIFY(testing::AddTestOrder(kLaterOrd, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}));
-        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET deldate = CURDATE() + INTERVAL 1 DAY, "
-                                                "bigo = 'old memo' WHERE ordno = %1")
-                                     .arg(kOrd)));
         auto p = std::make_unique<printkit::RecordingPrinting>();
         printing_ = p.get();
         grid::SetPrintService(std::move(p));

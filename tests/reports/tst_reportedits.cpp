@@ -31,19 +31,15 @@
 #include "grid/PrintTestKit.h"
 #include "reports/OrdReportFixture.h"
 #include "reports/SafeInvnFixture.h"
+#include "reports/ReportEditKit.h"
 
 using namespace reports;
 using testing::Env;
 using testing::ExportedCells;
 using testing::TestServer;
+using namespace reportedit;
 
 namespace {
-
-// Purchase and sale price of RP01 at office 1.
-QString StoredPrice() {
-    return TestServer::Scalar(
-        "SELECT CONCAT(buyprice, '/', saleprice) FROM qreport.product_d WHERE pcode = 'RP01' AND ocode = 1");
-}
 
 // The boxes shown, but for the export's own question and notice.
 QStringList BoxTexts() {
@@ -51,10 +47,6 @@ QStringList BoxTexts() {
     for (const testing::Box& b : Env().messages->boxes)
         if (!b.text.startsWith(QStringLiteral("엑셀"))) t << b.text;
     return t;
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 // A key as the user presses it: to the control that has the focus.
@@ -65,36 +57,11 @@ void Press(Qt::Key key) {
     Settle();
 }
 
-void Type(const QString& text) {
-    for (QChar ch : text) {
-        QWidget* f = QApplication::focusWidget();
-        QVERIFY(f);
-        QTest::keyClick(f, ch.toLatin1());
-    }
-    Settle();
-}
-
-// One click on a cell of the shown list.
-void ClickCell(grid::SpreadGrid* sp, int col, int row) {
-    sp->scrollTo(sp->model()->index(row - 1, col - 1));
-    const QRect r = sp->visualRect(sp->model()->index(row - 1, col - 1));
-    QVERIFY(r.isValid());
-    QTest::mouseClick(sp->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    Settle();
-}
-
 // Moves the active cell with the arrow keys: End to the last column, then up or down.
 void ArrowTo(grid::SpreadGrid* sp, int row) {
     Press(Qt::Key_End);
     for (int i = 0; i < 10 && sp->ActiveRow() != row; ++i) Press(sp->ActiveRow() < row ? Qt::Key_Down : Qt::Key_Up);
     QCOMPARE(sp->ActiveRow(), row);
-}
-
-void Activate(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    Settle();
 }
 
 // Prints from the preview where the next command opens one (through its print dialog).
@@ -156,13 +123,7 @@ class TestReportEdits : public QObject {
     }
     void init() {
         reportfixture::Reset();
-        db::gbStaffLoginAllowed = true;  // the supplier's own sign-in
-        db::gbStaffLogin = false;
-        db::gbBuyPriceHide = false;
-        db::gbOtherOfficeBuyPriceHide = false;
-        db::giOnBoxMode = 0;
-        db::giQtyDec = db::giPriceDec = db::giAmtDec = 0;
-        db::gsUserOfficeName = QStringLiteral("본사 구매");
+        SupplierSession();
         Env().messages->yesToQuestions = true;
     }
     void cleanup() {
