@@ -1,7 +1,7 @@
 #pragma once
 // The commands of a window, found from the window itself: every visible, enabled button, choice,
 // list (and its headings), menu bar entry, shortcut and button key, each by left click (and a
-// list also by right click, which opens its menu) or by its keys. A command added to a window
+// list also by right click, which opens its menu, and a choice also by the wheel) or by its keys. A command added to a window
 // later is in the table without a change to a test.
 //
 // A command is given as the user gives it: a click through the window system (press and release
@@ -22,13 +22,14 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <functional>
 
 namespace testing {
 
 struct WindowCommand {
-    enum Kind { Click, RightClick, Keys };
+    enum Kind { Click, RightClick, Wheel, Keys };
     QString name;     // for the table's rows: how the command shows, and how it is given
     QString locator;  // the widget, QShortcut or QAction, from the window down
     Kind kind = Click;
@@ -125,6 +126,8 @@ inline QList<WindowCommand> WindowCommands(QWidget* window) {
             if (!mnemonic.isEmpty()) add(w, WindowCommand::Keys, mnemonic.toString() + QStringLiteral(" of ") + Caption(window, w), {}, mnemonic);
         } else if (qobject_cast<QComboBox*>(w)) {
             add(w, WindowCommand::Click, Caption(window, w));
+            // The wheel over a choice changes it without a click.
+            add(w, WindowCommand::Wheel, QStringLiteral("wheel over ") + Caption(window, w));
         } else if (qobject_cast<QAbstractItemView*>(w)) {
             // A list within a choice is its pop-up, which the choice's click opens.
             bool inChoice = false;
@@ -162,6 +165,7 @@ class ReceiptProbe : public QObject {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
         case QEvent::Shortcut:
             if (received++ == 0 && atReceipt_) atReceipt_();
             return true;
@@ -206,6 +210,16 @@ inline bool GiveCommand(QWidget* window, const WindowCommand& c, ReceiptProbe* p
     QPointer<QWidget> under = top->childAt(inTop);
     if (!under) under = top;
     under->installEventFilter(probe);
+    if (c.kind == WindowCommand::Wheel) {
+        // To the window, as the window system hands the wheel over: the window finds the widget
+        // under the pointer.
+        QWheelEvent wheel(inTop, top->mapToGlobal(inTop), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(top->windowHandle(), &wheel);
+        QApplication::processEvents();
+        if (under) under->removeEventFilter(probe);
+        return true;
+    }
     QTest::mouseClick(top->windowHandle(), c.kind == WindowCommand::RightClick ? Qt::RightButton : Qt::LeftButton,
                       Qt::NoModifier, inTop);
     if (under) under->removeEventFilter(probe);
