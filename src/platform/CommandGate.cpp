@@ -46,7 +46,6 @@ class Gate : public QObject {
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
-            dropRelease_ = false;
             const auto* m = static_cast<QMouseEvent*>(e);
             QWidget* target = Target(o, m->position().toPoint());
             if (!target) return false;
@@ -57,16 +56,8 @@ class Gate : public QObject {
             if (m->button() == Qt::LeftButton)
                 for (const QPointer<QWidget>& area : step->cellAreas)
                     if (area && (area == target || area->isAncestorOf(target))) return false;
-            if (Pass(*step, true)) return false;
-            // Its release would finish a click that never began; unless the user let the button
-            // go on a box the store showed.
-            dropRelease_ = !modalShown_;
-            return true;
+            return !Pass(*step, true);
         }
-        case QEvent::MouseButtonRelease:
-            if (!dropRelease_) return false;
-            dropRelease_ = false;
-            return true;
         case QEvent::Wheel: {
             const auto* w = static_cast<QWheelEvent*>(e);
             QWidget* target = Target(o, w->position().toPoint());
@@ -146,7 +137,6 @@ class Gate : public QObject {
     QHash<QWidget*, OpenEditStep> windows_;
     bool stepping_ = false;
     bool modalShown_ = false;
-    bool dropRelease_ = false;
 };
 
 Gate* TheGate() {

@@ -15,7 +15,7 @@
 // The mouse press is taken where the window system hands it over, before Qt moves the focus to
 // the widget clicked: an edit that leaving would refuse is refused once, with the focus still in
 // it, and a button's press and release that arrive together (a fast click) find the edit stored
-// before either runs. A press refused is dropped with its release.
+// before either runs. A refused press is dropped (its release alone does nothing).
 //
 // Not a command: a left press or double click on the cells of a grid that holds the window's
 // edits (a move between its cells, which the grid's own leave handles), a click into a text box
