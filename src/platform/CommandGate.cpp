@@ -121,11 +121,13 @@ class Gate : public QObject {
     // window does not.
     bool Pass(const OpenEditStep& step, bool press) {
         if (stepping_ || !step.store) return true;
+        // A copy: the store may open a window that is guarded in turn.
+        const std::function<bool()> store = step.store;
         stepping_ = true;
         modalShown_ = false;
         bool stored = false;
         try {
-            stored = step.store();
+            stored = store();
         } catch (...) {
             stepping_ = false;
             throw;

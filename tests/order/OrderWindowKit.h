@@ -62,6 +62,19 @@ inline QString StoredHeader(long ordNo, const QString& column) {
     return TestServer::Scalar(QStringLiteral("SELECT %1 FROM tallyn_hanbit.ordbook_m WHERE ordno = %2").arg(column).arg(ordNo));
 }
 
+// A date days after the server's date, as stored.
+inline QString ServerDatePlus(int days) {
+    return TestServer::Scalar(QStringLiteral("SELECT CURDATE() + INTERVAL %1 DAY").arg(days));
+}
+
+// The row of a test's table of edits with the name given (the first when none has it).
+template <class Edit, std::size_t N>
+const Edit& EditNamed(const Edit (&table)[N], const QString& name) {
+    for (const Edit& e : table)
+        if (name == QLatin1String(e.name)) return e;
+    return table[0];
+}
+
 // A customer of a subscriber without staff sign-ins sees the amounts; flag B shows the courier
 // choices (and puts a changed submitted order back to draft); the delivery panel shows the
 // receiver's boxes. Order ordNo has lines A00001 x 5 and A00003 x 2, is due tomorrow and has the

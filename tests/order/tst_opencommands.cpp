@@ -52,16 +52,6 @@ const OpenEdit kEdits[] = {
     {"header text refused", "bigo", true},
 };
 
-const OpenEdit& EditNamed(const QString& name) {
-    for (const OpenEdit& e : kEdits)
-        if (name == QLatin1String(e.name)) return e;
-    return kEdits[0];
-}
-
-QString ServerDatePlus(int days) {
-    return TestServer::Scalar(QStringLiteral("SELECT CURDATE() + INTERVAL %1 DAY").arg(days));
-}
-
 QString StoredQty() {
     return QString::number(
         TestServer::Scalar(QStringLiteral("SELECT ordqnt FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = 1").arg(kOrd))
@@ -75,7 +65,7 @@ QString Stored(const OpenEdit& e) {
 
 QString Expected(const OpenEdit& e) {
     const QString column = QString::fromLatin1(e.column);
-    if (column == QLatin1String("deldate")) return ServerDatePlus(3);
+    if (column == QLatin1String("deldate")) return testing::ServerDatePlus(3);
     if (column == QLatin1String("ordqnt")) return QStringLiteral("37");
     return QStringLiteral("rush-order");
 }
@@ -104,8 +94,8 @@ void BeginEdit(FrmMain* m, const OpenEdit& e) {
         }
     } else if (name.startsWith(QLatin1String("date"))) {
         // A day the month does not have is refused.
-        TypeDate(m, e.refused ? ServerDatePlus(1).left(4) + QStringLiteral("0230")
-                              : QString(ServerDatePlus(3)).remove(QLatin1Char('-')));
+        TypeDate(m, e.refused ? testing::ServerDatePlus(1).left(4) + QStringLiteral("0230")
+                              : QString(testing::ServerDatePlus(3)).remove(QLatin1Char('-')));
     } else {
         testing::StartTypingCell(m, dc::Qty, 1, QStringLiteral("37"));
     }
@@ -169,7 +159,7 @@ class TestOpenCommands : public QObject {
     void commandStoresEditFirst() {
         QFETCH(QString, edit);
         QFETCH(int, command);
-        const OpenEdit& e = EditNamed(edit);
+        const OpenEdit& e = testing::EditNamed(kEdits, edit);
         FrmMain* m = Open();
         QVERIFY(m);
         const QString before = Stored(e);
@@ -219,7 +209,7 @@ class TestOpenCommands : public QObject {
     void calendarClosedWithoutPick() {
         FrmMain* m = Open();
         QVERIFY(m);
-        const QString typed = ServerDatePlus(3);
+        const QString typed = testing::ServerDatePlus(3);
         TypeDate(m, QString(typed).remove(QLatin1Char('-')));
         int calendars = 0;
         datekit::OnCalendar([&calendars](controls::FrmCalendar* f) {

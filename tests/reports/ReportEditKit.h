@@ -7,6 +7,8 @@
 #include "db/SessionState.h"
 #include "grid/SpreadGrid.h"
 #include "support/TestSupport.h"
+#include "reports/OrdReportFixture.h"
+#include "reports/SafeInvnFixture.h"
 
 namespace reportedit {
 
@@ -19,6 +21,21 @@ inline void SupplierSession() {
     db::giOnBoxMode = 0;
     db::giQtyDec = db::giPriceDec = db::giAmtDec = 0;
     db::gsUserOfficeName = QStringLiteral("본사 구매");
+}
+
+// A case's start: the remaining-orders rows as the fixture has them, the supplier's session,
+// questions answered Yes.
+inline void StartCase() {
+    reportfixture::Reset();
+    SupplierSession();
+    testing::Env().messages->yesToQuestions = true;
+}
+
+// The end of the program's cases: the fixtures' databases go.
+inline void DropFixtures() {
+    if (!testing::TestServer::Promised()) return;
+    reportfixture::Drop();
+    safefixture::Drop();
 }
 
 // Purchase and sale price of RP01 at office 1.

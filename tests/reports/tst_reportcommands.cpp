@@ -92,16 +92,8 @@ class TestReportCommands : public QObject {
         }
         cleanup();
     }
-    void cleanupTestCase() {
-        if (!TestServer::Promised()) return;
-        reportfixture::Drop();
-        safefixture::Drop();
-    }
-    void init() {
-        reportfixture::Reset();
-        SupplierSession();
-        Env().messages->yesToQuestions = true;
-    }
+    void cleanupTestCase() { DropFixtures(); }
+    void init() { StartCase(); }
     void cleanup() {
         CloseWindows();
         db::gbStaffLoginAllowed = false;

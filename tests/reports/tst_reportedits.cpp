@@ -116,16 +116,8 @@ class TestReportEdits : public QObject {
         QVERIFY(reportfixture::Create());
         QVERIFY(safefixture::Create());
     }
-    void cleanupTestCase() {
-        if (!TestServer::Promised()) return;
-        reportfixture::Drop();
-        safefixture::Drop();
-    }
-    void init() {
-        reportfixture::Reset();
-        SupplierSession();
-        Env().messages->yesToQuestions = true;
-    }
+    void cleanupTestCase() { DropFixtures(); }
+    void init() { StartCase(); }
     void cleanup() {
         grid::SetPrintService(nullptr);
         QList<QPointer<QWidget>> open;
