@@ -6,9 +6,8 @@
 // once and the command's widget never receives it. A command added to the window later is in the
 // table without a change here.
 //
-// Then the commands of the probe that ran before the edit was written, carried out to
-// their end: the state button 신청 clicked fast with a quantity open, the calendar closed without
-// a pick and F5.
+// Then two commands carried out to their end: the state button 신청 clicked fast with a quantity
+// open, the delivery date's calendar closed without a pick and F5.
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
