@@ -12,7 +12,6 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -35,6 +34,7 @@
 #include "db/modMenuPriv.h"
 #include "db/modMySQL_Func.h"
 #include "grid/GridSettingsMenu.h"
+#include "grid/OpenCellEdit.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modExcel_sp.h"
 #include "grid/modFormIni.h"
@@ -51,6 +51,7 @@
 #include "order/SubscriberLists.h"
 #include "platform/ActionGate.h"
 #include "platform/AppError.h"
+#include "platform/CommandGate.h"
 #include "platform/Application.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -191,6 +192,9 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildControls();
     ConnectGrids();
+    // Every button, menu entry, key, choice and list of the window stores the edit still open
+    // first, as leaving it would; a refused store stops the command.
+    platform::GuardCommands(this, {[this] { return WriteEditBeforeCommand(); }, {spDetail_->viewport()}});
     resize(PX(15270), PY(10200));
     setMinimumSize(PX(4635), PY(5000));
     Load();
@@ -860,6 +864,15 @@ bool FrmMain::WriteOpenEdit() {
     return m_refusedEdits == refused;
 }
 
+bool FrmMain::WriteEditBeforeCommand() {
+    if (EditOpen()) return WriteOpenEdit();
+    // A line edit the grid ended as the focus left it for the control clicked, its handling
+    // still waiting: it runs now, before the command.
+    const int refused = m_refusedEdits;
+    spDetail_->FlushEvents();
+    return m_refusedEdits == refused;
+}
+
 std::function<void()> FrmMain::AfterOpenEdit(std::function<void()> command) {
     return [this, command = std::move(command)] {
         if (WriteOpenEdit()) command();
@@ -892,9 +905,7 @@ void FrmMain::NoteCombosShown() {
 bool FrmMain::EditOpen() const {
     // The line grid's editor stays open on the active cell between edits: an edit is open once
     // its text is no longer the cell's.
-    if (const auto* le = qobject_cast<const QLineEdit*>(spDetail_->Editor());
-        le && le->text() != spDetail_->Model()->Text(spDetail_->ActiveCol(), spDetail_->ActiveRow()))
-        return true;
+    if (grid::CellEditChanged(spDetail_)) return true;
     for (int i = 0; i < 8; ++i)
         if (HeaderTextOpen(i)) return true;
     for (const controls::DateBoxBase* d : hdField_)

@@ -379,6 +379,9 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // window or closes runs it first, by key as by button or menu. False when that write was
     // refused or failed: the command stops (the window stays open), its message said why.
     bool WriteOpenEdit();
+    // The step every command of the window passes first (see platform::GuardCommands): writes
+    // the edit still open, or handles a line edit ended and not yet handled. False when refused.
+    bool WriteEditBeforeCommand();
     // A command of the user's as a slot: it runs once WriteOpenEdit has written the edit still
     // open, and not at all when that write is refused.
     std::function<void()> AfterOpenEdit(std::function<void()> command);

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "grid/GridSettingsMenu.h"
+#include "grid/OpenCellEdit.h"
 #include "grid/SheetModel.h"
 #include "grid/SpreadDelegate.h"
 #include "grid/SpreadGrid.h"
@@ -29,6 +30,7 @@
 #include "grid/modSpread60.h"
 #include "grid/modFormIni.h"
 #include "grid/modSpreadPrint.h"
+#include "platform/CommandGate.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "shell/SSPanel.h"
@@ -103,6 +105,10 @@ ReportWindow::ReportWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
     connect(spList, &grid::SpreadGrid::MouseDown, this, [this](int button, int, float, float) {
         if (button == 2) ShowListMenu();
     });
+
+    // Every button, menu entry, key, choice and list of the window ends an open edit of the list
+    // first; an edit refused stops the command.
+    platform::GuardCommands(this, {[this] { return EndChangedListEdit(); }, {spList->viewport()}});
 
     // The window sees its function keys before its controls.
     auto key = [this](Qt::Key k, std::function<void()> f) {
@@ -234,6 +240,14 @@ bool ReportWindow::EndListEdit() {
     editRefused_ = false;
     if (spList->IsEditing()) spList->EndEdit();
     // The ended edit's handling (and one that an earlier move of the user left waiting) runs now.
+    spList->FlushEvents();
+    return !editRefused_;
+}
+
+bool ReportWindow::EndChangedListEdit() {
+    if (grid::CellEditChanged(spList)) return EndListEdit();
+    // An edit ended as the focus left the list, its handling still waiting, runs now.
+    editRefused_ = false;
     spList->FlushEvents();
     return !editRefused_;
 }

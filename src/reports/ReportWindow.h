@@ -116,6 +116,10 @@ class ReportWindow : public QWidget, public shell::OpenEditWindow {
     // was in, before a command reads again, prints, exports or closes. False when that handling
     // refused the edit (RefuseEdit): the command stops. A command of the window's own calls it first.
     bool EndListEdit();
+    // What every command of the window passes first: EndListEdit when the user has typed into the
+    // open cell; otherwise the handling of an edit ended and not yet handled runs now. An editor
+    // opened on arrival and not typed into stays open.
+    bool EndChangedListEdit();
     // Called by a window's handling of an ended edit of spList that did not take the edit (a
     // price refused or not stored).
     void RefuseEdit() { editRefused_ = true; }

@@ -152,9 +152,9 @@ inline bool UseCourierAndDeliveryPanel() {
         QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')"));
 }
 
-// The customer's order window, kept or signed in anew, showing ordNo and active, with no box
-// recorded; nullptr when it could not be shown.
-inline order::FrmMain* ShowOrderSignedIn(KeptSignIn& kept, long ordNo) {
+// The customer's order window (KANA), kept from an earlier case or signed in now, showing
+// order ordNo, active, with no box recorded yet; nullptr when it could not be had.
+inline order::FrmMain* ShowOrderOfKana(KeptSignIn& kept, long ordNo) {
     order::FrmMain* m = kept.Take();
     if (!m) {
         m = SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));

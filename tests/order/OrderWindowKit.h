@@ -62,6 +62,35 @@ inline QString StoredHeader(long ordNo, const QString& column) {
     return TestServer::Scalar(QStringLiteral("SELECT %1 FROM tallyn_hanbit.ordbook_m WHERE ordno = %2").arg(column).arg(ordNo));
 }
 
+// A date days after the server's date, as stored.
+inline QString ServerDatePlus(int days) {
+    return TestServer::Scalar(QStringLiteral("SELECT CURDATE() + INTERVAL %1 DAY").arg(days));
+}
+
+// The row of a test's table of edits with the name given (the first when none has it).
+template <class Edit, std::size_t N>
+const Edit& EditNamed(const Edit (&table)[N], const QString& name) {
+    for (const Edit& e : table)
+        if (name == QLatin1String(e.name)) return e;
+    return table[0];
+}
+
+// A customer of a subscriber without staff sign-ins sees the amounts; flag B shows the courier
+// choices (and puts a changed submitted order back to draft); the delivery panel shows the
+// receiver's boxes. Order ordNo has lines A00001 x 5 and A00003 x 2, is due tomorrow and has the
+// memo "old memo". False when the rows could not be written.
+inline bool CustomerFlagBOrder(long ordNo) {
+    platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
+    platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"), QStringLiteral("hanbit_ord"));
+    DropTestOrders();
+    return TestServer::Exec(
+               QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')")) &&
+           AddTestOrder(ordNo, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5"), QStringLiteral("A00003:2")}) &&
+           TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET deldate = CURDATE() + INTERVAL 1 DAY, "
+                                           "bigo = 'old memo' WHERE ordno = %1")
+                                .arg(ordNo));
+}
+
 // The next order window is made on the session the sign-in opened, where the read of the text
 // columns' sizes is refused: its boxes take the fixed lengths.
 inline void RefuseSizesAtStart() {

@@ -62,17 +62,6 @@ const OpenEdit kEdits[] = {
     {"unstorable memo", 5, "bigo", "snow \u2603 man"},
 };
 
-const OpenEdit& EditNamed(const QString& name) {
-    for (const OpenEdit& e : kEdits)
-        if (name == QLatin1String(e.name)) return e;
-    return kEdits[0];
-}
-
-// A date days after the server's date, as stored and as typed digit by digit.
-QString ServerDatePlus(int days) {
-    return TestServer::Scalar(QStringLiteral("SELECT CURDATE() + INTERVAL %1 DAY").arg(days));
-}
-
 // The quantity stored in line seq of kOrd.
 QString StoredQty(int seq) {
     return QString::number(
@@ -103,8 +92,8 @@ void BeginEdit(FrmMain* m, const OpenEdit& e) {
             QApplication::sendEvent(t->txtBox(), &ime);
         }
     } else if (name == QLatin1String("delivery date") || name == QLatin1String("bad date")) {
-        const QString typed = name == QLatin1String("bad date") ? ServerDatePlus(1).left(4) + QStringLiteral("0230")
-                                                                : QString(ServerDatePlus(3)).remove(QLatin1Char('-'));
+        const QString typed = name == QLatin1String("bad date") ? testing::ServerDatePlus(1).left(4) + QStringLiteral("0230")
+                                                                : QString(testing::ServerDatePlus(3)).remove(QLatin1Char('-'));
         controls::DateBoxBase* box = m->hdField(1);
         box->meDate()->setFocus(Qt::TabFocusReason);
         box->meDate()->setCursorPosition(0);
@@ -121,7 +110,7 @@ void BeginEdit(FrmMain* m, const OpenEdit& e) {
 
 // The value the edit stores when it is left.
 QString Expected(const OpenEdit& e) {
-    if (QLatin1String(e.column) == QLatin1String("deldate")) return ServerDatePlus(3);
+    if (QLatin1String(e.column) == QLatin1String("deldate")) return testing::ServerDatePlus(3);
     return QString::fromUtf8(e.typed);
 }
 
@@ -161,7 +150,7 @@ class TestOpenEdits : public QObject {
     printkit::RecordingPrinting* printing_ = nullptr;
 
     // The customer's window, with the delivery panel and the courier choices, order kOrd shown.
-    FrmMain* Open() { return testing::ShowOrderSignedIn(kept_, kOrd); }
+    FrmMain* Open() { return testing::ShowOrderOfKana(kept_, kOrd); }
 
   private slots:
     void initTestCase() { shell::SetMainWindowFactory([] { return new FrmMain; }); }
@@ -172,14 +161,8 @@ class TestOpenEdits : public QObject {
         // The list's follow read comes soon after a line write (the window takes the pause when it
         // first follows: before the sign-in of a case that is not kept).
         FrmMain::gListFollowMs = 20;
-        QVERIFY(testing::UseCourierAndDeliveryPanel());
-        testing::DropTestOrders();
-        QVERIFY(testing::AddTestOrder(kOrd, QStringLiteral("000001"), 0,
-                                      {QStringLiteral("A00001:5"), QStringLiteral("A00003:2")}));
+        QVERIFY(testing::CustomerFlagBOrder(kOrd));
         QVERIFY(testing::AddTestOrder(kLaterOrd, QStringLiteral("000001"), 0, {QStringLiteral("A00001:1")}));
-        QVERIFY(TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET deldate = CURDATE() + INTERVAL 1 DAY, "
-                                                "bigo = 'old memo' WHERE ordno = %1")
-                                     .arg(kOrd)));
         auto p = std::make_unique<printkit::RecordingPrinting>();
         printing_ = p.get();
         grid::SetPrintService(std::move(p));
@@ -233,7 +216,7 @@ class TestOpenEdits : public QObject {
     void commandStoresOpenEdit() {
         QFETCH(QString, edit);
         QFETCH(QString, command);
-        const OpenEdit& e = EditNamed(edit);
+        const OpenEdit& e = testing::EditNamed(kEdits, edit);
         const bool refused = edit == QLatin1String("bad date") || edit == QLatin1String("unstorable memo");
         FrmMain* m = Open();
         QVERIFY(m);

@@ -34,19 +34,15 @@
 #include "grid/PrintTestKit.h"
 #include "reports/OrdReportFixture.h"
 #include "reports/SafeInvnFixture.h"
+#include "reports/ReportEditKit.h"
 
 using namespace reports;
 using testing::Env;
 using testing::ExportedCells;
 using testing::TestServer;
+using namespace reportedit;
 
 namespace {
-
-// Purchase and sale price of RP01 at office 1.
-QString StoredPrice() {
-    return TestServer::Scalar(
-        "SELECT CONCAT(buyprice, '/', saleprice) FROM qreport.product_d WHERE pcode = 'RP01' AND ocode = 1");
-}
 
 // The boxes shown, but for the export's own question and notice.
 QStringList BoxTexts() {
@@ -54,10 +50,6 @@ QStringList BoxTexts() {
     for (const testing::Box& b : Env().messages->boxes)
         if (!b.text.startsWith(QStringLiteral("엑셀"))) t << b.text;
     return t;
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 // A key as the user presses it: to the control that has the focus.
@@ -68,36 +60,11 @@ void Press(Qt::Key key) {
     Settle();
 }
 
-void Type(const QString& text) {
-    for (QChar ch : text) {
-        QWidget* f = QApplication::focusWidget();
-        QVERIFY(f);
-        QTest::keyClick(f, ch.toLatin1());
-    }
-    Settle();
-}
-
-// One click on a cell of the shown list.
-void ClickCell(grid::SpreadGrid* sp, int col, int row) {
-    sp->scrollTo(sp->model()->index(row - 1, col - 1));
-    const QRect r = sp->visualRect(sp->model()->index(row - 1, col - 1));
-    QVERIFY(r.isValid());
-    QTest::mouseClick(sp->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    Settle();
-}
-
 // Moves the active cell with the arrow keys: End to the last column, then up or down.
 void ArrowTo(grid::SpreadGrid* sp, int row) {
     Press(Qt::Key_End);
     for (int i = 0; i < 10 && sp->ActiveRow() != row; ++i) Press(sp->ActiveRow() < row ? Qt::Key_Down : Qt::Key_Up);
     QCOMPARE(sp->ActiveRow(), row);
-}
-
-void Activate(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    Settle();
 }
 
 // The supplier's remaining-orders list up to the fixture's last order date, shown and queried
@@ -161,22 +128,8 @@ class TestReportEdits : public QObject {
         QVERIFY(reportfixture::Create());
         QVERIFY(safefixture::Create());
     }
-    void cleanupTestCase() {
-        if (!TestServer::Promised()) return;
-        reportfixture::Drop();
-        safefixture::Drop();
-    }
-    void init() {
-        reportfixture::Reset();
-        db::gbStaffLoginAllowed = true;  // the supplier's own sign-in
-        db::gbStaffLogin = false;
-        db::gbBuyPriceHide = false;
-        db::gbOtherOfficeBuyPriceHide = false;
-        db::giOnBoxMode = 0;
-        db::giQtyDec = db::giPriceDec = db::giAmtDec = 0;
-        db::gsUserOfficeName = QStringLiteral("본사 구매");
-        Env().messages->yesToQuestions = true;
-    }
+    void cleanupTestCase() { DropFixtures(); }
+    void init() { StartCase(); }
     void cleanup() {
         grid::SetPrintService(nullptr);
         QList<QPointer<QWidget>> open;
