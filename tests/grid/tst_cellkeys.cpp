@@ -17,13 +17,6 @@ namespace desk = testsupport::desk;
 
 namespace {
 
-// Clicks (count 2: a double click) at the centre of a cell. The pointer comes from the screen's
-// corner: xdotool's move waits for the pointer to move, also when it is there already.
-bool ClickCell(SpreadGrid* g, int col, int row, int count = 1) {
-    return desk::Xdo({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}) &&
-           desk::Click(g->viewport(), g->visualRect(g->model()->index(row - 1, col - 1)).center(), count);
-}
-
 // Reaches cell (3, 2) of g the given way; the keys of "caret again" and "click again" come once
 // more after the cell is reached. Starts on (3, 1), or (1, 2) for the keys that go along a row.
 bool Reach(SpreadGrid* g, const QString& way) {
@@ -35,14 +28,9 @@ bool Reach(SpreadGrid* g, const QString& way) {
     if (way == QLatin1String("Tab")) return desk::Keys({"Tab"});
     // Enter after an entry in the cell above (the entry that a user ends with Enter).
     if (way == QLatin1String("Enter")) return desk::Type("7") && desk::Keys({"Return"});
-    if (way == QLatin1String("click")) return ClickCell(g, 3, 2);
-    if (way == QLatin1String("click again")) {
-        // Two clicks, far enough apart not to make a double click.
-        if (!ClickCell(g, 3, 2)) return false;
-        desk::Settle(QApplication::doubleClickInterval() + 100);
-        return ClickCell(g, 3, 2);
-    }
-    if (way == QLatin1String("double click")) return ClickCell(g, 3, 2, 2);
+    if (way == QLatin1String("click")) return desk::ClickCell(g, 3, 2);
+    if (way == QLatin1String("click again")) return desk::ClickCellTwice(g, 3, 2);
+    if (way == QLatin1String("double click")) return desk::ClickCell(g, 3, 2, 2);
     if (way == QLatin1String("F2")) return desk::Keys({"Down", "F2"});
     return false;
 }

@@ -71,6 +71,12 @@ inline void CloseAllWindows() {
     shell::ReleaseInstanceLock();
 }
 
+// Deletes the order `ordNo` with its lines.
+inline void DeleteOrder(long ordNo) {
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(ordNo));
+}
+
 // Makes the draft order `ordNo` of customer 000001 with the lines `lineRows` (ordbook_d rows for
 // the columns `lineColumns`, %1 standing for the order number), signs in (the customer's own, or a
 // staff user who chooses the customer) and shows it; nullptr unless the grid then has `gridRows`.

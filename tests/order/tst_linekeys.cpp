@@ -24,18 +24,6 @@ namespace {
 
 const long kOrd = 9314;
 
-void Drop() {
-    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
-    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
-}
-
-// Clicks (count 2: a double click) at the centre of a cell. The pointer comes from the screen's
-// corner: xdotool's move waits for the pointer to move, also when it is there already.
-bool ClickCell(grid::SpreadGrid* g, int col, int row, int count = 1) {
-    return desk::Xdo({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}) &&
-           desk::Click(g->viewport(), g->visualRect(g->model()->index(row - 1, col - 1)).center(), count);
-}
-
 }  // namespace
 
 class TestLineKeys : public QObject {
@@ -48,11 +36,11 @@ class TestLineKeys : public QObject {
     void init() {
         REQUIRE_SERVER();
         testing::PrepareOrderWindowRun();
-        Drop();
+        testing::DeleteOrder(kOrd);
     }
     void cleanup() {
         testing::CloseAllWindows();
-        if (TestServer::Promised()) Drop();
+        if (TestServer::Promised()) testing::DeleteOrder(kOrd);
     }
 
     // The quantity of line 2 (2 pieces): the stored quantity is the one typed, or the shown one
@@ -82,13 +70,11 @@ class TestLineKeys : public QObject {
         if (way == QLatin1String("Down")) {
             QVERIFY(desk::Keys({"Down"}));
         } else if (way == QLatin1String("click")) {
-            QVERIFY(ClickCell(d, dc::Qty, 2));
+            QVERIFY(desk::ClickCell(d, dc::Qty, 2));
         } else if (way == QLatin1String("click again")) {
-            QVERIFY(ClickCell(d, dc::Qty, 2));
-            desk::Settle(QApplication::doubleClickInterval() + 100);
-            QVERIFY(ClickCell(d, dc::Qty, 2));
+            QVERIFY(desk::ClickCellTwice(d, dc::Qty, 2));
         } else if (way == QLatin1String("double click")) {
-            QVERIFY(ClickCell(d, dc::Qty, 2, 2));
+            QVERIFY(desk::ClickCell(d, dc::Qty, 2, 2));
         } else {
             QVERIFY(desk::Keys({"Down", "F2"}));
         }

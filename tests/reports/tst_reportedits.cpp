@@ -39,11 +39,7 @@ using testing::TestServer;
 
 namespace {
 
-// Purchase and sale price of RP01 at office 1.
-QString StoredPrice() {
-    return TestServer::Scalar(
-        "SELECT CONCAT(buyprice, '/', saleprice) FROM qreport.product_d WHERE pcode = 'RP01' AND ocode = 1");
-}
+using reportfixture::StoredPrice;
 
 // The boxes shown, but for the export's own question and notice.
 QStringList BoxTexts() {
@@ -155,13 +151,7 @@ class TestReportEdits : public QObject {
         safefixture::Drop();
     }
     void init() {
-        reportfixture::Reset();
-        db::gbStaffLoginAllowed = true;  // the supplier's own sign-in
-        db::gbStaffLogin = false;
-        db::gbBuyPriceHide = false;
-        db::gbOtherOfficeBuyPriceHide = false;
-        db::giOnBoxMode = 0;
-        db::giQtyDec = db::giPriceDec = db::giAmtDec = 0;
+        reportfixture::SupplierSignIn();
         db::gsUserOfficeName = QStringLiteral("본사 구매");
         Env().messages->yesToQuestions = true;
     }
@@ -172,9 +162,7 @@ class TestReportEdits : public QObject {
             if (qobject_cast<ReportWindow*>(w)) open << w;
         for (const QPointer<QWidget>& w : open) delete w.data();
         db::gbStaffLoginAllowed = false;
-        if (TestServer::Promised())
-            TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' "
-                             "AND ocode = 1");
+        if (TestServer::Promised()) reportfixture::RestorePrice();
         db::DBClose();
     }
 

@@ -29,19 +29,7 @@ namespace desk = testsupport::desk;
 
 namespace {
 
-// Purchase and sale price of RP01 at office 1, as stored.
-QString StoredPrice() {
-    return TestServer::Scalar(
-        "SELECT CONCAT(buyprice, '/', saleprice) FROM qreport.product_d WHERE pcode = 'RP01' AND ocode = 1");
-}
-
-// Clicks (count 2: a double click) at the centre of a cell. The pointer comes from the screen's
-// corner: xdotool's move waits for the pointer to move, also when it is there already.
-bool ClickCell(grid::SpreadGrid* g, int col, int row, int count = 1) {
-    g->scrollTo(g->model()->index(row - 1, col - 1));
-    return desk::Xdo({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}) &&
-           desk::Click(g->viewport(), g->visualRect(g->model()->index(row - 1, col - 1)).center(), count);
-}
+using reportfixture::StoredPrice;
 
 // Reaches cell (col, 2) of the list the given way: from (col, 1) by an arrow key; by Tab, and by
 // Enter after an entry, from the cell that takes input before it (tabFrom); with End, twice, from
@@ -56,14 +44,9 @@ bool Reach(grid::SpreadGrid* g, int col, QPoint tabFrom, const QString& way) {
     if (way == QLatin1String("End, End")) return desk::Keys({"End", "End"});
     if (way == QLatin1String("Tab")) return desk::Keys({"Tab"});
     if (way == QLatin1String("Enter")) return desk::Type("7") && desk::Keys({"Return"});
-    if (way == QLatin1String("click")) return ClickCell(g, col, 2);
-    if (way == QLatin1String("click again")) {
-        // Two clicks, far enough apart not to make a double click.
-        if (!ClickCell(g, col, 2)) return false;
-        desk::Settle(QApplication::doubleClickInterval() + 100);
-        return ClickCell(g, col, 2);
-    }
-    if (way == QLatin1String("double click")) return ClickCell(g, col, 2, 2);
+    if (way == QLatin1String("click")) return desk::ClickCell(g, col, 2);
+    if (way == QLatin1String("click again")) return desk::ClickCellTwice(g, col, 2);
+    if (way == QLatin1String("double click")) return desk::ClickCell(g, col, 2, 2);
     if (way == QLatin1String("F2")) return desk::Keys({"Down", "F2"});
     return false;
 }
@@ -88,13 +71,7 @@ class TestReportKeys : public QObject {
         safefixture::Drop();
     }
     void init() {
-        reportfixture::Reset();
-        db::gbStaffLoginAllowed = true;  // the supplier's own sign-in
-        db::gbStaffLogin = false;
-        db::gbBuyPriceHide = false;
-        db::gbOtherOfficeBuyPriceHide = false;
-        db::giOnBoxMode = 0;
-        db::giQtyDec = db::giPriceDec = db::giAmtDec = 0;
+        reportfixture::SupplierSignIn();
         Env().messages->yesToQuestions = true;
     }
     void cleanup() {
@@ -102,9 +79,7 @@ class TestReportKeys : public QObject {
             if (qobject_cast<ReportWindow*>(w)) w->deleteLater();
         QApplication::processEvents();
         db::gbStaffLoginAllowed = false;
-        if (TestServer::Promised())
-            TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' "
-                             "AND ocode = 1");
+        if (TestServer::Promised()) reportfixture::RestorePrice();
         db::DBClose();
     }
 
