@@ -89,7 +89,8 @@ inline order::FrmMain* ShowMadeOrder(long ordNo, bool staff, const QString& line
                      QString(lineRows).replace(QStringLiteral("%1"), QString::number(ordNo)));
     order::FrmMain* m = staff ? SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
                               : SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-    if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+    // On a test desktop of a busy machine the window manager may take seconds to activate it.
+    if (!m || !QTest::qWaitForWindowActive(m, 20000)) return nullptr;
     if (staff) {
         m->fbCust()->setCode(QStringLiteral("000001"));
         bool found = true;

@@ -45,10 +45,11 @@ bool Activate(QWidget* w) {
     QWidget* win = w->window();
     win->show();
     win->raise();
-    if (!QTest::qWaitForWindowExposed(win)) return false;
+    if (!QTest::qWaitForWindowExposed(win, 20000)) return false;
     Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(win->winId())});
     win->activateWindow();
-    return QTest::qWaitForWindowActive(win);
+    // A machine busy with other test desktops may take seconds to hand the window the focus.
+    return QTest::qWaitForWindowActive(win, 20000);
 }
 
 bool Keys(const QStringList& keys) {
