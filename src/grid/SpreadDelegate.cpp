@@ -219,6 +219,14 @@ bool SpreadDelegate::eventFilter(QObject* obj, QEvent* event) {
     case QEvent::FocusOut:
         grid_->EditorFocusOut(static_cast<QFocusEvent*>(event));
         return false;
+    case QEvent::FocusIn:
+        grid_->TypeOver();
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return grid_->EditorMouse(static_cast<QMouseEvent*>(event));
     case QEvent::InputMethod:
         grid_->EditorInputMethod(static_cast<QInputMethodEvent*>(event));
         return false;

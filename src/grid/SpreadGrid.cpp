@@ -657,6 +657,23 @@ void SpreadGrid::ReopenEditor() {
 
 void SpreadGrid::StartEdit() { StartEditWith(QString(), editReplace_); }
 
+void SpreadGrid::EditInPlace() {
+    if (!editor_) {
+        StartEditWith(QString(), false);
+        return;
+    }
+    editFresh_ = false;
+    if (auto* le = qobject_cast<QLineEdit*>(editor_.data())) {
+        le->deselect();
+        le->setCursorPosition(int(le->text().size()));
+    }
+}
+
+void SpreadGrid::TypeOver() {
+    if (!editFresh_) return;
+    if (auto* le = qobject_cast<QLineEdit*>(editor_.data())) le->selectAll();
+}
+
 void SpreadGrid::StartEditWith(const QString& text, bool replace) {
     if (editor_ || !CanEditMode()) return;
     const int c = ActiveCol(), r = ActiveRow();
@@ -669,6 +686,10 @@ void SpreadGrid::StartEditWith(const QString& text, bool replace) {
     openPersistentEditor(idx);
     editor_ = indexWidget(idx);
     if (!editor_) return;
+    // An editor opened on the cell's arrival shows the cell's value to be typed over; one opened
+    // by a typed character holds that character; one opened in place holds the value with the
+    // caret after it.
+    editFresh_ = text.isEmpty() && replace;
     if (auto* le = qobject_cast<QLineEdit*>(editor_.data())) {
         if (!text.isEmpty()) {
             le->setText(text);
@@ -678,6 +699,10 @@ void SpreadGrid::StartEditWith(const QString& text, bool replace) {
         } else {
             le->setCursorPosition(int(le->text().size()));
         }
+        // Whatever the user changes in the editor begins the entry: from then on the keys edit it.
+        connect(le, &QLineEdit::textEdited, this, [this, le] {
+            if (editor_ == le) editFresh_ = false;
+        });
     }
     editor_->setFocus(Qt::OtherFocusReason);
     emit EditMode(c, r, 1, false);
@@ -707,6 +732,7 @@ void SpreadGrid::CommitEditor(bool write) {
     const bool changed = write && text != editOrig_;
     const bool hadFocus = editor_->hasFocus();
     pointRefused_ = false;
+    editFresh_ = false;
     QPointer<QWidget> ed = editor_;
     editor_ = nullptr;
     const QModelIndex idx = IndexOf(c, r);
@@ -749,6 +775,7 @@ void SpreadGrid::EditorKey(QKeyEvent* e, bool* handled) {
         }
         const auto* open = qobject_cast<QLineEdit*>(editor_.data());
         if (ascii < 32) pointRefused_ = false;
+        if (ascii >= 32) TypeOver();
         if (ascii >= 32 && open &&
             NumberKeyRefused(model_, editCol_, editRow_, open, QChar(char16_t(ascii)), &pointRefused_)) {
             *handled = true;
@@ -765,6 +792,31 @@ void SpreadGrid::EditorKey(QKeyEvent* e, bool* handled) {
         return;
     }
     auto* le = qobject_cast<QLineEdit*>(editor_.data());
+    if (editFresh_) {
+        // The value shown on arrival is not being edited yet: the keys that move the caret move
+        // the active cell as they do on a cell without an editor, Backspace and Delete clear the
+        // value, a paste replaces it, and F2 edits it in place.
+        switch (code) {
+        case controls::vbKeyLeft:
+        case controls::vbKeyRight:
+        case controls::vbKeyHome:
+        case controls::vbKeyEnd:
+            *handled = true;
+            Navigate(code, shift);
+            return;
+        case controls::vbKeyF2:
+            *handled = true;
+            EditInPlace();
+            return;
+        case controls::vbKeyBack:
+        case controls::vbKeyDelete:
+            TypeOver();
+            return;
+        default:
+            if (e->matches(QKeySequence::Paste)) TypeOver();
+            break;
+        }
+    }
     switch (code) {
     case controls::vbKeyReturn:
     case controls::vbKeyUp:
@@ -804,6 +856,7 @@ void SpreadGrid::EditorFocusOut(QFocusEvent* e) {
 }
 
 void SpreadGrid::EditorInputMethod(QInputMethodEvent* e) {
+    if (!e->preeditString().isEmpty() || !e->commitString().isEmpty()) TypeOver();
     if (e->commitString().isEmpty()) return;
     QString kept;
     for (QChar ch : e->commitString()) {
@@ -874,6 +927,15 @@ void SpreadGrid::Navigate(int key, int shift) {
         if (!nc) return;
         break;
     case controls::vbKeyReturn:
+        if (enterToNextInput_) {
+            if (NextInputCell(true, &nc, &nr)) break;
+            // On the last cell that takes input the entry is stored where it is.
+            if (editor_) {
+                CommitEditor(true);
+                if (editPermanent_) QueueReopen();
+            }
+            return;
+        }
         nc = NextVisibleCol(c, 1);
         if (!nc) {
             nr = NextVisibleRow(r, 1);
@@ -908,21 +970,29 @@ void SpreadGrid::Navigate(int key, int shift) {
     UserMove(nc, nr);
 }
 
-bool SpreadGrid::TabMove(bool next) {
-    if (CanEditMode() && MaxRows() > 0 && MaxCols() > 0) {
-        const int step = next ? 1 : -1;
-        int c = std::max(1, ActiveCol()), r = std::max(1, ActiveRow());
-        for (;;) {
-            c += step;
-            if (c < 1 || c > MaxCols()) {
-                r += step;
-                if (r < 1 || r > MaxRows()) break;
-                c = next ? 1 : MaxCols();
-            }
-            if (model_->ColHidden(c) || model_->RowHidden(r) || !model_->IsEditable(c, r)) continue;
-            UserMove(c, r);
-            return true;
+bool SpreadGrid::NextInputCell(bool next, int* col, int* row) const {
+    if (!CanEditMode() || MaxRows() < 1 || MaxCols() < 1) return false;
+    const int step = next ? 1 : -1;
+    int c = std::max(1, ActiveCol()), r = std::max(1, ActiveRow());
+    for (;;) {
+        c += step;
+        if (c < 1 || c > MaxCols()) {
+            r += step;
+            if (r < 1 || r > MaxRows()) return false;
+            c = next ? 1 : MaxCols();
         }
+        if (model_->ColHidden(c) || model_->RowHidden(r) || !model_->IsEditable(c, r)) continue;
+        *col = c;
+        *row = r;
+        return true;
+    }
+}
+
+bool SpreadGrid::TabMove(bool next) {
+    int c = 0, r = 0;
+    if (NextInputCell(next, &c, &r)) {
+        UserMove(c, r);
+        return true;
     }
     // Past the last cell: the handler of Advance may take the focus elsewhere.
     emit Advance(next);
@@ -978,6 +1048,11 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e) {
     case controls::vbKeyEnd:
         e->accept();
         Navigate(code, shift);
+        return;
+    case controls::vbKeyF2:
+        if (!CanEditMode() || !model_->IsEditable(c, r)) break;
+        e->accept();
+        EditInPlace();
         return;
     case controls::vbKeyReturn:
         e->accept();
@@ -1139,7 +1214,27 @@ void SpreadGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!idx.isValid()) return;
     const int col = idx.column() + 1, row = idx.row() + 1;
     emit DblClick(col, row);
-    if (!editor_ && CanEditMode() && IsActiveCell(col, row) && model_->IsEditable(col, row)) StartEdit();
+    EditInPlaceAt(col, row);
+}
+
+void SpreadGrid::EditInPlaceAt(int col, int row) {
+    if (!CanEditMode() || !IsActiveCell(col, row) || !model_->IsEditable(col, row)) return;
+    if (editor_ && (editCol_ != col || editRow_ != row)) return;
+    EditInPlace();
+}
+
+bool SpreadGrid::EditorMouse(QMouseEvent* e) {
+    if (!editFresh_) return false;
+    // A click on an editor that shows the value as the cell was reached leaves it to be typed
+    // over; a double click edits it in place, as on a cell without an editor.
+    if (e->type() == QEvent::MouseButtonDblClick && e->button() == Qt::LeftButton) {
+        FlushEvents();
+        const int col = editCol_, row = editRow_;
+        emit DblClick(col, row);
+        EditInPlaceAt(col, row);
+    }
+    TypeOver();
+    return true;
 }
 
 void SpreadGrid::focusInEvent(QFocusEvent* e) {

@@ -228,6 +228,11 @@ class SpreadGrid : public QTableView {
     // handler has moved it. Off: Tab moves the focus out of the grid.
     bool ProcessTab() const { return processTab_; }
     void setProcessTab(bool v) { processTab_ = v; }
+    // Enter moves the active cell to the next cell that takes input, as Tab does with ProcessTab
+    // (on the last one it stores the entry and stays). Off: to the next column, after the last
+    // column to the first column of the next row.
+    bool EnterToNextInput() const { return enterToNextInput_; }
+    void setEnterToNextInput(bool v) { enterToNextInput_ = v; }
     bool NoBeep() const { return noBeep_; }
     void setNoBeep(bool v) { noBeep_ = v; }
     int UserColAction() const { return userColAction_; }
@@ -276,6 +281,10 @@ class SpreadGrid : public QTableView {
     bool IsEditing() const { return bool(editor_); }
     // Opens the editor on the active cell (when the cell can be edited).
     void StartEdit();
+    // Edits the active cell in place (F2, a double click): its editor shows the value with the
+    // caret after it, and the keys edit that value. An editor open on the value as the cell was
+    // reached turns to editing it in place.
+    void EditInPlace();
     // Writes an open editor's text into its cell and closes it (EditMode 0 follows).
     void EndEdit();
     // Closes an open editor without writing.
@@ -291,6 +300,12 @@ class SpreadGrid : public QTableView {
     void EditorKey(QKeyEvent* e, bool* handled);
     void EditorFocusOut(QFocusEvent* e);
     void EditorInputMethod(QInputMethodEvent* e);
+    // A mouse event on the open editor; true when the grid has taken it.
+    bool EditorMouse(QMouseEvent* e);
+    // While the editor shows the value as the cell was reached, selects all of it, so that what
+    // the user puts in next replaces it whatever happened to the selection meanwhile (a loss of
+    // the focus clears it).
+    void TypeOver();
     void HeaderPressed(Qt::Orientation o, QMouseEvent* e);
     void HeaderDoubleClicked(Qt::Orientation o, QMouseEvent* e);
     void HeaderResized(int firstSection, int lastSection);
@@ -336,11 +351,17 @@ class SpreadGrid : public QTableView {
     void UserMove(int col, int row);
     void MoveActive(int col, int row);  // without events
     void Navigate(int key, int shift);
+    // The next (or previous) cell after the active one that takes input: visible, unlocked, an
+    // edit or number cell, left to right and then the next row.
+    bool NextInputCell(bool next, int* col, int* row) const;
     // A Tab move: true when it moved the active cell or the focus.
     bool TabMove(bool next);
     // The pixels a row needs for a font size set on the grid (data rows) or on heading row h.
     int FontRowPixels(int headingRow) const;
+    // Opens the editor on the active cell: with text, holding it (a typed key); otherwise showing
+    // the cell's value, to be typed over (replace) or edited in place.
     void StartEditWith(const QString& text, bool replace);
+    void EditInPlaceAt(int col, int row);
     void CommitEditor(bool write);
     void Queue(std::function<void()> f);
     void QueueReopen();
@@ -380,6 +401,7 @@ class SpreadGrid : public QTableView {
     int opMode_ = kOpNormal;
     bool editPermanent_ = false, editReplace_ = false, noBeep_ = false, dAutoCellTypes_ = true;
     bool processTab_ = false;
+    bool enterToNextInput_ = false;
     int userColAction_ = 0, textTip_ = 0;
     int selBack_ = 0xC0C0C0, selFore_ = 0;
     bool selForeSet_ = false;
@@ -394,6 +416,9 @@ class SpreadGrid : public QTableView {
     QPointer<QWidget> editor_;
     int editCol_ = 0, editRow_ = 0;
     bool pointRefused_ = false;  // a number cell refused the point key; the digits after it too
+    // The open editor shows the cell's value as the cell was reached, to be typed over: nothing
+    // has been changed in it, and it was not opened in place.
+    bool editFresh_ = false;
     QString editOrig_;
     bool closingEditor_ = false;
     std::deque<std::function<void()>> pending_;

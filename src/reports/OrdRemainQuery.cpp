@@ -274,6 +274,9 @@ QList<int> OrdRemainReport::InitSheet(grid::SpreadGrid* sp, grid::SpreadGrid* co
         sp->setOperationMode(grid::kOpNormal);
         sp->setEditModePermanent(true);
         sp->setEditModeReplace(true);
+        // Tab and Enter go from purchase price to purchase price, over the subtotal rows.
+        sp->setProcessTab(true);
+        sp->setEnterToNextInput(true);
         sp->setCol(-1);
         sp->setRow(-1);
         sp->setLock(true);

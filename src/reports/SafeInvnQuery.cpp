@@ -284,6 +284,10 @@ QList<int> SafeInvnReport::InitSheet(grid::SpreadGrid* sp, int boxOption, bool h
     sp->setRow(-1);
     sp->setLock(true);
     sp->setEditModePermanent(false);
+    // Tab and Enter go on to the next order quantity or unit price, the row's first and then the
+    // next row's.
+    sp->setProcessTab(true);
+    sp->setEnterToNextInput(true);
     for (int c : {int(OrdQty), int(OrdQtyBox), int(Price)}) {
         sp->setCol(c);
         sp->setRow(-1);

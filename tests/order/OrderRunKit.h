@@ -71,6 +71,12 @@ inline void CloseAllWindows() {
     shell::ReleaseInstanceLock();
 }
 
+// Deletes the order `ordNo` with its lines.
+inline void DeleteOrder(long ordNo) {
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(ordNo));
+}
+
 // Makes the draft order `ordNo` of customer 000001 with the lines `lineRows` (ordbook_d rows for
 // the columns `lineColumns`, %1 standing for the order number), signs in (the customer's own, or a
 // staff user who chooses the customer) and shows it; nullptr unless the grid then has `gridRows`.
@@ -83,7 +89,8 @@ inline order::FrmMain* ShowMadeOrder(long ordNo, bool staff, const QString& line
                      QString(lineRows).replace(QStringLiteral("%1"), QString::number(ordNo)));
     order::FrmMain* m = staff ? SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
                               : SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-    if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+    // On a test desktop of a busy machine the window manager may take seconds to activate it.
+    if (!m || !QTest::qWaitForWindowActive(m, 20000)) return nullptr;
     if (staff) {
         m->fbCust()->setCode(QStringLiteral("000001"));
         bool found = true;

@@ -80,8 +80,7 @@ class TestLineGrid : public QObject {
     }
 
     void Drop() {
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOrd));
-        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd));
+        testing::DeleteOrder(kOrd);
         TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options WHERE optname = '전표비고길이'"));
     }
 

@@ -197,7 +197,7 @@ class TestSavedFields : public QObject {
 
     // The customer's window with the delivery panel and the courier choices, order kOrd shown.
     FrmMain* Open() {
-        FrmMain* m = testing::ShowOrderSignedIn(kept_, kOrd);
+        FrmMain* m = testing::ShowOrderOfKana(kept_, kOrd);
         testing::faults::ResetBoxes();
         return m;
     }

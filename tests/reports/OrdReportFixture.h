@@ -109,6 +109,29 @@ inline void Reset() {
     db::giLedgerOneRowSubTot = 0;
 }
 
+// The report as the supplier QV1 signs in itself (its purchase prices shown and typed), without
+// boxes or decimals.
+inline void SupplierSignIn() {
+    Reset();
+    db::gbStaffLoginAllowed = true;
+    db::gbStaffLogin = false;
+    db::gbBuyPriceHide = false;
+    db::gbOtherOfficeBuyPriceHide = false;
+    db::giOnBoxMode = 0;
+    db::giQtyDec = db::giPriceDec = db::giAmtDec = 0;
+}
+
+// Purchase and sale price of RP01 at office 1 as stored ("800.00/1000.00" as made), and the
+// statement that stores those again.
+inline QString StoredPrice() {
+    return testing::TestServer::Scalar(
+        "SELECT CONCAT(buyprice, '/', saleprice) FROM qreport.product_d WHERE pcode = 'RP01' AND ocode = 1");
+}
+inline void RestorePrice() {
+    testing::TestServer::Exec(
+        "UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' AND ocode = 1");
+}
+
 // The filter of December 2026 for the supplier QV1 at office 1 (sales orders).
 inline void December(reports::OrdReportFilter& f) {
     f.busiMode = 1;

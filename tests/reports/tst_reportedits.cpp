@@ -137,9 +137,7 @@ class TestReportEdits : public QObject {
             if (qobject_cast<ReportWindow*>(w)) open << w;
         for (const QPointer<QWidget>& w : open) delete w.data();
         db::gbStaffLoginAllowed = false;
-        if (TestServer::Promised())
-            TestServer::Exec("UPDATE qreport.product_d SET buyprice = 800, saleprice = 1000 WHERE pcode = 'RP01' "
-                             "AND ocode = 1");
+        if (TestServer::Promised()) reportfixture::RestorePrice();
         db::DBClose();
     }
 

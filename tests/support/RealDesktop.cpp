@@ -1,11 +1,14 @@
 #include "support/RealDesktop.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
+
+#include "grid/SpreadGrid.h"
 
 namespace testsupport::desk {
 
@@ -42,10 +45,11 @@ bool Activate(QWidget* w) {
     QWidget* win = w->window();
     win->show();
     win->raise();
-    if (!QTest::qWaitForWindowExposed(win)) return false;
+    if (!QTest::qWaitForWindowExposed(win, 20000)) return false;
     Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(win->winId())});
     win->activateWindow();
-    return QTest::qWaitForWindowActive(win);
+    // A machine busy with other test desktops may take seconds to hand the window the focus.
+    return QTest::qWaitForWindowActive(win, 20000);
 }
 
 bool Keys(const QStringList& keys) {
@@ -61,10 +65,25 @@ bool Type(const QString& text) {
 bool Click(QWidget* w, QPoint at, int count) {
     if (at == QPoint(-1, -1)) at = w->rect().center();
     const QPoint g = w->mapToGlobal(at);
-    if (!Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y())}))
+    // xdotool's synchronous move waits for the pointer to move, which it never does when it is
+    // there already (a second click on the same spot).
+    if (QCursor::pos() != g &&
+        !Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y())}))
         return false;
     return Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
                 QStringLiteral("80"), QStringLiteral("1")});
+}
+
+bool ClickCell(grid::SpreadGrid* g, int col, int row, int count) {
+    const QModelIndex cell = g->model()->index(row - 1, col - 1);
+    g->scrollTo(cell);
+    return Click(g->viewport(), g->visualRect(cell).center(), count);
+}
+
+bool ClickCellTwice(grid::SpreadGrid* g, int col, int row) {
+    if (!ClickCell(g, col, row)) return false;
+    Settle(QApplication::doubleClickInterval() + 100);
+    return ClickCell(g, col, row);
 }
 
 }  // namespace testsupport::desk

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace grid {
+class SpreadGrid;
+}
+
 namespace testsupport::desk {
 
 // Whether the program runs on an X server (on the test desktop), not offscreen.
@@ -26,6 +30,10 @@ bool Type(const QString& text);
 // A left click at a point of the widget (its centre when none is given); a double click when
 // count is 2. Moves the pointer there first.
 bool Click(QWidget* w, QPoint at = QPoint(-1, -1), int count = 1);
+// A click (count 2: a double click) at the centre of a grid's cell, scrolled into view first.
+bool ClickCell(grid::SpreadGrid* g, int col, int row, int count = 1);
+// Two clicks on a grid's cell, far enough apart not to make a double click.
+bool ClickCellTwice(grid::SpreadGrid* g, int col, int row);
 // Lets the program handle events for the given time (input delivered late by the X server too).
 void Settle(int ms = 150);
 
