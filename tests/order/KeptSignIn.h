@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTest>
 
+#include "support/RealDesktop.h"
 #include "OrderRunKit.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
@@ -155,14 +156,19 @@ inline bool UseCourierAndDeliveryPanel() {
 // The customer's order window (KANA), kept from an earlier case or signed in now, showing
 // order ordNo, active, with no box recorded yet; nullptr when it could not be had.
 inline order::FrmMain* ShowOrderOfKana(KeptSignIn& kept, long ordNo) {
+    // On a test desktop the window manager hands the window the focus, asked as a user would.
+    auto active = [](QWidget* w) {
+        if (testsupport::desk::Available()) return testsupport::desk::Activate(w);
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
     order::FrmMain* m = kept.Take();
     if (!m) {
         m = SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-        if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+        if (!m || !active(m)) return nullptr;
     }
     m->ShowOrder(ordNo);
-    m->activateWindow();
-    if (!QTest::qWaitForWindowActive(m) || m->ShownOrdNo() != ordNo) return nullptr;
+    if (!active(m) || m->ShownOrdNo() != ordNo) return nullptr;
     Env().messages->boxes.clear();
     return m;
 }

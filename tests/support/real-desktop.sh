@@ -4,7 +4,12 @@
 # clicks sent with xdotool arrive as real input. Usage: real-desktop.sh PROGRAM [ARGS...]
 set -uo pipefail
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# The X server and the window manager keep the real clock when the tests run on a moved one
+# (scripts/test --at runs everything under faketime): each faked process's clock starts at the
+# moment given when it starts, so the window manager's times would not agree with the program's
+# and it refuses to hand a window the focus.
+real_clock=(env -u LD_PRELOAD -u FAKETIME -u FAKETIME_DONT_FAKE_MONOTONIC -u FAKETIME_FORCE_MONOTONIC_FIX)
+"${real_clock[@]}" Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 display=""
 read -r -t 20 -u "$fd" display || true
@@ -14,7 +19,7 @@ if [ -z "$display" ]; then
     exit 1
 fi
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-openbox --sm-disable >/dev/null 2>&1 &
+"${real_clock[@]}" openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 # The window manager has taken the screen once it has set its check window on the root.
 for _ in $(seq 1 100); do
@@ -29,7 +34,10 @@ stop() {
 }
 trap 'stop; exit 143' TERM
 trap 'stop; exit 130' INT
-"$@" &
+# The program keeps the real clock too: under a moved one, a program on the test desktop now and
+# then never had its window shown. The server's clock stays moved, and the program takes its dates
+# from the server.
+"${real_clock[@]}" "$@" &
 program=$!
 wait "$program"
 status=$?
