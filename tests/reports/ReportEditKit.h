@@ -12,22 +12,11 @@
 
 namespace reportedit {
 
-// The supplier's own sign-in (the remaining-orders list takes purchase prices), no decimals.
-inline void SupplierSession() {
-    db::gbStaffLoginAllowed = true;
-    db::gbStaffLogin = false;
-    db::gbBuyPriceHide = false;
-    db::gbOtherOfficeBuyPriceHide = false;
-    db::giOnBoxMode = 0;
-    db::giQtyDec = db::giPriceDec = db::giAmtDec = 0;
-    db::gsUserOfficeName = QStringLiteral("본사 구매");
-}
-
 // A case's start: the remaining-orders rows as the fixture has them, the supplier's session,
 // questions answered Yes.
 inline void StartCase() {
-    reportfixture::Reset();
-    SupplierSession();
+    reportfixture::SupplierSignIn();
+    db::gsUserOfficeName = QStringLiteral("본사 구매");
     testing::Env().messages->yesToQuestions = true;
 }
 
