@@ -143,16 +143,6 @@ class KeptSignIn {
     QDateTime clock_;
 };
 
-// The settings the customer's order window with the courier choices and the delivery panel's
-// boxes signs in with: a subscriber without staff sign-ins (its customer sees the amounts), flag
-// B (the courier choices) and the delivery panel's option. False when the option was not written.
-inline bool UseCourierAndDeliveryPanel() {
-    platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
-    platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"), QStringLiteral("hanbit_ord"));
-    return TestServer::Exec(
-        QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')"));
-}
-
 // The customer's order window (KANA), kept from an earlier case or signed in now, showing
 // order ordNo, active, with no box recorded yet; nullptr when it could not be had.
 inline order::FrmMain* ShowOrderOfKana(KeptSignIn& kept, long ordNo) {

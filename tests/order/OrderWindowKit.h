@@ -75,16 +75,23 @@ const Edit& EditNamed(const Edit (&table)[N], const QString& name) {
     return table[0];
 }
 
+// The settings the customer's order window with the courier choices and the delivery panel's
+// boxes signs in with: a subscriber without staff sign-ins (its customer sees the amounts), flag
+// B (the courier choices) and the delivery panel's option. False when the option was not written.
+inline bool UseCourierAndDeliveryPanel() {
+    platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
+    platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"), QStringLiteral("hanbit_ord"));
+    return TestServer::Exec(
+        QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')"));
+}
+
 // A customer of a subscriber without staff sign-ins sees the amounts; flag B shows the courier
 // choices (and puts a changed submitted order back to draft); the delivery panel shows the
 // receiver's boxes. Order ordNo has lines A00001 x 5 and A00003 x 2, is due tomorrow and has the
 // memo "old memo". False when the rows could not be written.
 inline bool CustomerFlagBOrder(long ordNo) {
-    platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"), QString());
-    platform::SetConfigValue(QStringLiteral("subscribers"), QStringLiteral("flag_b_accounts"), QStringLiteral("hanbit_ord"));
     DropTestOrders();
-    return TestServer::Exec(
-               QStringLiteral("REPLACE INTO tallyn_hanbit.options (optname, optvalue) VALUES ('온주배송정보사용', '1')")) &&
+    return UseCourierAndDeliveryPanel() &&
            AddTestOrder(ordNo, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5"), QStringLiteral("A00003:2")}) &&
            TestServer::Exec(QStringLiteral("UPDATE tallyn_hanbit.ordbook_m SET deldate = CURDATE() + INTERVAL 1 DAY, "
                                            "bigo = 'old memo' WHERE ordno = %1")
