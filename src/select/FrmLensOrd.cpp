@@ -13,6 +13,7 @@
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
+#include "platform/CommandGate.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "select/LensOrdData.h"
@@ -66,6 +67,9 @@ FrmLensOrd::FrmLensOrd(QWidget* parent) : QDialog(parent) {
         b->setDefault(false);
     }
 
+    // A click or key of the dialog finds a cell the user is typing into ended first, its text in
+    // the grid, as leaving the cell ends it.
+    platform::GuardCommands(this, {[this] { return EndOpenEdit(); }, {spList->viewport()}});
     connect(btnSave, &QPushButton::clicked, this, &FrmLensOrd::btnSave_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmLensOrd::close);
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
@@ -156,11 +160,16 @@ void FrmLensOrd::CellEdited(int col, int row, bool changeMade) {
     if (row == 1 && col >= 2 && col <= 8 && m->Text(col, 2).isEmpty()) m->SetText(col, 2, m->Text(col, 1));
 }
 
-void FrmLensOrd::btnSave_Click() {
+bool FrmLensOrd::EndOpenEdit() {
     if (spList->IsEditing()) {
         spList->EndEdit();
         spList->FlushEvents();
     }
+    return true;
+}
+
+void FrmLensOrd::btnSave_Click() {
+    EndOpenEdit();
     if (txtBigo->Text().contains(QLatin1Char(';'))) {
         platform::MsgInfo(kSemicolon);
         txtBigo->setFocus(Qt::OtherFocusReason);
@@ -219,6 +228,9 @@ void FrmLensOrd::btnSave_Click() {
 }
 
 bool FrmLensOrd::ConfirmClose() {
+    // A value typed into a cell and not left is an unsaved edit too (the title bar's close and the
+    // program's end come by no command).
+    EndOpenEdit();
     if (!changed_) return true;
     if (platform::MsgYesNo(QStringLiteral("입력한 내용이 저장되지 않았습니다.\r\n그래도, 종료하시겠습니까?")) != platform::vbYes)
         return false;

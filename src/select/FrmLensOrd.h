@@ -48,6 +48,8 @@ class FrmLensOrd : public QDialog, public order::LensOrderDialog {
   private:
     // True when the dialog may close: nothing unsaved, or the user agreed to drop it.
     bool ConfirmClose();
+    // Ends the cell edit the user has begun and not left, as leaving the cell does. Always true.
+    bool EndOpenEdit();
     void CellEdited(int col, int row, bool changeMade);
     // The box of a failed read of the remark column's limit: only that the read failed.
     bool changed_ = false;

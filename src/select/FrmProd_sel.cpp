@@ -28,6 +28,7 @@
 #include "grid/SpreadGrid.h"
 #include "grid/modFormIni.h"
 #include "grid/modSpread60.h"
+#include "platform/CommandGate.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
@@ -306,6 +307,10 @@ FrmProd_sel::FrmProd_sel(QWidget* parent) : QDialog(parent), list_(nullptr) {
     }
 
     // ---- signals ----
+    // A click or key of the window finds a quantity the user is typing into the list ended first,
+    // in the list and handled as leaving the cell handles it (boxes and pieces made one), before a
+    // new search, a mark for all or the choice looks at the rows.
+    platform::GuardCommands(this, {[this] { return EndOpenEdit(); }, {spPList->viewport()}});
     connect(btnSel, &QPushButton::clicked, this, &FrmProd_sel::btnSel_Click);
     connect(btnClose, &QPushButton::clicked, this, &FrmProd_sel::btnClose_Click);
     connect(btnShowFindFld, &QPushButton::clicked, this, &FrmProd_sel::ShowFindFields);
@@ -940,11 +945,16 @@ void FrmProd_sel::spCList_KeyDown(int& keyCode, int) {
 
 // ---- choosing ----
 
-void FrmProd_sel::btnSel_Click() {
+bool FrmProd_sel::EndOpenEdit() {
     if (spPList->IsEditing()) {
         spPList->EndEdit();
         spPList->FlushEvents();
     }
+    return true;
+}
+
+void FrmProd_sel::btnSel_Click() {
+    EndOpenEdit();
     QString chosen;
     int last = kept().lLastRow;
     const ProdPickList::ChooseOutcome outcome = list_.Choose(spPList->ActiveRow(), chosen, last);

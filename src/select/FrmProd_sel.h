@@ -131,6 +131,9 @@ class FrmProd_sel : public QDialog, public SelectionWindow {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // Ends the quantity edit the user has begun in the list and not left, as leaving the cell
+    // does. Always true.
+    bool EndOpenEdit();
     void InitProdSpreads();
     void FillClassList(const std::vector<std::array<QString, 3>>& rows);
     void InitFindFields();

@@ -143,9 +143,11 @@ class KeptSignIn {
     QDateTime clock_;
 };
 
-// The customer's order window (KANA), kept from an earlier case or signed in now, showing
-// order ordNo, active, with no box recorded yet; nullptr when it could not be had.
-inline order::FrmMain* ShowOrderOfKana(KeptSignIn& kept, long ordNo) {
+// The order window of user (a customer, or staff writing for the order's customer), kept from an earlier
+// case or signed in now, showing order ordNo, active, with no box recorded yet; nullptr when it
+// could not be had.
+inline order::FrmMain* ShowOrderSignedIn(KeptSignIn& kept, const QString& user, const QString& pwd, bool staff,
+                                         long ordNo) {
     // On a test desktop the window manager hands the window the focus, asked as a user would.
     auto active = [](QWidget* w) {
         if (testsupport::desk::Available()) return testsupport::desk::Activate(w);
@@ -154,13 +156,28 @@ inline order::FrmMain* ShowOrderOfKana(KeptSignIn& kept, long ordNo) {
     };
     order::FrmMain* m = kept.Take();
     if (!m) {
-        m = SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        // Staff sign in where the subscriber is named for it.
+        if (staff)
+            platform::SetConfigValue(QStringLiteral("signin"), QStringLiteral("staff_login_members"),
+                                     QStringLiteral("hanbit"));
+        m = SignInToOrderWindow(user, pwd, staff);
         if (!m || !active(m)) return nullptr;
+        if (staff) {  // writes for the order's customer
+            m->fbCust()->setCode(TestServer::Scalar(
+                QStringLiteral("SELECT ccode FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(ordNo)));
+            bool found = true;
+            m->fbCust_AfterFind(found);
+        }
     }
     m->ShowOrder(ordNo);
     if (!active(m) || m->ShownOrdNo() != ordNo) return nullptr;
     Env().messages->boxes.clear();
     return m;
+}
+
+// The customer's order window (KANA), as above.
+inline order::FrmMain* ShowOrderOfKana(KeptSignIn& kept, long ordNo) {
+    return ShowOrderSignedIn(kept, QStringLiteral("KANA"), QStringLiteral("1234"), false, ordNo);
 }
 
 // Every statement the session sends from now on, on either connection, is added to sent.

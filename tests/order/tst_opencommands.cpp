@@ -1,10 +1,11 @@
-// Every command of the order window, found from the window's own children (buttons, the date
-// boxes' calendar buttons, choices, lists and their headings, right clicks that open a list's
-// menu, menu bar entries, shortcuts, the buttons' Alt keys), given as the user gives it, with an
-// edit open: a header text, a delivery date being typed, a line's quantity. The edit is stored
-// before the command's widget receives the click or key; an edit that leaving refuses is refused
-// once and the command's widget never receives it. A command added to the window later is in the
-// table without a change here.
+// Every command of the order window, the customer's and the staff user's, found from the
+// window's own children (buttons, the date boxes' calendar buttons, choices, lists and their
+// headings, right clicks that open a list's menu, menu bar entries, shortcuts, the buttons' Alt
+// keys), given as the user gives it, with an edit open that the window offers: a header text, a
+// delivery date being typed, a line's quantity. The edit is stored before the command's widget
+// receives the click or key; an edit that leaving refuses is refused once and the command's
+// widget never receives it. A command added to the window later is in the table without a
+// change here.
 //
 // Then two commands carried out to their end: the state button 신청 clicked fast with a quantity
 // open, the delivery date's calendar closed without a pick and F5.
@@ -36,7 +37,9 @@ using testing::WindowCommand;
 namespace {
 
 const long kOrd = 9431;
-const QString kKey = QStringLiteral("customer, flag B, delivery panel");
+// How the window is signed in; also the key of the kept window.
+const QString kCustomer = QStringLiteral("customer, flag B, delivery panel");
+const QString kStaff = QStringLiteral("staff, flag B, delivery panel");
 
 struct OpenEdit {
     const char* name;
@@ -77,6 +80,15 @@ void TypeDate(FrmMain* m, const QString& digits) {
     for (QChar c : digits) QTest::keyClicks(box->meDate(), QString(c));
 }
 
+// The window lets the user begin the edit: a staff user without the special right, for one,
+// cannot change the delivery date.
+bool Offered(FrmMain* m, const OpenEdit& e) {
+    const QString name = QString::fromLatin1(e.name);
+    if (name.startsWith(QLatin1String("header text"))) return m->htField(5)->isEnabled();
+    if (name.startsWith(QLatin1String("date"))) return m->hdField(1)->meDate()->isEnabled();
+    return true;
+}
+
 // The user begins the edit and does not leave it.
 void BeginEdit(FrmMain* m, const OpenEdit& e) {
     const QString name = QString::fromLatin1(e.name);
@@ -106,29 +118,44 @@ class TestOpenCommands : public QObject {
     Q_OBJECT
 
     testing::KeptSignIn kept_;
-    QList<WindowCommand> commands_;
+    QHash<QString, QList<WindowCommand>> commands_;
+    QHash<QString, QStringList> edits_;  // the edits each window offers
 
     // The customer's window (flag B: the courier choices and the state reset of a submitted
-    // order; the delivery panel), order kOrd shown.
-    FrmMain* Open() { return testing::ShowOrderOfKana(kept_, kOrd); }
+    // order; the delivery panel), order kOrd shown; or the staff user's, writing for that
+    // customer.
+    static FrmMain* Open(testing::KeptSignIn& kept, const QString& window) {
+        if (window == kStaff)
+            return testing::ShowOrderSignedIn(kept, QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true, kOrd);
+        return testing::ShowOrderOfKana(kept, kOrd);
+    }
+    FrmMain* Open() { return Open(kept_, kCustomer); }
 
   private slots:
     void initTestCase() {
         shell::SetMainWindowFactory([] { return new FrmMain; });
         if (!TestServer::Promised()) return;
-        // The table of commands: the window as the cases see it.
-        kept_.Begin(kKey);
-        QVERIFY(testing::CustomerFlagBOrder(kOrd));
-        FrmMain* m = Open();
-        QVERIFY(m);
-        commands_ = testing::WindowCommands(m);
-        kept_.End();
-        QVERIFY(commands_.size() > 30);
+        // The tables of commands: the windows as the cases see them.
+        for (const QString& window : {kCustomer, kStaff}) {
+            kept_.Begin(window);
+            QVERIFY(testing::CustomerFlagBOrder(kOrd));
+            FrmMain* m = Open(kept_, window);
+            QVERIFY2(m, qPrintable(window));
+            commands_[window] = testing::WindowCommands(m);
+            for (const OpenEdit& e : kEdits)
+                if (Offered(m, e)) edits_[window] << QString::fromLatin1(e.name);
+            kept_.End();
+            QVERIFY(commands_[window].size() > 30);
+        }
+        QCOMPARE(edits_.value(kCustomer).size(), int(std::size(kEdits)));
     }
     void cleanupTestCase() { kept_.Drop(); }
     void init() {
         REQUIRE_SERVER();
-        kept_.Begin(kKey);
+        const QString window = QTest::currentDataTag() && QByteArray(QTest::currentDataTag()).startsWith("staff")
+                                   ? kStaff
+                                   : kCustomer;
+        kept_.Begin(window);
         FrmMain::gListFollowMs = 20;
         QVERIFY(testing::CustomerFlagBOrder(kOrd));
     }
@@ -141,25 +168,33 @@ class TestOpenCommands : public QObject {
     }
 
     void commandStoresEditFirst_data() {
+        QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("command");
-        for (const OpenEdit& e : kEdits)
-            for (int i = 0; i < commands_.size(); ++i) {
-                const WindowCommand& c = commands_[i];
-                // A left click on the line grid's cells moves between cells: the line's own
-                // leave stores a cell's edit, and a header box's edit is left as the focus goes
-                // to the grid (its refusal is the box's own, on leaving).
-                if (c.kind == WindowCommand::Click && c.locator.endsWith(QLatin1String("spDetail:0")) &&
-                    (e.refused || QLatin1String(e.name) == QLatin1String("line cell open")))
-                    continue;
-                QTest::addRow("%s, %s", e.name, qPrintable(c.name)) << QString::fromLatin1(e.name) << i;
+        for (const QString& window : {kCustomer, kStaff}) {
+            const QList<WindowCommand>& commands = commands_.value(window);
+            for (const OpenEdit& e : kEdits) {
+                if (!edits_.value(window).contains(QString::fromLatin1(e.name))) continue;
+                for (int i = 0; i < commands.size(); ++i) {
+                    const WindowCommand& c = commands[i];
+                    // A left click on the line grid's cells moves between cells: the line's own
+                    // leave stores a cell's edit, and a header box's edit is left as the focus
+                    // goes to the grid (its refusal is the box's own, on leaving).
+                    if (c.kind == WindowCommand::Click && c.locator.endsWith(QLatin1String("spDetail:0")) &&
+                        (e.refused || QLatin1String(e.name) == QLatin1String("line cell open")))
+                        continue;
+                    QTest::addRow("%s: %s, %s", window == kStaff ? "staff" : "customer", e.name, qPrintable(c.name))
+                        << window << QString::fromLatin1(e.name) << i;
+                }
             }
+        }
     }
     void commandStoresEditFirst() {
+        QFETCH(QString, window);
         QFETCH(QString, edit);
         QFETCH(int, command);
         const OpenEdit& e = testing::EditNamed(kEdits, edit);
-        FrmMain* m = Open();
+        FrmMain* m = Open(kept_, window);
         QVERIFY(m);
         const QString before = Stored(e);
         BeginEdit(m, e);
@@ -168,7 +203,7 @@ class TestOpenCommands : public QObject {
 
         QStringList atReceipt;
         testing::ReceiptProbe probe([&] { atReceipt << Stored(e); });
-        QVERIFY2(testing::GiveCommand(m, commands_[command], &probe), "the window no longer has the command");
+        QVERIFY2(testing::GiveCommand(m, commands_.value(window)[command], &probe), "the window no longer has the command");
         QApplication::processEvents();
 
         if (e.refused) {
