@@ -109,4 +109,27 @@ inline bool Connect(const QString& db = QStringLiteral("qpick")) {
                       testing::TestServer::AdminPassword(), db, QString(), 1, QStringLiteral("euckr"));
 }
 
+// The session the catalogue's searches run in: customer QC1 of office 1, boxes and sets on,
+// no staff, no special prices or discounts.
+inline void SetSession() {
+    db::giOCode = 1;
+    db::giQtyDec = 0;
+    db::giPriceDec = 0;
+    db::giOnBoxMode = 1;
+    db::gbSetManage = true;
+    db::giSetProdMode = 0;
+    db::gbOnDefaultQty0 = false;
+    db::gbOn1BoxProc = true;
+    db::gbOnNoMinusQty = false;
+    db::gbStaffLoginAllowed = false;
+    db::gbStaffLogin = false;
+    db::giCustPriceNo = 0;
+    db::giOnSpecialPrice = 0;
+    db::giOnCustDc = 0;
+    db::gdCustSaleDc = 0;
+    db::giOnClassDc = 0;
+    db::giHideRawMat = 0;
+    db::gsCustCode = QStringLiteral("QC1");
+}
+
 }  // namespace prodfixture

@@ -35,18 +35,6 @@ const QString kProducts = QStringLiteral("product window");
 // The search of the product window: the test catalogue's products of "K-", several at a time.
 QString ProductParams() { return order::OrderProdSearchParam(QStringLiteral("QC1"), 1, true, QString(), false); }
 
-void Session() {
-    db::giOCode = 1;
-    db::giQtyDec = 0;
-    db::giPriceDec = 0;
-    db::giOnBoxMode = 1;
-    db::gbSetManage = true;
-    db::gbOn1BoxProc = true;
-    db::gbOnNoMinusQty = false;
-    db::gbStaffLogin = false;
-    db::gsCustCode = QStringLiteral("QC1");
-}
-
 // The window, shown and active with its list filled, not yet edited.
 QWidget* OpenWindow(const QString& window) {
     QWidget* w = nullptr;
@@ -110,7 +98,7 @@ class TestDialogCommands : public QObject {
     void initTestCase() {
         RegisterFrmProdSel();
         testing::ResetEnvironment();
-        Session();
+        prodfixture::SetSession();
         QStringList windows{kLens};
         if (TestServer::Promised()) {
             QVERIFY(prodfixture::Create());
@@ -129,7 +117,7 @@ class TestDialogCommands : public QObject {
     }
     void init() {
         testing::ResetEnvironment();
-        Session();
+        prodfixture::SetSession();
         FrmProd_sel::ForgetLastChoice();
     }
     void cleanup() {

@@ -49,27 +49,6 @@ namespace {
 
 const QChar NUL(u'\0');
 
-void Session() {
-    db::giOCode = 1;
-    db::giQtyDec = 0;
-    db::giPriceDec = 0;
-    db::giOnBoxMode = 1;
-    db::gbSetManage = true;
-    db::giSetProdMode = 0;
-    db::gbOnDefaultQty0 = false;
-    db::gbOn1BoxProc = true;
-    db::gbOnNoMinusQty = false;
-    db::gbStaffLoginAllowed = false;
-    db::gbStaffLogin = false;
-    db::giCustPriceNo = 0;
-    db::giOnSpecialPrice = 0;
-    db::giOnCustDc = 0;
-    db::gdCustSaleDc = 0;
-    db::giOnClassDc = 0;
-    db::giHideRawMat = 0;
-    db::gsCustCode = QStringLiteral("QC1");
-}
-
 int RowOf(FrmProd_sel* w, const QString& code) {
     for (int r = 1; r <= w->spPList->MaxRows(); ++r)
         if (w->spPList->Model()->Text(kColCode, r) == code) return r;
@@ -199,7 +178,7 @@ class TestFrmProdSel : public QObject {
     }
     void init() {
         testing::ResetEnvironment();
-        Session();
+        prodfixture::SetSession();
         FrmProd_sel::ForgetLastChoice();
     }
     void cleanup() { db::DBClose(); }
