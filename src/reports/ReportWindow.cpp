@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -407,19 +407,16 @@ void FitColumnsToContent(grid::SpreadGrid* list, int room) {
             const QString shown = widest ? fw.WidestDigits(look.display) : look.display;
             texts.push_back({fw.Estimate(shown), shown, &fw.fm});
         }
-        // Equal texts in one font (cells of one value in rows of different styles, such as the
-        // dates of the subtotal rows) lie side by side and are measured once.
-        std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) {
-            if (a.estimate != b.estimate) return a.estimate > b.estimate;
-            if (a.fm != b.fm) return std::less<>()(a.fm, b.fm);
-            return a.display < b.display;
-        });
+        std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.estimate > b.estimate; });
         const int margins = 2 * grid::kCellTextMargin + 1;
-        const Text* last = nullptr;  // the text measured last
+        // Equal texts in one font (cells of one value in rows of different styles, such as the
+        // dates of the subtotal rows) are measured once.
+        QSet<std::pair<const QFontMetrics*, QString>> measured;
         for (const Text& t : texts) {
             if (need >= room || t.estimate + t.estimate / 8 + 2 + margins <= need) break;
-            if (last && t.fm == last->fm && t.display == last->display) continue;
-            last = &t;
+            const qsizetype known = measured.size();
+            measured.insert({t.fm, t.display});
+            if (measured.size() == known) continue;
             need = std::max(need, t.fm->horizontalAdvance(t.display) + margins);
         }
         need = std::min(need, room);
