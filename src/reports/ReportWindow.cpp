@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -293,43 +294,50 @@ struct FontWidths {
     // The sum of the text's character widths.
     int Estimate(const QString& text) const {
         int sum = 0;
-        for (const QChar ch : text) {
-            auto it = widths.constFind(ch.unicode());
-            if (it == widths.constEnd()) it = widths.insert(ch.unicode(), fm.horizontalAdvance(ch));
-            sum += *it;
-        }
+        for (const QChar ch : text) sum += Width(ch.unicode());
         return sum;
+    }
+    // A character's width, measured at its first use: the widths are kept in pages of 256
+    // characters, made as a text first needs one (a look-up per character of every text taken).
+    int Width(char16_t ch) const {
+        std::unique_ptr<int[]>& page = pages[ch >> 8];
+        if (!page) {
+            page = std::make_unique<int[]>(256);
+            std::fill_n(page.get(), 256, -1);
+        }
+        int& w = page[ch & 0xFF];
+        if (w < 0) w = fm.horizontalAdvance(QChar(ch));
+        return w;
     }
     QFontMetrics fm;
     char16_t widestDigit = u'0';
-    mutable QHash<char16_t, int> widths;
+    mutable std::unique_ptr<int[]> pages[256];
 };
 
 // The fonts of one fit: a list shows few (the plain and the bold of its totals), and making
 // metrics costs more than measuring with them.
 class FontWidthsCache {
   public:
-    // The font of a cell's look: made once for each set of font settings (making a font and its
-    // metrics costs more than measuring with them).
+    // The font of a cell's look: made once for each set of font settings, found again by comparing
+    // the settings (a list has one or two, and a key made of them cost more than the rest of a cell).
     const FontWidths& For(const grid::CellLook& look, const grid::SpreadGrid* list) {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                                .arg(look.fontName)
-                                .arg(look.fontSize)
-                                .arg(int(look.bold))
-                                .arg(int(look.italic))
-                                .arg(int(look.underline))
-                                .arg(int(look.strike));
-        auto it = byKey_.find(key);
-        if (it == byKey_.end()) {
-            fonts_.push_back(std::make_unique<FontWidths>(list->CellFont(look)));
-            it = byKey_.insert(key, fonts_.back().get());
-        }
-        return **it;
+        for (const Entry& e : fonts_)
+            if (e.name == look.fontName && e.size == look.fontSize && e.bold == look.bold &&
+                e.italic == look.italic && e.underline == look.underline && e.strike == look.strike)
+                return *e.widths;
+        fonts_.push_back({look.fontName, look.fontSize, look.bold, look.italic, look.underline, look.strike,
+                          std::make_unique<FontWidths>(list->CellFont(look))});
+        return *fonts_.back().widths;
     }
 
   private:
-    std::vector<std::unique_ptr<FontWidths>> fonts_;
-    QHash<QString, FontWidths*> byKey_;
+    struct Entry {
+        QString name;
+        double size;
+        bool bold, italic, underline, strike;
+        std::unique_ptr<FontWidths> widths;
+    };
+    std::vector<Entry> fonts_;
 };
 
 }  // namespace
@@ -365,31 +373,50 @@ void FitColumnsToContent(grid::SpreadGrid* list, int room) {
         QSet<grid::SheetModel::CellSource> seen;
         QHash<NumberShape, bool> shapes;  // a shape's group, and whether it is taken whole
         std::vector<Text> texts;
+        // The source of the cell above that was taken or passed over as alike (lists repeat a
+        // value down their rows): an equal one is passed over without a look-up.
+        grid::SheetModel::CellSource above;
+        const bool hidden = m->HiddenRowCount() > 0;
         for (int r = 1; r <= rows; ++r) {
             // A long list is measured at its head and its tail (the totals), as many rows as a
             // person scrolls through, so that fitting never costs a large report seconds.
             if (rows > 2 * kFitRows && r == kFitRows + 1) r = rows - kFitRows + 1;
-            if (m->RowHidden(r)) continue;
+            if (hidden && m->RowHidden(r)) continue;
             if (m->SpanAt(c, r, &ac, &ar, &nc, &nr) && (nc > 1 || nr > 1)) continue;
             const grid::SheetModel::CellSource src = m->Source(c, r);
             if (src.kind == 0) continue;
-            const NumberShape shape = NumberShape::Of(src);
+            if (src == above) continue;
+            above = src;
+            NumberShape shape{};
             if (src.IsNumber()) {
+                shape = NumberShape::Of(src);
                 if (auto it = shapes.constFind(shape); it != shapes.constEnd() && *it) continue;
             }
-            if (seen.contains(src)) continue;
+            const qsizetype known = seen.size();
             seen.insert(src);
+            if (seen.size() == known) continue;
             const grid::CellLook look = m->Look(c, r);
-            if (src.IsNumber() && !shapes.contains(shape)) shapes.insert(shape, look.cellType == grid::kCellTypeNumber);
+            bool widest = false;  // a number of a shape taken whole
+            if (src.IsNumber()) {
+                auto it = shapes.constFind(shape);
+                if (it == shapes.constEnd()) it = shapes.insert(shape, look.cellType == grid::kCellTypeNumber);
+                widest = *it;
+            }
             if (look.display.isEmpty() || look.cellType == grid::kCellTypeCheckBox) continue;
             const FontWidths& fw = fonts.For(look, list);
-            const QString shown = src.IsNumber() && shapes.value(shape) ? fw.WidestDigits(look.display) : look.display;
+            const QString shown = widest ? fw.WidestDigits(look.display) : look.display;
             texts.push_back({fw.Estimate(shown), shown, &fw.fm});
         }
         std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.estimate > b.estimate; });
         const int margins = 2 * grid::kCellTextMargin + 1;
+        // Equal texts in one font (cells of one value in rows of different styles, such as the
+        // dates of the subtotal rows) are measured once.
+        QSet<std::pair<const QFontMetrics*, QString>> measured;
         for (const Text& t : texts) {
             if (need >= room || t.estimate + t.estimate / 8 + 2 + margins <= need) break;
+            const qsizetype known = measured.size();
+            measured.insert({t.fm, t.display});
+            if (measured.size() == known) continue;
             need = std::max(need, t.fm->horizontalAdvance(t.display) + margins);
         }
         need = std::min(need, room);

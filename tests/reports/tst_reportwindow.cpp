@@ -304,22 +304,24 @@ void TestReportWindow::escCloses() {
 
 // The fit takes cells that look alike once (equal values, numbers of one shape) and measures
 // only the texts that may be the widest: every cell of the list still shows whole, the numbers
-// of a number column with separators, those of a text column as written, a bold row's, and a
-// short text of wide syllables beside a longer one of narrow letters.
+// of a number column with separators, those of a text column as written, a bold row's, a text
+// that a cell shows in a larger font than the other cells holding it, and a short text of wide
+// syllables beside a longer one of narrow letters.
 void TestReportWindow::fitShowsEveryCellWhole() {
     grid::SpreadGrid g;
-    g.setMaxCols(3);
+    g.setMaxCols(4);
     g.setMaxRows(400);
     g.setCol(1);
     g.setRow(-1);
     g.setCellType(grid::kCellTypeNumber);
     g.setTypeNumberDecPlaces(0);
     g.setTypeNumberShowSep(true);
-    for (int c = 1; c <= 3; ++c) g.SetColWidth(c, 2);
+    for (int c = 1; c <= 4; ++c) g.SetColWidth(c, 2);
     for (int r = 1; r <= 396; ++r) {
         g.SetText(1, r, (r * 37) % 1000);
         g.SetText(2, r, QStringLiteral("iiii%1").arg(r % 7));
         g.SetText(3, r, r % 3 ? 2.5 : 10.25);
+        g.SetText(4, r, QStringLiteral("합계 금액"));
     }
     // Late in the list: the widest of a shape, a negative number, wide syllables, a bold total.
     g.SetText(1, 397, 1111111);
@@ -329,12 +331,16 @@ void TestReportWindow::fitShowsEveryCellWhole() {
     g.SetText(3, 399, 12345.125);
     g.SetText(1, 400, 8888888);
     g.SetText(2, 400, QStringLiteral("[합 계]"));
+    g.SetText(4, 399, QStringLiteral("합계 금액"));
+    g.setCol(4);
+    g.setRow(399);
+    g.setFontSize(12);
     g.setCol(-1);
     g.setRow(400);
     g.setFontBold(true);
     reports::FitColumnsToContent(&g, 2000);
     const grid::SheetModel* m = g.Model();
-    for (int c = 1; c <= 3; ++c)
+    for (int c = 1; c <= 4; ++c)
         for (int r = 1; r <= 400; ++r) {
             const grid::CellLook look = m->Look(c, r);
             const int need = QFontMetrics(g.CellFont(look)).horizontalAdvance(look.display) + 2 * grid::kCellTextMargin + 1;
