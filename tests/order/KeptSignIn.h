@@ -143,9 +143,9 @@ class KeptSignIn {
     QDateTime clock_;
 };
 
-// The order window of user (a customer, or staff writing for the order's customer), kept from an earlier
-// case or signed in now, showing order ordNo, active, with no box recorded yet; nullptr when it
-// could not be had.
+// The order window of user (a customer, or staff writing for the order's customer), kept from
+// an earlier case or signed in now, showing order ordNo, active, with no box recorded yet; nullptr
+// when it could not be had.
 inline order::FrmMain* ShowOrderSignedIn(KeptSignIn& kept, const QString& user, const QString& pwd, bool staff,
                                          long ordNo) {
     // On a test desktop the window manager hands the window the focus, asked as a user would.

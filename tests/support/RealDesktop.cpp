@@ -46,12 +46,12 @@ bool Activate(QWidget* w) {
     win->show();
     win->raise();
     if (!QTest::qWaitForWindowExposed(win, 20000)) return false;
+    // A window the window manager activated as it was shown needs no request.
+    if (win->isActiveWindow()) return true;
     // A machine busy with other test desktops may take seconds to hand the window the focus, and
     // a window manager that has just started may let an early request go: it is asked again.
     // Where the window manager does not hand it over, the window takes the input focus from the X
     // server itself, as a click into it would give it.
-    // A window the window manager activated as it was shown needs no request.
-    if (win->isActiveWindow()) return true;
     const QString id = QString::number(win->winId());
     for (int attempt = 0; attempt < 4; ++attempt) {
         Xdo({attempt % 2 ? QStringLiteral("windowfocus") : QStringLiteral("windowactivate"), id});
