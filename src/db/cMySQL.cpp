@@ -1167,6 +1167,10 @@ RecordsetPtr cMySQL::run(const QString& sql, bool Silent, bool Retry, StatementO
                 // A statement that writes may have been carried out before the connection
                 // dropped; sending it again could, for example, add an order line twice.
                 if (n == 2006 || !writes) continue;
+            } else if (n == 2013 || n == 2006) {
+                // Lost again on the connection made anew: it is given up too, and the next
+                // statement, or a look at what is stored, connects first.
+                mustReconnect_ = true;
             } else if (n == 1213 && tries < 5 && !inTransaction_ && DeadlockReconnectUsers().contains(user_)) {
                 platform::Pause(500);
                 if (!reconnect(Action::ConnectLostText(), action != nullptr)) {
