@@ -764,6 +764,7 @@ bool cMySQL::reconnect(const QString& note, bool quiet) {
         lostThread_ = oldThread;
         lostStart_ = oldStart;
         lostLock_ = sessionLock_;
+        lostWaited_ = false;
     }
     setCurrent(nullptr);
     connectNote_ = note;
@@ -797,11 +798,13 @@ bool cMySQL::sameServerRun(const std::optional<qint64>& start) const {
 
 bool cMySQL::ConnectAgainIfLost() {
     if (inTransaction_) return false;
-    if (handle_ && !mustReconnect_) return true;
-    if (!reconnect(QString(), true)) return false;
+    if ((!handle_ || mustReconnect_) && !reconnect(QString(), true)) return false;
     // The session given up may still be carrying out what it was sent (a COMMIT answered too
-    // late): what is stored is read once it has ended.
-    return lostThread_ == 0 || EndLostSession();
+    // late, a write that reached the server as it stopped answering): what is stored is read once
+    // it has ended.
+    if (lostThread_ == 0 || lostWaited_) return true;
+    lostWaited_ = EndLostSession();
+    return lostWaited_;
 }
 
 bool cMySQL::EndLostSession() {

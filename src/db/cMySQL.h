@@ -126,9 +126,11 @@ public:
     // committing has then landed or is gone for good, so a look on the new session tells which.
     bool EndLostSession();
     // A connection given up (its answer lost or late, its transaction lost) is made anew, quietly,
-    // within the connect limit, and the session given up is waited for as EndLostSession does; an
-    // open one is left as it is. True when the connection can be used and shows what is stored.
-    // The window calls it once an action's box has been read, before it reads what is stored.
+    // within the connect limit, and the session given up is waited for as EndLostSession does,
+    // once for each session given up: also where another statement made the connection anew
+    // meanwhile (that asks the old session to end but does not wait for it). True when the
+    // connection can be used and shows what is stored. The window calls it once an action's box
+    // has been read, before it reads what is stored.
     bool ConnectAgainIfLost();
 
     // Seams for tests.
@@ -279,6 +281,7 @@ private:
     std::optional<qint64> lostStart_;  // and the start of the server run it belonged to
     QByteArray sessionLock_;  // the lock this session holds (empty when the server gave none)
     QByteArray lostLock_;  // the lock of the connection given up
+    bool lostWaited_ = false;  // ConnectAgainIfLost has seen that session end
     bool longReads_ = false;
     double lastStatementSeconds_ = 0;
     bool readOnlyAction_ = false;

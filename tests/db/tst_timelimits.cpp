@@ -326,6 +326,44 @@ class TestTimeLimits : public QObject {
         if (got != Transaction::Outcome::Unknown) QCOMPARE(lookups, 1);
     }
 
+    // A session given up while it still works (here its COMMIT waits, and then rolls 100 000 rows
+    // back once it is ended) and a connection made anew by the next plain statement, which asks
+    // the old session to end but does not wait: the window's look-up after the box
+    // (ConnectAgainIfLost) still waits until the old session is gone, so that what it reads is
+    // what is stored for good.
+    void connectedAgainElsewhereStillWaitsForLostSession() {
+        platform::SetSleeper(nullptr);  // the waits between looks at the old session are real
+        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ordavo_scratch.t_digits (d INT PRIMARY KEY)")));
+        QVERIFY(TestServer::Exec(QStringLiteral("REPLACE INTO ordavo_scratch.t_digits VALUES (0),(1),(2),(3),(4),(5),(6),(7),(8),(9)")));
+        const auto unlock = qScopeGuard([] {
+            TestServer::Exec(QStringLiteral("UNLOCK TABLES"));
+            TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_digits"));
+        });
+        db::ExecSQL(QStringLiteral("START TRANSACTION"), true);
+        for (int high = 0; high < 100; ++high)
+            db::ExecSQL(QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * %1 "
+                                       "FROM t_digits a, t_digits b, t_digits c")
+                            .arg(high),
+                        true);
+        const unsigned long oldSession = db::gConn[0]->thread_id();
+        QVERIFY(TestServer::Exec(QStringLiteral("FLUSH TABLES WITH READ LOCK")));
+        db::ExecSQL(QStringLiteral("COMMIT"), true);  // its answer does not come within the limit
+        QVERIFY(db::gConn[0]->MustReconnect());
+        SetLimits(kConnectLimit, 5);
+        QCoreApplication::processEvents();  // a later turn of the event loop
+        db::RecordsetPtr rs;
+        QVERIFY(db::Read(rs, QStringLiteral("SELECT 1"), true).ok());  // connects anew
+        QVERIFY(TestServer::Exec(QStringLiteral("UNLOCK TABLES")));
+        QVERIFY(db::gConn[0]->ConnectAgainIfLost());
+        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
+                                        .arg(oldSession)),
+                 QStringLiteral("0"));
+        // Whether the end asked for stopped its COMMIT or came too late to, what is read now is
+        // all of it or none, and stays so.
+        const QString rows = StoredRows();
+        QVERIFY2(rows == QLatin1String("0") || rows == QLatin1String("100000"), qPrintable(rows));
+    }
+
     // The client never loads a local file for the server, even where the server allows it.
     void localFilesRefused() {
         QVERIFY(TestServer::Exec(QStringLiteral("SET GLOBAL local_infile = 1")));
