@@ -263,12 +263,14 @@ class TestSavedFields : public QObject {
 
         // The fault meets the field's write; the server is back while its box is read.
         bool hit = false, midway = false;
-        const auto atWrite = [&hit, &midway, &f, fault](db::cMySQL* conn, const QString& sql) -> unsigned {
+        unsigned long writer = 0;  // the session the write was sent on
+        const auto atWrite = [&hit, &midway, &writer, &f, fault](db::cMySQL* conn, const QString& sql) -> unsigned {
             // The first read after the lost answer finds another client's value.
             if (hit && fault == kOverwritten && !midway && sql.startsWith(QLatin1String("SELECT")))
                 midway = StoreElsewhere(f, Meant(f, f.midway));
             if (hit || !IsFieldWrite(sql)) return 0u;
             hit = true;
+            writer = static_cast<unsigned long>(conn->thread_id());
             if (fault == kSessionKilled) TestServer::KillSession(static_cast<unsigned long>(conn->thread_id()));
             if (fault == kFrozen) TestServer::Freeze();
             return fault == kAnswerLost || fault == kOverwritten ? 2013u | db::cMySQL::kFaultAfterRun : 0u;
@@ -305,6 +307,9 @@ class TestSavedFields : public QObject {
         locks_.reset();
         DropTriggers();
         testing::UnhookSessions();
+        // A frozen write goes on once the server does: what is stored is known for good once its
+        // session has ended, and the window is to settle on that, whenever the write lands.
+        if (fault == kFrozen) testing::faults::FaultRun::WaitForSessionEnd(writer);
         const QString settled = Stored(f);
         QTRY_COMPARE_WITH_TIMEOUT(Shown(m, f), settled, 10000);
         QTest::qWait(200);  // the window's own work after the box (a reread) is done
