@@ -60,6 +60,11 @@ QFont FieldFont() {
     f.setFamilies({FieldFamily()});
     f.setPointSizeF(9.75);
     f.setBold(true);
+    // Hinted by the face's own instructions. The desktop's usual light hinting runs FreeType's
+    // automatic hinter, which first surveys the face (a hundred glyphs of many scripts, read from
+    // all over a file of several MB) before the first text of the face is drawn. For this bold
+    // face at start that is some 1.7 MiB of the file brought into memory, and processor time.
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
 
