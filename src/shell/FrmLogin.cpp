@@ -143,6 +143,11 @@ FrmLogin::FrmLogin(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(420, 300);
+    // Every text of the window hinted as its boxes are (FieldFont): the window shows with no
+    // face surveyed by the automatic hinter.
+    QFont hinted = font();
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    setFont(hinted);
     // Captions stand in white on the dark background; the boxes keep their dark text.
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
