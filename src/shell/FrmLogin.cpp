@@ -44,12 +44,16 @@ void Save(const QString& key, const QString& value) {
 
 // The first of the boxes' families that is installed. The font is asked for in that family
 // alone: a family list makes the font database look up fall-backs for each family that is not
-// there, each time the window is built.
+// there, each time the window is built. The names are looked for among the installed families
+// (an installed Gulim is there under one of its two names): QFontDatabase::hasFamily would run
+// the font configuration's substitution rules for each name that is not installed, a
+// millisecond each before the window shows.
 QString FieldFamily() {
     static const QString family = [] {
         const QStringList families{QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic")};
+        const QStringList installed = QFontDatabase::families();
         for (const QString& f : families)
-            if (QFontDatabase::hasFamily(f)) return f;
+            if (installed.contains(f, Qt::CaseInsensitive)) return f;
         return families.constLast();
     }();
     return family;
