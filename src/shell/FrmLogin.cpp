@@ -147,9 +147,10 @@ FrmLogin::FrmLogin(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(420, 300);
-    // Every text of the window hinted as its boxes are (FieldFont): the window shows with no
-    // face surveyed by the automatic hinter.
+    // Every text of the window in the boxes' family and hinted as they are (FieldFont): the
+    // window shows with one family looked up and no face surveyed by the automatic hinter.
     QFont hinted = font();
+    hinted.setFamilies({FieldFamily()});
     hinted.setHintingPreference(QFont::PreferFullHinting);
     setFont(hinted);
     // Captions stand in white on the dark background; the boxes keep their dark text.
