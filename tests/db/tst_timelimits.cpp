@@ -38,6 +38,30 @@ void SetLimits(int connect, int read) {
 
 QString StoredRows() { return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM ordavo_scratch.t_tl")); }
 
+// A table of the ten digits, from which a statement makes a thousand rows.
+bool MakeDigits() {
+    return TestServer::Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ordavo_scratch.t_digits (d INT PRIMARY KEY)")) &&
+           TestServer::Exec(QStringLiteral("REPLACE INTO ordavo_scratch.t_digits VALUES (0),(1),(2),(3),(4),(5),(6),(7),(8),(9)"));
+}
+// Lifts a global read lock a test left and drops the digits.
+void DropDigits() {
+    TestServer::Exec(QStringLiteral("UNLOCK TABLES"));
+    TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_digits"));
+}
+
+// The thousand rows of t_tl from high * 1000 on.
+QString ThousandRows(int high) {
+    return QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * %1 "
+                          "FROM t_digits a, t_digits b, t_digits c")
+        .arg(high);
+}
+
+// Whether the server still lists the session.
+bool SessionListed(unsigned long id) {
+    return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(id)) !=
+           QLatin1String("0");
+}
+
 // Waits until the server lists no session of the subscriber account but the one given (the
 // sessions the tests gave up have ended and rolled back what they held).
 bool OnlySessionLeft(unsigned long own) {
@@ -284,21 +308,14 @@ class TestTimeLimits : public QObject {
     // sent while the old session is still there, and its answer is the stored state.
     void lostCommitLookedUpAfterOldSessionEnded() {
         platform::SetSleeper(nullptr);  // the waits between looks at the process list are real
-        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ordavo_scratch.t_digits (d INT PRIMARY KEY)")));
-        QVERIFY(TestServer::Exec(QStringLiteral("REPLACE INTO ordavo_scratch.t_digits VALUES (0),(1),(2),(3),(4),(5),(6),(7),(8),(9)")));
-        const auto unlock = qScopeGuard([] {
-            TestServer::Exec(QStringLiteral("UNLOCK TABLES"));
-            TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_digits"));
-        });
+        const auto digits = qScopeGuard(DropDigits);
+        QVERIFY(MakeDigits());
         // The session of init, with the short read limit: the COMMIT's answer is lost after a
         // second. The 100 000 rows go in as a hundred statements of a thousand rows, each far
         // within that limit even on a machine busy with the other tests' servers.
         Transaction t;
         for (int high = 0; high < 100; ++high)
-            QVERIFY(t.Exec(QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * %1 "
-                                          "FROM t_digits a, t_digits b, t_digits c")
-                               .arg(high),
-                           1));
+            QVERIFY(t.Exec(ThousandRows(high), 1));
         // The new session waits for the old one's end as long as the read limit the settings name
         // when it looks: room for the old session's roll-back on a busy machine.
         SetLimits(kConnectLimit, 5);
@@ -308,9 +325,7 @@ class TestTimeLimits : public QObject {
         db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
             if (sql.contains(QLatin1String("WHERE id = 1"))) {
                 ++lookups;
-                if (TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
-                                           .arg(oldSession)) != QLatin1String("0"))
-                    ++tooEarly;
+                if (SessionListed(oldSession)) ++tooEarly;
             }
             return 0;
         });
@@ -333,18 +348,11 @@ class TestTimeLimits : public QObject {
     // what is stored for good.
     void connectedAgainElsewhereStillWaitsForLostSession() {
         platform::SetSleeper(nullptr);  // the waits between looks at the old session are real
-        QVERIFY(TestServer::Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ordavo_scratch.t_digits (d INT PRIMARY KEY)")));
-        QVERIFY(TestServer::Exec(QStringLiteral("REPLACE INTO ordavo_scratch.t_digits VALUES (0),(1),(2),(3),(4),(5),(6),(7),(8),(9)")));
-        const auto unlock = qScopeGuard([] {
-            TestServer::Exec(QStringLiteral("UNLOCK TABLES"));
-            TestServer::Exec(QStringLiteral("DROP TABLE IF EXISTS ordavo_scratch.t_digits"));
-        });
+        const auto digits = qScopeGuard(DropDigits);
+        QVERIFY(MakeDigits());
         db::ExecSQL(QStringLiteral("START TRANSACTION"), true);
         for (int high = 0; high < 100; ++high)
-            db::ExecSQL(QStringLiteral("INSERT INTO t_tl SELECT a.d + 10 * b.d + 100 * c.d + 1000 * %1 "
-                                       "FROM t_digits a, t_digits b, t_digits c")
-                            .arg(high),
-                        true);
+            db::ExecSQL(ThousandRows(high), true);
         const unsigned long oldSession = db::gConn[0]->thread_id();
         QVERIFY(TestServer::Exec(QStringLiteral("FLUSH TABLES WITH READ LOCK")));
         db::ExecSQL(QStringLiteral("COMMIT"), true);  // its answer does not come within the limit
@@ -355,9 +363,7 @@ class TestTimeLimits : public QObject {
         QVERIFY(db::Read(rs, QStringLiteral("SELECT 1"), true).ok());  // connects anew
         QVERIFY(TestServer::Exec(QStringLiteral("UNLOCK TABLES")));
         QVERIFY(db::gConn[0]->ConnectAgainIfLost());
-        QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
-                                        .arg(oldSession)),
-                 QStringLiteral("0"));
+        QCOMPARE(SessionListed(oldSession), false);
         // Whether the end asked for stopped its COMMIT or came too late to, what is read now is
         // all of it or none, and stays so.
         const QString rows = StoredRows();
