@@ -1,4 +1,5 @@
-#include <mysql.h>
+#define CURL_DISABLE_TYPECHECK
+#include <curl/curl.h>
 
 #include <QtTest>
 
@@ -17,7 +18,7 @@ private slots:
         QTest::addColumn<QByteArray>("library");
         QTest::addColumn<QByteArray>("function");
         QTest::newRow("no such library") << QByteArray("libordavo-none.so.9") << QByteArray("none_open");
-        QTest::newRow("no such function") << QByteArray("libmariadb.so.3") << QByteArray("mysql_none");
+        QTest::newRow("no such function") << QByteArray("libcurl.so.4") << QByteArray("curl_none");
     }
     void missingRaisesError48() {
         QFETCH(QByteArray, library);
@@ -34,10 +35,10 @@ private slots:
 
     // A function found is the library's own, not the program's stand-in of the same name.
     void foundIsTheLibrarysOwn() {
-        void* fn = platform::LibraryFunction("libmariadb.so.3", "mysql_get_client_info");
+        void* fn = platform::LibraryFunction("libcurl.so.4", "curl_easy_strerror");
         QVERIFY(fn);
-        QVERIFY(fn != reinterpret_cast<void*>(&mysql_get_client_info));
-        QVERIFY(qstrlen(reinterpret_cast<const char* (*)()>(fn)()) > 0);
+        QVERIFY(fn != reinterpret_cast<void*>(&curl_easy_strerror));
+        QVERIFY(qstrlen(reinterpret_cast<const char* (*)(CURLcode)>(fn)(CURLE_OK)) > 0);
     }
 };
 

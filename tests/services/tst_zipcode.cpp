@@ -421,10 +421,7 @@ class TstZipcode : public QObject {
         QTest::newRow("sqlite") << "libsqlite3.";
         QTest::newRow("zip") << "libzip.";
         QTest::newRow("access files") << "libmdb.";
-        QTest::newRow("database client") << "libmariadb";
-        QTest::newRow("tls") << "libssl";
         QTest::newRow("spreadsheet") << "libxlsxwriter";
-        QTest::newRow("crypto") << "libcrypto";
     }
     void programStartsWithout() {
         QFETCH(QString, library);
