@@ -59,6 +59,21 @@ QString FieldFamily() {
     return family;
 }
 
+// The window's texts are drawn in the one family without other fonts merged in for characters
+// it lacks: the family holds every character of the code page the program's texts come from.
+// With merging, each script (the boxes' empty text, the Hangul captions) gets a font engine of its
+// own, each looked up in the font configuration before the window can show. The member's name,
+// read from the server, keeps merging (MergingFont).
+QFont Unmerged(QFont f) {
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+QFont MergingFont(QFont f) {
+    f.setStyleStrategy(QFont::PreferDefault);
+    return f;
+}
+
 QFont FieldFont() {
     QFont f;
     f.setFamilies({FieldFamily()});
@@ -69,7 +84,7 @@ QFont FieldFont() {
     // all over a file of several MB) before the first text of the face is drawn. For this bold
     // face at start that is some 1.7 MiB of the file brought into memory, and processor time.
     f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
+    return Unmerged(f);
 }
 
 // The application's style, except that a masked box shows "*" for each character (the password,
@@ -152,7 +167,7 @@ FrmLogin::FrmLogin(QWidget* parent)
     QFont hinted = font();
     hinted.setFamilies({FieldFamily()});
     hinted.setHintingPreference(QFont::PreferFullHinting);
-    setFont(hinted);
+    setFont(Unmerged(hinted));
     // Captions stand in white on the dark background; the boxes keep their dark text.
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -170,7 +185,7 @@ FrmLogin::FrmLogin(QWidget* parent)
 
     lblMembName_ = new QLabel(QStringLiteral("가입자 상호"), this);
     lblMembName_->setGeometry(40, 40, 340, 24);
-    lblMembName_->setFont(FieldFont());
+    lblMembName_->setFont(MergingFont(FieldFont()));
 
     txtMembID_ = NewField(this, QRect(140, 76, 160, 24), false);
     txtMembID_->setObjectName(QStringLiteral("txtMembID"));
