@@ -405,9 +405,10 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         // client can then tell for certain whether a session it gave up still runs (the lock is
         // held) and is the one to end. Thread ids alone cannot: they start again when the server
         // restarts, and another client may then have the lost session's id.
-        sessionLock_ = QByteArrayLiteral("ordavo-session-") +
-                       QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
-                       QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        sessionLock_ = plainReads_ ? QByteArray()
+                                   : QByteArrayLiteral("ordavo-session-") +
+                                         QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+                                         QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         // The character set is named to the client before connecting: the client library would
         // otherwise talk utf8mb4, and servers past version 5 get no "set names" below.
         if (!charSet_.isEmpty()) {
@@ -438,19 +439,22 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
             ServerAnswered();
             // A new session reads the tables' engines afresh, as its first transaction starts.
             keptTables_.reset();
-            serverStart_ = readServerStart();
-            // A row another session holds is waited for a few seconds only, not for the server's
-            // default of nearly a minute with the window frozen. Servers where the wait is a
-            // global setting only (MySQL 5.0) refuse the statement and keep theirs.
-            const QByteArray lockWait = "SET SESSION innodb_lock_wait_timeout = " + QByteArray::number(LockWaitSeconds());
-            SendStatement(record_, lockWait.constData(), (unsigned long)lockWait.size());
-            // The windows' lists group by their shown columns only (the product search, the
-            // ledger); servers whose default mode has ONLY_FULL_GROUP_BY refuse that, so the
-            // session drops the flag. A server that refuses the statement keeps its mode.
-            static const char kLooseGrouping[] =
-                "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
-                "',ONLY_FULL_GROUP_BY,', ','))";
-            SendStatement(record_, kLooseGrouping, (unsigned long)(sizeof kLooseGrouping - 1));
+            if (!plainReads_) {
+                serverStart_ = readServerStart();
+                // A row another session holds is waited for a few seconds only, not for the
+                // server's default of nearly a minute with the window frozen. Servers where the
+                // wait is a global setting only (MySQL 5.0) refuse the statement and keep theirs.
+                const QByteArray lockWait =
+                    "SET SESSION innodb_lock_wait_timeout = " + QByteArray::number(LockWaitSeconds());
+                SendStatement(record_, lockWait.constData(), (unsigned long)lockWait.size());
+                // The windows' lists group by their shown columns only (the product search, the
+                // ledger); servers whose default mode has ONLY_FULL_GROUP_BY refuse that, so the
+                // session drops the flag. A server that refuses the statement keeps its mode.
+                static const char kLooseGrouping[] =
+                    "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
+                    "',ONLY_FULL_GROUP_BY,', ','))";
+                SendStatement(record_, kLooseGrouping, (unsigned long)(sizeof kLooseGrouping - 1));
+            }
             if (!charSet_.isEmpty()) {
                 // The set-up of a connect made again for a statement belongs to that statement:
                 // a failure here shows no box of its own, the statement's failure tells it (one

@@ -145,6 +145,12 @@ public:
     static constexpr unsigned int kFaultNoAnswer = 1u << 17;
     using FaultHook = std::function<unsigned int(const QString& sql)>;
     void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+    // A connection for one read on its own that changes nothing (the version check at start):
+    // its sessions are set up with no statement of their own. The session's lock and its
+    // server's start tell whether a session given up still runs, and the session settings serve
+    // the windows' writes and lists; such a read needs none of them, and they would cost the
+    // start three statements before its first window.
+    void SetPlainReads(bool on) { plainReads_ = on; }
     // Asked whenever a new connection record is taken (a second connect, a reconnect); true makes
     // it fail as it does when the client library has no memory for one.
     using InitHook = std::function<bool()>;
@@ -289,6 +295,7 @@ private:
     bool lostForTime_ = false;  // the session was given up because it did not answer in time
     QString connectNote_;  // added to the box of a failed connect
     bool connectForRead_ = false;  // the connect is made again for a read
+    bool plainReads_ = false;  // sessions without the set-up of SetPlainReads
     void dropConnection();
     void showFailure(long n, const QString& text, const QString& sql);
     long affectedOverride_ = 0;

@@ -121,6 +121,7 @@ bool CheckBugVersion(const QString& appCode, const QString& version) {
         // A connection of its own through the client library; a failed connect answers false
         // quietly, a statement the server refuses shows its own box (it runs not silent).
         db::cMySQL conn;
+        conn.SetPlainReads(true);
         if (!conn.real_connect(host, user, password, database, MySqlPort(), QString(), 0, true, QString()))
             return false;
         db::RecordsetPtr rs = conn.query(sql, false, false);

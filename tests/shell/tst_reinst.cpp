@@ -211,7 +211,11 @@ class TstReInst : public QObject {
         QCOMPARE(program.exitCode(), 0);
         QFile statements(run.filePath("statements.log"));
         QVERIFY(statements.open(QIODevice::ReadOnly));
-        QVERIFY(statements.readAll().contains("SELECT disuse FROM bug_list WHERE app_code = '014'"));
+        // The check's one statement is all the start sends: its connection sets up no session
+        // for writes (no lock of its own, no session settings).
+        const QList<QByteArray> sent = statements.readAll().trimmed().split('\n');
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(sent[0].contains("SELECT disuse FROM bug_list WHERE app_code = '014'"), sent[0].constData());
         QByteArray log;
         for (const QString& name : QDir(run.path()).entryList({"loader.*"})) {
             QFile f(run.filePath(name));
