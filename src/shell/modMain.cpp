@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "db/SessionState.h"
 #include "platform/Config.h"
@@ -69,6 +73,28 @@ InstanceLock TakeInstanceLock() {
     return InstanceLock::Taken;
 }
 
+// Runs fn from the event loop once the window has painted for the first time: work the first
+// window does not need does not hold it up. Nothing runs when the window goes before it paints.
+void AfterFirstPaint(QWidget* window, std::function<void()> fn) {
+    class Watch : public QObject {
+      public:
+        Watch(QWidget* w, std::function<void()> f) : QObject(w), fn_(std::move(f)) {
+            w->installEventFilter(this);
+        }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && fn_) {
+                o->removeEventFilter(this);
+                QTimer::singleShot(0, parent(), std::exchange(fn_, nullptr));
+            }
+            return false;
+        }
+
+      private:
+        std::function<void()> fn_;
+    };
+    new Watch(window, std::move(fn));
+}
+
 }  // namespace
 
 QString InstanceLockPath() {
@@ -109,11 +135,6 @@ bool Main() {
             platform::MsgBox(DataFolderNotWritableText(), platform::vbCritical);
             return false;
     }
-    // Files an older run left readable by others become the user's alone. The walk through a
-    // folder in long use (the logs, the product images) takes a while, so it runs beside the
-    // start-up instead of before the sign-in window; the application waits for it before it ends.
-    QThreadPool::globalInstance()->start([root = platform::DataFolder()] { platform::TightenDataFolder(root); });
-
     // 2, 3. The server address list, and the three addresses into config.ini.
     RefreshServerAddrList(QString());
     LoadServerAddrList();
@@ -181,6 +202,13 @@ bool Main() {
 
     // 11, 12.
     auto* login = new FrmLogin;
+    // Files an older run left readable by others become the user's alone. The walk through a
+    // folder in long use (the logs, the product images) takes a while, so it runs on a thread of
+    // its own once the sign-in window is there, not on the way to it; the application waits for
+    // it before it ends.
+    AfterFirstPaint(login, [root = platform::DataFolder()] {
+        QThreadPool::globalInstance()->start([root] { platform::TightenDataFolder(root); });
+    });
     login->show();
     gbStarted = true;
     return true;

@@ -1,6 +1,7 @@
 // The client itself, started as the desktop starts it and sent SIGTERM (what a logout sends),
 // SIGHUP or SIGINT while its sign-in window is up: it goes out through its one way out, the
 // window closed and the event loop ended, and exits normally rather than being ended by the signal.
+// And what its start does in the data folder beside the sign-in window.
 #include <signal.h>
 
 #include <QDir>
@@ -24,6 +25,39 @@ class TestEndSignals : public QObject {
     void signalEndsThroughWayOut() {
         QFETCH(int, signal);
         QTemporaryDir run;
+        QProcess program;
+        StartToSignIn(run, program);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(::kill(pid_t(program.processId()), signal) == 0);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // What an older run left readable by others in the data folder becomes the user's alone once
+    // the sign-in window is up.
+    void startNarrowsWhatAnOlderRunLeft() {
+        QTemporaryDir run;
+        QVERIFY(QDir(run.path()).mkpath(QStringLiteral("log")));
+        const QString left = run.filePath(QStringLiteral("log/SQLLog_1214.dat"));
+        QFile f(left);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QProcess program;
+        StartToSignIn(run, program);
+        if (QTest::currentTestFailed()) return;
+        QTRY_COMPARE_WITH_TIMEOUT(QFile::permissions(left), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                                QFile::WriteUser,
+                                  30000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(60000));
+    }
+
+  private:
+    // Starts the client on a data folder of its own, no server answering, and waits until its
+    // start-up has run: the instance lock names the program once its sign-in window is up.
+    static void StartToSignIn(const QTemporaryDir& run, QProcess& program) {
         QFile installed(QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
         QVERIFY(installed.open(QIODevice::ReadOnly));
         QString settings = QString::fromUtf8(installed.readAll());
@@ -34,7 +68,6 @@ class TestEndSignals : public QObject {
         config.write(settings.toUtf8());
         config.close();
 
-        QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ORDAVO_DATA_DIR"), run.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -43,7 +76,6 @@ class TestEndSignals : public QObject {
         program.setProcessEnvironment(env);
         program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ordavo"), QStringList());
         QVERIFY(program.waitForStarted());
-        // The start-up has run once the instance lock names the program: its sign-in window is up.
         const QString lock = run.filePath(QStringLiteral("ordavo.lock"));
         const QByteArray pid = QByteArray::number(program.processId());
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -52,10 +84,6 @@ class TestEndSignals : public QObject {
                 return f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == pid;
             }(),
             60000);
-        QVERIFY(::kill(pid_t(program.processId()), signal) == 0);
-        QVERIFY(program.waitForFinished(60000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
     }
 };
 
