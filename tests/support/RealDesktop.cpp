@@ -41,11 +41,39 @@ bool Xdo(const QStringList& args) {
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+namespace {
+
+// The window manager's check window on the root, and the X server's view of the window (its map
+// state, its place), as the X tools print them.
+QString DesktopState(QWidget* win) {
+    QString state;
+    const QList<QStringList> commands{
+        {QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+        {QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::number(win->winId())}};
+    for (const QStringList& command : commands) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(command.first(), command.mid(1));
+        p.waitForFinished(5000);
+        state += command.join(QLatin1Char(' ')) + QStringLiteral(":\n") +
+                 QString::fromLocal8Bit(p.readAll()).trimmed() + QLatin1Char('\n');
+    }
+    return state;
+}
+
+}  // namespace
+
 bool Activate(QWidget* w) {
     QWidget* win = w->window();
     win->show();
     win->raise();
-    if (!QTest::qWaitForWindowExposed(win, 20000)) return false;
+    if (!QTest::qWaitForWindowExposed(win, 20000)) {
+        // Seen once in a whole run on a busy machine. What the desktop says of the window manager
+        // and of the window goes to the test's output, to tell the next time why.
+        qWarning("desk::Activate: the window was not shown within 20 s\n%s",
+                 qPrintable(DesktopState(win)));
+        return false;
+    }
     // A window the window manager activated as it was shown needs no request.
     if (win->isActiveWindow()) return true;
     // A machine busy with other test desktops may take seconds to hand the window the focus, and
