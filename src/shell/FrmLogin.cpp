@@ -59,32 +59,27 @@ QString FieldFamily() {
     return family;
 }
 
-// The window's texts are drawn in the one family without other fonts merged in for characters
-// it lacks: the family holds every character of the code page the program's texts come from.
-// With merging, each script (the boxes' empty text, the Hangul captions) gets a font engine of its
-// own, each looked up in the font configuration before the window can show. The member's name,
-// read from the server, keeps merging (MergingFont).
-QFont Unmerged(QFont f) {
+// A font of the window's in the boxes' family, drawn as every text of the window is:
+// - hinted by the face's own instructions. The desktop's usual light hinting runs FreeType's
+//   automatic hinter, which first surveys the face (a hundred glyphs of many scripts, read from all
+//   over a file of several MB) before the first text of the face is drawn: for the bold face at
+//   start some 1.7 MiB of the file brought into memory, and processor time;
+// - without other fonts merged in for characters the family lacks: it holds every character of
+//   the code page the program's texts come from. With merging, each script (the boxes' empty text,
+//   the Hangul captions) gets a font engine of its own, each looked up in the font configuration
+//   before the window can show. The member's name, read from the server, keeps merging.
+QFont InFieldFamily(QFont f) {
+    f.setFamilies({FieldFamily()});
+    f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }
 
-QFont MergingFont(QFont f) {
-    f.setStyleStrategy(QFont::PreferDefault);
-    return f;
-}
-
 QFont FieldFont() {
-    QFont f;
-    f.setFamilies({FieldFamily()});
+    QFont f = InFieldFamily(QFont());
     f.setPointSizeF(9.75);
     f.setBold(true);
-    // Hinted by the face's own instructions. The desktop's usual light hinting runs FreeType's
-    // automatic hinter, which first surveys the face (a hundred glyphs of many scripts, read from
-    // all over a file of several MB) before the first text of the face is drawn. For this bold
-    // face at start that is some 1.7 MiB of the file brought into memory, and processor time.
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return Unmerged(f);
+    return f;
 }
 
 // The application's style, except that a masked box shows "*" for each character (the password,
@@ -162,12 +157,9 @@ FrmLogin::FrmLogin(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(420, 300);
-    // Every text of the window in the boxes' family and hinted as they are (FieldFont): the
-    // window shows with one family looked up and no face surveyed by the automatic hinter.
-    QFont hinted = font();
-    hinted.setFamilies({FieldFamily()});
-    hinted.setHintingPreference(QFont::PreferFullHinting);
-    setFont(Unmerged(hinted));
+    // Every text of the window in the boxes' family and drawn as they are: the window shows with
+    // one family looked up and no face surveyed by the automatic hinter.
+    setFont(InFieldFamily(font()));
     // Captions stand in white on the dark background; the boxes keep their dark text.
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -185,7 +177,9 @@ FrmLogin::FrmLogin(QWidget* parent)
 
     lblMembName_ = new QLabel(QStringLiteral("가입자 상호"), this);
     lblMembName_->setGeometry(40, 40, 340, 24);
-    lblMembName_->setFont(MergingFont(FieldFont()));
+    QFont merging = FieldFont();
+    merging.setStyleStrategy(QFont::PreferDefault);
+    lblMembName_->setFont(merging);
 
     txtMembID_ = NewField(this, QRect(140, 76, 160, 24), false);
     txtMembID_->setObjectName(QStringLiteral("txtMembID"));
