@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/Composition.h"
+
 #include <errno.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <new>
 
 #include "platform/AppError.h"
+#include "platform/Composition.h"
 #include "platform/Messages.h"
 #include "platform/MemoryTrim.h"
 
@@ -57,6 +60,7 @@ bool RunGuarded(const std::function<void()>& fn) {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installEventFilter(new ClosedWindowTrim(this));
+    WatchCompositions();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "db/modMySQL_Func.h"
+#include "platform/Composition.h"
 
 namespace shell {
 
@@ -107,6 +108,8 @@ void OnEndSignal(int) {
 }  // namespace
 
 bool StoreOpenEdits() {
+    // A syllable still being composed is part of the edit the user sees.
+    platform::CommitComposition();
     for (const QPointer<QWidget>& w : EditWindows())
         if (w && !dynamic_cast<OpenEditWindow*>(w.data())->StoreOpenEdit()) return false;
     return true;

@@ -26,6 +26,7 @@
 #include "db/Transaction.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
+#include "platform/Composition.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
 
@@ -182,6 +183,7 @@ bool PickServer() {
 
 void Setup() {
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    platform::WatchCompositions();
     // A server of the program's own that an earlier program left down is started again before
     // the program's fixtures are made. A server shared with other programs (none handed by ctest)
     // is left as it is: another program may have stopped it on purpose.
