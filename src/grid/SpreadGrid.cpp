@@ -19,6 +19,7 @@
 #include "controls/ControlBase.h"
 #include "grid/SpreadDelegate.h"
 #include "grid/SpreadHeader.h"
+#include "platform/Composition.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
 
@@ -714,6 +715,9 @@ void SpreadGrid::CancelEdit() { CommitEditor(false); }
 
 void SpreadGrid::CommitEditor(bool write) {
     if (!editor_ || closingEditor_) return;
+    // A syllable still being composed in the editor is part of what the user typed.
+    if (write && platform::CompositionTarget() == editor_) platform::CommitComposition();
+    if (!editor_) return;
     closingEditor_ = true;
     QString text;
     if (auto* le = qobject_cast<QLineEdit*>(editor_.data())) text = le->text();
@@ -856,7 +860,13 @@ void SpreadGrid::EditorFocusOut(QFocusEvent* e) {
 }
 
 void SpreadGrid::EditorInputMethod(QInputMethodEvent* e) {
-    if (!e->preeditString().isEmpty() || !e->commitString().isEmpty()) TypeOver();
+    // The first syllable composed or committed on a value shown to be typed over begins the entry:
+    // it replaces the value. The state ends before the value is selected, because selecting commits
+    // a composition under way, and the input method's commit comes back here.
+    if (editFresh_ && (!e->preeditString().isEmpty() || !e->commitString().isEmpty())) {
+        editFresh_ = false;
+        if (auto* le = qobject_cast<QLineEdit*>(editor_.data())) le->selectAll();
+    }
     if (e->commitString().isEmpty()) return;
     QString kept;
     for (QChar ch : e->commitString()) {
@@ -1091,7 +1101,7 @@ void SpreadGrid::inputMethodEvent(QInputMethodEvent* e) {
     FlushEvents();
     if (!editor_ && CanEditMode() && model_->IsEditable(ActiveCol(), ActiveRow())) StartEditWith(QString(), true);
     if (editor_) {
-        EditorInputMethod(e);
+        // The editor's own handling (SpreadDelegate) takes it from here.
         QApplication::sendEvent(editor_, e);
         return;
     }
