@@ -12,6 +12,7 @@
 #include "controls/DateRules.h"
 #include "controls/FrmCalendar.h"
 #include "controls/Validation.h"
+#include "platform/CommandGate.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
 
@@ -110,6 +111,7 @@ DateBoxBase::DateBoxBase(QWidget* parent, int parts, CheckMoment moment)
         cmdCaln_ = new QToolButton(this);
         cmdCaln_->setObjectName(QStringLiteral("cmdCaln"));
         cmdCaln_->setFocusPolicy(Qt::NoFocus);
+        cmdCaln_->setProperty(platform::kOwnHelperButton, true);
         cmdCaln_->setIcon(CalendarIcon());
         QFont f(QStringLiteral("굴림"));
         f.setPointSizeF(9);

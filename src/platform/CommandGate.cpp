@@ -9,9 +9,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabBar>
 #include <QWindow>
+
+#include "platform/Composition.h"
 
 namespace platform {
 
@@ -47,6 +50,7 @@ class Gate : public QObject {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto* m = static_cast<QMouseEvent*>(e);
+            if (SeenAtWindow(o, m)) return false;
             QWidget* target = Target(o, m->position().toPoint());
             if (!target) return false;
             const OpenEditStep* step = nullptr;
@@ -56,15 +60,21 @@ class Gate : public QObject {
             if (m->button() == Qt::LeftButton)
                 for (const QPointer<QWidget>& area : step->cellAreas)
                     if (area && (area == target || area->isAncestorOf(target))) return false;
-            return !Pass(*step, true);
+            return !Passed(o, m, Pass(*step, true));
         }
         case QEvent::Wheel: {
             const auto* w = static_cast<QWheelEvent*>(e);
+            if (SeenAtWindow(o, w)) return false;
             QWidget* target = Target(o, w->position().toPoint());
             QObject* control = nullptr;
             const OpenEditStep* step = nullptr;
-            if (!target || !GuardedWindow(target, &control, &step) || !qobject_cast<QComboBox*>(control)) return false;
-            return !Pass(*step, false);
+            if (!target || !GuardedWindow(target, &control, &step)) return false;
+            auto* combo = qobject_cast<QComboBox*>(control);
+            if (!combo) return false;
+            // The choice being worked in turns through its entries; it is stored when left.
+            const QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == combo || combo->isAncestorOf(focus))) return false;
+            return !Passed(o, w, Pass(*step, false));
         }
         case QEvent::Shortcut: {
             QWidget* owner = ShortcutOwner(o);
@@ -79,6 +89,22 @@ class Gate : public QObject {
     }
 
   private:
+    // Qt hands a press or a wheel turn to the window and then to the widget under the pointer:
+    // the step has run for it at the window already when the widget's copy has its time stamp.
+    bool SeenAtWindow(QObject* o, const QInputEvent* e) const {
+        return o->isWidgetType() && seenType_ == e->type() && seenStamp_ == e->timestamp();
+    }
+    // Notes an event the step let through at the window; answers whether it may go on.
+    bool Passed(QObject* o, const QInputEvent* e, bool passed) {
+        if (passed && o->isWindowType()) {
+            seenType_ = e->type();
+            seenStamp_ = e->timestamp();
+        } else {
+            seenType_ = QEvent::None;
+        }
+        return passed;
+    }
+
     // The widget an input event is for: the window system hands a mouse event to the window,
     // before Qt finds the widget under the pointer and moves the focus to it.
     static QWidget* Target(QObject* o, QPoint pos) {
@@ -106,6 +132,8 @@ class Gate : public QObject {
     // window such as a dialog it opened), and the command control target is part of.
     QWidget* GuardedWindow(QWidget* target, QObject** control, const OpenEditStep** step) const {
         for (QWidget* w = target; w; w = w->parentWidget()) {
+            // A scroll bar (of a list or a grid) and a control's own helper button give no command.
+            if (!*control && (qobject_cast<QScrollBar*>(w) || w->property(kOwnHelperButton).toBool())) return nullptr;
             if (!*control && IsCommandControl(w)) *control = w;
             const auto it = windows_.constFind(w);
             if (it != windows_.constEnd()) {
@@ -121,6 +149,7 @@ class Gate : public QObject {
     // window does not.
     bool Pass(const OpenEditStep& step, bool press) {
         if (stepping_ || !step.store) return true;
+        CommitComposition();
         // A copy: the store may open a window that is guarded in turn.
         const std::function<bool()> store = step.store;
         stepping_ = true;
@@ -137,6 +166,8 @@ class Gate : public QObject {
     }
 
     QHash<QWidget*, OpenEditStep> windows_;
+    QEvent::Type seenType_ = QEvent::None;
+    quint64 seenStamp_ = 0;
     bool stepping_ = false;
     bool modalShown_ = false;
 };

@@ -8,18 +8,23 @@
 // every widget of a guarded window, those added later and the window's pop-up menus and lists
 // included:
 //   - a mouse press or double click on a button (push, tool, check and radio buttons, the date
-//     boxes' calendar and day buttons), a choice (combo box), a list, a grid or its headings, the
-//     menu bar or a menu, whichever mouse button;
-//   - the wheel over a choice (it changes the choice without a click);
+//     boxes' day buttons), a choice (combo box), a list, a grid or its headings, the menu bar or a
+//     menu, whichever mouse button;
+//   - the wheel over a choice that does not have the focus (it changes the choice without a
+//     click);
 //   - a shortcut: a window's function keys, a button's Alt key, a menu entry's key.
 // The mouse press is taken where the window system hands it over, before Qt moves the focus to
 // the widget clicked: an edit that leaving would refuse is refused once, with the focus still in
 // it, and a button's press and release that arrive together (a fast click) find the edit stored
-// before either runs. A refused press is dropped (its release alone does nothing).
+// before either runs. A refused press is dropped (its release alone does nothing). The step runs
+// once for each press, wheel turn or key, though Qt hands the event to the window and then to the
+// widget. A syllable the input method is still composing is committed before the step reads.
 //
 // Not a command: a left press or double click on the cells of a grid that holds the window's
 // edits (a move between its cells, which the grid's own leave handles), a click into a text box
-// (the focus leaves the edit, which stores it), scroll bars.
+// (the focus leaves the edit, which stores it), scroll bars, the wheel over the choice that has
+// the focus (its change is stored when it is left), and a control's own helper button, marked
+// with kOwnHelperButton (a date box's calendar: it opens on the text being typed).
 //
 // A store that shows a box or question the user answers (a modal window) also drops the press
 // that started it: the mouse button was let go on that window, and the user clicks again once
@@ -30,6 +35,9 @@
 #include <functional>
 
 namespace platform {
+
+// The property that marks a button as a control's own helper, not a command of the window.
+inline constexpr char kOwnHelperButton[] = "ordavoOwnHelperButton";
 
 struct OpenEditStep {
     // Stores the edit the user has begun and not left, or ended and whose handling still waits,

@@ -3,16 +3,22 @@
 // window's step first and reach their widget only when it stored; a step that showed a modal
 // window drops the click (the user let the button go on that window). A left click on a grid's
 // cells, a dialog the window opened and a window without a step pass untouched.
+#include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "platform/CommandGate.h"
+#include "platform/Composition.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -129,6 +135,97 @@ class TestCommandGate : public QObject {
         QCOMPARE(oks, 1);
         QCOMPARE(win.stores, 1);
     }
+
+    // The step runs once for each press or wheel turn, though Qt hands it to the window and then
+    // to the widget; a scroll bar, the wheel over the choice being worked in and a control's own
+    // helper button run no step.
+    void onceForEachInput() {
+        Window win;
+        auto* choice = new QComboBox(&win.w);
+        choice->addItems({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")});
+        auto* helper = new QToolButton(&win.w);
+        helper->setProperty(platform::kOwnHelperButton, true);
+        int helped = 0;
+        connect(helper, &QToolButton::clicked, [&helped] { ++helped; });
+        win.w.layout()->addWidget(choice);
+        win.w.layout()->addWidget(helper);
+        for (int i = 0; i < 60; ++i) win.cells->addItem(QString::number(i));
+        platform::GuardCommands(&win.w, {[&win] {
+                                             ++win.stores;
+                                             return true;
+                                         },
+                                         {}});
+        QVERIFY(win.Show());
+        const auto wheel = [&win](QWidget* over) {
+            const QPoint at = over->mapTo(&win.w, over->rect().center());
+            QWheelEvent e(at, win.w.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            e.setTimestamp(++stamp_);
+            QApplication::sendEvent(win.w.windowHandle(), &e);
+        };
+        win.edit->setFocus();
+        win.Click(win.button);
+        QCOMPARE(win.clicks, 1);
+        QCOMPARE(win.stores, 1);
+        wheel(choice);
+        QCOMPARE(win.stores, 2);
+        choice->setFocus();
+        const int index = choice->currentIndex();
+        wheel(choice);
+        wheel(choice);
+        QCOMPARE(win.stores, 2);
+        QVERIFY(choice->currentIndex() != index);
+        QScrollBar* bar = win.cells->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        win.Click(bar, Qt::LeftButton, QPoint(bar->width() / 2, bar->height() - 25));
+        QVERIFY(bar->value() > 0);
+        win.Click(helper);
+        QCOMPARE(helped, 1);
+        QCOMPARE(win.stores, 2);
+    }
+
+    // A syllable the input method is still composing in the box is part of what the step reads,
+    // and the input method's own late copy of it is not typed again.
+    void composedSyllableRead() {
+        Window win;
+        QString read;
+        platform::GuardCommands(&win.w, {[&] {
+                                             read = win.edit->text();
+                                             return true;
+                                         },
+                                         {}});
+        QVERIFY(win.Show());
+        win.edit->setFocus();
+        const auto im = [&win](const QString& preedit, const QString& commit) {
+            QInputMethodEvent e(preedit, {});
+            e.setCommitString(commit);
+            QApplication::sendEvent(win.edit, &e);
+        };
+        im(QStringLiteral("하"), QString());
+        im(QStringLiteral("한"), QString());
+        im(QString(), QString());
+        im(QString(), QStringLiteral("한"));
+        im(QStringLiteral("ㄱ"), QString());
+        im(QStringLiteral("글"), QString());
+        QCOMPARE(win.edit->text(), QStringLiteral("한"));
+        QCOMPARE(platform::Composing(), QStringLiteral("글"));
+        win.Click(win.button);
+        QCOMPARE(read, QStringLiteral("한글"));
+        QVERIFY(platform::Composing().isEmpty());
+        im(QString(), QStringLiteral("글"));  // ibus-hangul's copy after its reset
+        QCOMPARE(win.edit->text(), QStringLiteral("한글"));
+        // A syllable typed again is composed first: it is the user's.
+        im(QStringLiteral("글"), QString());
+        im(QString(), QStringLiteral("글"));
+        QCOMPARE(win.edit->text(), QStringLiteral("한글글"));
+        // An input method that shows nothing while composing commits each syllable bare.
+        im(QString(), QStringLiteral("가"));
+        im(QString(), QStringLiteral("가"));
+        QCOMPARE(win.edit->text(), QStringLiteral("한글글가가"));
+    }
+
+  private:
+    static inline quint64 stamp_ = 1000;
 };
 
 ORDAVO_TEST_MAIN(TestCommandGate)
