@@ -7,6 +7,7 @@
 
 #include "controls/TextFormat.h"
 #include "db/SessionState.h"
+#include "platform/Composition.h"
 #include "platform/KoreanString.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
@@ -82,7 +83,9 @@ void YQText::setShowSeparate(bool v) {
 
 void YQText::setIMEMode(int v) {
     imeMode_ = v;
-    txtBox_->setAttribute(Qt::WA_InputMethodEnabled, v != 3 && passwordChar_.isEmpty());
+    // Disabled (3) and alphanumeric (7, 8: ids, codes) boxes take no input method, so that their
+    // keys arrive as typed, whatever mode the user left the input method in.
+    platform::SetNoInputMethod(txtBox_, v == 3 || v == 7 || v == 8 || !passwordChar_.isEmpty());
 }
 
 void YQText::setDecPlace(int v) {

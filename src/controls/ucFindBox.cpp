@@ -6,6 +6,7 @@
 
 #include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
+#include "platform/Composition.h"
 #include "db/modProdLookup.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
@@ -221,6 +222,7 @@ void ucFindBox::OnKeyDown(int& KeyCode, int Shift) {
 void ucFindBox::ApplyImeMode() {
     // The input-method mode the box asks for when it gets the focus (10 and 9 Hangul, 8 and 7
     // English); 0 leaves the mode alone.
+    platform::SetNoInputMethod(txtName_, imeMode_ == 7 || imeMode_ == 8);
     if (imeMode_ == 9 || imeMode_ == 10)
         shell::SetHanEngMode(true, txtName_);
     else if (imeMode_ == 7 || imeMode_ == 8)

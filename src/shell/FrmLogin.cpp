@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "db/SessionState.h"
+#include "platform/Composition.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
@@ -101,7 +102,9 @@ QStyle* StarMask() {
     return style;
 }
 
-// A text box of the window: bold, light green, masked with "*" when it hides its text.
+// A text box of the window: bold, light green, masked with "*" when it hides its text. The ids
+// and the password are letters and digits: the boxes take no input method, so that the keys arrive
+// as typed whatever mode the user left it in.
 QLineEdit* NewField(QWidget* parent, const QRect& r, bool password) {
     auto* e = new QLineEdit(parent);
     e->setGeometry(r);
@@ -113,6 +116,7 @@ QLineEdit* NewField(QWidget* parent, const QRect& r, bool password) {
     e->setPalette(pal);
     e->setStyle(StarMask());
     if (password) e->setEchoMode(QLineEdit::Password);
+    platform::SetNoInputMethod(e, true);
     return e;
 }
 
@@ -285,6 +289,7 @@ void FrmLogin::CheckStaffLogin() {
 
 void FrmLogin::SetMembIdMasked(bool masked) {
     txtMembID_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    platform::SetNoInputMethod(txtMembID_, true);  // the echo mode sets Qt's attribute again
 }
 
 void FrmLogin::OnMembIdChanged() {
