@@ -14,6 +14,11 @@ namespace testsupport::desk {
 
 bool Available() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+bool HangulInputMethod() {
+    return Available() && qEnvironmentVariable("QT_IM_MODULE") == QLatin1String("ibus") &&
+           !qEnvironmentVariableIsEmpty("IBUS_ADDRESS");
+}
+
 void Settle(int ms) {
     // A round trip to the X server first, so that what xdotool sent has been queued to the program.
     QApplication::sync();

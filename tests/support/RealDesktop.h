@@ -34,6 +34,11 @@ bool Click(QWidget* w, QPoint at = QPoint(-1, -1), int count = 1);
 bool ClickCell(grid::SpreadGrid* g, int col, int row, int count = 1);
 // Two clicks on a grid's cell, far enough apart not to make a double click.
 bool ClickCellTwice(grid::SpreadGrid* g, int col, int row);
+// Whether the desktop has the Hangul input method (ibus-hangul in Hangul mode): a program whose
+// source names this function runs on a desktop with it. Keys typed then are composed as a Korean
+// user's are, on the standard two-set layout: "rkskek" gives 가나다, the last syllable still being
+// composed until the next key, a focus move or a commit.
+bool HangulInputMethod();
 // Lets the program handle events for the given time (input delivered late by the X server too).
 void Settle(int ms = 150);
 

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Runs a test program on a desktop of its own: an X server (Xvfb) with a window manager (openbox),
 # so that windows are placed, activated and given the focus as on a user's desktop, and keys and
-# clicks sent with xdotool arrive as real input. Usage: real-desktop.sh PROGRAM [ARGS...]
+# clicks sent with xdotool arrive as real input. Usage: real-desktop.sh [--ibus] PROGRAM [ARGS...]
+# With --ibus the desktop has the input method Korean users type with: ibus with its Hangul engine,
+# in Hangul mode, on a session bus of its own; keys typed are composed into syllables as a user's are.
 set -uo pipefail
+ibus=0
+if [ "${1:-}" = --ibus ]; then
+    ibus=1
+    shift
+fi
 exec {fd}<> <(:)
 # The X server and the window manager keep the real clock when the tests run on a moved one
 # (scripts/test --at runs everything under faketime): each faked process's clock starts at the
@@ -27,11 +34,47 @@ for _ in $(seq 1 100); do
     read -r -t 0.1 -u "$fd" _ || true
 done
 program=""
+bus_pid=""
+ibus_pid=""
+im_home=""
 stop() {
     [ -n "$program" ] && kill "$program" 2>/dev/null
+    [ -n "$ibus_pid" ] && kill "$ibus_pid" 2>/dev/null
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
     kill "$wm" "$xvfb" 2>/dev/null
     wait "$wm" "$xvfb" 2>/dev/null
+    [ -n "$im_home" ] && rm -rf "$im_home"
 }
+if [ $ibus -eq 1 ]; then
+    # The input method's settings live in a folder of the run's own: Hangul mode from the start,
+    # and no key that switches it to Latin letters (Escape would).
+    im_home=$(mktemp -d /tmp/ordavo-ibus.XXXXXX)
+    mkdir -p "$im_home/config/glib-2.0/settings" "$im_home/cache"
+    printf "[org/freedesktop/ibus/engine/hangul]\ninitial-input-mode='hangul'\noff-keys=''\n" \
+        >"$im_home/config/glib-2.0/settings/keyfile"
+    im_env=("${real_clock[@]}" XDG_CONFIG_HOME="$im_home/config" XDG_CACHE_HOME="$im_home/cache" GSETTINGS_BACKEND=keyfile)
+    bus=$("${im_env[@]}" dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+    bus_pid=$(sed -n 2p <<<"$bus")
+    "${im_env[@]}" ibus-daemon --panel=disable --replace >/dev/null 2>&1 &
+    ibus_pid=$!
+    # Ready once the Hangul engine is the one every new input context gets.
+    engine=""
+    for _ in $(seq 1 200); do
+        "${im_env[@]}" ibus engine hangul >/dev/null 2>&1 && engine=$("${im_env[@]}" ibus engine 2>/dev/null)
+        [ "$engine" = hangul ] && break
+        read -r -t 0.1 -u "$fd" _ || true
+    done
+    if [ "$engine" != hangul ]; then
+        echo "real-desktop: the input method did not start with its Hangul engine" >&2
+        stop
+        exit 1
+    fi
+    IBUS_ADDRESS=$("${im_env[@]}" ibus address)
+    # Qt finds the input method by the address file in the configuration folder.
+    export IBUS_ADDRESS QT_IM_MODULE=ibus XDG_CONFIG_HOME="$im_home/config"
+fi
 trap 'stop; exit 143' TERM
 trap 'stop; exit 130' INT
 # The program keeps the real clock too: under a moved one, a program on the test desktop now and
