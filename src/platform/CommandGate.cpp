@@ -128,12 +128,21 @@ class Gate : public QObject {
         return nullptr;
     }
 
+    // A helper button of the control that has the focus (a date box's calendar while its date is
+    // typed). The helper of another control acts on that one, with an edit open elsewhere: a command.
+    static bool HelpsFocusedControl(const QWidget* w) {
+        if (!w->property(kOwnHelperButton).toBool() || !w->parentWidget()) return false;
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && w->parentWidget()->isAncestorOf(focus);
+    }
+
     // The guarded window target belongs to (its own widgets and its pop-ups, never another
     // window such as a dialog it opened), and the command control target is part of.
     QWidget* GuardedWindow(QWidget* target, QObject** control, const OpenEditStep** step) const {
         for (QWidget* w = target; w; w = w->parentWidget()) {
-            // A scroll bar (of a list or a grid) and a control's own helper button give no command.
-            if (!*control && (qobject_cast<QScrollBar*>(w) || w->property(kOwnHelperButton).toBool())) return nullptr;
+            // A scroll bar (of a list or a grid) gives no command, nor does a control's own helper
+            // button while the control is being worked in.
+            if (!*control && (qobject_cast<QScrollBar*>(w) || HelpsFocusedControl(w))) return nullptr;
             if (!*control && IsCommandControl(w)) *control = w;
             const auto it = windows_.constFind(w);
             if (it != windows_.constEnd()) {

@@ -23,8 +23,9 @@
 // Not a command: a left press or double click on the cells of a grid that holds the window's
 // edits (a move between its cells, which the grid's own leave handles), a click into a text box
 // (the focus leaves the edit, which stores it), scroll bars, the wheel over the choice that has
-// the focus (its change is stored when it is left), and a control's own helper button, marked
-// with kOwnHelperButton (a date box's calendar: it opens on the text being typed).
+// the focus (its change is stored when it is left), and the helper button of the control being
+// worked in, marked with kOwnHelperButton (a date box's calendar: it opens on the date being
+// typed there).
 //
 // A store that shows a box or question the user answers (a modal window) also drops the press
 // that started it: the mouse button was let go on that window, and the user clicks again once
@@ -36,7 +37,8 @@
 
 namespace platform {
 
-// The property that marks a button as a control's own helper, not a command of the window.
+// The property that marks a button as its parent control's own helper: no command of the window
+// while that control has the focus.
 inline constexpr char kOwnHelperButton[] = "ordavoOwnHelperButton";
 
 struct OpenEditStep {

@@ -22,6 +22,7 @@
 #include "db/cMySQL.h"
 #include "grid/SpreadGrid.h"
 #include "order/OrderGrids.h"
+#include "platform/CommandGate.h"
 #include "platform/Config.h"
 #include "shell/AppWindows.h"
 #include "support/CommandTable.h"
@@ -201,11 +202,24 @@ class TestOpenCommands : public QObject {
         QCOMPARE(Stored(e), before);
         Env().messages->boxes.clear();
 
+        // The calendar button of the date box being typed is the box's own helper: no command, so
+        // nothing is stored for it (it opens on the date typed).
+        const testing::WindowCommand c = commands_.value(window)[command];
+        auto* target = qobject_cast<QWidget*>(testing::commandtable::Find(m, c.locator));
+        const bool ownHelper = target && target->property(platform::kOwnHelperButton).toBool() &&
+                               target->parentWidget()->isAncestorOf(QApplication::focusWidget());
+
         QStringList atReceipt;
         testing::ReceiptProbe probe([&] { atReceipt << Stored(e); });
-        QVERIFY2(testing::GiveCommand(m, commands_.value(window)[command], &probe), "the window no longer has the command");
+        QVERIFY2(testing::GiveCommand(m, c, &probe), "the window no longer has the command");
         QApplication::processEvents();
 
+        if (ownHelper) {
+            QVERIFY(probe.received > 0);
+            QCOMPARE(atReceipt.value(0), before);
+            QCOMPARE(Env().messages->boxes.size(), 0);
+            return;
+        }
         if (e.refused) {
             // Refused once, with its box; the command never received the input.
             QCOMPARE(probe.received, 0);
@@ -238,8 +252,9 @@ class TestOpenCommands : public QObject {
         QVERIFY(submit->isChecked());
     }
 
-    // The delivery date typed, its calendar opened by its button and closed without a pick: the
-    // box shows the typed date, which is stored, as F5 then shows.
+    // The delivery date typed, its calendar opened by its button (the box's own helper, not a
+    // command: nothing is stored for it) and closed without a pick: the box shows the typed date,
+    // still being typed, which F5 then stores, once.
     void calendarClosedWithoutPick() {
         FrmMain* m = Open();
         QVERIFY(m);
@@ -256,7 +271,7 @@ class TestOpenCommands : public QObject {
         QTRY_COMPARE(calendars, 1);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(m->hdField(1)->Text(), typed);
-        QCOMPARE(testing::StoredHeader(kOrd, QStringLiteral("deldate")), typed);
+        QVERIFY(testing::StoredHeader(kOrd, QStringLiteral("deldate")) != typed);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_F5);
         QApplication::processEvents();
         QCOMPARE(m->ShownOrdNo(), kOrd);

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,12 +144,18 @@ class TestCommandGate : public QObject {
         Window win;
         auto* choice = new QComboBox(&win.w);
         choice->addItems({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")});
-        auto* helper = new QToolButton(&win.w);
+        auto* owner = new QWidget(&win.w);
+        auto* ownerBox = new QLineEdit(owner);
+        auto* helper = new QToolButton(owner);
+        helper->setFocusPolicy(Qt::NoFocus);
         helper->setProperty(platform::kOwnHelperButton, true);
+        auto* ownerLayout = new QHBoxLayout(owner);
+        ownerLayout->addWidget(ownerBox);
+        ownerLayout->addWidget(helper);
         int helped = 0;
         connect(helper, &QToolButton::clicked, [&helped] { ++helped; });
         win.w.layout()->addWidget(choice);
-        win.w.layout()->addWidget(helper);
+        win.w.layout()->addWidget(owner);
         for (int i = 0; i < 60; ++i) win.cells->addItem(QString::number(i));
         platform::GuardCommands(&win.w, {[&win] {
                                              ++win.stores;
@@ -179,9 +186,15 @@ class TestCommandGate : public QObject {
         QVERIFY(bar->isVisible());
         win.Click(bar, Qt::LeftButton, QPoint(bar->width() / 2, bar->height() - 25));
         QVERIFY(bar->value() > 0);
+        ownerBox->setFocus();
         win.Click(helper);
         QCOMPARE(helped, 1);
         QCOMPARE(win.stores, 2);
+        // The helper of a control other than the one being worked in is a command.
+        win.edit->setFocus();
+        win.Click(helper);
+        QCOMPARE(helped, 2);
+        QCOMPARE(win.stores, 3);
     }
 
     // A syllable the input method is still composing in the box is part of what the step reads,
