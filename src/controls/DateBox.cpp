@@ -204,7 +204,8 @@ void DateBoxBase::PickDate() {
     const QString result = PickDateUnder(meDate_, before);
     if (!self) return;
     const QString after = result.isEmpty() ? EmptyDateText() : result;
-    ShowByCode(after);
+    // Closed without another date picked: a date being typed stays the user's typing.
+    if (after != before) ShowByCode(after);
     // The focus goes back into the box, which counts as an arrival.
     if (HasEntered())
         TodayIfNoDate();
