@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -138,9 +139,11 @@ EndNotice* EndRequested() {
 void AskEnd() {
     if (g_ending) return;
     // A modal window's own event loop is under way: it closes (as Esc closes it), and the end
-    // waits until the code that opened it has gone on.
+    // waits until the code that opened it has gone on. A window that stays because the user chose
+    // to stay (its question whether to close without saving answered No) stops the end, as a
+    // refused edit does; a question box that cannot be closed waits for its answer.
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->close();
+        if (!modal->close() && !qobject_cast<QMessageBox*>(modal)) return;
         RetryEnd();
         return;
     }

@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -254,6 +256,38 @@ class TestProgramEnd : public QObject {
         QCOMPARE(testing::StoredHeader(9441, QStringLiteral("bigo")), QStringLiteral("call first"));
         QCOMPARE(ShownWindows(), QStringList{});
         QVERIFY(!db::gConn[0]);
+    }
+
+    // A modal window that asks before it closes and is told to stay (its question answered No)
+    // stops the end: the question is not asked again and again, and the program goes on.
+    void signalWithModalWindowThatStays() {
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        struct Staying : QDialog {
+            using QDialog::QDialog;
+            int asked = 0;
+            void closeEvent(QCloseEvent* e) override {
+                ++asked;
+                e->ignore();
+            }
+        } dialog(m);
+        int askedAfterEnd = -1;
+        QTimer::singleShot(0, m, [&] {
+            ::raise(SIGTERM);
+            QTimer::singleShot(0, &dialog, [&] {
+                QTRY_VERIFY(dialog.asked >= 1);
+                // Several of the end's retries long.
+                QTest::qWait(1000);
+                askedAfterEnd = dialog.asked;
+                dialog.done(0);
+            });
+        });
+        dialog.exec();
+        QCOMPARE(askedAfterEnd, 1);
+        QCOMPARE(ended_, 0);
+        QVERIFY(m->isVisible());
+        QVERIFY(db::gConn[0]);
     }
 };
 
