@@ -52,6 +52,7 @@
 #include "platform/ActionGate.h"
 #include "platform/AppError.h"
 #include "platform/CommandGate.h"
+#include "platform/Composition.h"
 #include "platform/Application.h"
 #include "platform/Config.h"
 #include "platform/Messages.h"
@@ -906,6 +907,10 @@ bool FrmMain::EditOpen() const {
     // The line grid's editor stays open on the active cell between edits: an edit is open once
     // its text is no longer the cell's.
     if (grid::CellEditChanged(spDetail_)) return true;
+    // A syllable being composed in a box or cell of the window is typing under way.
+    if (QObject* typing = platform::CompositionTarget();
+        typing && typing->isWidgetType() && isAncestorOf(static_cast<QWidget*>(typing)))
+        return true;
     for (int i = 0; i < 8; ++i)
         if (HeaderTextOpen(i)) return true;
     for (const controls::DateBoxBase* d : hdField_)
