@@ -39,8 +39,10 @@ ibus_pid=""
 im_home=""
 stop() {
     [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$ibus_pid" ] && kill "$ibus_pid" 2>/dev/null
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+    # The input method and the session bus go with what they started (the Hangul engine, the
+    # accessibility bus), each a process group of its own.
+    [ -n "$ibus_pid" ] && kill -- -"$ibus_pid" 2>/dev/null
+    [ -n "$bus_pid" ] && kill -- -"$bus_pid" 2>/dev/null
     kill "$wm" "$xvfb" 2>/dev/null
     wait "$wm" "$xvfb" 2>/dev/null
     [ -n "$im_home" ] && rm -rf "$im_home"
@@ -57,7 +59,7 @@ if [ $ibus -eq 1 ]; then
     export DBUS_SESSION_BUS_ADDRESS
     DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
     bus_pid=$(sed -n 2p <<<"$bus")
-    "${im_env[@]}" ibus-daemon --panel=disable --replace >/dev/null 2>&1 &
+    setsid "${im_env[@]}" ibus-daemon --panel=disable --replace >/dev/null 2>&1 &
     ibus_pid=$!
     # Ready once the Hangul engine is the one every new input context gets.
     engine=""
