@@ -83,9 +83,11 @@ void ServerProbe::begin() {
 void ServerProbe::step() {
     if (!record_) return begin();
     int ready = Ready(record_, status_, 0);
-    // Not answered within the connect limit: the library is told the wait has run out, which
-    // ends the connect as failed.
-    if (ready == 0 && started_.elapsed() >= limitMs_) ready = MYSQL_WAIT_TIMEOUT;
+    // Not taken within the connect limit: the library is told the wait has run out, which ends
+    // the connect as failed. Once the server has taken the connection (the library waits for its
+    // greeting), the wait goes on until the server answers or drops it.
+    const bool taken = (status_ & MYSQL_WAIT_READ) && !(status_ & MYSQL_WAIT_WRITE);
+    if (ready == 0 && !taken && started_.elapsed() >= limitMs_) ready = MYSQL_WAIT_TIMEOUT;
     if (ready == 0) return;
     MYSQL* ret = nullptr;
     status_ = mysql_real_connect_cont(&ret, record_, ready);

@@ -1,8 +1,12 @@
 #pragma once
 // Whether the server of a connection answers again, found out without holding the window: a
 // connect of its own, made step by step (the client library's non-blocking connect) while the
-// event loop runs, closed again at once. A connect that fails, or that the server does not answer
-// within the connect limit (a server that is stopped or hangs), is tried again after a pause.
+// event loop runs, closed again at once. A connect that fails, or whose server does not take it
+// within the connect limit (stopped, out of reach), is tried again after a pause. A connect the
+// server has taken and not answered yet (a hung server) is waited for, however long: given up, it
+// would count against this client on the server as an aborted connect, and servers block a host
+// after a few of those in a row (max_connect_errors). At most the look under way is given up, when
+// the look is stopped.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
