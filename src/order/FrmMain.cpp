@@ -311,7 +311,10 @@ void FrmMain::BuildControls() {
         connect(b, &QPushButton::clicked, this, AfterOpenEdit(std::move(f)));
     };
     command(btnSmart_, [this] { btnSmart_Click(); });
-    command(btnNew_, [this] { btnNew_Click(); });
+    command(btnNew_, [this] {
+        ++m_userNewOrders;
+        btnNew_Click();
+    });
     command(btnPrint_, [this] { btnPrint_Click(); });
     command(btnOrdCopy_, [this] { btnOrdCopy_Click(); });
     command(btnRecDelDetail_, [this] { btnRecDelDetail_Click(); });

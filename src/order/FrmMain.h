@@ -482,6 +482,13 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
         // The box the settle follows could not tell whether the change was stored: once it has
         // looked the change up the window says what it found.
         bool untold = false;
+        // Where the user was when the settle was booked: the order shown, the new orders begun so
+        // far, and the list (its statement, which names the customer and the period). The settle
+        // corrects the window only while the user is still there.
+        bool noted = false;
+        long shownAt = 0;
+        int newOrdersAt = 0;
+        QString listAt;
     };
     StoredReread m_reread;
     long m_uncertainOrdNo = 0;  // see ShowAfterBox
@@ -505,6 +512,21 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     void FollowGivenUp(long ordNo);
     void AfterActionEnd(db::Action::Verdict v);
     void ScheduleStoredReread();
+    // The user's 새 주문서 commands so far: a new order begun again shows order 0 as before.
+    int m_userNewOrders = 0;
+    // Notes where the user is, for the settle booked now (once per settle).
+    void NoteSettleContext();
+    // Whether the user has gone on from where the settle was booked: another order shown, another
+    // new order begun, another list (customer or period).
+    bool UserMovedOn(const StoredReread& r) const;
+    bool ListMovedOn(const StoredReread& r) const;
+    // The settle of a user who has gone on: the window stays as the user has it (the list is read
+    // again only while it is the same list, under the order shown) and one line says what was
+    // found, and of which order.
+    void SettleElsewhere(const StoredReread& r);
+    // Header texts typed on a new order (order 0) whose first line the settle found stored with
+    // another order number: written to that order, as leaving the box there would.
+    void CarryTypedHeader(long ordNo, const QList<QPair<int, QString>>& typed);
     // The list and the order ordNo are read again once the action's box is read (created: an
     // order the action may have stored, shown when it is).
     void RereadListAndOrder(long ordNo, long created = 0);

@@ -1221,7 +1221,66 @@ void FrmMain::RereadLinesLater(long ordNo) {
     });
 }
 
+void FrmMain::NoteSettleContext() {
+    if (std::exchange(m_reread.noted, true)) return;
+    m_reread.shownAt = ShownOrdNo();
+    m_reread.newOrdersAt = m_userNewOrders;
+    m_reread.listAt = OrderListQuery(ListParams());
+}
+
+bool FrmMain::ListMovedOn(const StoredReread& r) const { return r.noted && r.listAt != OrderListQuery(ListParams()); }
+
+bool FrmMain::UserMovedOn(const StoredReread& r) const {
+    if (!r.noted) return false;
+    const long shown = ShownOrdNo();
+    // The order the action may have made, shown since (its list row chosen), is where the action was.
+    const bool sameOrder = shown == r.shownAt || (r.created != 0 && shown == r.created);
+    return !sameOrder || (shown == 0 && m_userNewOrders != r.newOrdersAt) || ListMovedOn(r);
+}
+
+void FrmMain::SettleElsewhere(const StoredReread& r) {
+    // What the change the box could not tell became, said with the order it concerns.
+    if (r.untold) {
+        const std::optional<bool> created = OrderFound(r.created);
+        const std::optional<bool> deleted = OrderFound(r.deleted);
+        const auto say = [](bool stored, long ordNo) {
+            platform::ShowFloatMsg((stored ? QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되었습니다.")
+                                           : QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되지 않았습니다.")) +
+                                       QStringLiteral(" (주문번호 %1)").arg(ordNo),
+                                   1500, 0);
+        };
+        if (created) say(*created, r.created);
+        if (deleted) say(!*deleted, r.deleted);
+    }
+    // The same list as the action's: it shows what is stored, its row on the order the user has.
+    if (!r.list || ListMovedOn(r)) return;
+    m_skipStateClick = true;
+    m_listUnderShownOrder = true;
+    if (FillOrderList()) {
+        spMaster_->SetActiveCell(std::max(1, spMaster_->ActiveCol()), ListRowOf(ShownOrdNo()));
+        spMaster_->setReDraw(true);
+    }
+    m_listUnderShownOrder = false;
+    m_skipStateClick = false;
+}
+
+void FrmMain::CarryTypedHeader(long ordNo, const QList<QPair<int, QString>>& typed) {
+    if (typed.isEmpty()) return;
+    QPointer<FrmMain> self(this);
+    // After the settle, as the user's own write (its box, if it fails, is the write's).
+    platform::AfterAction(this, [self, ordNo, typed] {
+        if (!self || self->ShownOrdNo() != ordNo) return;
+        for (const auto& [index, text] : typed) {
+            const QString column = HeaderFieldColumn(index);
+            if (column.isEmpty() || self->m_storedHeader.value(column) == text) continue;
+            self->htField_[size_t(index)]->setText(text);
+            if (!self->WriteHeaderField(column, text, true)) return;
+        }
+    });
+}
+
 void FrmMain::ScheduleStoredReread() {
+    NoteSettleContext();
     if (std::exchange(m_reread.scheduled, true)) return;
     platform::AfterAction(this, [this] { WhenQuiet([this] { RunStoredReread(); }); });
 }
@@ -1299,8 +1358,22 @@ void FrmMain::RunStoredReread() {
     }
     if (!db::ConnectAgainIfLost()) return awaitServer();
     if (m_serverProbe) m_serverProbe->Stop();
+    // The user has gone on meanwhile: the window, the focus and the cursor stay where the user is.
+    if (UserMovedOn(r)) return SettleElsewhere(r);
+    // The order read again under the user keeps the cell cursor on the line (and column) it is on.
+    const auto showAgain = [this](long ordNo) {
+        const int col = spDetail_->ActiveCol();
+        const int seq = GetRowSeq(spDetail_->ActiveRow());
+        ShowOrder(ordNo);
+        if (ShownOrdNo() != ordNo || seq <= 0) return;
+        for (int row = 1; row < spDetail_->MaxRows(); ++row)
+            if (GetRowSeq(row) == seq) {
+                spDetail_->SetActiveCell(col, row);
+                break;
+            }
+    };
     if (!r.list) {
-        if (ShownOrdNo() == r.order) ShowOrder(r.order);
+        if (ShownOrdNo() == r.order) showAgain(r.order);
         return;
     }
     // The order to show: one the action may have created (a new order, a copy) when it is
@@ -1343,7 +1416,16 @@ void FrmMain::RunStoredReread() {
         return;
     }
     if (ListRowOf(show) > 0 || kept || !OrderGoneElsewhere(show)) {
-        ShowOrder(show);
+        // Header texts typed on the new order since the box belong on the order found stored.
+        QList<QPair<int, QString>> typed;
+        if (ShownOrdNo() == 0 && show == r.created)
+            for (int i = 0; i < 8; ++i)
+                if (HeaderTextChanged(i)) typed.append({i, htField_[size_t(i)]->Text()});
+        if (show == ShownOrdNo())
+            showAgain(show);
+        else
+            ShowOrder(show);
+        if (ShownOrdNo() == show) CarryTypedHeader(show, typed);
     } else if (ShownOrdNo() == show) {
         // The order shown before is gone (deleted by the action or elsewhere).
         btnNew_Click();
@@ -1378,7 +1460,8 @@ void FrmMain::AfterActionEnd(db::Action::Verdict v) {
     if (m_reread.waiting) ScheduleStoredReread();
     if (v == db::Action::Verdict::Stored || v == db::Action::Verdict::NotStored) return;
     // The window may not show what is stored: once the box is read the list and the order are
-    // read again (the change may have moved the order in or out of the list).
+    // read again (the change may have moved the order in or out of the list), where the user is now.
+    m_reread.noted = false;
     RereadListAndOrder(ShownOrdNo(), created);
     if (kept != 0) m_reread.kept = kept;
     if (deleted != 0) m_reread.deleted = deleted;

@@ -23,6 +23,7 @@
 #include "FaultKit.h"
 #include "LineEntryKit.h"
 #include "OrderRunKit.h"
+#include "OrderWindowKit.h"
 
 using namespace order;
 using testing::Env;
@@ -106,6 +107,8 @@ class TestSettle : public QObject {
 
     void settlesWhenServerReturns_data();
     void settlesWhenServerReturns();
+    void userGoesOnMeanwhile_data();
+    void userGoesOnMeanwhile();
 };
 
 void TestSettle::settlesWhenServerReturns_data() {
@@ -253,6 +256,148 @@ void TestSettle::settlesWhenServerReturns() {
     QCOMPARE(testing::ShownOrderList(m), listSeen);
     const QMap<QString, QString> afresh = testing::ShownWindow(m);
     for (auto it = seen.begin(); it != seen.end(); ++it) QCOMPARE(it.key() + ": " + it.value(), it.key() + ": " + afresh.value(it.key()));
+}
+
+// A new order, a copy or a delete whose COMMIT a frozen server left untold, the box read while the
+// server is away; as the server answers again the user goes on (or does nothing, or types a memo on
+// the new order shown). The settle corrects the window only where the user still is: the window
+// shows what the user chose, what the user typed is stored where it was meant, one order at most is
+// made, and one line says what became of the change, naming the order where the user has gone on.
+namespace {
+enum UserAct { kNothing, kTypesMemo, kBeginsNew, kChoosesOther, kQueriesOther };
+const char* const kActs[] = {"nothing", "types a memo", "begins another order", "chooses another order",
+                             "queries another period"};
+const long kOther = 9471;
+}  // namespace
+
+void TestSettle::userGoesOnMeanwhile_data() {
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("act");
+    QTest::addColumn<QString>("engine");
+    for (const char* engine : {"InnoDB", "MyISAM"})
+        for (int action = 0; action < 3; ++action)
+            for (int act = kNothing; act <= kQueriesOther; ++act) {
+                if (act == kTypesMemo && action != 0) continue;  // typed on the new order shown
+                if (act == kBeginsNew && action == 0) continue;  // a new order offers no 새 주문서
+                QTest::addRow("%s, %s, %s", kActions[action], kActs[act], engine)
+                    << action << act << QString::fromLatin1(engine);
+            }
+}
+
+void TestSettle::userGoesOnMeanwhile() {
+    QFETCH(int, action);
+    QFETCH(int, act);
+    QFETCH(QString, engine);
+    QVERIFY(SetOrderEngines(engine));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOther));
+    TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOther));
+    const auto dropOther = qScopeGuard([] {
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(kOther));
+        TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOther));
+    });
+    QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_m (ordno, part, route, ordstate, orddate, "
+                                            "ocode, ccode) VALUES (%1, 1, 1, 0, CURDATE(), 1, '000001')")
+                                 .arg(kOther)));
+    QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, "
+                                            "ordqnt, price) VALUES (%1, 1, 1, 'A00001', '가나다 볼펜', 3, 1250)")
+                                 .arg(kOther)));
+    FrmMain* m = testing::ShowMadeOrder(
+        kOrd, false, QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price"),
+        QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), (%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000)"),
+        3);
+    QVERIFY(m);
+    QVERIFY(m->ListRowOf(kOther) > 0);
+    FrmMain::gListFollowMs = 20;
+    testing::faults::ResetBoxes();
+    Env().messages->openWhile = [m] { return m->ListFollowPending(); };
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    if (action == 0) {
+        m->btnNew()->click();
+        Env().messages->boxes.clear();
+    }
+
+    bool made = false, away = false;
+    std::optional<testing::ThawWatch> watch;
+    const auto back = qScopeGuard([&] {
+        watch.reset();
+        if (away) TestServer::Thaw();
+    });
+    db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+        if (made || sql != QLatin1String("COMMIT")) return 0u;
+        made = true;
+        away = TestServer::Freeze();
+        watch.emplace(testing::faults::kFreezeLimitMs);
+        return 0u;
+    });
+    Env().messages->answers = {platform::vbYes};
+    if (action == 0)
+        testing::TypeProduct(m, QStringLiteral("무농"));
+    else if (action == 1)
+        m->btnOrdCopy_Click();
+    else
+        m->btnRecDel_Click();
+    QTRY_VERIFY(made);
+    QTest::qWait(300);
+    db::gConn[0]->SetFaultHook(nullptr);
+    QVERIFY(m->SettlePending());
+    const long shownAtBox = m->ShownOrdNo();
+
+    // The server answers again, and the user goes on at once.
+    watch.reset();
+    QVERIFY(TestServer::Thaw());
+    away = false;
+    const QString memo = QStringLiteral("오후 배송 '요청'");
+    switch (act) {
+    case kTypesMemo:
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        QTest::sendKeyEvent(QTest::Click, m->htField(5)->txtBox(), Qt::Key_unknown, memo, Qt::NoModifier);
+        m->spDetail()->setFocus(Qt::TabFocusReason);
+        break;
+    case kBeginsNew:
+        QVERIFY(m->btnNew()->isEnabled());
+        m->btnNew()->click();
+        break;
+    case kChoosesOther:
+        m->ShowOrder(kOther);
+        break;
+    case kQueriesOther:
+        m->hmDate()->setText1(QStringLiteral("2001-01-01"));
+        m->hmDate()->setText2(QStringLiteral("2001-01-31"));
+        m->btnQuery_Click();
+        break;
+    default:
+        break;
+    }
+    const long chosen = m->ShownOrdNo();
+    const QString listChosen = testing::ShownOrderList(m);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);
+    QApplication::processEvents();
+
+    const long newest = Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_));
+    QVERIFY(Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)) <= 1);
+    QStringList lines;
+    for (const QString& f : Env().messages->floats)
+        if (f.startsWith(QStringLiteral("서버에서 확인한 결과"))) lines << f;
+    if (act == kNothing || act == kTypesMemo) {
+        // Still where the action was: the window shows what is stored.
+        if (action == 2)
+            QVERIFY(m->ShownOrdNo() != kOrd || Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(kOrd)) == 1);
+        else
+            QCOMPARE(m->ShownOrdNo(), newest != 0 ? newest : shownAtBox);
+        if (act == kTypesMemo) {
+            if (newest != 0)
+                QTRY_COMPARE(testing::StoredHeader(newest, QStringLiteral("bigo")), memo);
+            QCOMPARE(m->htField(5)->Text(), memo);
+        }
+    } else {
+        // Gone on: the window stays on what the user chose, and the line names the order. Another
+        // list (another period) stays as the user read it; the same list shows what is stored.
+        QCOMPARE(m->ShownOrdNo(), chosen);
+        if (act == kQueriesOther) QCOMPARE(testing::ShownOrderList(m), listChosen);
+        for (const QString& l : lines) QVERIFY2(l.contains(QStringLiteral("주문번호")), qPrintable(l));
+    }
+    QVERIFY2(lines.size() <= 1, qPrintable(lines.join(" // ")));
 }
 
 // The program's own application object, which turns an error that escapes an event handler into
