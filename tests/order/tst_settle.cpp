@@ -109,6 +109,7 @@ class TestSettle : public QObject {
     void settlesWhenServerReturns();
     void userGoesOnMeanwhile_data();
     void userGoesOnMeanwhile();
+    void lineSaveKeepsCursor();
 };
 
 void TestSettle::settlesWhenServerReturns_data() {
@@ -398,6 +399,46 @@ void TestSettle::userGoesOnMeanwhile() {
         for (const QString& l : lines) QVERIFY2(l.contains(QStringLiteral("주문번호")), qPrintable(l));
     }
     QVERIFY2(lines.size() <= 1, qPrintable(lines.join(" // ")));
+}
+
+// A line's quantity whose save a frozen server left untold; the user puts the cell cursor on the
+// other line meanwhile. The settle reads the order again where the user is, and the cursor stays.
+void TestSettle::lineSaveKeepsCursor() {
+    FrmMain* m = testing::ShowMadeOrder(
+        kOrd, false, QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price"),
+        QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), (%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000)"),
+        3);
+    QVERIFY(m);
+    testing::faults::ResetBoxes();
+    bool made = false, away = false;
+    std::optional<testing::ThawWatch> watch;
+    const auto back = qScopeGuard([&] {
+        watch.reset();
+        if (away) TestServer::Thaw();
+    });
+    db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+        if (made || !sql.startsWith(QLatin1String("UPDATE")) || !sql.contains(QLatin1String("ordbook_d"))) return 0u;
+        made = true;
+        away = TestServer::Freeze();
+        watch.emplace(testing::faults::kFreezeLimitMs);
+        return 0u;
+    });
+    testing::TypeQty(m, 1, QStringLiteral("7"));
+    QTRY_VERIFY(made);
+    QTest::qWait(300);
+    db::gConn[0]->SetFaultHook(nullptr);
+    QVERIFY(m->SettlePending());
+    watch.reset();
+    QVERIFY(TestServer::Thaw());
+    away = false;
+    grid::SpreadGrid* d = m->spDetail();
+    d->SetActiveCell(order::dc::Name, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);
+    QApplication::processEvents();
+    QCOMPARE(Scalar(QStringLiteral("SELECT CAST(ordqnt AS SIGNED) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1 AND seq = 1").arg(kOrd)), 7L);
+    QCOMPARE(grid::GetCellText(d, order::dc::Qty, 1), QStringLiteral("7"));
+    QCOMPARE(d->ActiveRow(), 2);
+    QCOMPARE(d->ActiveCol(), int(order::dc::Name));
 }
 
 // The program's own application object, which turns an error that escapes an event handler into
