@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 #include "controls/FindBoxFinders.h"
@@ -52,6 +53,26 @@ bool SetOrderEngines(const QString& name) {
 }
 
 long Scalar(const QString& sql) { return TestServer::Scalar(sql).toLong(); }
+
+// Signs in (the customer, or staff for its customer) and shows the order kOrd with its two lines.
+FrmMain* ShowTestOrder(bool staff) {
+    return testing::ShowMadeOrder(
+        kOrd, staff, QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price"),
+        QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), (%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000)"),
+        3);
+}
+
+// The action of the table's row: a new order's first line, a copy or a delete, its question
+// answered Yes.
+void RunAction(FrmMain* m, int action) {
+    Env().messages->answers = {platform::vbYes};
+    if (action == 0)
+        testing::TypeProduct(m, QStringLiteral("무농"));
+    else if (action == 1)
+        m->btnOrdCopy_Click();
+    else
+        m->btnRecDel_Click();
+}
 
 // The boxes that tell the user of a failure: questions and the copy's notice of success left out.
 QStringList FailureBoxes() {
@@ -135,10 +156,7 @@ void TestSettle::settlesWhenServerReturns() {
     QFETCH(int, at);
     QFETCH(QString, engine);
     QVERIFY(SetOrderEngines(engine));
-    FrmMain* m = testing::ShowMadeOrder(
-        kOrd, staff, QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price"),
-        QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), (%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000)"),
-        3);
+    FrmMain* m = ShowTestOrder(staff);
     QVERIFY(m);
     QVERIFY(m->ListRowOf(kOrd) > 0);
     // Each box stays open a while as a person reads it, and while the list row's follow is due.
@@ -181,13 +199,7 @@ void TestSettle::settlesWhenServerReturns() {
         }
         return 0u;
     });
-    Env().messages->answers = {platform::vbYes};
-    if (action == 0)
-        testing::TypeProduct(m, QStringLiteral("무농"));
-    else if (action == 1)
-        m->btnOrdCopy_Click();
-    else
-        m->btnRecDel_Click();
+    RunAction(m, action);
     QTRY_VERIFY(made);
     // The window does what it does on its own while the server is away (the list's follow, the
     // reread after the box), then the server comes back.
@@ -269,6 +281,35 @@ enum UserAct { kNothing, kTypesMemo, kBeginsNew, kChoosesOther, kQueriesOther };
 const char* const kActs[] = {"nothing", "types a memo", "begins another order", "chooses another order",
                              "queries another period"};
 const long kOther = 9471;
+
+// The server frozen at the first statement of the session that `at` picks, past the read limit;
+// continued by Thaw, or when the case ends.
+struct FreezeAt {
+    bool made = false, away = false;
+    std::optional<testing::ThawWatch> watch;
+    explicit FreezeAt(std::function<bool(const QString&)> at) {
+        db::gConn[0]->SetFaultHook([this, at](const QString& sql) -> unsigned {
+            if (made || !at(sql)) return 0u;
+            made = true;
+            away = TestServer::Freeze();
+            watch.emplace(testing::faults::kFreezeLimitMs);
+            return 0u;
+        });
+    }
+    FreezeAt(const FreezeAt&) = delete;
+    FreezeAt& operator=(const FreezeAt&) = delete;
+    ~FreezeAt() {
+        Unhook();
+        Thaw();
+    }
+    void Unhook() {
+        if (db::gConn[0]) db::gConn[0]->SetFaultHook(nullptr);
+    }
+    bool Thaw() {
+        watch.reset();
+        return !std::exchange(away, false) || TestServer::Thaw();
+    }
+};
 }  // namespace
 
 void TestSettle::userGoesOnMeanwhile_data() {
@@ -302,10 +343,7 @@ void TestSettle::userGoesOnMeanwhile() {
     QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, "
                                             "ordqnt, price) VALUES (%1, 1, 1, 'A00001', '가나다 볼펜', 3, 1250)")
                                  .arg(kOther)));
-    FrmMain* m = testing::ShowMadeOrder(
-        kOrd, false, QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price"),
-        QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), (%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000)"),
-        3);
+    FrmMain* m = ShowTestOrder(false);
     QVERIFY(m);
     QVERIFY(m->ListRowOf(kOther) > 0);
     FrmMain::gListFollowMs = 20;
@@ -318,36 +356,16 @@ void TestSettle::userGoesOnMeanwhile() {
         Env().messages->boxes.clear();
     }
 
-    bool made = false, away = false;
-    std::optional<testing::ThawWatch> watch;
-    const auto back = qScopeGuard([&] {
-        watch.reset();
-        if (away) TestServer::Thaw();
-    });
-    db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
-        if (made || sql != QLatin1String("COMMIT")) return 0u;
-        made = true;
-        away = TestServer::Freeze();
-        watch.emplace(testing::faults::kFreezeLimitMs);
-        return 0u;
-    });
-    Env().messages->answers = {platform::vbYes};
-    if (action == 0)
-        testing::TypeProduct(m, QStringLiteral("무농"));
-    else if (action == 1)
-        m->btnOrdCopy_Click();
-    else
-        m->btnRecDel_Click();
-    QTRY_VERIFY(made);
+    FreezeAt freeze([](const QString& sql) { return sql == QLatin1String("COMMIT"); });
+    RunAction(m, action);
+    QTRY_VERIFY(freeze.made);
     QTest::qWait(300);
-    db::gConn[0]->SetFaultHook(nullptr);
+    freeze.Unhook();
     QVERIFY(m->SettlePending());
     const long shownAtBox = m->ShownOrdNo();
 
     // The server answers again, and the user goes on at once.
-    watch.reset();
-    QVERIFY(TestServer::Thaw());
-    away = false;
+    QVERIFY(freeze.Thaw());
     const QString memo = QStringLiteral("오후 배송 '요청'");
     switch (act) {
     case kTypesMemo:
@@ -404,33 +422,18 @@ void TestSettle::userGoesOnMeanwhile() {
 // A line's quantity whose save a frozen server left untold; the user puts the cell cursor on the
 // other line meanwhile. The settle reads the order again where the user is, and the cursor stays.
 void TestSettle::lineSaveKeepsCursor() {
-    FrmMain* m = testing::ShowMadeOrder(
-        kOrd, false, QStringLiteral("ordno, seq, parentseq, pcode, pname, pnorm, ordqnt, price"),
-        QStringLiteral("(%1, 1, 1, 'A00001', '가나다 볼펜', '0.5mm 흑색', 10, 1250), (%1, 2, 2, 'A00003', '무농약 쌀', '10kg', 2, 32000)"),
-        3);
+    FrmMain* m = ShowTestOrder(false);
     QVERIFY(m);
     testing::faults::ResetBoxes();
-    bool made = false, away = false;
-    std::optional<testing::ThawWatch> watch;
-    const auto back = qScopeGuard([&] {
-        watch.reset();
-        if (away) TestServer::Thaw();
-    });
-    db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
-        if (made || !sql.startsWith(QLatin1String("UPDATE")) || !sql.contains(QLatin1String("ordbook_d"))) return 0u;
-        made = true;
-        away = TestServer::Freeze();
-        watch.emplace(testing::faults::kFreezeLimitMs);
-        return 0u;
+    FreezeAt freeze([](const QString& sql) {
+        return sql.startsWith(QLatin1String("UPDATE")) && sql.contains(QLatin1String("ordbook_d"));
     });
     testing::TypeQty(m, 1, QStringLiteral("7"));
-    QTRY_VERIFY(made);
+    QTRY_VERIFY(freeze.made);
     QTest::qWait(300);
-    db::gConn[0]->SetFaultHook(nullptr);
+    freeze.Unhook();
     QVERIFY(m->SettlePending());
-    watch.reset();
-    QVERIFY(TestServer::Thaw());
-    away = false;
+    QVERIFY(freeze.Thaw());
     grid::SpreadGrid* d = m->spDetail();
     d->SetActiveCell(order::dc::Name, 2);
     QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);

@@ -15,6 +15,7 @@
 #include "reports/OrdRemainQuery.h"
 #include "support/RealDesktop.h"
 #include "support/TestSupport.h"
+#include "reports/DesktopReportKit.h"
 #include "reports/OrdReportFixture.h"
 
 using namespace reports;
@@ -52,12 +53,8 @@ class TestReportHangulInput : public QObject {
     void priceComposedOver() {
         REQUIRE_SERVER();
         QFETCH(QString, how);
-        QVERIFY(reportfixture::Connect());
-        auto* w = new FrmRPT_ord_prod;
-        w->InitForm(1);
-        w->hmDate->setText2(QStringLiteral("2026-12-31"));
-        QVERIFY(desk::Activate(w));
-        QVERIFY(desk::Keys({"F5"}));
+        FrmRPT_ord_prod* w = reportfixture::ShowRemainingOrders();
+        QVERIFY(w);
         grid::SpreadGrid* sp = w->List();
         QTRY_COMPARE(reportfixture::Cell(sp, orc::PCode, 2), QStringLiteral("RP01"));
         QVERIFY(desk::ClickCell(sp, orc::BuyPrice, 2));

@@ -19,6 +19,7 @@
 #include "shell/modFrmCtrl.h"
 #include "support/RealDesktop.h"
 #include "support/TestSupport.h"
+#include "reports/DesktopReportKit.h"
 #include "reports/OrdReportFixture.h"
 #include "reports/SafeInvnFixture.h"
 
@@ -93,12 +94,8 @@ class TestReportKeys : public QObject {
     void purchasePrice() {
         REQUIRE_SERVER();
         QFETCH(QString, way);
-        QVERIFY(reportfixture::Connect());
-        auto* w = new FrmRPT_ord_prod;
-        w->InitForm(1);
-        w->hmDate->setText2(QStringLiteral("2026-12-31"));
-        QVERIFY(desk::Activate(w));
-        QVERIFY(desk::Keys({"F5"}));
+        FrmRPT_ord_prod* w = reportfixture::ShowRemainingOrders();
+        QVERIFY(w);
         grid::SpreadGrid* sp = w->List();
         QCOMPARE(reportfixture::Cell(sp, orc::PCode, 2), QStringLiteral("RP01"));
         QVERIFY(Reach(sp, orc::BuyPrice, QPoint(orc::BuyPrice, 1), way));
