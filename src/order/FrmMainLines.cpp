@@ -911,6 +911,29 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
     FollowListRowLater();
     grid::SpreadGrid* sp = spDetail_;
     std::optional<HeaderInsert> header;
+    // A new order whose first line an earlier save may have stored (its box could not tell) gets
+    // no second header: its fate is looked up first, and the lines go to that order when it is
+    // stored, with the header texts typed since.
+    if (ShownOrdNo() == 0 && m_reread.created != 0 && !UserMovedOn(m_reread)) {
+        const long created = m_reread.created;
+        const std::optional<bool> found = OrderFound(created);
+        if (!found) {
+            NotStoredBecause(db::Action::NotStoredText());
+            return false;
+        }
+        if (*found) {
+            QStringList columns, values;
+            for (int i = 0; i < 8; ++i)
+                if (HeaderTextChanged(i) && !HeaderFieldColumn(i).isEmpty()) {
+                    columns << HeaderFieldColumn(i);
+                    values << htField_[size_t(i)]->Text();
+                }
+            SetOrdNo(created);
+            if (!columns.isEmpty() && !WriteHeaderFields(columns, values, true)) return false;
+        } else {
+            m_reread.created = 0;
+        }
+    }
     // A header is written only when no order is shown; an emptied order keeps its number.
     if (ShownOrdNo() == 0) {
         // The header stores the dates the window shows: only dates the server's date gave.

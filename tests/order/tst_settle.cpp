@@ -131,6 +131,8 @@ class TestSettle : public QObject {
     void userGoesOnMeanwhile_data();
     void userGoesOnMeanwhile();
     void lineSaveKeepsCursor();
+    void lineEnteredBeforeSettle_data();
+    void lineEnteredBeforeSettle();
 };
 
 void TestSettle::settlesWhenServerReturns_data() {
@@ -442,6 +444,50 @@ void TestSettle::lineSaveKeepsCursor() {
     QCOMPARE(grid::GetCellText(d, order::dc::Qty, 1), QStringLiteral("7"));
     QCOMPARE(d->ActiveRow(), 2);
     QCOMPARE(d->ActiveCol(), int(order::dc::Name));
+}
+
+// A new order's first line whose COMMIT a frozen server left untold; as the server answers again
+// the user types a memo and enters another product on the new order shown. The second line goes to
+// the order found stored, with the memo: one order is made, not two.
+void TestSettle::lineEnteredBeforeSettle_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("InnoDB") << QStringLiteral("InnoDB");
+    QTest::newRow("MyISAM") << QStringLiteral("MyISAM");
+}
+
+void TestSettle::lineEnteredBeforeSettle() {
+    QFETCH(QString, engine);
+    QVERIFY(SetOrderEngines(engine));
+    FrmMain* m = ShowTestOrder(false);
+    QVERIFY(m);
+    FrmMain::gListFollowMs = 20;
+    testing::faults::ResetBoxes();
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    m->btnNew()->click();
+    Env().messages->boxes.clear();
+    FreezeAt freeze([](const QString& sql) { return sql == QLatin1String("COMMIT"); });
+    RunAction(m, 0);
+    QTRY_VERIFY(freeze.made);
+    QTest::qWait(300);
+    freeze.Unhook();
+    QVERIFY(m->SettlePending());
+    QCOMPARE(m->ShownOrdNo(), 0L);
+
+    QVERIFY(freeze.Thaw());
+    const QString memo = QStringLiteral("두 번째 품목");
+    m->htField(5)->setFocus(Qt::TabFocusReason);
+    QTest::sendKeyEvent(QTest::Click, m->htField(5)->txtBox(), Qt::Key_unknown, memo, Qt::NoModifier);
+    testing::TypeProduct(m, QStringLiteral("우유"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);
+    QApplication::processEvents();
+
+    const QString made = QStringLiteral("FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_);
+    QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) ") + made), 1L);
+    const long ordNo = Scalar(QStringLiteral("SELECT MAX(ordno) ") + made);
+    QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo)), 2L);
+    QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("bigo")), memo);
+    QCOMPARE(m->ShownOrdNo(), ordNo);
 }
 
 // The program's own application object, which turns an error that escapes an event handler into
