@@ -5,6 +5,8 @@
 // server answers again the window, the order list and the credit show what is stored, with no
 // action of the user's; each failure has had one box.
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -15,6 +17,8 @@
 #include "controls/YQTerm.h"
 #include "db/cMySQL.h"
 #include "grid/SpreadGrid.h"
+#include "controls/YQText.h"
+#include "platform/Composition.h"
 #include "order/FrmMain.h"
 #include "select/FindBoxFinders.h"
 #include "select/FrmProd_sel.h"
@@ -133,6 +137,7 @@ class TestSettle : public QObject {
     void lineSaveKeepsCursor();
     void lineEnteredBeforeSettle_data();
     void lineEnteredBeforeSettle();
+    void settleWaitsForComposition();
 };
 
 void TestSettle::settlesWhenServerReturns_data() {
@@ -488,6 +493,42 @@ void TestSettle::lineEnteredBeforeSettle() {
     QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo)), 2L);
     QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("bigo")), memo);
     QCOMPARE(m->ShownOrdNo(), ordNo);
+}
+
+// A syllable being composed in the memo box when the server answers again after an untold line
+// save: the settle waits for it (reading the order again would put the stored memo over it), and
+// runs once the syllable is committed and the box left, which stores it.
+void TestSettle::settleWaitsForComposition() {
+    FrmMain* m = ShowTestOrder(false);
+    QVERIFY(m);
+    testing::faults::ResetBoxes();
+    FreezeAt freeze([](const QString& sql) {
+        return sql.startsWith(QLatin1String("UPDATE")) && sql.contains(QLatin1String("ordbook_d"));
+    });
+    testing::TypeQty(m, 1, QStringLiteral("7"));
+    QTRY_VERIFY(freeze.made);
+    QTest::qWait(300);
+    freeze.Unhook();
+    QVERIFY(m->SettlePending());
+    QLineEdit* memo = m->htField(5)->txtBox();
+    m->htField(5)->setFocus(Qt::TabFocusReason);
+    QInputMethodEvent composing(QStringLiteral("한"), {});
+    QApplication::sendEvent(memo, &composing);
+    QCOMPARE(platform::Composing(), QStringLiteral("한"));
+    QVERIFY(freeze.Thaw());
+    // The server is seen answering again; the settle then waits for the composition.
+    QTRY_VERIFY_WITH_TIMEOUT(!db::gConn[0]->ServerNotAnswering(), 20000);
+    QTest::qWait(500);
+    QVERIFY(m->SettlePending());
+    QCOMPARE(platform::Composing(), QStringLiteral("한"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("한"));
+    QApplication::sendEvent(memo, &commit);
+    m->spDetail()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);
+    QApplication::processEvents();
+    QCOMPARE(testing::StoredHeader(kOrd, QStringLiteral("bigo")), QStringLiteral("한"));
+    QCOMPARE(m->htField(5)->Text(), QStringLiteral("한"));
 }
 
 // The program's own application object, which turns an error that escapes an event handler into
