@@ -502,8 +502,12 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     void ServerAnswersAgain();
     // Runs f once no action is under way, no edit is open, and no box or modal window is shown.
     void WhenQuiet(std::function<void()> f);
-    // What the settle found of a change its box could not tell, said in one line.
-    void SaySettled(bool stored);
+    // What the settle found of a change its box could not tell, said in one line; with the order
+    // it concerns where the user has gone on from it.
+    void SaySettled(bool stored, long ordNo = 0);
+    // The list read again under the order ordNo, its row chosen: the list's last order is not shown
+    // on the way and the focus stays where the user has it. False when it could not be read.
+    bool FillListUnder(long ordNo);
     // A list row follow is to come for a write (m_followAwaited), and an action that wrote has
     // stored its change meanwhile (m_storedSinceFollow): a follow that cannot read says so.
     bool m_followAwaited = false;
@@ -524,6 +528,9 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // again only while it is the same list, under the order shown) and one line says what was
     // found, and of which order.
     void SettleElsewhere(const StoredReread& r);
+    // The header texts the user has typed and not stored (on a new order: every text typed), by
+    // box index.
+    QList<QPair<int, QString>> TypedHeaderTexts() const;
     // Header texts typed on a new order (order 0) whose first line the settle found stored with
     // another order number: written to that order, as leaving the box there would.
     void CarryTypedHeader(long ordNo, const QList<QPair<int, QString>>& typed);

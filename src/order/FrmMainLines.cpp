@@ -923,11 +923,10 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
         }
         if (*found) {
             QStringList columns, values;
-            for (int i = 0; i < 8; ++i)
-                if (HeaderTextChanged(i) && !HeaderFieldColumn(i).isEmpty()) {
-                    columns << HeaderFieldColumn(i);
-                    values << htField_[size_t(i)]->Text();
-                }
+            for (const auto& [index, text] : TypedHeaderTexts()) {
+                columns << HeaderFieldColumn(index);
+                values << text;
+            }
             SetOrdNo(created);
             if (!columns.isEmpty() && !WriteHeaderFields(columns, values, true)) return false;
         } else {
@@ -1266,25 +1265,31 @@ void FrmMain::SettleElsewhere(const StoredReread& r) {
     if (r.untold) {
         const std::optional<bool> created = OrderFound(r.created);
         const std::optional<bool> deleted = OrderFound(r.deleted);
-        const auto say = [](bool stored, long ordNo) {
-            platform::ShowFloatMsg((stored ? QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되었습니다.")
-                                           : QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되지 않았습니다.")) +
-                                       QStringLiteral(" (주문번호 %1)").arg(ordNo),
-                                   1500, 0);
-        };
-        if (created) say(*created, r.created);
-        if (deleted) say(!*deleted, r.deleted);
+        if (created) SaySettled(*created, r.created);
+        if (deleted) SaySettled(!*deleted, r.deleted);
     }
     // The same list as the action's: it shows what is stored, its row on the order the user has.
-    if (!r.list || ListMovedOn(r)) return;
+    if (r.list && !ListMovedOn(r)) FillListUnder(ShownOrdNo());
+}
+
+bool FrmMain::FillListUnder(long ordNo) {
     m_skipStateClick = true;
     m_listUnderShownOrder = true;
-    if (FillOrderList()) {
-        spMaster_->SetActiveCell(std::max(1, spMaster_->ActiveCol()), ListRowOf(ShownOrdNo()));
+    const bool listed = FillOrderList();
+    if (listed) {
+        spMaster_->SetActiveCell(std::max(1, spMaster_->ActiveCol()), ListRowOf(ordNo));
         spMaster_->setReDraw(true);
     }
     m_listUnderShownOrder = false;
     m_skipStateClick = false;
+    return listed;
+}
+
+QList<QPair<int, QString>> FrmMain::TypedHeaderTexts() const {
+    QList<QPair<int, QString>> typed;
+    for (int i = 0; i < 8; ++i)
+        if (HeaderTextChanged(i) && !HeaderFieldColumn(i).isEmpty()) typed.append({i, htField_[size_t(i)]->Text()});
+    return typed;
 }
 
 void FrmMain::CarryTypedHeader(long ordNo, const QList<QPair<int, QString>>& typed) {
@@ -1293,12 +1298,15 @@ void FrmMain::CarryTypedHeader(long ordNo, const QList<QPair<int, QString>>& typ
     // After the settle, as the user's own write (its box, if it fails, is the write's).
     platform::AfterAction(this, [self, ordNo, typed] {
         if (!self || self->ShownOrdNo() != ordNo) return;
+        QStringList columns, values;
         for (const auto& [index, text] : typed) {
             const QString column = HeaderFieldColumn(index);
-            if (column.isEmpty() || self->m_storedHeader.value(column) == text) continue;
+            if (self->m_storedHeader.value(column) == text) continue;
             self->htField_[size_t(index)]->setText(text);
-            if (!self->WriteHeaderField(column, text, true)) return;
+            columns << column;
+            values << text;
         }
+        if (!columns.isEmpty()) self->WriteHeaderFields(columns, values, true);
     });
 }
 
@@ -1342,10 +1350,11 @@ void FrmMain::ServerAnswersAgain() {
     ScheduleStoredReread();
 }
 
-void FrmMain::SaySettled(bool stored) {
-    platform::ShowFloatMsg(stored ? QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되었습니다.")
-                                  : QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되지 않았습니다."),
-                           1500, 0);
+void FrmMain::SaySettled(bool stored, long ordNo) {
+    QString text = stored ? QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되었습니다.")
+                          : QStringLiteral("서버에서 확인한 결과 변경한 내용은 저장되지 않았습니다.");
+    if (ordNo != 0) text += QStringLiteral(" (주문번호 %1)").arg(ordNo);
+    platform::ShowFloatMsg(text, 1500, 0);
 }
 
 void FrmMain::RereadListAndOrder(long ordNo, long created) {
@@ -1412,17 +1421,9 @@ void FrmMain::RunStoredReread() {
     // An order kept in part is shown while it is stored, listed or not.
     const bool kept = r.kept != 0 && !OrderGoneElsewhere(r.kept);
     if (kept) show = r.kept;
-    // The list is read again under the order shown, its row chosen: the list's last order is not
-    // shown on the way and the focus stays where the user has it (both belong to 조회).
-    m_skipStateClick = true;
-    m_listUnderShownOrder = true;
-    const bool listed = FillOrderList();
-    if (listed) {
-        spMaster_->SetActiveCell(std::max(1, spMaster_->ActiveCol()), ListRowOf(show));
-        spMaster_->setReDraw(true);
-    }
-    m_listUnderShownOrder = false;
-    m_skipStateClick = false;
+    // The list is read again under the order shown (the list's last order and the focus belong to
+    // 조회).
+    const bool listed = FillListUnder(show);
     // The server went away again: the settle waits for it once more.
     if (!listed && detail::LastFailureLostConnection()) return awaitServer();
     if (show == 0) {
@@ -1440,10 +1441,8 @@ void FrmMain::RunStoredReread() {
     }
     if (ListRowOf(show) > 0 || kept || !OrderGoneElsewhere(show)) {
         // Header texts typed on the new order since the box belong on the order found stored.
-        QList<QPair<int, QString>> typed;
-        if (ShownOrdNo() == 0 && show == r.created)
-            for (int i = 0; i < 8; ++i)
-                if (HeaderTextChanged(i)) typed.append({i, htField_[size_t(i)]->Text()});
+        const QList<QPair<int, QString>> typed =
+            ShownOrdNo() == 0 && show == r.created ? TypedHeaderTexts() : QList<QPair<int, QString>>();
         if (show == ShownOrdNo())
             showAgain(show);
         else

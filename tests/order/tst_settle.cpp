@@ -317,6 +317,20 @@ struct FreezeAt {
         return !std::exchange(away, false) || TestServer::Thaw();
     }
 };
+
+bool IsLineUpdate(const QString& sql) {
+    return sql.startsWith(QLatin1String("UPDATE")) && sql.contains(QLatin1String("ordbook_d"));
+}
+
+// Line 1's quantity typed as 7, its save frozen past the read limit: the window's settle waits for
+// the server. False when it did not come to that.
+bool QuantitySaveUntold(FrmMain* m, FreezeAt& freeze) {
+    testing::TypeQty(m, 1, QStringLiteral("7"));
+    if (!QTest::qWaitFor([&freeze] { return freeze.made; })) return false;
+    QTest::qWait(300);
+    freeze.Unhook();
+    return m->SettlePending();
+}
 }  // namespace
 
 void TestSettle::userGoesOnMeanwhile_data() {
@@ -388,6 +402,7 @@ void TestSettle::userGoesOnMeanwhile() {
         m->ShowOrder(kOther);
         break;
     case kQueriesOther:
+        // A period long before any day the tests run on: the list holds none of the case's orders.
         m->hmDate()->setText1(QStringLiteral("2001-01-01"));
         m->hmDate()->setText2(QStringLiteral("2001-01-31"));
         m->btnQuery_Click();
@@ -432,14 +447,8 @@ void TestSettle::lineSaveKeepsCursor() {
     FrmMain* m = ShowTestOrder(false);
     QVERIFY(m);
     testing::faults::ResetBoxes();
-    FreezeAt freeze([](const QString& sql) {
-        return sql.startsWith(QLatin1String("UPDATE")) && sql.contains(QLatin1String("ordbook_d"));
-    });
-    testing::TypeQty(m, 1, QStringLiteral("7"));
-    QTRY_VERIFY(freeze.made);
-    QTest::qWait(300);
-    freeze.Unhook();
-    QVERIFY(m->SettlePending());
+    FreezeAt freeze(IsLineUpdate);
+    QVERIFY(QuantitySaveUntold(m, freeze));
     QVERIFY(freeze.Thaw());
     grid::SpreadGrid* d = m->spDetail();
     d->SetActiveCell(order::dc::Name, 2);
@@ -502,14 +511,8 @@ void TestSettle::settleWaitsForComposition() {
     FrmMain* m = ShowTestOrder(false);
     QVERIFY(m);
     testing::faults::ResetBoxes();
-    FreezeAt freeze([](const QString& sql) {
-        return sql.startsWith(QLatin1String("UPDATE")) && sql.contains(QLatin1String("ordbook_d"));
-    });
-    testing::TypeQty(m, 1, QStringLiteral("7"));
-    QTRY_VERIFY(freeze.made);
-    QTest::qWait(300);
-    freeze.Unhook();
-    QVERIFY(m->SettlePending());
+    FreezeAt freeze(IsLineUpdate);
+    QVERIFY(QuantitySaveUntold(m, freeze));
     QLineEdit* memo = m->htField(5)->txtBox();
     m->htField(5)->setFocus(Qt::TabFocusReason);
     QInputMethodEvent composing(QStringLiteral("한"), {});
