@@ -1292,7 +1292,14 @@ void FrmMain::ApplyOrderCustomer() {
     ClearHeaderOrShowNone();
     // The kind button follows the customer; a change of selection runs the kind switch.
     QPushButton* b = optOrdType_[size_t(m_ordPart == kPartPurchase ? 1 : 0)];
-    if (!b->isChecked()) b->setChecked(true);
+    if (!b->isChecked()) {
+        b->setChecked(true);
+    } else if (m_changingCust && m_ordPart == kPartPurchase && !db::gsCustCode.isEmpty()) {
+        // The same kind as before runs no switch: the customer chosen in the find box gets its new
+        // order here, as the switch gives it one, so that the order has its input row to write
+        // on (새 주문서 stays off while the window shows no stored order).
+        btnNew_Click();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -596,6 +596,12 @@ class TestOrderList : public QObject {
         // Through the find box: the same state as through the list.
         Choose(m, QStringLiteral("000001"));
         QCOMPARE(SessionCustomer(m), viaList);
+        // A customer of the same kind runs no kind switch: its new order has its input row too.
+        Choose(m, QStringLiteral("000006"));
+        QCOMPARE(m->ShownOrdNo(), 0L);
+        QCOMPARE(m->spDetail()->MaxRows(), 1);
+        Choose(m, QStringLiteral("000001"));
+        QCOMPARE(SessionCustomer(m), viaList);
 
         // The office that could not be read: its one box, and the office shown stays.
         const QString fax = m->pnlInfo(1)->Caption();
