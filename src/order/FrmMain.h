@@ -483,11 +483,13 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
         // looked the change up the window says what it found.
         bool untold = false;
         // Where the user was when the settle was booked: the order shown, the new orders begun so
-        // far, and the list (its statement, which names the customer and the period). The settle
-        // corrects the window only while the user is still there.
+        // far, the customer the orders are written for (staff choose it) and the list (its
+        // statement, with the period). The settle corrects the window only while the user is
+        // still there.
         bool noted = false;
         long shownAt = 0;
         int newOrdersAt = 0;
+        QString custAt;
         QString listAt;
     };
     StoredReread m_reread;

@@ -1247,6 +1247,7 @@ void FrmMain::NoteSettleContext() {
     if (std::exchange(m_reread.noted, true)) return;
     m_reread.shownAt = ShownOrdNo();
     m_reread.newOrdersAt = m_userNewOrders;
+    m_reread.custAt = db::gsCustCode;
     m_reread.listAt = OrderListQuery(ListParams());
 }
 
@@ -1257,7 +1258,8 @@ bool FrmMain::UserMovedOn(const StoredReread& r) const {
     const long shown = ShownOrdNo();
     // The order the action may have made, shown since (its list row chosen), is where the action was.
     const bool sameOrder = shown == r.shownAt || (r.created != 0 && shown == r.created);
-    return !sameOrder || (shown == 0 && m_userNewOrders != r.newOrdersAt) || ListMovedOn(r);
+    return !sameOrder || (shown == 0 && m_userNewOrders != r.newOrdersAt) || r.custAt != db::gsCustCode ||
+           ListMovedOn(r);
 }
 
 void FrmMain::SettleElsewhere(const StoredReread& r) {

@@ -283,10 +283,13 @@ void TestSettle::settlesWhenServerReturns() {
 // the new order shown). The settle corrects the window only where the user still is: the window
 // shows what the user chose, what the user typed is stored where it was meant, one order at most is
 // made, and one line says what became of the change, naming the order where the user has gone on.
+// Staff who choose another customer stay on that customer, and write their next order for it.
 namespace {
-enum UserAct { kNothing, kTypesMemo, kBeginsNew, kChoosesOther, kQueriesOther };
+enum UserAct { kNothing, kTypesMemo, kBeginsNew, kChoosesOther, kQueriesOther, kChangesCustomer };
 const char* const kActs[] = {"nothing", "types a memo", "begins another order", "chooses another order",
-                             "queries another period"};
+                             "queries another period", "staff choose another customer"};
+// A customer of the same kind as the test order's, so the staff's order list reads the same.
+const QString kOtherCustomer = QStringLiteral("000006");
 const long kOther = 9471;
 
 // The server frozen at the first statement of the session that `at` picks, past the read limit;
@@ -339,7 +342,7 @@ void TestSettle::userGoesOnMeanwhile_data() {
     QTest::addColumn<QString>("engine");
     for (const char* engine : {"InnoDB", "MyISAM"})
         for (int action = 0; action < 3; ++action)
-            for (int act = kNothing; act <= kQueriesOther; ++act) {
+            for (int act = kNothing; act <= kChangesCustomer; ++act) {
                 if (act == kTypesMemo && action != 0) continue;  // typed on the new order shown
                 if (act == kBeginsNew && action == 0) continue;  // a new order offers no 새 주문서
                 QTest::addRow("%s, %s, %s", kActions[action], kActs[act], engine)
@@ -364,7 +367,7 @@ void TestSettle::userGoesOnMeanwhile() {
     QVERIFY(TestServer::Exec(QStringLiteral("INSERT INTO tallyn_hanbit.ordbook_d (ordno, seq, parentseq, pcode, pname, "
                                             "ordqnt, price) VALUES (%1, 1, 1, 'A00001', '가나다 볼펜', 3, 1250)")
                                  .arg(kOther)));
-    FrmMain* m = ShowTestOrder(false);
+    FrmMain* m = ShowTestOrder(act == kChangesCustomer);
     QVERIFY(m);
     QVERIFY(m->ListRowOf(kOther) > 0);
     FrmMain::gListFollowMs = 20;
@@ -407,6 +410,14 @@ void TestSettle::userGoesOnMeanwhile() {
         m->hmDate()->setText2(QStringLiteral("2001-01-31"));
         m->btnQuery_Click();
         break;
+    case kChangesCustomer:
+        m->fbCust()->setCode(kOtherCustomer);
+        {
+            bool found = true;
+            m->fbCust_AfterFind(found);
+        }
+        QCOMPARE(db::gsCustCode, kOtherCustomer);
+        break;
     default:
         break;
     }
@@ -415,8 +426,8 @@ void TestSettle::userGoesOnMeanwhile() {
     QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);
     QApplication::processEvents();
 
-    const long newest = Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_));
-    QVERIFY(Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_)) <= 1);
+    const long newest = Scalar(QStringLiteral("SELECT IFNULL(MAX(ordno), 0) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1 AND ccode = '000001'").arg(maxOrdNo_));
+    QVERIFY(Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_m WHERE ordno > %1 AND ccode = '000001'").arg(maxOrdNo_)) <= 1);
     QStringList lines;
     for (const QString& f : Env().messages->floats)
         if (f.startsWith(QStringLiteral("서버에서 확인한 결과"))) lines << f;
@@ -436,6 +447,17 @@ void TestSettle::userGoesOnMeanwhile() {
         // list (another period) stays as the user read it; the same list shows what is stored.
         QCOMPARE(m->ShownOrdNo(), chosen);
         if (act == kQueriesOther) QCOMPARE(testing::ShownOrderList(m), listChosen);
+        if (act == kChangesCustomer) {
+            // The window stays on the customer chosen, and the product the user enters next is
+            // on a new order of that customer, its only line.
+            QCOMPARE(db::gsCustCode, kOtherCustomer);
+            m->btnNew()->click();
+            testing::TypeProduct(m, QStringLiteral("우유"));
+            const long entered = m->ShownOrdNo();
+            QVERIFY(entered > maxOrdNo_);
+            QCOMPARE(TestServer::Scalar(QStringLiteral("SELECT ccode FROM tallyn_hanbit.ordbook_m WHERE ordno = %1").arg(entered)), kOtherCustomer);
+            QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(entered)), 1L);
+        }
         for (const QString& l : lines) QVERIFY2(l.contains(QStringLiteral("주문번호")), qPrintable(l));
     }
     QVERIFY2(lines.size() <= 1, qPrintable(lines.join(" // ")));
