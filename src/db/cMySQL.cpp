@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/ServerProbe.h"
 #include "db/SqlLog.h"
 #include "db/SqlRedact.h"
 #include "db/StatementKind.h"
@@ -60,6 +62,16 @@ unsigned long clientLength(const char* text, unsigned long length) {
 // waits once and reads one box. Cleared when the event loop has control again.
 const void* gQuietTimeoutOn = nullptr;
 QString gQuietTimeoutText;  // the client's words for it
+
+// How long a connect waits for a held one to end (its server come back) before it is refused.
+constexpr int kHeldConnectLookMs = 500;
+
+// What the client library says of a connect whose server took it and did not answer in time.
+QString HeldConnectText() {
+    return QStringLiteral("Lost connection to server at 'handshake: reading initial communication packet', "
+                          "system error: %1")
+        .arg(ETIMEDOUT);
+}
 
 // Work waiting for the server's next answer (cMySQL::WhenNextAnswered).
 struct AnswerWait {
@@ -426,13 +438,27 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
         // The client never loads local files: a server must not be able to ask it for one.
         const unsigned int noLocalFiles = 0;
         mysql_options(record_, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
-        const Ansi h(host_), u(user_), p(password_), d(db_), s(socket_);
+        // The failure told for a connect that could not be made: the client library's words, and
+        // what it means for the user.
+        const auto failure = [this](long n, const QString& clientText) {
+            QString message = Action::ConnectFailedText(n);
+            if (!connectNote_.isEmpty()) message += QStringLiteral("\r\n\r\n") + connectNote_;
+            return AppError(n, QStringLiteral("cMysql::real_connect"), clientText + QStringLiteral("\r\n\r\n") + message);
+        };
+        // While a connect the server took is still waited for (held_), the server has not answered
+        // it: another would only wait its whole limit too, and add to what the server counts. A
+        // server that has come back answers the held connect at once.
+        if (held_ && held_->Holding() && !held_->EndsWithin(kHeldConnectLookMs))
+            throw failure(2013, HeldConnectText());
         recordUsed_ = true;
         platform::UnresponsiveSpan span;
         gWait = ServerWait{};
-        handle_ = mysql_real_connect(record_, h.orNull(), u.orNull(), p.orNull(), d.orNull(), (unsigned int)port,
-                                     s.orNull(), (unsigned long)(clientFlags_ & ~CLIENT_LOCAL_FILES));
-        span.End(!handle_ && gWait.timedOut);
+        bool ranOut = false;
+        handle_ = connectWithin({ToAnsi(host_), ToAnsi(user_), ToAnsi(password_), ToAnsi(db_), ToAnsi(socket_)},
+                                (unsigned int)port, (unsigned long)(clientFlags_ & ~CLIENT_LOCAL_FILES),
+                                int(connectLimit) * 1000, ranOut);
+        span.End(!handle_ && ranOut);
+        if (!handle_ && held_ && held_->Holding()) throw failure(2013, HeldConnectText());
         if (handle_) {
             mustReconnect_ = false;
             lostForTime_ = false;
@@ -475,11 +501,7 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
             }
             return true;
         }
-        const unsigned int n = mysql_errno(record_);
-        QString message = Action::ConnectFailedText(long(n));
-        if (!connectNote_.isEmpty()) message += QStringLiteral("\r\n\r\n") + connectNote_;
-        throw AppError(long(n), QStringLiteral("cMysql::real_connect"),
-                       ClientText(mysql_error(record_)) + QStringLiteral("\r\n\r\n") + message);
+        throw failure(long(mysql_errno(record_)), ClientText(mysql_error(record_)));
     } catch (const AppError& e) {
         connectError_ = e.Number();
         connectText_ = e.Description().section(QStringLiteral("\r\n"), 0, 0);
@@ -491,6 +513,64 @@ bool cMySQL::real_connect(const QString& host, const QString& user, const QStrin
             platform::MsgBox(QStringLiteral("Error %1 %2").arg(e.Number()).arg(e.Description()), platform::vbOKOnly);
         return false;
     }
+}
+
+// The connect is made step by step (the client library's non-blocking connect), waiting up to
+// limitMs in all. A connect the server has not taken in that time (a server out of reach, its
+// port closed) is given up, which the server never sees. One the server has taken and not answered
+// (a hung server: its system accepts connections while it does nothing) is not given up: that
+// would count against this client on the server (an aborted connect), and servers block a host
+// after a few of those in a row. It is handed to held_, which waits for it while the program goes
+// on, and the connection takes a fresh record; until the server answers it, no other connect is
+// made. So a hang of any length gives up no connect of this connection's.
+st_mysql* cMySQL::connectWithin(QList<QByteArray> texts, unsigned int port, unsigned long flags, int limitMs,
+                                bool& ranOut) {
+    // The library runs the connect on a stack of its own; the one it gives by default is small
+    // for a build with its memory checks.
+    const size_t stack = 256 * 1024;
+    mysql_options(record_, MYSQL_OPT_NONBLOCK, &stack);
+    // NUL-terminated CP949 bytes, or a null pointer for empty text (the client's "not given").
+    const auto orNull = [&texts](int i) { return texts[i].isEmpty() ? nullptr : texts[i].constData(); };
+    QElapsedTimer clock;
+    clock.start();
+    MYSQL* ret = nullptr;
+    int status =
+        mysql_real_connect_start(&ret, record_, orNull(0), orNull(1), orNull(2), orNull(3), port, orNull(4), flags);
+    while (status != 0) {
+        const int left = limitMs - int(clock.elapsed());
+        int ready = left > 0 ? connect_steps::Ready(record_, status, left) : 0;
+        if (ready == 0 && int(clock.elapsed()) < limitMs) {
+            // Nothing to wait on at the socket: the library waits for time alone, and is handed
+            // the time out once that has passed.
+            const unsigned int wait = (status & MYSQL_WAIT_TIMEOUT) ? mysql_get_timeout_value_ms(record_) : 20u;
+            QThread::msleep(std::min(wait, unsigned(std::max(left, 0))));
+            if (!(status & MYSQL_WAIT_TIMEOUT)) continue;
+            ready = MYSQL_WAIT_TIMEOUT;
+        }
+        if (ready == 0) {
+            ranOut = true;
+            ++gWaitsRunOut;
+            st_mysql* fresh = connect_steps::Taken(status) ? newRecord() : nullptr;
+            if (!fresh) {
+                ready = MYSQL_WAIT_TIMEOUT;
+            } else {
+                if (!held_) held_ = std::make_unique<HeldConnect>();
+                // The texts go with the connect: the library reads them as it goes on.
+                held_->Hold(record_, status, std::move(texts), [this](bool answered) {
+                    if (!answered) return;
+                    // The server answers again: the next statement may connect.
+                    lostForTime_ = false;
+                    ServerAnswered();
+                });
+                record_ = fresh;
+                recordUsed_ = false;
+                lostForTime_ = true;
+                return nullptr;
+            }
+        }
+        status = mysql_real_connect_cont(&ret, record_, ready);
+    }
+    return ret;
 }
 
 long cMySQL::affected_rows() {

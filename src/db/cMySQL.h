@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "db/Action.h"
@@ -18,6 +19,8 @@ struct st_mysql;
 struct st_mysql_res;
 
 namespace db {
+
+class HeldConnect;
 
 class cMySQL {
 public:
@@ -296,6 +299,12 @@ private:
     QString connectNote_;  // added to the box of a failed connect
     bool connectForRead_ = false;  // the connect is made again for a read
     bool plainReads_ = false;  // sessions without the set-up of SetPlainReads
+    // A connect of this connection that the server took and did not answer in time, waited for
+    // until the server answers; no other connect is made meanwhile (see connectWithin).
+    std::unique_ptr<HeldConnect> held_;
+    // texts: host, user, password, database and socket, empty when not given.
+    st_mysql* connectWithin(QList<QByteArray> texts, unsigned int port, unsigned long flags, int limitMs,
+                            bool& ranOut);
     void dropConnection();
     void showFailure(long n, const QString& text, const QString& sql);
     long affectedOverride_ = 0;

@@ -1,13 +1,14 @@
-// The look at whether a hung server answers again: a server frozen (SIGSTOP) for several connect
-// limits while the look waits, then continued. The look's connect, which the frozen server has
-// taken (its system accepts connections meanwhile), is waited for rather than given up and made
-// again: the server counts no aborted connect against the client, and the look ends as soon as the
-// server answers.
+// A hung server, frozen (SIGSTOP) for several connect limits, then continued. A connect the frozen
+// server has taken (its system accepts connections meanwhile) is waited for rather than given up
+// and made again, both the look at whether the server answers again and a connection's own
+// connect for a statement: the server counts no aborted connect against the client, and each
+// wait ends as soon as the server answers.
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTest>
 
 #include "db/ServerProbe.h"
+#include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Config.h"
 #include "support/FaultTable.h"
@@ -52,6 +53,43 @@ class TestServerProbe : public QObject {
         thaw.dismiss();
         QTRY_COMPARE_WITH_TIMEOUT(answered, 1, 20000);
         QVERIFY(!probe.Watching());
+        QCOMPARE(AbortedConnects() - before, 0L);
+    }
+
+    // Statements sent while the server hangs: the first runs out of its read limit, the next one's
+    // connect out of its connect limit; that connect is held, and the statements after it fail at
+    // once, connecting to nothing. Once the server answers, the held connect ends and the next
+    // statement connects.
+    void statementsDuringHang() {
+        REQUIRE_SERVER();
+        for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds"})
+            platform::SetConfigValue(QStringLiteral("database"), QLatin1String(limit), QStringLiteral("1"));
+        QVERIFY(TestServer::ConnectSession());
+        db::cMySQL* c = db::gConn[0].get();
+        const long before = AbortedConnects();
+        QVERIFY(TestServer::Freeze());
+        auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        const QString sql = QStringLiteral("SELECT 1");
+        QVERIFY(!c->query(sql, true));
+        QVERIFY(c->ServerNotAnswering());
+        QTest::qWait(100);
+        c->ServerAnswersAgain();  // as a look would find it, wrongly: the server still hangs
+        const long runOut = db::cMySQL::WaitsRunOut();
+        for (int i = 0; i < 4; ++i) {
+            // Each statement in a turn of its own, as the user's commands are.
+            QTest::qWait(100);
+            db::StatementOutcome o;
+            QVERIFY(!c->query(sql, true, false, &o));
+            QCOMPARE(o.error, 2013L);
+        }
+        // One connect waited its whole limit; the others waited for nothing.
+        QCOMPARE(db::cMySQL::WaitsRunOut() - runOut, 1L);
+        QVERIFY(c->ServerNotAnswering());
+        QTest::qWait(2000);
+        QVERIFY(TestServer::Thaw());
+        thaw.dismiss();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->ServerNotAnswering(), 20000);
+        QVERIFY(c->query(sql, true));
         QCOMPARE(AbortedConnects() - before, 0L);
     }
 };
