@@ -170,6 +170,9 @@ public:
     // given up because the server did not answer in time or the action under way found the server
     // away. None when the engines could not be read.
     std::optional<QHash<QString, bool>> KeptTablesNow(const QStringList& tables);
+    // Whether the table keeps its writes (see keepsWrites): a statement the server refuses part way
+    // leaves there what it changed before the refusal.
+    bool KeepsWrites(const QString& table) { return keepsWrites(table); }
     // The unique keys of a table (the primary key among them), read from the server now on the
     // session as it stands; none when they could not be read.
     std::optional<QList<UniqueKey>> UniqueKeysNow(const QString& table);

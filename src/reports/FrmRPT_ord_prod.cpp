@@ -124,7 +124,7 @@ bool FrmRPT_ord_prod::SaveMarks(const std::vector<MarkChange>& changes) {
         // The first failure ends the action (also a lost answer found stored): its one box tells
         // that failure, and the rows after it keep their marks.
         if (!action.Failed()) continue;
-        if (w != Written::CannotTell && stored > 0 && stored < changes.size()) {
+        if (w != Written::CannotTell && w != Written::Partly && stored > 0 && stored < changes.size()) {
             using R = db::StatementOutcome::Result;
             const db::StatementOutcome* f = action.FirstFailure();
             const R kind = f ? f->result : R::Refused;

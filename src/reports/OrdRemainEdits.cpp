@@ -62,6 +62,14 @@ QString StoredMarkSql(const QString& pcode, const QString& orddate, int busiMode
 
 Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, int mark, std::optional<int>* storedMark) {
     db::Action action;
+    // The lines that hold the mark already, where the table keeps what a refused statement
+    // changed before its refusal; unknown when they could not be counted.
+    const bool keeps = db::gConn[0] && db::gConn[0]->KeepsWrites(QStringLiteral("ordbook_d"));
+    std::optional<long> heldBefore;
+    if (keeps)
+        if (const std::optional<QStringList> row = ReadRow(StoredMarkSql(pcode, orddate, busiMode, mark)))
+            heldBefore = row->value(0).toLong() - row->value(2).toLong();
+    if (action.Failed()) return Written::NotStored;
     const db::StatementOutcome o = db::Exec(ConfirmSql(pcode, orddate, busiMode, mark));
     // The number of changed lines does not matter (they may hold the mark already).
     if (o.ok()) {
@@ -76,7 +84,20 @@ Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, in
     if (!row) return lost ? Written::CannotTell : Written::NotStored;
     if (storedMark) *storedMark = ShownMark(*row);
     const long other = row->value(2).toLong();
-    if (!lost) return Written::NotStored;
+    if (!lost) {
+        if (!keeps) return Written::NotStored;
+        // Refused part way: the lines it changed before the refusal keep the mark. With no count
+        // from before, lines holding the mark now may be the statement's: nobody can tell.
+        const long held = row->value(0).toLong() - other;
+        if (!heldBefore) {
+            if (held == 0) return Written::NotStored;
+            action.RefusedMayHaveWritten();
+            return Written::CannotTell;
+        }
+        if (held <= *heldBefore) return Written::NotStored;
+        action.KeptWrite(true);
+        return Written::Partly;
+    }
     if (other == 0) {
         action.MarkStored();
         return Written::Stored;

@@ -22,6 +22,7 @@ enum class Written {
     Stored,      // the database holds the change
     NotStored,   // it does not: the list shows what it holds (or held before)
     CannotTell,  // the answer was lost and the database could not be asked
+    Partly,      // refused part way on tables that cannot undo it: some of the lines took the change
 };
 
 QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, int mark);
@@ -30,7 +31,9 @@ QString ConfirmSql(const QString& pcode, const QString& orddate, int busiMode, i
 QString StoredMarkSql(const QString& pcode, const QString& orddate, int busiMode, int mark);
 // Writes the mark. After a failure the row's lines are read again where the server can still be
 // asked: storedMark then receives the mark the row shows for them (1 when every line is
-// confirmed), and a lost answer is Stored when every line holds mark.
+// confirmed), and a lost answer is Stored when every line holds mark. On lines whose table cannot
+// undo a statement refused part way (MyISAM) the lines holding mark are counted before the write,
+// so that a refusal tells whether some took it (Partly).
 Written WriteMark(const QString& pcode, const QString& orddate, int busiMode, int mark,
                   std::optional<int>* storedMark = nullptr);
 // The mark the row shows for its lines as stored now (1 when every line is confirmed), read quietly;

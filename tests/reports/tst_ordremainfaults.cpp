@@ -507,6 +507,39 @@ class TestOrdRemainFaults : public QObject {
         QCOMPARE(StoredMark(r->pcode, r->orddate), 1);
         QCOMPARE(Cell(w_->List(), orc::Confirm, row), QStringLiteral("1"));
     }
+
+    // A mark whose statement the server refuses part way, on lines whose table cannot undo it
+    // (MyISAM): the line changed before the refusal keeps the mark. The box says the change is
+    // partly stored, and the row shows the mark its lines make now.
+    void markRefusedPartWay() {
+        QVERIFY(Exec(QStringLiteral("ALTER TABLE {db}.ordbook_d ENGINE = MyISAM")));
+        const auto back = qScopeGuard([] {
+            Exec(QStringLiteral("DROP TRIGGER IF EXISTS {db}.h7_second"));
+            Exec(QStringLiteral("ALTER TABLE {db}.ordbook_d ENGINE = InnoDB"));
+        });
+        QVERIFY(Reset());
+        rows_ = ListRows();
+        const Row* r = nullptr;
+        for (const Row& each : rows_) {
+            const QString lines = Lines(each.pcode, each.orddate);
+            if (lines.count(u',') >= 1 && !lines.contains(u'1')) {
+                r = &each;
+                break;
+            }
+        }
+        QVERIFY2(r, "no row of two unconfirmed lines");
+        // The second line the window's session updates is refused.
+        QVERIFY(Exec(QStringLiteral("CREATE TRIGGER {db}.h7_second BEFORE UPDATE ON {db}.ordbook_d FOR EACH ROW BEGIN "
+                                    "SET @h7_seen = IFNULL(@h7_seen, 0) + 1; IF @h7_seen = 2 THEN SIGNAL SQLSTATE "
+                                    "'45000' SET MESSAGE_TEXT = 'refused by a test trigger'; END IF; END")));
+        platform::RunGuarded([&] { w_->List()->SetText(orc::Confirm, r->row, QStringLiteral("1")); });
+        QApplication::processEvents();
+        QCOMPARE(Lines(r->pcode, r->orddate).count(u'1'), 1);
+        QCOMPARE(Env().messages->boxes.size(), 1);
+        QVERIFY2(Env().messages->boxes.first().text.startsWith(db::Action::PartlyStoredText()),
+                 qPrintable(Env().messages->boxes.first().text));
+        QCOMPARE(Cell(w_->List(), orc::Confirm, r->row), QStringLiteral("0"));
+    }
 };
 
 ORDAVO_FAULT_TABLE_MAIN(TestOrdRemainFaults)
