@@ -32,7 +32,16 @@ QStringList gBoxNotes;
 BoxNote::BoxNote(const QString& note) { gBoxNotes.append(note); }
 BoxNote::~BoxNote() { gBoxNotes.removeLast(); }
 
+namespace {
+// NoInteraction scopes standing now.
+int gNoInteraction = 0;
+}  // namespace
+
+NoInteraction::NoInteraction() { ++gNoInteraction; }
+NoInteraction::~NoInteraction() { --gNoInteraction; }
+
 int MsgBox(const QString& prompt, int style, const QString& title) {
+    if (gNoInteraction > 0) return DefaultAnswer(style);
     QPointer<QWidget> focused = QApplication::focusWidget();
     int answer;
     {
@@ -59,6 +68,7 @@ int MsgYesNo(const QString& prompt, const QString& title, bool defaultYes) {
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    if (gNoInteraction > 0) return QString();
     QPointer<QWidget> focused = QApplication::focusWidget();
     QString answer;
     {

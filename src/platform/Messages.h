@@ -20,6 +20,15 @@ int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = Q
 
 // A box or an input box is open now (its event loop runs under the caller's).
 bool BoxesOpen();
+// While one stands no box is shown: each is answered with its default button at once, an input
+// box with Cancel. The desktop session is ending and lets the program ask nothing.
+class NoInteraction {
+  public:
+    NoInteraction();
+    ~NoInteraction();
+    NoInteraction(const NoInteraction&) = delete;
+    NoInteraction& operator=(const NoInteraction&) = delete;
+};
 
 void MsgInfo(const QString& prompt, const QString& title = QString());
 void MsgWarn(const QString& prompt, const QString& title = QString());

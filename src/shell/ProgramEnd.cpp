@@ -13,9 +13,11 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "db/modMySQL_Func.h"
 #include "platform/Composition.h"
+#include "platform/Messages.h"
 
 namespace shell {
 
@@ -155,10 +157,18 @@ void AskEnd() {
     EndProgram();
 }
 
+bool StoreForSessionEnd(bool mayAsk) {
+    std::optional<platform::NoInteraction> quiet;
+    if (!mayAsk) quiet.emplace();
+    return StoreOpenEdits();
+}
+
 void CommitSessionData(QSessionManager& session) {
-    const bool interact = session.allowsInteraction();
-    const bool stored = StoreOpenEdits();
-    if (!interact) return;
+    // The session manager's rules: boxes only where it grants interaction, and the end is asked
+    // to be cancelled only then.
+    const bool mayAsk = session.allowsInteraction();
+    const bool stored = StoreForSessionEnd(mayAsk);
+    if (!mayAsk) return;
     if (!stored) session.cancel();
     session.release();
 }

@@ -64,8 +64,11 @@ class EndNotice : public QObject {
 EndNotice* EndRequested();
 
 // The desktop session is ending: every shown window's open edit is stored. Where the session
-// lets the program ask, a refused one (its box shown) cancels the session's end.
+// lets the program ask, a refused one (its box shown) cancels the session's end; where it does
+// not, no box is shown and the session ends.
 void CommitSessionData(QSessionManager& session);
+// Its store: false when an edit was refused. Without mayAsk no box is shown.
+bool StoreForSessionEnd(bool mayAsk);
 
 // The ways out that do not come through a window, on the application: a quit event and the
 // event loop's end (aboutToQuit) run the end; the desktop session's end stores the open edits.

@@ -289,6 +289,44 @@ class TestProgramEnd : public QObject {
         QVERIFY(m->isVisible());
         QVERIFY(db::gConn[0]);
     }
+
+    // The desktop session's end with a memo typed in the order header: stored when the server
+    // takes it, and the session may end. Refused (the server away), a session that lets the
+    // program ask gets the box and is asked not to end; one that does not gets no box and ends.
+    // The program goes on either way until it is told to end.
+    void desktopSessionEnd_data() {
+        QTest::addColumn<bool>("mayAsk");
+        QTest::addColumn<bool>("serverAway");
+        for (bool mayAsk : {true, false})
+            for (bool away : {false, true})
+                QTest::addRow("%s, %s", mayAsk ? "may ask" : "may not ask", away ? "server away" : "server up")
+                    << mayAsk << away;
+    }
+    void desktopSessionEnd() {
+        QFETCH(bool, mayAsk);
+        QFETCH(bool, serverAway);
+        QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->ShowOrder(9441);
+        m->htField(5)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
+        if (serverAway) {
+            const long thread = db::gConn[0]->thread_id();
+            for (const auto& c : db::gConn)
+                if (c) c->port(1);
+            QVERIFY(TestServer::Exec(QStringLiteral("KILL %1").arg(thread)));
+        }
+        Env().messages->boxes.clear();
+        const bool stored = shell::StoreForSessionEnd(mayAsk);
+        Settle();
+        QCOMPARE(stored, !serverAway);
+        QCOMPARE(testing::StoredHeader(9441, QStringLiteral("bigo")), serverAway ? QString() : QStringLiteral("call first"));
+        QCOMPARE(Env().messages->boxes.isEmpty(), !(serverAway && mayAsk));
+        QVERIFY(m->isVisible());
+        QCOMPARE(ended_, 0);
+    }
 };
 
 ORDAVO_TEST_MAIN(TestProgramEnd)
