@@ -1,10 +1,13 @@
 #include "controls/FrmCngPWD.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <utility>
 
 #include "db/Action.h"
 #include "db/SessionState.h"
+#include "db/ServerProbe.h"
 #include "db/SqlLog.h"
 #include "db/cMySQL.h"
 #include "db/modMySQL_Func.h"
@@ -105,6 +108,9 @@ const QString kEarlierPwdInForce =
 
 enum class Landed { Yes, No, Unknown };
 
+// The server did not answer in time, and has not been seen answering since.
+bool ServerAway() { return db::gConn[0] && db::gConn[0]->ServerNotAnswering(); }
+
 // After the answer to the change was lost: whether the customer's stored password is now the new
 // one. Read on a new session once the old one has ended (it may still have been carrying the
 // change out), on the connection that wrote. The value comes with a mark after it, since the
@@ -131,6 +137,43 @@ void FrmCngPWD::Changed() {
     accept();
 }
 
+void FrmCngPWD::AwaitServer() {
+    if (!probe_) probe_ = new db::ServerProbe(this);
+    probe_->Watch(*db::gConn[0], [this] {
+        if (db::gConn[0]) db::gConn[0]->ServerAnswersAgain();
+        LookUpWhenAnswered();
+    });
+}
+
+void FrmCngPWD::LookUpWhenAnswered() {
+    if (!unchecked_ || !db::gConn[0]) return;
+    // A box the user is reading, or another window over this one, comes first.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (platform::BoxesOpen() || (modal && modal != this)) {
+        QTimer::singleShot(200, this, [this] { LookUpWhenAnswered(); });
+        return;
+    }
+    const QString pwd = *unchecked_;
+    const bool asSaved = htField[1]->Text() == pwd && htField[2]->Text() == pwd;
+    switch (StoredPasswordIs(db::SQLQuote(db::gsCustCode), pwd)) {
+    case Landed::Yes:
+        unchecked_.reset();
+        inForce_ = pwd;
+        if (asSaved) return Changed();
+        // A password typed since stays, and is changed from the one in force.
+        platform::ShowFloatMsg(kEarlierPwdInForce, 1500, 0);
+        break;
+    case Landed::No:
+        unchecked_.reset();
+        platform::ShowFloatMsg(QStringLiteral("확인 결과 암호는 변경되지 않았습니다. 다시 저장해 주십시오."), 1500, 0);
+        break;
+    case Landed::Unknown:
+        // Away again: looked up when it answers; a save meanwhile checks first.
+        if (ServerAway()) AwaitServer();
+        break;
+    }
+}
+
 void FrmCngPWD::Save() {
     const QString newPwd = htField[1]->Text();
     const QString customer = db::SQLQuote(db::gsCustCode);
@@ -140,6 +183,12 @@ void FrmCngPWD::Save() {
     // stored, it is the password in force: a new password typed since is changed from it, and
     // the box of this save says first that the earlier one is in force.
     QString preface;
+    // While the server does not answer, the earlier change cannot be looked up: said at once,
+    // without a connect that would wait its whole limit.
+    if (unchecked_ && ServerAway()) {
+        platform::MsgBox(kPwdNotChecked, platform::vbExclamation);
+        return;
+    }
     if (unchecked_) {
         switch (StoredPasswordIs(customer, *unchecked_)) {
         case Landed::Yes:
@@ -210,6 +259,14 @@ void FrmCngPWD::Save() {
             action.MarkCannotTell(kPwdUnknown);
         }
         db::Action::Verdict v = action.Finish(preface);
+        if (v == db::Action::Verdict::CannotTell && o.MayHaveRun() && ServerAway()) {
+            // A server that did not answer in time is not connected to again once the box is
+            // read: the user would wait a connect limit more, for a second box. The window asks
+            // when the server answers again.
+            unchecked_ = newPwd;
+            AwaitServer();
+            return;
+        }
         if (v == db::Action::Verdict::CannotTell && o.MayHaveRun()) {
             // A user cannot look a password up: the window asks the server once more itself.
             switch (StoredPasswordIs(customer, newPwd)) {

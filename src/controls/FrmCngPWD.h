@@ -8,6 +8,10 @@
 #include "controls/YQText.h"
 #include "shell/SSPanel.h"
 
+namespace db {
+class ServerProbe;
+}
+
 namespace controls {
 
 class FrmCngPWD : public QDialog {
@@ -30,6 +34,12 @@ class FrmCngPWD : public QDialog {
   private:
     // The stored save's end: the notice, and the window closes.
     void Changed();
+    // The look-up of unchecked_ once a server that did not answer in time answers again: what it
+    // finds is said in a line, and a change found stored ends the window as a save would while
+    // the boxes still hold what was saved.
+    void AwaitServer();
+    void LookUpWhenAnswered();
+    db::ServerProbe* probe_ = nullptr;
     // The new password of an earlier save whose answer was lost and that could not be looked up
     // since: the next save looks it up first and writes only when it is not stored.
     std::optional<QString> unchecked_;

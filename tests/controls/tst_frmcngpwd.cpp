@@ -1,10 +1,12 @@
 // The password change window against the test server: the checks before the change, a password
 // with a quote and a backslash that works at the next sign-in, and the masked log line.
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "controls/FrmCngPWD.h"
 #include "db/SessionState.h"
+#include "db/cMySQL.h"
 #include "db/SqlLog.h"
 #include "db/modMySQL_Func.h"
 #include "platform/Config.h"
@@ -311,7 +313,64 @@ class TestFrmCngPWD : public QObject {
         QVERIFY2(boxes[0].text.contains(QStringLiteral("암호가 변경되었는지 확인할 수 없습니다")), qPrintable(boxes[0].text));
         QVERIFY2(!boxes[0].text.contains(QStringLiteral("다시 조회")), qPrintable(boxes[0].text));
         QCOMPARE(StoredPwd(kCode), QString("new1"));
-        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QTRY_COMPARE_WITH_TIMEOUT(w.result(), int(QDialog::Accepted), 20000);
+        QCOMPARE(boxes.size(), 1);
+    }
+
+    // The same, with the server still away when the box has been read: no connect is made then,
+    // nor for 저장 pressed meanwhile, which is told at once that the check waits (the user would
+    // wait a connect limit for each). Once the server answers again the window asks it by itself:
+    // with the boxes as saved, the stored change ends the window; with a password typed since, a
+    // line says the earlier one is in force and the typing stays. Only the statement waited.
+    void serverAwayWhenTheBoxIsRead_data() {
+        QTest::addColumn<bool>("typedSince");
+        QTest::newRow("boxes as saved") << false;
+        QTest::newRow("another password typed since") << true;
+    }
+    void serverAwayWhenTheBoxIsRead() {
+        QFETCH(bool, typedSince);
+        REQUIRE_SERVER();
+        db::DBClose();
+        for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds", "write_timeout_seconds"})
+            platform::SetConfigValue(QStringLiteral("database"), QString::fromLatin1(limit), QStringLiteral("1"));
+        QVERIFY(TestServer::ConnectSession());
+        db::gsCustCode = kCode;
+        FrmCngPWD w;
+        w.htField[0]->setText("old1");
+        w.htField[1]->setText("new1");
+        w.htField[2]->setText("new1");
+        bool frozen = false;
+        const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        db::gConn[0]->SetFaultHook([&frozen](const QString& sql) -> unsigned {
+            if (sql.startsWith(QLatin1String("UPDATE customer")) && !frozen) frozen = TestServer::Freeze();
+            return 0u;
+        });
+        const long waits = db::cMySQL::WaitsRunOut();
+        w.Save();
+        db::gConn[0]->SetFaultHook(nullptr);
+        const auto& boxes = testing::Env().messages->boxes;
+        QCOMPARE(boxes.size(), 1);
+        if (typedSince) {
+            w.htField[1]->setText("new2");
+            w.htField[2]->setText("new2");
+        }
+        w.Save();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[1].text.contains(QStringLiteral("확인하지 못했습니다")), qPrintable(boxes[1].text));
+        QCOMPARE(db::cMySQL::WaitsRunOut() - waits, 1L);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(TestServer::Thaw());
+        if (!typedSince) {
+            QTRY_COMPARE_WITH_TIMEOUT(w.result(), int(QDialog::Accepted), 20000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(testing::Env().messages->floats.contains(
+                                         QStringLiteral("앞서 저장한 새 암호는 변경되어 있습니다. 지금은 그 암호로 로그인됩니다.")),
+                                     20000);
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QCOMPARE(w.htField[1]->Text(), QStringLiteral("new2"));
+        }
+        QCOMPARE(StoredPwd(kCode), QString("new1"));
+        QCOMPARE(boxes.size(), 2);
     }
 
     void failedUpdateReported() {

@@ -13,7 +13,10 @@
 // when it did not. With a box changed after the boxes (the user's correction), what is stored is
 // the correction, once, told as any stored save (a new site is not added twice). Either way the
 // change is stored once and the outcome is told in one box. A correction the server refuses is
-// told in one box that says first which values are in force.
+// told in one box that says first which values are in force. The password dialog, after a server
+// that did not answer in time, connects to nothing while it is away: it gives no second box,
+// answers 저장 at once that the check waits, and looks the save up itself once the server answers
+// again, saying in a line that the earlier password is in force where a correction was typed.
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -250,6 +253,9 @@ class TestSaveLookup : public QObject {
         // landed is told as not stored.
         const bool corrected = back == kAfterCorrected;
         const bool correctionStored = corrected && !(dialog == kCustomer && lands);
+        // The password dialog, after a server that did not answer in time, waits for it to answer
+        // again before it looks the save up.
+        const bool looksUpItself = dialog == kPassword && fault == kFrozen;
 
         // A site of a name in use is saved all the same when the user says so: a second save of a
         // site that landed would store it twice.
@@ -313,6 +319,22 @@ class TestSaveLookup : public QObject {
                 typed.Save();
                 QCOMPARE(boxes.size(), 2);
             }
+        } else if (looksUpItself) {
+            // Nothing is connected to while the server does not answer: no second box after the
+            // first, 저장 is told at once that the check waits, and the dialog looks the save up
+            // itself once the server answers again (a correction typed meanwhile stays).
+            QCOMPARE(boxes.size(), 1);
+            typed.Save();
+            QCOMPARE(boxes.size(), 2);
+            QVERIFY2(boxes[1].text.contains(QStringLiteral("확인하지 못했습니다")), qPrintable(boxes[1].text));
+            if (corrected) typed.Correct();
+            comeBack();
+            if (corrected) {
+                QTRY_VERIFY_WITH_TIMEOUT(Env().messages->floats.size() == 1, 20000);
+                QVERIFY2(Env().messages->floats[0].startsWith(QStringLiteral("앞서 저장한")), qPrintable(Env().messages->floats[0]));
+                typed.Save();
+            }
+            QCOMPARE(boxes.size(), 2);
         } else {
             // The check could not be made, and the dialog says so.
             QCOMPARE(boxes.size(), 2);
@@ -340,8 +362,8 @@ class TestSaveLookup : public QObject {
                 QCOMPARE(boxes.size(), 3);
             }
         }
-        if (!corrected || correctionStored) QCOMPARE(Env().messages->floats.size(), 1);
-        QVERIFY(typed.Closed());
+        QTRY_VERIFY_WITH_TIMEOUT(typed.Closed(), 20000);
+        if (!corrected || correctionStored) QCOMPARE(Env().messages->floats.size(), looksUpItself && corrected ? 2 : 1);
         QCOMPARE(Stored(dialog), StoredOnce(dialog, correctionStored));
         if (dialog == kSiteAdd) {
             const QString code = Scalar(QStringLiteral("SELECT MAX(code) FROM {db}.constrt"));
@@ -384,26 +406,35 @@ class TestSaveLookup : public QObject {
         });
         typed.Save();
         const auto& boxes = Env().messages->boxes;
-        QCOMPARE(boxes.size(), 2);
+        // The password dialog looks the save up itself once the server answers again, and says in
+        // a line that the earlier password is in force; the other dialogs' second box says the
+        // check could not be made, and the box of the next save says it first.
+        const bool looksUpItself = dialog == kPassword;
+        QCOMPARE(boxes.size(), looksUpItself ? 1 : 2);
+        if (looksUpItself) typed.Correct();
         TestServer::Thaw();
         for (int i = 0; i < 150 && Stored(dialog) != StoredOnce(dialog); ++i) QTest::qWait(20);
         QCOMPARE(Stored(dialog), StoredOnce(dialog));
+        if (looksUpItself)
+            QTRY_VERIFY_WITH_TIMEOUT(Env().messages->floats.size() == 1, 20000);
+        else
+            typed.Correct();
+        const int told = int(boxes.size()), lines = int(Env().messages->floats.size());
 
-        typed.Correct();
         answer = 1644u;
         typed.Save();
-        QCOMPARE(boxes.size(), 3);
-        QVERIFY2(boxes[2].text.startsWith(QStringLiteral("앞서 저장한")) &&
-                     boxes[2].text.contains(QStringLiteral("저장되지 않았습니다")),
-                 qPrintable(boxes[2].text));
-        QVERIFY(Env().messages->floats.isEmpty());
+        QCOMPARE(int(boxes.size()), told + 1);
+        QVERIFY2((looksUpItself || boxes.last().text.startsWith(QStringLiteral("앞서 저장한"))) &&
+                     boxes.last().text.contains(QStringLiteral("저장되지 않았습니다")),
+                 qPrintable(boxes.last().text));
+        QCOMPARE(int(Env().messages->floats.size()), lines);
         QVERIFY(!typed.Closed());
         QCOMPARE(Stored(dialog), StoredOnce(dialog));
 
         answer = 0;
         typed.Save();
-        QCOMPARE(boxes.size(), 3);
-        QCOMPARE(Env().messages->floats.size(), 1);
+        QCOMPARE(int(boxes.size()), told + 1);
+        QCOMPARE(int(Env().messages->floats.size()), lines + 1);
         QVERIFY(typed.Closed());
         QCOMPARE(Stored(dialog), StoredOnce(dialog, true));
     }
