@@ -138,6 +138,7 @@ class TestSettle : public QObject {
     void lineEnteredBeforeSettle_data();
     void lineEnteredBeforeSettle();
     void settleWaitsForComposition();
+    void hangCountsNoAbortedConnect();
 };
 
 void TestSettle::settlesWhenServerReturns_data() {
@@ -554,6 +555,31 @@ void TestSettle::settleWaitsForComposition() {
     QApplication::processEvents();
     QCOMPARE(testing::StoredHeader(kOrd, QStringLiteral("bigo")), QStringLiteral("한"));
     QCOMPARE(m->htField(5)->Text(), QStringLiteral("한"));
+}
+
+// A line save left untold by a server that hangs for several connect limits while the user goes on
+// querying (each 조회 fails): neither the settle's look at the server nor the window's own
+// connects give a connect up, so the server counts no aborted connect against the client once it
+// answers again; the settle then runs.
+void TestSettle::hangCountsNoAbortedConnect() {
+    const auto aborted = [] {
+        return Scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+                                     "'ABORTED_CONNECTS'"));
+    };
+    FrmMain* m = ShowTestOrder(false);
+    QVERIFY(m);
+    testing::faults::ResetBoxes();
+    const long before = aborted();
+    FreezeAt freeze(IsLineUpdate);
+    QVERIFY(QuantitySaveUntold(m, freeze));
+    for (int i = 0; i < 3; ++i) {
+        m->btnQuery_Click();
+        QTest::qWait(1000);
+    }
+    QVERIFY(m->SettlePending());
+    QVERIFY(freeze.Thaw());
+    QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);
+    QCOMPARE(aborted() - before, 0L);
 }
 
 // The program's own application object, which turns an error that escapes an event handler into
