@@ -137,6 +137,8 @@ void FrmCngPWD::Changed() {
     accept();
 }
 
+bool FrmCngPWD::AwaitsServer() const { return unchecked_ && probe_ && probe_->Watching(); }
+
 void FrmCngPWD::AwaitServer() {
     if (!probe_) probe_ = new db::ServerProbe(this);
     probe_->Watch(*db::gConn[0], [this] {

@@ -27,6 +27,9 @@ class FrmCngPWD : public QDialog {
 
     // Checks the old password and the repetition, then stores the new password.
     void Save();
+    // A save left untold by a server that did not answer in time waits for the server to answer
+    // again, to be looked up then.
+    bool AwaitsServer() const;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

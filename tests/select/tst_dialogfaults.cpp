@@ -201,6 +201,12 @@ class TestDialogFaults : public QObject {
             w.htField[2]->setText(kNewPwd);
             arm();
             platform::RunGuarded([&] { w.Save(); });
+            // A server that did not answer in time is looked up by the dialog itself once it
+            // answers again: here, as soon as the server runs again.
+            if (w.AwaitsServer()) {
+                TestServer::Thaw();
+                for (int i = 0; i < 1000 && w.AwaitsServer(); ++i) QTest::qWait(20);
+            }
             s.accepted = w.result() == QDialog::Accepted;
         } else if (!IsLens(dialog)) {
             SiteList list;
