@@ -438,6 +438,8 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // The control of a header column shows the value stored for the shown order, as the window
     // read or wrote it last.
     void ShowStoredHeaderField(const QString& column);
+    // The header control of column shows value (a stored one, or one carried to another order).
+    void ShowHeaderValue(const QString& column, const QString& value);
     // The value a header column's control shows, as the column stores it.
     QString ShownHeaderValue(const QString& column) const;
     // What a header column's control shows the user: a courier choice's text, a box's text; ""
@@ -530,12 +532,13 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // again only while it is the same list, under the order shown) and one line says what was
     // found, and of which order.
     void SettleElsewhere(const StoredReread& r);
-    // The header texts the user has typed and not stored (on a new order: every text typed), by
-    // box index.
-    QList<QPair<int, QString>> TypedHeaderTexts() const;
-    // Header texts typed on a new order (order 0) whose first line the settle found stored with
-    // another order number: written to that order, as leaving the box there would.
-    void CarryTypedHeader(long ordNo, const QList<QPair<int, QString>>& typed);
+    // What the user has typed in the header and not stored, by column and value as stored: the
+    // texts (on a new order: every text typed), and on a new order the delivery date and the
+    // courier choices changed from those it began with.
+    QList<QPair<QString, QString>> TypedHeaderValues() const;
+    // What was typed on a new order (order 0) whose first line the settle found stored with
+    // another order number: shown and written on that order, as a change there would be.
+    void CarryTypedHeader(long ordNo, const QList<QPair<QString, QString>>& typed);
     // The list and the order ordNo are read again once the action's box is read (created: an
     // order the action may have stored, shown when it is).
     void RereadListAndOrder(long ordNo, long created = 0);

@@ -923,9 +923,9 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
         }
         if (*found) {
             QStringList columns, values;
-            for (const auto& [index, text] : TypedHeaderTexts()) {
-                columns << HeaderFieldColumn(index);
-                values << text;
+            for (const auto& [column, value] : TypedHeaderValues()) {
+                columns << column;
+                values << value;
             }
             SetOrdNo(created);
             if (!columns.isEmpty() && !WriteHeaderFields(columns, values, true)) return false;
@@ -1287,26 +1287,34 @@ bool FrmMain::FillListUnder(long ordNo) {
     return listed;
 }
 
-QList<QPair<int, QString>> FrmMain::TypedHeaderTexts() const {
-    QList<QPair<int, QString>> typed;
+QList<QPair<QString, QString>> FrmMain::TypedHeaderValues() const {
+    QList<QPair<QString, QString>> typed;
     for (int i = 0; i < 8; ++i)
-        if (HeaderTextChanged(i) && !HeaderFieldColumn(i).isEmpty()) typed.append({i, htField_[size_t(i)]->Text()});
+        if (HeaderTextChanged(i) && !HeaderFieldColumn(i).isEmpty())
+            typed.append({HeaderFieldColumn(i), htField_[size_t(i)]->Text()});
+    if (ShownOrdNo() != 0) return typed;
+    // A new order's delivery date and courier choices are stored with its first line: changed
+    // from what the order began with (the date it was given, the first item), they are the user's.
+    if (!hdField_[1]->Text().isEmpty() && hdField_[1]->Text() != m_oldDelDate)
+        typed.append({QStringLiteral("deldate"), hdField_[1]->Text()});
+    if (db::gbSubscriberFlagB)
+        for (const QString& column : {QStringLiteral("ask_delivery_type"), QStringLiteral("ask_shipping_type")})
+            if (ShownHeaderValue(column) != QLatin1String("0")) typed.append({column, ShownHeaderValue(column)});
     return typed;
 }
 
-void FrmMain::CarryTypedHeader(long ordNo, const QList<QPair<int, QString>>& typed) {
+void FrmMain::CarryTypedHeader(long ordNo, const QList<QPair<QString, QString>>& typed) {
     if (typed.isEmpty()) return;
     QPointer<FrmMain> self(this);
     // After the settle, as the user's own write (its box, if it fails, is the write's).
     platform::AfterAction(this, [self, ordNo, typed] {
         if (!self || self->ShownOrdNo() != ordNo) return;
         QStringList columns, values;
-        for (const auto& [index, text] : typed) {
-            const QString column = HeaderFieldColumn(index);
-            if (self->m_storedHeader.value(column) == text) continue;
-            self->htField_[size_t(index)]->setText(text);
+        for (const auto& [column, value] : typed) {
+            if (self->m_storedHeader.value(column) == value) continue;
+            self->ShowHeaderValue(column, value);
             columns << column;
-            values << text;
+            values << value;
         }
         if (!columns.isEmpty()) self->WriteHeaderFields(columns, values, true);
     });
@@ -1443,8 +1451,8 @@ void FrmMain::RunStoredReread() {
     }
     if (ListRowOf(show) > 0 || kept || !OrderGoneElsewhere(show)) {
         // Header texts typed on the new order since the box belong on the order found stored.
-        const QList<QPair<int, QString>> typed =
-            ShownOrdNo() == 0 && show == r.created ? TypedHeaderTexts() : QList<QPair<int, QString>>();
+        const QList<QPair<QString, QString>> typed =
+            ShownOrdNo() == 0 && show == r.created ? TypedHeaderValues() : QList<QPair<QString, QString>>();
         if (show == ShownOrdNo())
             showAgain(show);
         else

@@ -1191,7 +1191,10 @@ void FrmMain::HeaderNotSaved(const QStringList& columns) {
 void FrmMain::ShowStoredHeaderField(const QString& column) {
     const auto it = m_storedHeader.constFind(column);
     if (it == m_storedHeader.constEnd()) return;
-    const QString& value = *it;
+    ShowHeaderValue(column, *it);
+}
+
+void FrmMain::ShowHeaderValue(const QString& column, const QString& value) {
     if (column == QLatin1String("orddate") || column == QLatin1String("deldate")) {
         const bool delivery = column == QLatin1String("deldate");
         m_loadingHeader = true;  // the stored date is no change of the user's

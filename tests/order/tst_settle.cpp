@@ -5,6 +5,7 @@
 // server answers again the window, the order list and the credit show what is stored, with no
 // action of the user's; each failure has had one box.
 #include <QApplication>
+#include <QDate>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -280,15 +281,15 @@ void TestSettle::settlesWhenServerReturns() {
 }
 
 // A new order, a copy or a delete whose COMMIT a frozen server left untold, the box read while the
-// server is away; as the server answers again the user goes on (or does nothing, or types a memo on
-// the new order shown). The settle corrects the window only where the user still is: the window
+// server is away; as the server answers again the user goes on (or does nothing, or types a memo
+// and a delivery date on the new order shown). The settle corrects the window only where the user still is: the window
 // shows what the user chose, what the user typed is stored where it was meant, one order at most is
 // made, and one line says what became of the change, naming the order where the user has gone on.
 // Staff who choose another customer stay on that customer, and write their next order for it.
 namespace {
 enum UserAct { kNothing, kTypesMemo, kBeginsNew, kChoosesOther, kQueriesOther, kChangesCustomer };
-const char* const kActs[] = {"nothing", "types a memo", "begins another order", "chooses another order",
-                             "queries another period", "staff choose another customer"};
+const char* const kActs[] = {"nothing", "types a memo and a delivery date", "begins another order",
+                             "chooses another order", "queries another period", "staff choose another customer"};
 // A customer of the same kind as the test order's, so the staff's order list reads the same.
 const QString kOtherCustomer = QStringLiteral("000006");
 const long kOther = 9471;
@@ -392,10 +393,13 @@ void TestSettle::userGoesOnMeanwhile() {
     // The server answers again, and the user goes on at once.
     QVERIFY(freeze.Thaw());
     const QString memo = QStringLiteral("오후 배송 '요청'");
+    const QString later =
+        QDate::fromString(m->hdField(1)->Text(), QStringLiteral("yyyy-MM-dd")).addDays(3).toString(QStringLiteral("yyyy-MM-dd"));
     switch (act) {
     case kTypesMemo:
         m->htField(5)->setFocus(Qt::TabFocusReason);
         QTest::sendKeyEvent(QTest::Click, m->htField(5)->txtBox(), Qt::Key_unknown, memo, Qt::NoModifier);
+        m->hdField(1)->setText(later);
         m->spDetail()->setFocus(Qt::TabFocusReason);
         break;
     case kBeginsNew:
@@ -439,9 +443,12 @@ void TestSettle::userGoesOnMeanwhile() {
         else
             QCOMPARE(m->ShownOrdNo(), newest != 0 ? newest : shownAtBox);
         if (act == kTypesMemo) {
-            if (newest != 0)
+            if (newest != 0) {
                 QTRY_COMPARE(testing::StoredHeader(newest, QStringLiteral("bigo")), memo);
+                QCOMPARE(testing::StoredHeader(newest, QStringLiteral("deldate")), later);
+            }
             QCOMPARE(m->htField(5)->Text(), memo);
+            QCOMPARE(m->hdField(1)->Text(), later);
         }
     } else {
         // Gone on: the window stays on what the user chose, and the line names the order. Another
