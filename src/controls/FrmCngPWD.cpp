@@ -180,17 +180,18 @@ void FrmCngPWD::Save() {
     const QString newPwd = htField[1]->Text();
     const QString customer = db::SQLQuote(db::gsCustCode);
 
-    // An earlier change whose fate is still open is looked up before anything is written: written
-    // again over a change that landed, the check of the old password would refuse it. Found
-    // stored, it is the password in force: a new password typed since is changed from it, and
-    // the box of this save says first that the earlier one is in force.
-    QString preface;
     // While the server does not answer, the earlier change cannot be looked up: said at once,
     // without a connect that would wait its whole limit.
     if (unchecked_ && ServerAway()) {
         platform::MsgBox(kPwdNotChecked, platform::vbExclamation);
         return;
     }
+
+    // An earlier change whose fate is still open is looked up before anything is written: written
+    // again over a change that landed, the check of the old password would refuse it. Found
+    // stored, it is the password in force: a new password typed since is changed from it, and
+    // the box of this save says first that the earlier one is in force.
+    QString preface;
     if (unchecked_) {
         switch (StoredPasswordIs(customer, *unchecked_)) {
         case Landed::Yes:
