@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
@@ -178,6 +179,13 @@ void HeldConnect::Hold(MYSQL* record, int status, QList<QByteArray> texts, std::
     timer_.start(ServerProbe::kStepMs);
 }
 
+void HeldConnect::Orphan() {
+    ended_ = nullptr;
+    orphan_ = true;
+    if (QCoreApplication::instance()) setParent(QCoreApplication::instance());
+    if (!record_) deleteLater();
+}
+
 bool HeldConnect::EndsWithin(int waitMs) {
     QElapsedTimer clock;
     clock.start();
@@ -199,6 +207,10 @@ void HeldConnect::step(int waitMs) {
     connect_steps::Close(record_, 0);
     record_ = nullptr;
     texts_.clear();
+    if (orphan_) {
+        deleteLater();
+        return;
+    }
     // Copied first: what runs may hold another connect.
     const std::function<void(bool)> f = std::exchange(ended_, nullptr);
     if (f) f(ret != nullptr);

@@ -51,6 +51,9 @@ class HeldConnect : public QObject {
     // end, with whether the server answered it. A connect held before is given up.
     void Hold(st_mysql* record, int status, QList<QByteArray> texts, std::function<void(bool answered)> ended);
     bool Holding() const { return record_ != nullptr; }
+    // The connection that held the connect goes: the connect is still waited for, by the
+    // application (its child from now on), and this goes once the connect has ended.
+    void Orphan();
     // Goes on with the connect held for up to waitMs, without the event loop: true when it has
     // ended by then (the server answered, or dropped it), and nothing is held any more.
     bool EndsWithin(int waitMs);
@@ -62,6 +65,7 @@ class HeldConnect : public QObject {
     int status_ = 0;
     QList<QByteArray> texts_;
     std::function<void(bool)> ended_;
+    bool orphan_ = false;
     QTimer timer_;
 };
 

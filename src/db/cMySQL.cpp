@@ -374,6 +374,9 @@ std::optional<unsigned long> cMySQL::lockHolder(const QByteArray& lock) {
 cMySQL::~cMySQL() {
     setCurrent(nullptr);
     if (record_) mysql_close(record_);
+    // A connect the server has taken is still waited for when the connection goes (a sign-in
+    // tried again makes a new one): given up, it would count against the client.
+    if (held_ && held_->Holding() && QCoreApplication::instance()) held_.release()->Orphan();
 }
 
 void cMySQL::raise(const char* member) {

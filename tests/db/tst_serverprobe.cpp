@@ -92,6 +92,33 @@ class TestServerProbe : public QObject {
         QVERIFY(c->query(sql, true));
         QCOMPARE(AbortedConnects() - before, 0L);
     }
+
+    // The connection closed while its connect is held (a sign-in tried again makes a new one):
+    // the connect is still waited for, and ends once the server answers again.
+    void connectionClosedDuringHang() {
+        REQUIRE_SERVER();
+        for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds"})
+            platform::SetConfigValue(QStringLiteral("database"), QLatin1String(limit), QStringLiteral("1"));
+        QVERIFY(TestServer::ConnectSession());
+        const long before = AbortedConnects();
+        QVERIFY(TestServer::Freeze());
+        auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        QVERIFY(!db::gConn[0]->query(QStringLiteral("SELECT 1"), true));
+        QTest::qWait(100);
+        db::gConn[0]->ServerAnswersAgain();
+        QVERIFY(!db::gConn[0]->query(QStringLiteral("SELECT 1"), true));
+        db::DBClose();
+        const auto held = [] {
+            int n = 0;
+            for (QObject* o : qApp->children()) n += dynamic_cast<db::HeldConnect*>(o) != nullptr;
+            return n;
+        };
+        QCOMPARE(held(), 1);
+        QVERIFY(TestServer::Thaw());
+        thaw.dismiss();
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 0, 20000);
+        QCOMPARE(AbortedConnects() - before, 0L);
+    }
 };
 
 ORDAVO_TEST_MAIN(TestServerProbe)
