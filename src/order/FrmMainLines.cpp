@@ -911,11 +911,11 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
     FollowListRowLater();
     grid::SpreadGrid* sp = spDetail_;
     std::optional<HeaderInsert> header;
-    // A new order whose first line an earlier save may have stored (its box could not tell) gets
-    // no second header: its fate is looked up first, and the lines go to that order when it is
-    // stored, with the header texts typed since.
-    if (ShownOrdNo() == 0 && m_reread.created != 0 && !UserMovedOn(m_reread)) {
-        const long created = m_reread.created;
+    // A new order whose first line an earlier save may have stored (its box could not tell), or
+    // kept in part (tables that cannot roll back), gets no second header: its fate is looked up
+    // first, and the lines go to that order when it is stored, with the header texts typed since.
+    if (ShownOrdNo() == 0 && (m_reread.created != 0 || m_reread.kept != 0) && !UserMovedOn(m_reread)) {
+        const long created = m_reread.created != 0 ? m_reread.created : m_reread.kept;
         const std::optional<bool> found = OrderFound(created);
         if (!found) {
             NotStoredBecause(db::Action::NotStoredText());
@@ -931,6 +931,7 @@ bool FrmMain::InsertOrderLines(int first, int last, std::vector<long>& seqs) try
             if (!columns.isEmpty() && !WriteHeaderFields(columns, values, true)) return false;
         } else {
             m_reread.created = 0;
+            m_reread.kept = 0;
         }
     }
     // A header is written only when no order is shown; an emptied order keeps its number.
@@ -1256,8 +1257,10 @@ bool FrmMain::ListMovedOn(const StoredReread& r) const { return r.noted && r.lis
 bool FrmMain::UserMovedOn(const StoredReread& r) const {
     if (!r.noted) return false;
     const long shown = ShownOrdNo();
-    // The order the action may have made, shown since (its list row chosen), is where the action was.
-    const bool sameOrder = shown == r.shownAt || (r.created != 0 && shown == r.created);
+    // The order the action may have made (or kept in part), shown since (its list row chosen), is
+    // where the action was.
+    const bool sameOrder =
+        shown == r.shownAt || (r.created != 0 && shown == r.created) || (r.kept != 0 && shown == r.kept);
     return !sameOrder || (shown == 0 && m_userNewOrders != r.newOrdersAt) || r.custAt != db::gsCustCode ||
            ListMovedOn(r);
 }
@@ -1451,8 +1454,9 @@ void FrmMain::RunStoredReread() {
     }
     if (ListRowOf(show) > 0 || kept || !OrderGoneElsewhere(show)) {
         // Header texts typed on the new order since the box belong on the order found stored.
+        const bool madeByAction = show == r.created || (kept && show == r.kept);
         const QList<QPair<QString, QString>> typed =
-            ShownOrdNo() == 0 && show == r.created ? TypedHeaderValues() : QList<QPair<QString, QString>>();
+            ShownOrdNo() == 0 && madeByAction ? TypedHeaderValues() : QList<QPair<QString, QString>>();
         if (show == ShownOrdNo())
             showAgain(show);
         else

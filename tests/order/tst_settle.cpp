@@ -140,6 +140,8 @@ class TestSettle : public QObject {
     void lineEnteredBeforeSettle();
     void settleWaitsForComposition();
     void hangCountsNoAbortedConnect();
+    void typedOnOrderKeptInPart_data();
+    void typedOnOrderKeptInPart();
 };
 
 void TestSettle::settlesWhenServerReturns_data() {
@@ -562,6 +564,61 @@ void TestSettle::settleWaitsForComposition() {
     QApplication::processEvents();
     QCOMPARE(testing::StoredHeader(kOrd, QStringLiteral("bigo")), QStringLiteral("한"));
     QCOMPARE(m->htField(5)->Text(), QStringLiteral("한"));
+}
+
+// A new order's first line on order tables that cannot roll back, its line's write given up when
+// the server hangs: the header is kept, and the window shows order 0 until the server answers.
+// A memo and a delivery date typed meanwhile go to the order kept, where the window then is; a
+// product entered meanwhile goes to that order too. One order is made.
+void TestSettle::typedOnOrderKeptInPart_data() {
+    QTest::addColumn<bool>("entersLine");
+    QTest::newRow("memo and date typed") << false;
+    QTest::newRow("memo and date typed, a product entered") << true;
+}
+
+void TestSettle::typedOnOrderKeptInPart() {
+    QFETCH(bool, entersLine);
+    QVERIFY(SetOrderEngines(QStringLiteral("MyISAM")));
+    FrmMain* m = ShowTestOrder(false);
+    QVERIFY(m);
+    FrmMain::gListFollowMs = 20;
+    testing::faults::ResetBoxes();
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    m->btnNew()->click();
+    Env().messages->boxes.clear();
+    FreezeAt freeze([](const QString& sql) { return sql.startsWith(QLatin1String("INSERT INTO ordbook_d")); });
+    RunAction(m, 0);
+    QTRY_VERIFY(freeze.made);
+    QTest::qWait(300);
+    freeze.Unhook();
+    QVERIFY(m->SettlePending());
+    QCOMPARE(m->ShownOrdNo(), 0L);
+
+    QVERIFY(freeze.Thaw());
+    const QString memo = QStringLiteral("배송 전 전화");
+    const QString later = QDate::fromString(m->hdField(1)->Text(), QStringLiteral("yyyy-MM-dd"))
+                              .addDays(2)
+                              .toString(QStringLiteral("yyyy-MM-dd"));
+    m->htField(5)->setFocus(Qt::TabFocusReason);
+    QTest::sendKeyEvent(QTest::Click, m->htField(5)->txtBox(), Qt::Key_unknown, memo, Qt::NoModifier);
+    m->hdField(1)->setText(later);
+    if (entersLine)
+        testing::TypeProduct(m, QStringLiteral("우유"));
+    else
+        m->spDetail()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);
+    QApplication::processEvents();
+
+    const QString made = QStringLiteral("FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_);
+    QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) ") + made), 1L);
+    const long ordNo = Scalar(QStringLiteral("SELECT MAX(ordno) ") + made);
+    QCOMPARE(m->ShownOrdNo(), ordNo);
+    QTRY_COMPARE(testing::StoredHeader(ordNo, QStringLiteral("bigo")), memo);
+    QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("deldate")), later);
+    QCOMPARE(m->htField(5)->Text(), memo);
+    if (entersLine)
+        QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo)), 2L);
 }
 
 // A line save left untold by a server that hangs for several connect limits while the user goes on
