@@ -35,6 +35,24 @@ bool SignInWorks(const QString& loginId, const QString& typed) {
                .toInt() == 1;
 }
 
+// A new session of the customer kCode whose connect and statements wait one second at most.
+bool ShortLimitSession() {
+    db::DBClose();
+    for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds", "write_timeout_seconds"})
+        platform::SetConfigValue(QStringLiteral("database"), QString::fromLatin1(limit), QStringLiteral("1"));
+    if (!TestServer::ConnectSession()) return false;
+    db::gsCustCode = kCode;
+    return true;
+}
+
+// The server frozen (once) as the password's change is sent; frozen tells when it is.
+void FreezeAtPasswordWrite(bool& frozen) {
+    db::gConn[0]->SetFaultHook([&frozen](const QString& sql) -> unsigned {
+        if (sql.startsWith(QLatin1String("UPDATE customer")) && !frozen) frozen = TestServer::Freeze();
+        return 0u;
+    });
+}
+
 QString StoredPwd(const QString& code) {
     return TestServer::Scalar(
         QStringLiteral("SELECT loginpwd FROM tallyn_hanbit.customer WHERE code = %1")
@@ -283,21 +301,14 @@ class TestFrmCngPWD : public QObject {
     // server itself and closes as on a stored change. A user cannot look a password up.
     void lateAnswerLookedUpAfterTheBox() {
         REQUIRE_SERVER();
-        db::DBClose();
-        for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds", "write_timeout_seconds"})
-            platform::SetConfigValue(QStringLiteral("database"), QString::fromLatin1(limit), QStringLiteral("1"));
-        QVERIFY(TestServer::ConnectSession());
-        db::gsCustCode = kCode;
+        QVERIFY(ShortLimitSession());
         FrmCngPWD w;
         w.htField[0]->setText("old1");
         w.htField[1]->setText("new1");
         w.htField[2]->setText("new1");
         bool frozen = false;
         const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
-        db::gConn[0]->SetFaultHook([&frozen](const QString& sql) -> unsigned {
-            if (sql.startsWith(QLatin1String("UPDATE customer")) && !frozen) frozen = TestServer::Freeze();
-            return 0u;
-        });
+        FreezeAtPasswordWrite(frozen);
         // The server goes on while the box is read, and carries the change out.
         testing::Env().messages->openWhile = [&frozen] {
             if (!frozen) return false;
@@ -330,21 +341,14 @@ class TestFrmCngPWD : public QObject {
     void serverAwayWhenTheBoxIsRead() {
         QFETCH(bool, typedSince);
         REQUIRE_SERVER();
-        db::DBClose();
-        for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds", "write_timeout_seconds"})
-            platform::SetConfigValue(QStringLiteral("database"), QString::fromLatin1(limit), QStringLiteral("1"));
-        QVERIFY(TestServer::ConnectSession());
-        db::gsCustCode = kCode;
+        QVERIFY(ShortLimitSession());
         FrmCngPWD w;
         w.htField[0]->setText("old1");
         w.htField[1]->setText("new1");
         w.htField[2]->setText("new1");
         bool frozen = false;
         const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
-        db::gConn[0]->SetFaultHook([&frozen](const QString& sql) -> unsigned {
-            if (sql.startsWith(QLatin1String("UPDATE customer")) && !frozen) frozen = TestServer::Freeze();
-            return 0u;
-        });
+        FreezeAtPasswordWrite(frozen);
         const long waits = db::cMySQL::WaitsRunOut();
         w.Save();
         db::gConn[0]->SetFaultHook(nullptr);

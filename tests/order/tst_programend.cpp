@@ -95,6 +95,23 @@ reports::FrmRPT_ord_prod* TypePurchasePrice(const QString& price) {
     return sp->IsEditing() ? w : nullptr;
 }
 
+// The customer KANA signed in, the order window active on order 9441 with its one line.
+FrmMain* ShowTestOrder() {
+    if (!testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")})) return nullptr;
+    FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+    if (!m || !QTest::qWaitForWindowActive(m)) return nullptr;
+    m->ShowOrder(9441);
+    return m;
+}
+
+// The session's connection is cut, and a new connect finds no server.
+bool CutServer() {
+    const long thread = db::gConn[0]->thread_id();
+    for (const auto& c : db::gConn)
+        if (c) c->port(1);
+    return TestServer::Exec(QStringLiteral("KILL %1").arg(thread));
+}
+
 }  // namespace
 
 class TestProgramEnd : public QObject {
@@ -164,11 +181,8 @@ class TestProgramEnd : public QObject {
             QVERIFY(TypePurchasePrice(typed));
             stored = StoredBuyPrice;
         } else {
-            QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
-            m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+            m = ShowTestOrder();
             QVERIFY(m);
-            QVERIFY(QTest::qWaitForWindowActive(m));
-            m->ShowOrder(9441);
             if (edit == QLatin1String("order line")) {
                 typed = QStringLiteral("20");
                 testing::StartTypingCell(m, order::dc::Qty, 1, typed);
@@ -186,13 +200,7 @@ class TestProgramEnd : public QObject {
         const QString before = stored();
         QVERIFY(before != typed);
         const QStringList windowsBefore = ShownWindows();
-        if (serverAway) {
-            // The session's connection is cut, and a new connect finds no server.
-            const long thread = db::gConn[0]->thread_id();
-            for (const auto& c : db::gConn)
-                if (c) c->port(1);
-            QVERIFY(TestServer::Exec(QStringLiteral("KILL %1").arg(thread)));
-        }
+        if (serverAway) QVERIFY(CutServer());
         Env().messages->boxes.clear();
 
         if (way == QLatin1String("title bar")) {
@@ -238,11 +246,8 @@ class TestProgramEnd : public QObject {
     // closes it, the code that opened it goes on, then the end runs: the memo typed before is
     // stored, nothing is shown and the session is closed.
     void signalWithModalWindowOpen() {
-        QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = ShowTestOrder();
         QVERIFY(m);
-        QVERIFY(QTest::qWaitForWindowActive(m));
-        m->ShowOrder(9441);
         m->htField(5)->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
         QString modal;
@@ -305,19 +310,11 @@ class TestProgramEnd : public QObject {
     void desktopSessionEnd() {
         QFETCH(bool, mayAsk);
         QFETCH(bool, serverAway);
-        QVERIFY(testing::AddTestOrder(9441, QStringLiteral("000001"), 0, {QStringLiteral("A00001:5")}));
-        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        FrmMain* m = ShowTestOrder();
         QVERIFY(m);
-        QVERIFY(QTest::qWaitForWindowActive(m));
-        m->ShowOrder(9441);
         m->htField(5)->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(m->htField(5)->txtBox(), QStringLiteral("call first"));
-        if (serverAway) {
-            const long thread = db::gConn[0]->thread_id();
-            for (const auto& c : db::gConn)
-                if (c) c->port(1);
-            QVERIFY(TestServer::Exec(QStringLiteral("KILL %1").arg(thread)));
-        }
+        if (serverAway) QVERIFY(CutServer());
         Env().messages->boxes.clear();
         const bool stored = shell::StoreForSessionEnd(mayAsk);
         Settle();

@@ -338,6 +338,23 @@ bool QuantitySaveUntold(FrmMain* m, FreezeAt& freeze) {
     freeze.Unhook();
     return m->SettlePending();
 }
+
+// A new order begun in the active window and its first line entered, the server frozen where
+// freeze waits: the settle waits for the server, and the window shows order 0. False when it did
+// not come to that.
+bool FirstLineUntold(FrmMain* m, FreezeAt& freeze) {
+    FrmMain::gListFollowMs = 20;
+    testing::faults::ResetBoxes();
+    m->activateWindow();
+    if (!QTest::qWaitForWindowActive(m)) return false;
+    m->btnNew()->click();
+    Env().messages->boxes.clear();
+    RunAction(m, 0);
+    if (!QTest::qWaitFor([&freeze] { return freeze.made; })) return false;
+    QTest::qWait(300);
+    freeze.Unhook();
+    return m->SettlePending() && m->ShownOrdNo() == 0;
+}
 }  // namespace
 
 void TestSettle::userGoesOnMeanwhile_data() {
@@ -506,19 +523,8 @@ void TestSettle::lineEnteredBeforeSettle() {
     QVERIFY(SetOrderEngines(engine));
     FrmMain* m = ShowTestOrder(false);
     QVERIFY(m);
-    FrmMain::gListFollowMs = 20;
-    testing::faults::ResetBoxes();
-    m->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m));
-    m->btnNew()->click();
-    Env().messages->boxes.clear();
     FreezeAt freeze([](const QString& sql) { return sql == QLatin1String("COMMIT"); });
-    RunAction(m, 0);
-    QTRY_VERIFY(freeze.made);
-    QTest::qWait(300);
-    freeze.Unhook();
-    QVERIFY(m->SettlePending());
-    QCOMPARE(m->ShownOrdNo(), 0L);
+    QVERIFY(FirstLineUntold(m, freeze));
 
     QVERIFY(freeze.Thaw());
     const QString memo = QStringLiteral("두 번째 품목");
@@ -581,19 +587,8 @@ void TestSettle::typedOnOrderKeptInPart() {
     QVERIFY(SetOrderEngines(QStringLiteral("MyISAM")));
     FrmMain* m = ShowTestOrder(false);
     QVERIFY(m);
-    FrmMain::gListFollowMs = 20;
-    testing::faults::ResetBoxes();
-    m->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m));
-    m->btnNew()->click();
-    Env().messages->boxes.clear();
     FreezeAt freeze([](const QString& sql) { return sql.startsWith(QLatin1String("INSERT INTO ordbook_d")); });
-    RunAction(m, 0);
-    QTRY_VERIFY(freeze.made);
-    QTest::qWait(300);
-    freeze.Unhook();
-    QVERIFY(m->SettlePending());
-    QCOMPARE(m->ShownOrdNo(), 0L);
+    QVERIFY(FirstLineUntold(m, freeze));
 
     QVERIFY(freeze.Thaw());
     const QString memo = QStringLiteral("배송 전 전화");
