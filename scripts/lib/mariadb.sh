@@ -70,13 +70,17 @@ db_start() {
     # No server of this folder runs now (db_stop waits until it is gone): a socket file left by a
     # killed one goes, so that the socket's appearing tells that the new server is ready.
     rm -f "$DB_SOCKET"
+    # Options a test gives a restart (ORDAVO_TEST_DB_OPTIONS, words) come last and so win over
+    # these: another address to listen on, host name look-ups, a host's connect error limit.
+    local extra=()
+    read -r -a extra <<<"${ORDAVO_TEST_DB_OPTIONS:-}"
     # A session of its own: the server outlives the program that started it (a test that
     # restarts it) and is not hit by signals meant for that program's group.
     setsid "${DB_NOSYNC[@]}" mariadbd --no-defaults --user="$DB_OS_USER" --datadir="$DB_DIR/data" --port="$DB_PORT" --bind-address=127.0.0.1 \
         --socket="$DB_SOCKET" --pid-file="$DB_PIDFILE" --tmpdir="$DB_DIR/tmp" --skip-name-resolve \
         --sql-mode=NO_ENGINE_SUBSTITUTION --character-set-server=euckr --collation-server=euckr_korean_ci \
         "${DB_INNODB_OPTS[@]}" "${DB_CACHE_OPTS[@]}" --innodb-lock-wait-timeout=2 --max-connections=200 \
-        --log-error="$DB_DIR/error.log" </dev/null >/dev/null 2>&1 &
+        --log-error="$DB_DIR/error.log" "${extra[@]}" </dev/null >/dev/null 2>&1 &
     DB_SERVER_PID=$!
     echo "$DB_PORT" >"$DB_DIR/port"
     local i

@@ -14,6 +14,13 @@
 #include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <mysql.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using testing::TestServer;
 
 namespace {
@@ -22,6 +29,70 @@ long AbortedConnects() {
     return TestServer::Scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
                                              "WHERE VARIABLE_NAME = 'ABORTED_CONNECTS'"))
         .toLong();
+}
+
+// An IPv4 address of this machine's own that is not a loopback one, or empty. The server keeps a
+// host's connect errors, and blocks the host on them, only for clients that come from such an
+// address.
+QString OtherOwnAddress() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return QString();
+    QString found;
+    for (ifaddrs* a = list; a && found.isEmpty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+        const in_addr ip = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
+        if ((ntohl(ip.s_addr) >> 24) == 127) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &ip, text, sizeof text)) found = QString::fromLatin1(text);
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+// A connect from the address that has read the server's greeting, and so has been taken by the
+// server after every connect made to that address before it; -1 when none was made.
+int GreetedSocket(const QString& address) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return -1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<quint16>(TestServer::Port()));
+    inet_pton(AF_INET, address.toLatin1().constData(), &to.sin_addr);
+    char greeting[64];
+    if (::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 && recv(s, greeting, sizeof greeting, 0) > 0)
+        return s;
+    close(s);
+    return -1;
+}
+
+// A client that reads the server's greeting and goes away: a connect given up in its handshake,
+// as a client's connect limit running out on a hung server leaves one.
+bool GiveUpHandshake(const QString& address) {
+    const int s = GreetedSocket(address);
+    if (s >= 0) close(s);
+    return s >= 0;
+}
+
+// Connections whose handshake the server has not finished.
+int HandshakesUnderWay() {
+    return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                             "WHERE USER = 'unauthenticated user'"))
+        .toInt();
+}
+
+// The error number a new connect from the address meets, 0 when it gets in.
+unsigned ConnectErrorFrom(const QString& address) {
+    MYSQL* m = mysql_init(nullptr);
+    const unsigned limit = 10;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &limit);
+    const QByteArray host = address.toLatin1(), user = TestServer::AdminUser().toUtf8(),
+                     pass = TestServer::AdminPassword().toUtf8();
+    const unsigned error = mysql_real_connect(m, host.constData(), user.constData(), pass.constData(), nullptr,
+                                              static_cast<unsigned>(TestServer::Port()), nullptr, 0)
+                               ? 0
+                               : mysql_errno(m);
+    mysql_close(m);
+    return error;
 }
 
 }  // namespace
@@ -118,6 +189,60 @@ class TestServerProbe : public QObject {
         thaw.dismiss();
         QTRY_COMPARE_WITH_TIMEOUT(held(), 0, 20000);
         QCOMPARE(AbortedConnects() - before, 0L);
+    }
+
+    // The server reached over an address of the machine's own that is not a loopback one, as
+    // clients on a network reach it, with host name look-ups on and a host blocked after three
+    // connect errors. The server hangs through several statements of the client; once it goes on,
+    // the client still gets in. The three handshakes given up first show that the server does
+    // block this address.
+    void hangLeavesTheClientsHostAdmitted() {
+        REQUIRE_SERVER();
+        const QString address = OtherOwnAddress();
+        if (address.isEmpty()) QSKIP("this machine has no address but loopback ones");
+        auto normal = qScopeGuard([] {
+            TestServer::Thaw();
+            TestServer::Restart();
+        });
+        QVERIFY(TestServer::Restart({QStringLiteral("--bind-address=127.0.0.1,") + address,
+                                     QStringLiteral("--skip-name-resolve=0"),
+                                     QStringLiteral("--max-connect-errors=3")}));
+        QCOMPARE(ConnectErrorFrom(address), 0u);
+        for (int i = 0; i < 3; ++i) QVERIFY(GiveUpHandshake(address));
+        QTRY_COMPARE_WITH_TIMEOUT(HandshakesUnderWay(), 0, 20000);
+        QCOMPARE(ConnectErrorFrom(address), 1129u);  // ER_HOST_IS_BLOCKED
+        QVERIFY(TestServer::Exec(QStringLiteral("FLUSH HOSTS")));
+        QCOMPARE(ConnectErrorFrom(address), 0u);
+
+        for (const char* limit : {"connect_timeout_seconds", "read_timeout_seconds"})
+            platform::SetConfigValue(QStringLiteral("database"), QLatin1String(limit), QStringLiteral("1"));
+        QVERIFY(db::DBInit(address, QStringLiteral("hanbit_ord"), QStringLiteral("zk391648"),
+                           QStringLiteral("tallyn_hanbit"), QString(), 1, QStringLiteral("euckr")));
+        db::cMySQL* c = db::gConn[0].get();
+        QVERIFY(TestServer::Freeze());
+        auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        const QString sql = QStringLiteral("SELECT 1");
+        // Five statements, each in a turn of its own as the user's commands are, and a look at
+        // the server between them that wrongly finds it answering.
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(100);
+            QVERIFY(!c->query(sql, true));
+            c->ServerAnswersAgain();
+        }
+        QVERIFY(TestServer::Thaw());
+        thaw.dismiss();
+        // Every connect the client made during the hang has had its handshake finished (and
+        // counted, when given up) before anything from the address gets in: a connect that gets
+        // in clears the address's count. The marker is taken after them all and stays open (it
+        // is told at once that the address is blocked, if it is).
+        const int marker = GreetedSocket(address);
+        QVERIFY(marker >= 0);
+        auto closeMarker = qScopeGuard([marker] { close(marker); });
+        QTRY_VERIFY_WITH_TIMEOUT(HandshakesUnderWay() <= 1, 20000);
+        // Connects given up in their handshakes, one a statement, would have the address
+        // blocked (1129) now.
+        QCOMPARE(ConnectErrorFrom(address), 0u);
+        QTRY_VERIFY_WITH_TIMEOUT(c->query(sql, true), 20000);
     }
 };
 

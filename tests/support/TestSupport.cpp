@@ -313,7 +313,7 @@ bool TestServer::ConnectSession(const QString& database, int logLevel) {
                       QString(), logLevel, QStringLiteral("euckr"));
 }
 
-bool TestServer::Restart() {
+bool TestServer::Restart(const QStringList& serverOptions) {
     const QString command = qEnvironmentVariable("ORDAVO_TEST_DB_RESTART");
     if (command.isEmpty()) {
         qWarning("test server: ORDAVO_TEST_DB_RESTART is not set");
@@ -321,6 +321,9 @@ bool TestServer::Restart() {
     }
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORDAVO_TEST_DB_OPTIONS"), serverOptions.join(QLatin1Char(' ')));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         qWarning("test server: the restart failed");

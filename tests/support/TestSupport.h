@@ -132,8 +132,9 @@ class TestServer {
     static void Configure();
     // Stops the server and starts it again on the same port with the same data (thread ids and
     // the uptime start anew), through the command scripts/test and scripts/devdb give in
-    // ORDAVO_TEST_DB_RESTART. True when the server answers again.
-    static bool Restart();
+    // ORDAVO_TEST_DB_RESTART. True when the server answers again. Options given are added to
+    // the server's own for this start (and win over them); the next Restart drops them.
+    static bool Restart(const QStringList& serverOptions = {});
 
     // Faults made to the server process itself, as they happen on a real network. The process is
     // found through the server's own pid file (@@pid_file), read while it still answers and kept.
