@@ -26,13 +26,26 @@ if [ -z "$display" ]; then
     exit 1
 fi
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-"${real_clock[@]}" openbox --sm-disable >/dev/null 2>&1 &
+# The window manager sets its check window on the root as it takes the screen, well before it
+# handles a window's map request; it runs its start-up command once it is ready to. The command
+# marks the root, and the program starts after that. A busy machine may take many seconds.
+"${real_clock[@]}" openbox --sm-disable --startup "xprop -root -f _ORDAVO_WM_READY 8s -set _ORDAVO_WM_READY 1" \
+    >/dev/null 2>&1 &
 wm=$!
-# The window manager has taken the screen once it has set its check window on the root.
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+ready=0
+SECONDS=0
+while [ $SECONDS -lt 60 ]; do
+    xprop -root _ORDAVO_WM_READY 2>/dev/null | grep -q '= "1"' && { ready=1; break; }
+    kill -0 "$wm" 2>/dev/null || break
     read -r -t 0.1 -u "$fd" _ || true
 done
+if [ $ready -eq 0 ]; then
+    echo "real-desktop: the window manager was not ready within 60 s" >&2
+    kill "$wm" "$xvfb" 2>/dev/null
+    exit 1
+fi
+# A test that makes the window manager slow (stops it for a while) finds it here.
+export ORDAVO_TEST_DESKTOP_WM_PID=$wm
 program=""
 bus_pid=""
 ibus_pid=""
