@@ -20,6 +20,7 @@
 #include "platform/Config.h"
 #include "shell/modMain.h"
 #include "shell/modMyServerInfo.h"
+#include "support/RealDesktop.h"
 #include "support/TestSupport.h"
 
 namespace testing {
@@ -52,7 +53,8 @@ inline order::FrmMain* SignInToOrderWindow(const QString& user, const QString& p
                                            const QString& member = QStringLiteral("hanbit")) {
     if (!shell::Main()) return nullptr;
     auto* w = qobject_cast<shell::FrmLogin*>(shell::FindForm(QStringLiteral("FrmLogin")));
-    if (!w || !QTest::qWaitForWindowActive(w)) return nullptr;
+    // On a test desktop of a busy machine the window manager may take many seconds to activate it.
+    if (!w || !QTest::qWaitForWindowActive(w, testsupport::desk::kWaitMs)) return nullptr;
     w->txtMembID()->setFocus(Qt::TabFocusReason);
     w->txtMembID()->setText(member);
     w->txtUserID()->setFocus(Qt::TabFocusReason);  // the member lookup
@@ -89,8 +91,7 @@ inline order::FrmMain* ShowMadeOrder(long ordNo, bool staff, const QString& line
                      QString(lineRows).replace(QStringLiteral("%1"), QString::number(ordNo)));
     order::FrmMain* m = staff ? SignInToOrderWindow(QStringLiteral("STAFF1"), QStringLiteral("staff1234"), true)
                               : SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
-    // On a test desktop of a busy machine the window manager may take seconds to activate it.
-    if (!m || !QTest::qWaitForWindowActive(m, 20000)) return nullptr;
+    if (!m || !QTest::qWaitForWindowActive(m, testsupport::desk::kWaitMs)) return nullptr;
     if (staff) {
         m->fbCust()->setCode(QStringLiteral("000001"));
         bool found = true;

@@ -72,7 +72,8 @@ class TstZipFocus : public QObject {
         QCOMPARE(zip->text(), QStringLiteral("old"));
         QVERIFY(Env().messages->boxes.isEmpty());
         // Active again, for the window manager as for the program, and the keys typed go to it.
-        QTRY_COMPARE_WITH_TIMEOUT(Xdotool({QStringLiteral("getactivewindow")}), QString::number(owner.winId()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Xdotool({QStringLiteral("getactivewindow")}), QString::number(owner.winId()),
+                                  desk::kWaitMs);
         QTRY_VERIFY(QApplication::activeWindow() == &owner);
         QVERIFY(desk::Type(QStringLiteral("abc")));
         QCOMPARE(next->text(), QStringLiteral("abc"));

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "grid/SpreadGrid.h"
 
@@ -48,49 +50,75 @@ bool Xdo(const QStringList& args) {
 
 namespace {
 
-// The window manager's check window on the root, and the X server's view of the window (its map
-// state, its place), as the X tools print them.
-QString DesktopState(QWidget* win) {
-    QString state;
-    const QList<QStringList> commands{
-        {QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-        {QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::number(win->winId())}};
-    for (const QStringList& command : commands) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(command.first(), command.mid(1));
-        p.waitForFinished(5000);
-        state += command.join(QLatin1Char(' ')) + QStringLiteral(":\n") +
-                 QString::fromLocal8Bit(p.readAll()).trimmed() + QLatin1Char('\n');
-    }
-    return state;
+QString Output(const QStringList& command) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(command.first(), command.mid(1));
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAll()).trimmed();
+}
+
+// What the X server says of the window (its map state, its place), whether the window manager has
+// taken it (set its WM_STATE), and which window the window manager has as the active one.
+struct XView {
+    bool managed = false;
+    QString text;
+};
+
+XView ViewOf(QWidget* win) {
+    const QString id = QString::number(win->winId());
+    XView v;
+    const QString info = Output({QStringLiteral("xwininfo"), QStringLiteral("-id"), id});
+    const QString wmState = Output({QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("WM_STATE")});
+    const QString active = Output({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    v.managed = wmState.contains(QLatin1String("window state:"));
+    v.text = info + QLatin1Char('\n') + wmState + QLatin1Char('\n') + active;
+    return v;
 }
 
 }  // namespace
 
-bool Activate(QWidget* w) {
+bool Activate(QWidget* w, int limitMs) {
     QWidget* win = w->window();
     win->show();
     win->raise();
-    if (!QTest::qWaitForWindowExposed(win, 20000)) {
-        // Seen once in a whole run on a busy machine. What the desktop says of the window manager
-        // and of the window goes to the test's output, to tell the next time why.
-        qWarning("desk::Activate: the window was not shown within 20 s\n%s",
-                 qPrintable(DesktopState(win)));
+    // Qt maps a window whose native window it made visible; one it did not (hidden again, or kept
+    // off the screen) will not come however long the kit waits.
+    if (!win->windowHandle() || !win->windowHandle()->isVisible()) {
+        qWarning("desk::Activate: the program never showed the window (Qt made no visible native window "
+                 "for it, so none was asked of the X server)");
+        return false;
+    }
+    QDeadlineTimer deadline(limitMs);
+    const int seconds = limitMs / 1000;
+    if (!QTest::qWaitForWindowExposed(win, int(qMax<qint64>(deadline.remainingTime(), 0)))) {
+        // The program asked for the window; the desktop had not shown it yet: the window manager
+        // had not taken it (a busy machine, or a window manager stopped), or it had and the
+        // program had not yet had the X server's expose.
+        const XView v = ViewOf(win);
+        if (!v.managed)
+            qWarning("desk::Activate: the window manager had not put the window on the screen within %d s "
+                     "(the program asked for it)\n%s",
+                     seconds, qPrintable(v.text));
+        else
+            qWarning("desk::Activate: the window was on the screen but the program had no expose of it within "
+                     "%d s\n%s",
+                     seconds, qPrintable(v.text));
         return false;
     }
     // A window the window manager activated as it was shown needs no request.
     if (win->isActiveWindow()) return true;
-    // A machine busy with other test desktops may take seconds to hand the window the focus, and
-    // a window manager that has just started may let an early request go: it is asked again.
-    // Where the window manager does not hand it over, the window takes the input focus from the X
-    // server itself, as a click into it would give it.
+    // The window manager may take seconds to hand the window the focus, and one that has just
+    // started may let an early request go: it is asked again. Where it does not hand it over,
+    // the window takes the input focus from the X server itself, as a click into it would give it.
     const QString id = QString::number(win->winId());
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; !deadline.hasExpired(); ++attempt) {
         Xdo({attempt % 2 ? QStringLiteral("windowfocus") : QStringLiteral("windowactivate"), id});
         win->activateWindow();
-        if (QTest::qWaitForWindowActive(win, 5000)) return true;
+        if (QTest::qWaitForWindowActive(win, int(qBound<qint64>(0LL, deadline.remainingTime(), 5000LL)))) return true;
     }
+    qWarning("desk::Activate: the window was shown but not made active within %d s\n%s", seconds,
+             qPrintable(ViewOf(win).text));
     return false;
 }
 

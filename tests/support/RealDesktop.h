@@ -18,9 +18,15 @@ namespace testsupport::desk {
 
 // Whether the program runs on an X server (on the test desktop), not offscreen.
 bool Available();
+// The longest the kit waits for the desktop to show or activate a window. A machine busy with other
+// desktops and builds may take many seconds; a window that works is not waited for longer than it
+// takes.
+constexpr int kWaitMs = 60000;
 // Shows the widget's window, raises and activates it through the window manager and waits until
-// Qt has it as the active window.
-bool Activate(QWidget* w);
+// Qt has it as the active window, up to limitMs. Where it fails, a warning tells a window the
+// program never showed from one the desktop had not shown or activated within the limit, with what
+// the X server says of it.
+bool Activate(QWidget* w, int limitMs = kWaitMs);
 // xdotool with the given arguments; waits for it and lets the program handle what it sent.
 bool Xdo(const QStringList& args);
 // Key names as xdotool takes them: "Return", "Tab", "Down", "F5", "alt+n", "ctrl+v".

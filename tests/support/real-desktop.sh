@@ -26,13 +26,26 @@ if [ -z "$display" ]; then
     exit 1
 fi
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-"${real_clock[@]}" openbox --sm-disable >/dev/null 2>&1 &
+# The window manager sets its check window on the root as it takes the screen, well before it
+# handles a window's map request; it runs its start-up command once it is ready to. The command
+# marks the root, and the program starts after that. A busy machine may take many seconds.
+"${real_clock[@]}" openbox --sm-disable --startup "xprop -root -f _ORDAVO_WM_READY 8s -set _ORDAVO_WM_READY 1" \
+    >/dev/null 2>&1 &
 wm=$!
-# The window manager has taken the screen once it has set its check window on the root.
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+ready=0
+SECONDS=0
+while [ $SECONDS -lt 60 ]; do
+    xprop -root _ORDAVO_WM_READY 2>/dev/null | grep -q '= "1"' && { ready=1; break; }
+    kill -0 "$wm" 2>/dev/null || break
     read -r -t 0.1 -u "$fd" _ || true
 done
+if [ $ready -eq 0 ]; then
+    echo "real-desktop: the window manager was not ready within 60 s" >&2
+    kill "$wm" "$xvfb" 2>/dev/null
+    exit 1
+fi
+# A test that makes the window manager slow (stops it for a while) finds it here.
+export ORDAVO_TEST_DESKTOP_WM_PID=$wm
 program=""
 bus_pid=""
 ibus_pid=""
@@ -47,6 +60,7 @@ stop() {
     wait "$wm" "$xvfb" 2>/dev/null
     [ -n "$im_home" ] && rm -rf "$im_home"
 }
+bus_env=("${real_clock[@]}")
 if [ $ibus -eq 1 ]; then
     # The input method's settings live in a folder of the run's own: Hangul mode from the start,
     # and no key that switches it to Latin letters (Escape would).
@@ -55,10 +69,22 @@ if [ $ibus -eq 1 ]; then
     printf "[org/freedesktop/ibus/engine/hangul]\ninitial-input-mode='hangul'\noff-keys=''\n" \
         >"$im_home/config/glib-2.0/settings/keyfile"
     im_env=("${real_clock[@]}" XDG_CONFIG_HOME="$im_home/config" XDG_CACHE_HOME="$im_home/cache" GSETTINGS_BACKEND=keyfile)
-    bus=$("${im_env[@]}" dbus-daemon --session --fork --print-address=1 --print-pid=1)
-    export DBUS_SESSION_BUS_ADDRESS
-    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-    bus_pid=$(sed -n 2p <<<"$bus")
+    bus_env=("${im_env[@]}")
+fi
+# The desktop's session bus, which the program meets as it shows its first window (Qt's
+# accessibility bridge looks for the accessibility bus there). Without one the D-Bus library would
+# start a bus for each program through dbus-launch, bound to the X server; where dbus-launch fails,
+# the library keeps the error text it read and the program ends with that leak.
+bus=$("${bus_env[@]}" dbus-daemon --session --fork --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS
+DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+bus_pid=$(sed -n 2p <<<"$bus")
+if [ -z "$DBUS_SESSION_BUS_ADDRESS" ] || [ -z "$bus_pid" ]; then
+    echo "real-desktop: the session bus did not start" >&2
+    stop
+    exit 1
+fi
+if [ $ibus -eq 1 ]; then
     setsid "${im_env[@]}" ibus-daemon --panel=disable --replace >/dev/null 2>&1 &
     ibus_pid=$!
     # Ready once the Hangul engine is the one every new input context gets.
