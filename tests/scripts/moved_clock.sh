@@ -6,6 +6,8 @@ set -euo pipefail
 ORDAVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Run by scripts/test --at, the check starts from the real clock, as scripts/test does.
+unset LD_PRELOAD FAKETIME FAKETIME_SHARED
 at='2027-12-31 23:58:30'
 moment=$(date -d "$at" +%s)
 # The first process reads the time, waits two seconds of real time (a monotonic wait, which the
