@@ -10,13 +10,10 @@ if [ "${1:-}" = --ibus ]; then
     ibus=1
     shift
 fi
+# Under a moved clock (scripts/test --at) the X server, the window manager, the input method and
+# the program read the run's one moved clock, as the servers do.
 exec {fd}<> <(:)
-# The X server and the window manager keep the real clock when the tests run on a moved one
-# (scripts/test --at runs everything under faketime): each faked process's clock starts at the
-# moment given when it starts, so the window manager's times would not agree with the program's
-# and it refuses to hand a window the focus.
-real_clock=(env -u LD_PRELOAD -u FAKETIME -u FAKETIME_DONT_FAKE_MONOTONIC -u FAKETIME_FORCE_MONOTONIC_FIX)
-"${real_clock[@]}" Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 display=""
 read -r -t 20 -u "$fd" display || true
@@ -26,7 +23,7 @@ if [ -z "$display" ]; then
     exit 1
 fi
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-"${real_clock[@]}" openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 # The window manager has taken the screen once it has set its check window on the root.
 for _ in $(seq 1 100); do
@@ -54,7 +51,7 @@ if [ $ibus -eq 1 ]; then
     mkdir -p "$im_home/config/glib-2.0/settings" "$im_home/cache"
     printf "[org/freedesktop/ibus/engine/hangul]\ninitial-input-mode='hangul'\noff-keys=''\n" \
         >"$im_home/config/glib-2.0/settings/keyfile"
-    im_env=("${real_clock[@]}" XDG_CONFIG_HOME="$im_home/config" XDG_CACHE_HOME="$im_home/cache" GSETTINGS_BACKEND=keyfile)
+    im_env=(env XDG_CONFIG_HOME="$im_home/config" XDG_CACHE_HOME="$im_home/cache" GSETTINGS_BACKEND=keyfile)
     bus=$("${im_env[@]}" dbus-daemon --session --fork --print-address=1 --print-pid=1)
     export DBUS_SESSION_BUS_ADDRESS
     DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
@@ -79,10 +76,7 @@ if [ $ibus -eq 1 ]; then
 fi
 trap 'stop; exit 143' TERM
 trap 'stop; exit 130' INT
-# The program keeps the real clock too: under a moved one, a program on the test desktop now and
-# then never had its window shown. The server's clock stays moved, and the program takes its dates
-# from the server.
-"${real_clock[@]}" "$@" &
+"$@" &
 program=$!
 wait "$program"
 status=$?
