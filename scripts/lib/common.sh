@@ -7,7 +7,7 @@ ORDAVO_PACKAGES=(
     libmariadb-dev mariadb-server-core mariadb-client-core eatmydata
     libcurl4-openssl-dev libxlsxwriter-dev libzip-dev mdbtools-dev mdbtools libsqlite3-dev qtkeychain-qt6-dev
     libbenchmark-dev fonts-nanum python3 python3-pyftpdlib xvfb xdotool openbox x11-utils poppler-utils python3-openpyxl
-    ibus ibus-hangul dbus-daemon
+    ibus ibus-hangul dbus-daemon faketime
 )
 
 ensure_packages() {

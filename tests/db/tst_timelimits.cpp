@@ -203,23 +203,34 @@ class TestTimeLimits : public QObject {
     }
 
     // A read that is known to be long waits up to its own limit; every other statement keeps the
-    // short one.
+    // short one. The limits and the read's length lie far apart, so that what is seen is the limit
+    // the connection set, however late the test or the server gets its turn on a busy machine: the
+    // long read takes three short limits and a twentieth of its own; the statement after it meets
+    // a server that does not answer at all and is given up long before the long limit.
     void longRead() {
-        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("long_read_timeout_seconds"), QStringLiteral("3"));
-        const auto read = [] {
+        constexpr int kLongLimit = 60;
+        platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("long_read_timeout_seconds"),
+                                 QString::number(kLongLimit));
+        const auto read = [](const QString& sql) {
             try {
-                return db::GetScalar(QStringLiteral("SELECT SLEEP(1.25) + 1"));
+                return db::GetScalar(sql);
             } catch (const platform::AppError&) {
                 return QStringLiteral("failed");
             }
         };
         {
             db::LongRead wait;
-            QCOMPARE(read(), QStringLiteral("1"));
+            QCOMPARE(read(QStringLiteral("SELECT SLEEP(%1) + 1").arg(3 * kReadLimit)), QStringLiteral("1"));
         }
         QVERIFY(Env().messages->boxes.isEmpty());
-        QCOMPARE(read(), QStringLiteral("failed"));
+        const auto thaw = qScopeGuard([] { TestServer::Thaw(); });
+        QVERIFY(TestServer::Freeze());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(read(QStringLiteral("SELECT 1")), QStringLiteral("failed"));
+        const qint64 waited = clock.elapsed();
         QVERIFY(db::gConn[0]->TimedOut());
+        QVERIFY2(waited >= kReadLimit * 1000 - 50 && waited < kLongLimit * 1000 / 2, qPrintable(QString::number(waited)));
     }
 
     // A key or a click made while a statement kept the window from answering is not carried out

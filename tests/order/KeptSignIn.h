@@ -32,7 +32,11 @@ class KeptSignIn {
     bool Begin(const QString& key) {
         key_ = key;
         keep_ = !key.isEmpty();
-        if (window_ && keep_ && key == keptKey_ && SessionsAlive()) {
+        // A window signed in on an earlier day of the server's is not used again: its clock and
+        // its list's days are that day's.
+        WaitPastServerMidnight();
+        if (window_ && keep_ && key == keptKey_ && SessionsAlive() &&
+            TestServer::Scalar(QStringLiteral("SELECT CURDATE()")) == clock_.date().toString(Qt::ISODate)) {
             ResetStandIns();
             TestServer::Exec(QStringLiteral("DELETE FROM tallyn_hanbit.options"));
             return true;

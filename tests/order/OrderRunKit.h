@@ -25,10 +25,26 @@
 
 namespace testing {
 
+// The window's clock is the test's: set to the server's date as a case begins, it stands still
+// while the server's runs on. A case that ran into the server's next day would find the two a day
+// apart: a new order's header compares them (and says so in a box), and the order list reads the
+// days up to the sign-in's, not the new orders of the next. A case does not begin in the last
+// minutes of the server's day (scripts/test --at runs the tests across its midnight): it waits
+// until the server's new day has begun.
+constexpr int kMidnightLeadSeconds = 120;
+inline void WaitPastServerMidnight() {
+    const QString left = TestServer::Scalar(QStringLiteral("SELECT TIMESTAMPDIFF(SECOND, NOW(), CURDATE() + INTERVAL 1 DAY)"));
+    if (left.isEmpty() || left.toInt() > kMidnightLeadSeconds) return;
+    const QString day = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+    qInfo("%s s to the server's midnight: the case begins on the new day", qPrintable(left));
+    QTRY_VERIFY_WITH_TIMEOUT(TestServer::Scalar(QStringLiteral("SELECT CURDATE()")) != day, (left.toInt() + 60) * 1000);
+}
+
 // A clean environment whose start finds the directory at the test server (the address service
 // does not answer), with the computer's date agreeing with the server's (a new order's header
 // compares them) and no session of an earlier test.
 inline void PrepareOrderWindowRun() {
+    WaitPastServerMidnight();
     ResetEnvironment();
     shell::ReleaseInstanceLock();
     platform::SetConfigValue(QStringLiteral("addressservice"), QStringLiteral("host"), QStringLiteral("127.0.0.1:9"));

@@ -22,6 +22,23 @@ SCRIPT
 chmod +x "$work/run"
 # alive PID: the process runs (a zombie does not).
 alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s:0:1}" != Z ]; }
+# within SECONDS COMMAND...: true as soon as COMMAND succeeds, false when it has not within that
+# many seconds of real time. The waits are conditions with limits that leave a busy machine room
+# (a limit in turns of a loop that starts a process each would run out early there), and the
+# pauses between looks start no process.
+exec {pause_fd}<> <(:)
+within() {
+    local limit=$1 start=${EPOCHREALTIME/./}
+    shift
+    until "$@"; do
+        [ $(( ${EPOCHREALTIME/./} - start )) -lt $((limit * 1000000)) ] || return 1
+        read -r -t 0.05 -u "$pause_fd" || true
+    done
+}
+gone() { ! alive "$1"; }
+has_child() { [ -s "$work/child" ]; }
+# A stop that is not told within this many seconds does not come.
+stop_limit=20
 failed=0
 # stop_and_check HOW SCRIPT: TERM to the script, or Ctrl-C (INT to its process group); the script
 # and the step's process (its pid in $work/child) must be gone within seconds.
@@ -29,8 +46,7 @@ stop_and_check() {
     local how=$1 script=$2 child
     child=$(cat "$work/child")
     if [ "$how" = TERM ]; then kill -TERM "$script"; else kill -INT -- "-$script"; fi
-    for _ in $(seq 1 60); do alive "$script" || break; sleep 0.05; done
-    if alive "$script"; then echo "FAIL ($how): the script still runs"; failed=1; kill -KILL "$script"; fi
+    if ! within "$stop_limit" gone "$script"; then echo "FAIL ($how): the script still runs"; failed=1; kill -KILL "$script"; fi
     if alive "$child"; then
         echo "FAIL ($how): the step's process $child was left running"; failed=1; kill -KILL "$child"
     fi
@@ -40,7 +56,7 @@ for how in TERM INT; do
     # A session of its own, as a terminal would give, with INT at its default (a background start
     # would ignore it).
     env --default-signal=INT setsid "$work/run" </dev/null >/dev/null 2>&1 &
-    for _ in $(seq 1 100); do [ -s "$work/child" ] && break; sleep 0.05; done
+    within 60 has_child || true
     script=$(ps -e -o pid=,args= | awk -v r="$work/run" '$NF == r { print $1; exit }')
     stop_and_check "$how" "$script"
     if ! grep -qx exit-trap "$work/trace" || grep -q "ended by itself" "$work/trace"; then
@@ -64,8 +80,7 @@ for how in TERM INT; do
     env --default-signal=INT -u ORDAVO_TEST_MOVED_CLOCK PATH="$work/bin:$PATH" BUILD_DIR="$work/build" \
         setsid "$ORDAVO_ROOT/scripts/test" --fuzz 0 </dev/null >"$work/out" 2>&1 &
     script=$!
-    for _ in $(seq 1 200); do [ -s "$work/child" ] && break; sleep 0.05; done
-    if [ ! -s "$work/child" ]; then
+    if ! within 60 has_child; then
         echo "FAIL ($how): the build did not start: $(tr '\n' ' ' <"$work/out")"; failed=1; kill -KILL "$script"; continue
     fi
     stop_and_check "$how" "$script"

@@ -10,13 +10,10 @@ if [ "${1:-}" = --ibus ]; then
     ibus=1
     shift
 fi
+# Under a moved clock (scripts/test --at) the X server, the window manager, the input method and
+# the program read the run's one moved clock, as the servers do.
 exec {fd}<> <(:)
-# The X server and the window manager keep the real clock when the tests run on a moved one
-# (scripts/test --at runs everything under faketime): each faked process's clock starts at the
-# moment given when it starts, so the window manager's times would not agree with the program's
-# and it refuses to hand a window the focus.
-real_clock=(env -u LD_PRELOAD -u FAKETIME -u FAKETIME_DONT_FAKE_MONOTONIC -u FAKETIME_FORCE_MONOTONIC_FIX)
-"${real_clock[@]}" Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 display=""
 read -r -t 20 -u "$fd" display || true
@@ -29,7 +26,7 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 # The window manager sets its check window on the root as it takes the screen, well before it
 # handles a window's map request; it runs its start-up command once it is ready to. The command
 # marks the root, and the program starts after that. A busy machine may take many seconds.
-"${real_clock[@]}" openbox --sm-disable --startup "xprop -root -f _ORDAVO_WM_READY 8s -set _ORDAVO_WM_READY 1" \
+openbox --sm-disable --startup "xprop -root -f _ORDAVO_WM_READY 8s -set _ORDAVO_WM_READY 1" \
     >/dev/null 2>&1 &
 wm=$!
 ready=0
@@ -60,7 +57,7 @@ stop() {
     wait "$wm" "$xvfb" 2>/dev/null
     [ -n "$im_home" ] && rm -rf "$im_home"
 }
-bus_env=("${real_clock[@]}")
+bus_env=(env)
 if [ $ibus -eq 1 ]; then
     # The input method's settings live in a folder of the run's own: Hangul mode from the start,
     # and no key that switches it to Latin letters (Escape would).
@@ -68,7 +65,7 @@ if [ $ibus -eq 1 ]; then
     mkdir -p "$im_home/config/glib-2.0/settings" "$im_home/cache"
     printf "[org/freedesktop/ibus/engine/hangul]\ninitial-input-mode='hangul'\noff-keys=''\n" \
         >"$im_home/config/glib-2.0/settings/keyfile"
-    im_env=("${real_clock[@]}" XDG_CONFIG_HOME="$im_home/config" XDG_CACHE_HOME="$im_home/cache" GSETTINGS_BACKEND=keyfile)
+    im_env=(env XDG_CONFIG_HOME="$im_home/config" XDG_CACHE_HOME="$im_home/cache" GSETTINGS_BACKEND=keyfile)
     bus_env=("${im_env[@]}")
 fi
 # The desktop's session bus, which the program meets as it shows its first window (Qt's
@@ -105,10 +102,7 @@ if [ $ibus -eq 1 ]; then
 fi
 trap 'stop; exit 143' TERM
 trap 'stop; exit 130' INT
-# The program keeps the real clock too: under a moved one, a program on the test desktop now and
-# then never had its window shown. The server's clock stays moved, and the program takes its dates
-# from the server.
-"${real_clock[@]}" "$@" &
+"$@" &
 program=$!
 wait "$program"
 status=$?
