@@ -416,23 +416,29 @@ class TestYQText : public QObject {
     }
 
     // What the window writes (a stored value) is shown whole, whatever the limits, and stays so
-    // when the box is entered and left untouched: blanks, form and length as written.
+    // when the box is entered and left untouched, or edited back to it: blanks, form and length
+    // as written.
     void writtenTextShownWhole_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("chars");
         QTest::addColumn<QString>("text");
-        QTest::newRow("thirty syllables in 50 bytes") << 0 << 50 << 100 << QString(30, QChar(u'공'));
-        QTest::newRow("230 characters in 200") << 0 << 0 << 200 << QString(230, QChar(u'메'));
-        QTest::newRow("trailing blanks") << 0 << 10 << 0 << "abc  ";
-        QTest::newRow("a telephone as stored") << int(YQText::kTelNo) << 14 << 0 << "0212345678";
-        QTest::newRow("a time as stored") << int(YQText::kTime) << 0 << 0 << "9시";
+        QTest::addColumn<bool>("editedBack");  // a digit typed at the end and taken back
+        QTest::newRow("thirty syllables in 50 bytes") << 0 << 50 << 100 << QString(30, QChar(u'공')) << false;
+        QTest::newRow("230 characters in 200") << 0 << 0 << 200 << QString(230, QChar(u'메')) << false;
+        for (bool back : {false, true}) {
+            const char* how = back ? ", edited back" : "";
+            QTest::addRow("trailing blanks%s", how) << 0 << 10 << 0 << "abc  " << back;
+            QTest::addRow("a telephone as stored%s", how) << int(YQText::kTelNo) << 14 << 0 << "0212345678" << back;
+            QTest::addRow("a time as stored%s", how) << int(YQText::kTime) << 0 << 0 << "9시" << back;
+        }
     }
     void writtenTextShownWhole() {
         QFETCH(int, type);
         QFETCH(int, bytes);
         QFETCH(int, chars);
         QFETCH(QString, text);
+        QFETCH(bool, editedBack);
         box->setAcceptType(type);
         box->setMaxLength(bytes);
         box->setMaxChars(chars);
@@ -440,6 +446,12 @@ class TestYQText : public QObject {
         QCOMPARE(box->Text(), text);
         Enter();
         QTest::keyClick(in(), Qt::Key_End);
+        if (editedBack) {
+            Type(in(), "1");
+            QCOMPARE(in()->text(), text + "1");
+            QTest::keyClick(in(), Qt::Key_Backspace);
+            QCOMPARE(in()->text(), text);
+        }
         QTest::keyClick(in(), Qt::Key_Home);
         Leave();
         QCoreApplication::processEvents();
