@@ -646,6 +646,22 @@ class TestYQText : public QObject {
         QCOMPARE(in()->palette().color(QPalette::Base), QColor(Qt::white));
     }
 
+    // A number box entered and left untouched: the leave's own write of its zero ("0" in the
+    // box's format) is no change of the user's, also for the window's LostFocus handler.
+    void untouchedNumberLeftUnchanged() {
+        box->setAcceptType(YQText::kNumber);
+        box->setShowSeparate(true);
+        box->setDecPlace(2);
+        box->setText("0");
+        Enter();
+        int changedAtLeave = -1;
+        connect(box, &YQText::LostFocus, this, [&] { changedAtLeave = box->bChanged(); });
+        Leave();
+        QCOMPARE(in()->text(), QString("0.00"));
+        QCOMPARE(changedAtLeave, 0);
+        QVERIFY(!box->bChanged());
+    }
+
     // A window's Validate that cancels keeps the focus in the box before it moves: the box
     // neither leaves nor enters again, so the changed flag and the edit stay and typing goes on
     // where it was.
