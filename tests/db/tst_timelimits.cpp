@@ -29,11 +29,14 @@ namespace {
 // The limits the tests run with, in seconds.
 constexpr int kConnectLimit = 1;
 constexpr int kReadLimit = 1;
+constexpr int kWriteLimit = 1;
 
-void SetLimits(int connect, int read) {
+// The write limit is the read limit unless given.
+void SetLimits(int connect, int read, int write = 0) {
     platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout_seconds"), QString::number(connect));
     platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QString::number(read));
-    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"), QString::number(read));
+    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"),
+                             QString::number(write > 0 ? write : read));
 }
 
 QString StoredRows() { return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM ordavo_scratch.t_tl")); }
@@ -124,6 +127,9 @@ class TestTimeLimits : public QObject {
         // wait, and the box of the time-out, not a connect limit more and a connect box.
         QTest::newRow("quiet read, then a read") << "quiet read" << -1 << kNoAnswer << "0";
         QTest::newRow("write") << "write" << -1 << kCannotTell << "";
+        // A statement longer than the network's buffers hold: its sending waits for the server,
+        // and the write limit ends that wait while the read and connect limits are far off.
+        QTest::newRow("write larger than the buffers") << "long write" << -1 << kCannotTell << "";
         QTest::newRow("write in a transaction") << "transaction" << int(Transaction::Outcome::NotStored) << kNotStored << "0";
         // The lost COMMIT cannot be looked up while the server does not answer: nobody can tell,
         // and the caller says so (the connection adds no box).
@@ -141,6 +147,14 @@ class TestTimeLimits : public QObject {
             QVERIFY(t->ok());
             if (kind == QLatin1String("commit")) QVERIFY(t->Exec(QStringLiteral("INSERT INTO t_tl VALUES (1)"), 1));
         }
+        QString write = QStringLiteral("INSERT INTO t_tl VALUES (1)");
+        if (kind == QLatin1String("long write")) {
+            SetLimits(10, 10, kWriteLimit);
+            QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+            // 12 MB: more than the sending and receiving sockets take in (a few MB), and within
+            // the server's packet limit (16 MB).
+            write = QStringLiteral("INSERT INTO t_tl SELECT LENGTH('%1')").arg(QString(12 << 20, QLatin1Char('x')));
+        }
         QVERIFY(TestServer::Freeze());
         QElapsedTimer clock;
         clock.start();
@@ -157,8 +171,8 @@ class TestTimeLimits : public QObject {
                 raised = true;
             }
             QVERIFY(raised);
-        } else if (kind == QLatin1String("write")) {
-            db::ExecSQL(QStringLiteral("INSERT INTO t_tl VALUES (1)"));
+        } else if (kind.endsWith(QLatin1String("write"))) {
+            db::ExecSQL(write);
             QVERIFY(db::gConn[0]->affected_rows() < 0);
             QCOMPARE(db::gConn[0]->last_error(), 2013L);
         } else if (kind == QLatin1String("transaction")) {
@@ -172,11 +186,13 @@ class TestTimeLimits : public QObject {
         }
         const qint64 waited = clock.elapsed();
         QVERIFY(db::gConn[0]->TimedOut() || kind == QLatin1String("commit"));
-        // The read limit, and for the COMMIT's look-up the connect limit as well; the margin is
-        // for a busy machine and stays under a second limit more.
-        const qint64 most = (kReadLimit + (kind == QLatin1String("commit") ? kConnectLimit : 0)) * 1000 + 900;
-        qInfo("%s: ended after %lld ms (limit %d s)", qPrintable(kind), waited, kReadLimit);
-        QVERIFY2(waited >= kReadLimit * 1000 - 50 && waited <= most, qPrintable(QString::number(waited)));
+        // The read limit (the write limit for the long write), and for the COMMIT's look-up the
+        // connect limit as well; the margin is for a busy machine and stays under a second limit
+        // more.
+        const int limit = kind == QLatin1String("long write") ? kWriteLimit : kReadLimit;
+        const qint64 most = (limit + (kind == QLatin1String("commit") ? kConnectLimit : 0)) * 1000 + 900;
+        qInfo("%s: ended after %lld ms (limit %d s)", qPrintable(kind), waited, limit);
+        QVERIFY2(waited >= limit * 1000 - 50 && waited <= most, qPrintable(QString::number(waited)));
         QCOMPARE(got, outcome);
         if (note.isEmpty()) {
             QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts()));
