@@ -54,12 +54,10 @@ class YQText : public ControlBase {
 
     QLineEdit* txtBox() const { return txtBox_; }
 
-    // In a number box with separators, the plain number with DecPlace decimals (more where the
-    // program wrote a value with more).
+    // In a number box with separators, the plain number with DecPlace decimals.
     QString Text() const;
     // The program's write: the box shows v, and is unchanged (bChanged false) until the user
-    // changes it. A number box with separators shows v with separators and DecPlace decimals, or
-    // as many as v's value has where it has more: the value is never rounded or cut.
+    // changes it.
     void setText(const QString& v);
     int ConvertCase() const { return convertCase_; }
     void setConvertCase(int v) { convertCase_ = v; }
