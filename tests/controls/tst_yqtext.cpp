@@ -416,23 +416,29 @@ class TestYQText : public QObject {
     }
 
     // What the window writes (a stored value) is shown whole, whatever the limits, and stays so
-    // when the box is entered and left untouched: blanks, form and length as written.
+    // when the box is entered and left untouched, or edited back to it: blanks, form and length
+    // as written.
     void writtenTextShownWhole_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("chars");
         QTest::addColumn<QString>("text");
-        QTest::newRow("thirty syllables in 50 bytes") << 0 << 50 << 100 << QString(30, QChar(u'공'));
-        QTest::newRow("230 characters in 200") << 0 << 0 << 200 << QString(230, QChar(u'메'));
-        QTest::newRow("trailing blanks") << 0 << 10 << 0 << "abc  ";
-        QTest::newRow("a telephone as stored") << int(YQText::kTelNo) << 14 << 0 << "0212345678";
-        QTest::newRow("a time as stored") << int(YQText::kTime) << 0 << 0 << "9시";
+        QTest::addColumn<bool>("editedBack");  // a digit typed at the end and taken back
+        QTest::newRow("thirty syllables in 50 bytes") << 0 << 50 << 100 << QString(30, QChar(u'공')) << false;
+        QTest::newRow("230 characters in 200") << 0 << 0 << 200 << QString(230, QChar(u'메')) << false;
+        for (bool back : {false, true}) {
+            const char* how = back ? ", edited back" : "";
+            QTest::addRow("trailing blanks%s", how) << 0 << 10 << 0 << "abc  " << back;
+            QTest::addRow("a telephone as stored%s", how) << int(YQText::kTelNo) << 14 << 0 << "0212345678" << back;
+            QTest::addRow("a time as stored%s", how) << int(YQText::kTime) << 0 << 0 << "9시" << back;
+        }
     }
     void writtenTextShownWhole() {
         QFETCH(int, type);
         QFETCH(int, bytes);
         QFETCH(int, chars);
         QFETCH(QString, text);
+        QFETCH(bool, editedBack);
         box->setAcceptType(type);
         box->setMaxLength(bytes);
         box->setMaxChars(chars);
@@ -440,6 +446,12 @@ class TestYQText : public QObject {
         QCOMPARE(box->Text(), text);
         Enter();
         QTest::keyClick(in(), Qt::Key_End);
+        if (editedBack) {
+            Type(in(), "1");
+            QCOMPARE(in()->text(), text + "1");
+            QTest::keyClick(in(), Qt::Key_Backspace);
+            QCOMPARE(in()->text(), text);
+        }
         QTest::keyClick(in(), Qt::Key_Home);
         Leave();
         QCoreApplication::processEvents();
@@ -632,6 +644,22 @@ class TestYQText : public QObject {
         Leave();
         QCOMPARE(lost, 1);
         QCOMPARE(in()->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+
+    // A number box entered and left untouched: the leave's own write of its zero ("0" in the
+    // box's format) is no change of the user's, also for the window's LostFocus handler.
+    void untouchedNumberLeftUnchanged() {
+        box->setAcceptType(YQText::kNumber);
+        box->setShowSeparate(true);
+        box->setDecPlace(2);
+        box->setText("0");
+        Enter();
+        int changedAtLeave = -1;
+        connect(box, &YQText::LostFocus, this, [&] { changedAtLeave = box->bChanged(); });
+        Leave();
+        QCOMPARE(in()->text(), QString("0.00"));
+        QCOMPARE(changedAtLeave, 0);
+        QVERIFY(!box->bChanged());
     }
 
     // A window's Validate that cancels keeps the focus in the box before it moves: the box

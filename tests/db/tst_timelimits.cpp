@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "platform/AppError.h"
 #include "platform/Config.h"
 #include "platform/InputDiscard.h"
+#include "support/FaultTable.h"
 #include "support/TestSupport.h"
 
 using db::Transaction;
@@ -29,11 +31,17 @@ namespace {
 // The limits the tests run with, in seconds.
 constexpr int kConnectLimit = 1;
 constexpr int kReadLimit = 1;
+constexpr int kWriteLimit = 1;
+// The connect and read limits of the long write: far past its write limit, so that only the write
+// limit can end its wait before the server is thawed (at a third of them).
+constexpr int kFarLimit = 30;
 
-void SetLimits(int connect, int read) {
+// The write limit is the read limit unless given.
+void SetLimits(int connect, int read, int write = 0) {
     platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("connect_timeout_seconds"), QString::number(connect));
     platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QString::number(read));
-    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"), QString::number(read));
+    platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("write_timeout_seconds"),
+                             QString::number(write > 0 ? write : read));
 }
 
 QString StoredRows() { return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM ordavo_scratch.t_tl")); }
@@ -124,6 +132,9 @@ class TestTimeLimits : public QObject {
         // wait, and the box of the time-out, not a connect limit more and a connect box.
         QTest::newRow("quiet read, then a read") << "quiet read" << -1 << kNoAnswer << "0";
         QTest::newRow("write") << "write" << -1 << kCannotTell << "";
+        // A statement longer than the network's buffers hold: its sending waits for the server,
+        // and the write limit ends that wait while the read and connect limits are far off.
+        QTest::newRow("write larger than the buffers") << "long write" << -1 << kCannotTell << "";
         QTest::newRow("write in a transaction") << "transaction" << int(Transaction::Outcome::NotStored) << kNotStored << "0";
         // The lost COMMIT cannot be looked up while the server does not answer: nobody can tell,
         // and the caller says so (the connection adds no box).
@@ -141,7 +152,25 @@ class TestTimeLimits : public QObject {
             QVERIFY(t->ok());
             if (kind == QLatin1String("commit")) QVERIFY(t->Exec(QStringLiteral("INSERT INTO t_tl VALUES (1)"), 1));
         }
+        QString write = QStringLiteral("INSERT INTO t_tl VALUES (1)");
+        const bool longWrite = kind == QLatin1String("long write");
+        if (longWrite) {
+            SetLimits(kFarLimit, kFarLimit, kWriteLimit);
+            QVERIFY(TestServer::ConnectSession(QStringLiteral("ordavo_scratch")));
+            // 12 MB of letters and digits at random: more than the sending and receiving sockets
+            // take in (a few MB) also after the connection's compression, and within the server's
+            // packet limit (16 MB).
+            static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+            QRandomGenerator random(7);
+            QString text(12 << 20, Qt::Uninitialized);
+            for (QChar& c : text) c = QLatin1Char(kChars[random.bounded(int(sizeof kChars) - 1)]);
+            write = QStringLiteral("INSERT INTO t_tl SELECT LENGTH('%1')").arg(text);
+        }
         QVERIFY(TestServer::Freeze());
+        // A write that no limit ends goes through once the server is thawed.
+        std::optional<testing::ThawWatch> watch;
+        if (longWrite) watch.emplace(kFarLimit * 1000 / 3);
+        const long runOutBefore = db::cMySQL::WaitsRunOut();
         QElapsedTimer clock;
         clock.start();
         int got = -1;
@@ -157,8 +186,9 @@ class TestTimeLimits : public QObject {
                 raised = true;
             }
             QVERIFY(raised);
-        } else if (kind == QLatin1String("write")) {
-            db::ExecSQL(QStringLiteral("INSERT INTO t_tl VALUES (1)"));
+        } else if (kind.endsWith(QLatin1String("write"))) {
+            db::ExecSQL(write);
+            if (watch) QVERIFY2(!watch->Stop(), "the write went on until the server was thawed: no limit ended its wait");
             QVERIFY(db::gConn[0]->affected_rows() < 0);
             QCOMPARE(db::gConn[0]->last_error(), 2013L);
         } else if (kind == QLatin1String("transaction")) {
@@ -172,11 +202,15 @@ class TestTimeLimits : public QObject {
         }
         const qint64 waited = clock.elapsed();
         QVERIFY(db::gConn[0]->TimedOut() || kind == QLatin1String("commit"));
-        // The read limit, and for the COMMIT's look-up the connect limit as well; the margin is
-        // for a busy machine and stays under a second limit more.
-        const qint64 most = (kReadLimit + (kind == QLatin1String("commit") ? kConnectLimit : 0)) * 1000 + 900;
-        qInfo("%s: ended after %lld ms (limit %d s)", qPrintable(kind), waited, kReadLimit);
-        QVERIFY2(waited >= kReadLimit * 1000 - 50 && waited <= most, qPrintable(QString::number(waited)));
+        // The read limit, and for the COMMIT's look-up the connect limit as well; the margin is for
+        // a busy machine and stays under a second limit more. The long write: one wait ran out,
+        // before the watch thawed the server, which only its write limit can end so soon.
+        const int limit = longWrite ? kWriteLimit : kReadLimit;
+        if (longWrite) QCOMPARE(db::cMySQL::WaitsRunOut() - runOutBefore, 1L);
+        const qint64 most = longWrite ? kFarLimit * 1000 / 3
+                                      : (limit + (kind == QLatin1String("commit") ? kConnectLimit : 0)) * 1000 + 900;
+        qInfo("%s: ended after %lld ms (limit %d s)", qPrintable(kind), waited, limit);
+        QVERIFY2(waited >= limit * 1000 - 50 && waited <= most, qPrintable(QString::number(waited)));
         QCOMPARE(got, outcome);
         if (note.isEmpty()) {
             QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(BoxTexts()));

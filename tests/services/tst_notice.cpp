@@ -129,14 +129,29 @@ class TstNotice : public QObject {
         QCOMPARE(stubs::ReadFile(LocalPath("없는파일.txt")), QByteArray("local"));
     }
 
-    // A hostile name: refused before any connection; nothing written outside the folder.
+    // A hostile name: refused before any connection; nothing written or opened outside the
+    // folder, also where a file beside the folder has the length of the server's file (a copy
+    // that would count as current).
+    void hostileName_data() {
+        QTest::addColumn<bool>("besideFolder");
+        QTest::newRow("no file beside the folder") << false;
+        QTest::newRow("a file of the server's length beside the folder") << true;
+    }
     void hostileName() {
+        QFETCH(bool, besideFolder);
         Put("image/evil.txt", "evil");
+        const QString beside = QFileInfo(FrmNotice::GetAttachDir()).absolutePath() + "/evil.txt";
+        QFile::remove(beside);
+        if (besideFolder) QVERIFY(stubs::WriteFile(beside, "mine"));
         Download("../evil.txt");
         QCOMPARE(Env().messages->boxes.size(), 1);
         QCOMPARE(Env().messages->boxes[0].text, QString("파일명을 알수 없습니다."));
         QVERIFY(Env().processes->opened.isEmpty());
-        QVERIFY(!QFile::exists(QFileInfo(FrmNotice::GetAttachDir()).absolutePath() + "/evil.txt"));
+        if (besideFolder)
+            QCOMPARE(stubs::ReadFile(beside), QByteArray("mine"));
+        else
+            QVERIFY(!QFile::exists(beside));
+        QFile::remove(beside);
     }
 
     // No attachment name: the button does nothing.
