@@ -21,6 +21,17 @@ constexpr int kDisabledGrey = 224 + 256 * 224 + 65536 * 224;
 int TwipsToPxY(int twips) {
     return int(twips / platform::TwipsPerPixelY());
 }
+
+// The decimals a number box with separators shows for text: DecPlace, or more where the text's
+// value has more (a value the program wrote), so that the value is not rounded or cut. Zeros at
+// the end of the decimals are no part of the value.
+int ShownDecimals(const QString& text, int decPlace) {
+    NumberParts p;
+    if (!ReadsAsNumber(text, &p)) return decPlace;
+    qsizetype n = p.fracDigits.size();
+    while (n > 0 && p.fracDigits.at(n - 1) == u'0') --n;
+    return std::max(decPlace, int(n));
+}
 }  // namespace
 
 YQText::YQText(QWidget* parent) : ControlBase(parent), txtBox_(new QLineEdit(this)) {
@@ -46,7 +57,7 @@ YQText::YQText(QWidget* parent) : ControlBase(parent), txtBox_(new QLineEdit(thi
 
 QString YQText::Text() const {
     const QString t = txtBox_->text();
-    if (acceptType_ == kNumber && showSeparate_) return NumberRead(t, decPlace_);
+    if (acceptType_ == kNumber && showSeparate_) return NumberRead(t, ShownDecimals(t, decPlace_));
     return t;
 }
 
@@ -60,7 +71,7 @@ void YQText::setText(const QString& v) {
 void YQText::ShowText(const QString& v) {
     WriteInner(v);
     if (acceptType_ == kNumber && showSeparate_)
-        WriteInner(NumberWrite(txtBox_->text(), decPlace_));
+        WriteInner(NumberWrite(txtBox_->text(), ShownDecimals(txtBox_->text(), decPlace_)));
 }
 
 void YQText::setAcceptType(int v) {
@@ -357,7 +368,9 @@ void YQText::OnTextChanged() {
     if (acceptType_ == kNumber && showSeparate_) {
         QString n;
         int caret = 0;
-        if (ReformatNumber(txtBox_->text(), txtBox_->cursorPosition(), decPlace_, &n, &caret)) {
+        // The user's entry is held to DecPlace; what the program writes keeps its decimals.
+        const int d = writing_ ? ShownDecimals(txtBox_->text(), decPlace_) : decPlace_;
+        if (ReformatNumber(txtBox_->text(), txtBox_->cursorPosition(), d, &n, &caret)) {
             guard_ = true;
             txtBox_->setText(n);
             guard_ = false;

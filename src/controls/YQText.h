@@ -54,10 +54,12 @@ class YQText : public ControlBase {
 
     QLineEdit* txtBox() const { return txtBox_; }
 
-    // In a number box with separators, the plain number with DecPlace decimals.
+    // In a number box with separators, the plain number with DecPlace decimals (more where the
+    // program wrote a value with more).
     QString Text() const;
     // The program's write: the box shows v, and is unchanged (bChanged false) until the user
-    // changes it.
+    // changes it. A number box with separators shows v with separators and DecPlace decimals, or
+    // as many as v's value has where it has more: the value is never rounded or cut.
     void setText(const QString& v);
     int ConvertCase() const { return convertCase_; }
     void setConvertCase(int v) { convertCase_ = v; }

@@ -119,6 +119,40 @@ class TestYQText : public QObject {
         QCOMPARE(testing::Env().beeps, 1);
     }
 
+    // A number the program writes into a box with separators is kept as written: more decimals
+    // than DecPlace are shown and read back, not rounded or cut, also after an untouched visit.
+    void writtenNumberKept_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("1234.567 at 2") << 2 << "1234.567" << "1,234.567" << "1234.567";
+        QTest::newRow("1234.565 at 2") << 2 << "1234.565" << "1,234.565" << "1234.565";
+        QTest::newRow("-0.125 at 0") << 0 << "-0.125" << "-0.125" << "-0.125";
+        QTest::newRow("1234567.5 at 0") << 0 << "1234567.5" << "1,234,567.5" << "1234567.5";
+        QTest::newRow("1234.5 at 2 takes the places") << 2 << "1234.5" << "1,234.50" << "1234.50";
+        QTest::newRow("1234 at 2 takes the places") << 2 << "1234" << "1,234.00" << "1234.00";
+        QTest::newRow("1250.00 at 0, the same value") << 0 << "1250.00" << "1,250" << "1250";
+    }
+    void writtenNumberKept() {
+        QFETCH(int, decimals);
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        QFETCH(QString, read);
+        box->setAcceptType(YQText::kNumber);
+        box->setShowSeparate(true);
+        box->setDecPlace(decimals);
+        box->setText(written);
+        QCOMPARE(in()->text(), shown);
+        QCOMPARE(box->Text(), read);
+        QVERIFY(!box->bChanged());
+        Enter();
+        Leave();
+        QCOMPARE(in()->text(), shown);
+        QCOMPARE(box->Text(), read);
+        QVERIFY(!box->bChanged());
+    }
+
     void numberBoxWithoutDecimals() {
         box->setAcceptType(YQText::kNumber);
         box->setShowSeparate(true);
