@@ -30,6 +30,9 @@ constexpr double kGap = 4;            // points between the header, the grid and
 constexpr double kPad = 2;            // points of padding left and right in a cell
 constexpr double kPlaceGap = 6;       // points at least between two places of a header or footer line
 constexpr double kNarrowMin = 36;     // points a column that gives way to the page keeps at least
+// A text printed on a device of low resolution (a PDF file at 300 dpi) measures up to a few
+// hundredths wider than at a printer's 1200 dpi; a column sized to its texts leaves that room.
+constexpr double kDeviceSlack = 1.03;
 
 QColor Gray(const QColor& c) {
     const int g = qGray(c.rgb());
@@ -258,6 +261,8 @@ void GridPrinter::Layout() {
     } else if (s_.fitAcross && total > 0) {
         scale_ = scaleOf(orientation_);
     }
+    // Columns that give way and cut a text short take the room the page has left.
+    if (scale_ == 1) WidenToPage(widthOf(orientation_), total);
     paperW_ = orientation_ == kPrintLandscape ? a4.height() : a4.width();
     paperH_ = orientation_ == kPrintLandscape ? a4.width() : a4.height();
 
@@ -320,7 +325,7 @@ void GridPrinter::JobPages(int* first, int* last) const {
     }
 }
 
-double GridPrinter::TextNeed(int col) const {
+double GridPrinter::TextNeed(int col, double* whole) const {
     // The metrics of each font the column's cells use, measured once.
     std::vector<std::pair<QString, PrinterMetrics>> metrics;
     const auto width = [&](const CellLook& look) {
@@ -330,11 +335,14 @@ double GridPrinter::TextNeed(int col) const {
         if (it == metrics.end()) it = metrics.insert(metrics.end(), {key, PrinterMetrics(f)});
         return it->second.Width(look.display);
     };
-    double widest = 0;
+    double widest = 0, least = 0;
     const auto take = [&](int row) {
         const CellLook look = model_->Look(col, row);
         if (look.display.isEmpty() || look.cellType == kCellTypeCheckBox || look.cellType == kCellTypeButton) return;
-        widest = std::max(widest, width(look));
+        const double w = width(look);
+        widest = std::max(widest, w);
+        // A number prints whole on half its left padding (PaintCell).
+        least = std::max(least, w * kDeviceSlack + (look.cellType == kCellTypeNumber ? kPad : 2 * kPad) + 1);
     };
     for (int row : rows_) take(row);
     // The column's own headings; a heading that spans columns has their room.
@@ -343,9 +351,31 @@ double GridPrinter::TextNeed(int col) const {
         if (model_->SpanAt(col, addr, &ac, &ar, &nc, &nr) && nc > 1) continue;
         take(addr);
     }
-    // The padding on both sides, and a point for the small differences between one device's text
+    // The padding on both sides, and room for the small differences between one device's text
     // widths and another's.
-    return widest > 0 ? widest + 2 * kPad + 1 : 0;
+    if (whole) *whole = least;
+    return widest > 0 ? widest * kDeviceSlack + 2 * kPad + 1 : 0;
+}
+
+void GridPrinter::WidenToPage(double pageW, double total) {
+    if (total >= pageW || s_.narrowCols.empty()) return;
+    // The columns that give way whose texts are cut short, with the width each lacks.
+    std::vector<size_t> cut;
+    std::vector<double> lack;
+    double lacking = 0;
+    for (size_t i = 0; i < cols_.size(); ++i) {
+        if (std::find(s_.narrowCols.begin(), s_.narrowCols.end(), cols_[i]) == s_.narrowCols.end()) continue;
+        double whole = 0;
+        const double need = TextNeed(cols_[i], &whole);
+        if (whole <= colW_[i]) continue;
+        cut.push_back(i);
+        lack.push_back(need - colW_[i]);
+        lacking += lack.back();
+    }
+    if (lacking <= 0) return;
+    // Where the page has less room than they lack, each gets its share of it.
+    const double k = std::min(1.0, (pageW - total) / lacking);
+    for (size_t j = 0; j < cut.size(); ++j) colW_[cut[j]] += lack[j] * k;
 }
 
 double GridPrinter::NarrowToPage(double pageW) {

@@ -19,7 +19,8 @@
 // in the orientation of its settings.
 //
 // Sizes follow the screen: column widths as the grid shows them (the columns the settings let
-// give way narrowed to the page first), row heights in points. A cell prints its text as the
+// give way narrowed to the page first, or widened into the room the page leaves where they cut a
+// text short), row heights in points. A cell prints its text as the
 // grid shows it: a text wider than its cell ends in an ellipsis, a number that does not fit
 // prints as # marks; a button cell prints no caption.
 //
@@ -68,7 +69,9 @@ struct GridPrintSettings {
     // Columns that give way when the printed columns are wider than the page, until the columns
     // fit across one page: first each gives up the room its texts do not use, in proportion to
     // it; where that is not enough, they narrow together in proportion to their widths (half an
-    // inch at least), and their texts then end in an ellipsis. Other columns keep their widths.
+    // inch at least), and their texts then end in an ellipsis. Where the printed columns are
+    // narrower than the page, those of them that cut a text short take the room left, up to what
+    // their texts need. Other columns keep their widths.
     std::vector<int> narrowCols;
     // Keeps the printed columns on one page across: where they are wider than the page, the
     // headings and rows print smaller, to the page's width in the orientation and margins of the
@@ -165,8 +168,13 @@ class GridPrinter {
     // goes first: a text is cut short only where no column that gives way has room left.
     double NarrowToPage(double pageW);
     // The width (points) a column needs to print the texts of its printed rows and its own
-    // headings whole; 0 when it has none.
-    double TextNeed(int col) const;
+    // headings whole; 0 when it has none. whole, when given, gets the least width at which the
+    // cells print every text whole (a number needs less padding than a text).
+    double TextNeed(int col, double* whole = nullptr) const;
+    // Widens the columns of the settings' narrowCols that cut a text short, where the printed
+    // columns (total points) leave room on a page pageW points wide: each up to what its texts
+    // need, by a share of the room in proportion to what it lacks where the room is less.
+    void WidenToPage(double pageW, double total);
 
     SpreadGrid* grid_;
     const SheetModel* model_;

@@ -270,6 +270,18 @@ struct NumberShape {
         for (double p = 10; a >= p && digits < 400; p *= 10) ++digits;
         return {s.cellStyle, s.rowStyle, s.flags, s.num < 0, digits};
     }
+    // Whether the number may show with other whole digits or another sign than it has: rounded
+    // to the decimals its cell shows, a number within half of the next power of ten gains a digit
+    // (9.6 at no decimals shows "10", 999,999.5 shows "1,000,000") and a negative one within half
+    // of zero may lose its sign (-0.4 shows "0"). Such a number belongs to no shape. The margin
+    // covers the rounding of the shown text, which rounds the number's 15 significant digits.
+    static bool MayRoundAcross(const grid::SheetModel::CellSource& s) {
+        const double a = std::fabs(s.num);
+        double p = 10;
+        while (a >= p && p < 1e300) p *= 10;
+        const double margin = 1e-13 * p;
+        return a + 0.5 + margin >= p || (s.num < 0 && a <= 0.5 + margin);
+    }
     bool operator==(const NumberShape& o) const {
         return cellStyle == o.cellStyle && rowStyle == o.rowStyle && flags == o.flags && negative == o.negative &&
                digits == o.digits;
@@ -360,7 +372,8 @@ void FitColumnsToContent(grid::SpreadGrid* list, int room) {
         // once: cells of equal value and styles (lists repeat their dates, names and codes), and
         // the numbers of a number column that have one shape (styles, sign and count of whole
         // digits), which show as many characters in the same places: such a group is taken as its
-        // first number with every digit made the font's widest, as wide as any of them can be.
+        // first number with every digit made the font's widest, as wide as any of them can be. A
+        // number whose shown text may round to more digits or drop its sign is taken as it shows.
         // Measuring a whole text costs far more than adding up the widths of its characters,
         // which are looked up once a fit: that sum is the text's width but for kerning, which
         // takes at most a little off it or adds a little. The texts are measured exactly from the
@@ -388,7 +401,9 @@ void FitColumnsToContent(grid::SpreadGrid* list, int room) {
             if (src == above) continue;
             above = src;
             NumberShape shape{};
-            if (src.IsNumber()) {
+            // A number that may show as another shape than its own is taken as it shows, alone.
+            const bool shaped = src.IsNumber() && !NumberShape::MayRoundAcross(src);
+            if (shaped) {
                 shape = NumberShape::Of(src);
                 if (auto it = shapes.constFind(shape); it != shapes.constEnd() && *it) continue;
             }
@@ -397,7 +412,7 @@ void FitColumnsToContent(grid::SpreadGrid* list, int room) {
             if (seen.size() == known) continue;
             const grid::CellLook look = m->Look(c, r);
             bool widest = false;  // a number of a shape taken whole
-            if (src.IsNumber()) {
+            if (shaped) {
                 auto it = shapes.constFind(shape);
                 if (it == shapes.constEnd()) it = shapes.insert(shape, look.cellType == grid::kCellTypeNumber);
                 widest = *it;

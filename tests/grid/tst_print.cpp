@@ -87,6 +87,8 @@ class TestPrint : public QObject {
     void cellTextsAsTheGridShows();
     void narrowColumnsGiveWay_data();
     void narrowColumnsGiveWay();
+    void narrowColumnsTakeTheRoomLeft_data();
+    void narrowColumnsTakeTheRoomLeft();
 };
 
 void TestPrint::codes_data() {
@@ -505,6 +507,77 @@ void TestPrint::fitAcrossPrintsTextsWhole() {
     // Without the wide columns it fits, and prints at its own size.
     sp.setMaxCols(4);
     QCOMPARE(GridPrinter(&sp).Scale(), 1.0);
+}
+
+// A list narrower than its page, with a text cut short in every column: the columns that give way
+// and cut a text (a name, a size, an amount shown as # marks) take the room the page leaves, up to
+// what their texts need; one that gives way whose
+// texts fit keeps its width, and so does a column that does not give way (its amount stays # marks).
+// Where the room is less than they lack, they share it: their texts still end in an ellipsis, more
+// of them prints than at the grid's widths, and nothing runs past the margins.
+void TestPrint::narrowColumnsTakeTheRoomLeft_data() {
+    QTest::addColumn<int>("repeat");  // how often the long texts say their words
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("room enough") << 1 << true;
+    QTest::newRow("too little room") << 5 << false;
+}
+
+void TestPrint::narrowColumnsTakeTheRoomLeft() {
+    QFETCH(int, repeat);
+    QFETCH(bool, whole);
+    QTemporaryDir dir;
+    SpreadGrid sp;
+    sp.setMaxCols(5);
+    sp.setMaxRows(3);
+    const QStringList heads{QStringLiteral("코드"), QStringLiteral("품명"), QStringLiteral("금액"),
+                            QStringLiteral("규격"), QStringLiteral("수")};
+    const double widths[] = {8, 10, 5, 8, 3};
+    for (int c = 1; c <= 5; ++c) {
+        sp.SetText(c, 0, heads[c - 1]);
+        sp.SetColWidth(c, widths[c - 1]);
+    }
+    SetNumberCell(&sp, 3, 0);
+    SetNumberCell(&sp, 5, 0);
+    for (int r = 1; r <= 3; ++r) {
+        sp.SetText(1, r, QStringLiteral("A000%1").arg(r));
+        sp.SetText(2, r, QStringLiteral("사무용품 '추가' 세트 %1 ").arg(r).repeated(repeat).trimmed());
+        sp.SetText(3, r, 123456789 + r);
+        sp.SetText(4, r, QStringLiteral("가나다라마바사아 %1 ").arg(r).repeated(repeat).trimmed());
+        sp.SetText(5, r, 1234567 + r);
+    }
+    const QString plain = PrintToPdf(sp, dir.filePath(QStringLiteral("plain.pdf")));
+    QVERIFY(!plain.isEmpty());
+    PrintSettings(&sp).narrowCols = {1, 2, 3, 4};
+    const GridPrinter gp(&sp);
+    QCOMPARE(gp.PageCount(), 1);
+    const QString printed = PrintToPdf(sp, dir.filePath(QStringLiteral("print.pdf")));
+    const printkit::PdfDoc plainDoc = printkit::PdfBoxes(plain);
+    const QList<printkit::PdfWord> plainName = plainDoc.Find(QStringLiteral("사무용품"));
+    QVERIFY(!plainName.isEmpty());
+    for (const QString& pdf : {printed}) {
+        QCOMPARE(printkit::PdfPages(pdf), 1);
+        const QString words = printkit::PdfWords(pdf, 1);
+        QVERIFY2(words.contains(QStringLiteral("##")), qPrintable(words));
+        QVERIFY2(!words.contains(QStringLiteral("1,234,56")), qPrintable(words));
+        const printkit::PdfDoc doc = printkit::PdfBoxes(pdf);
+        for (const printkit::PdfWord& w : doc.words) QVERIFY2(doc.InsideMargins(w, 18, 18), qPrintable(w.text));
+        // The code column's texts fit: the name column starts where it did.
+        const QList<printkit::PdfWord> name = doc.Find(QStringLiteral("사무용품"));
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(std::abs(name[0].box.left() - plainName[0].box.left()) < 0.5,
+                 qPrintable(QStringLiteral("%1 against %2").arg(name[0].box.left()).arg(plainName[0].box.left())));
+        if (whole) {
+            QVERIFY2(!words.contains(QStringLiteral("…")), qPrintable(words));
+            for (int r = 1; r <= 3; ++r)
+                for (int c = 2; c <= 4; ++c) {
+                    const QString text = printkit::Squeezed(sp.Model()->DisplayText(c, r));
+                    QVERIFY2(words.contains(text), qPrintable(text + QStringLiteral(" in ") + words));
+                }
+        } else {
+            QVERIFY2(words.contains(QStringLiteral("…")), qPrintable(words));
+            QVERIFY2(words.size() > printkit::PdfWords(plain, 1).size(), qPrintable(words));
+        }
+    }
 }
 
 ORDAVO_TEST_MAIN(TestPrint)

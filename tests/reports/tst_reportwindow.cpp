@@ -105,6 +105,8 @@ class TestReportWindow : public QObject {
     void escCloses_data();
     void escCloses();
     void fitShowsEveryCellWhole();
+    void fitMeasuresNumbersAsShown_data();
+    void fitMeasuresNumbersAsShown();
 };
 
 void TestReportWindow::functionKeys_data() {
@@ -307,6 +309,19 @@ void TestReportWindow::escCloses() {
 // of a number column with separators, those of a text column as written, a bold row's, a text
 // that a cell shows in a larger font than the other cells holding it, and a short text of wide
 // syllables beside a longer one of narrow letters.
+// Every cell of the list shows its text whole in its column's width.
+static void VerifyEveryCellWhole(const grid::SpreadGrid& g) {
+    const grid::SheetModel* m = g.Model();
+    for (int c = 1; c <= g.MaxCols(); ++c)
+        for (int r = 1; r <= g.MaxRows(); ++r) {
+            const grid::CellLook look = m->Look(c, r);
+            const int need = QFontMetrics(g.CellFont(look)).horizontalAdvance(look.display) + 2 * grid::kCellTextMargin + 1;
+            const int has = g.ColWidthToPixels(g.ColWidth(c));
+            QVERIFY2(has >= need, qPrintable(QStringLiteral("column %1 row %2: \"%3\" needs %4 pixels, has %5")
+                                                 .arg(c).arg(r).arg(look.display).arg(need).arg(has)));
+        }
+}
+
 void TestReportWindow::fitShowsEveryCellWhole() {
     grid::SpreadGrid g;
     g.setMaxCols(4);
@@ -339,15 +354,35 @@ void TestReportWindow::fitShowsEveryCellWhole() {
     g.setRow(400);
     g.setFontBold(true);
     reports::FitColumnsToContent(&g, 2000);
-    const grid::SheetModel* m = g.Model();
-    for (int c = 1; c <= 4; ++c)
-        for (int r = 1; r <= 400; ++r) {
-            const grid::CellLook look = m->Look(c, r);
-            const int need = QFontMetrics(g.CellFont(look)).horizontalAdvance(look.display) + 2 * grid::kCellTextMargin + 1;
-            const int has = g.ColWidthToPixels(g.ColWidth(c));
-            QVERIFY2(has >= need, qPrintable(QStringLiteral("column %1 row %2: \"%3\" needs %4 pixels, has %5")
-                                                 .arg(c).arg(r).arg(look.display).arg(need).arg(has)));
-        }
+    VerifyEveryCellWhole(g);
+}
+
+// Numbers whose shown text has more whole digits than the number (9.6 at no decimals shows "10",
+// 999,999.5 shows "1,000,000", 9.996 at two decimals shows "10.00") or no sign (-0.4 shows "0"),
+// after a number of their own count of digits and sign: the fit measures the texts as they show.
+void TestReportWindow::fitMeasuresNumbersAsShown_data() {
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("gains a digit") << 0 << QList<double>{5.2, 9.6};
+    QTest::newRow("gains a digit group") << 0 << QList<double>{123456, 999999.5};
+    QTest::newRow("gains a digit at two decimals") << 2 << QList<double>{1.25, 9.996};
+    QTest::newRow("loses its sign") << 0 << QList<double>{-0.4, -5};
+}
+void TestReportWindow::fitMeasuresNumbersAsShown() {
+    QFETCH(int, decimals);
+    QFETCH(QList<double>, values);
+    grid::SpreadGrid g;
+    g.setMaxCols(1);
+    g.setMaxRows(int(values.size()));
+    g.setCol(1);
+    g.setRow(-1);
+    g.setCellType(grid::kCellTypeNumber);
+    g.setTypeNumberDecPlaces(decimals);
+    g.setTypeNumberShowSep(true);
+    g.SetColWidth(1, 1);
+    for (int r = 1; r <= int(values.size()); ++r) g.SetText(1, r, values[r - 1]);
+    reports::FitColumnsToContent(&g, 2000);
+    VerifyEveryCellWhole(g);
 }
 
 ORDAVO_TEST_MAIN_ON_SCREEN(TestReportWindow, 1600, 900)
