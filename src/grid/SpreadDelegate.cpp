@@ -19,6 +19,8 @@ namespace {
 // Set on a number cell's editor from the refusal of an entry until its message is shown; the keys
 // typed meanwhile are swallowed, so that they cannot start another number before it is read.
 const char* const kRefusedEntry = "refusedEntry";
+// The pixels the active cell's frame takes inside the cell's edges (the widest cursor's).
+constexpr int kFrameWidth = 2;
 }  // namespace
 
 QString ShownCellText(const QString& display, bool number, const QFontMetrics& fm, int width) {
@@ -108,7 +110,10 @@ void SpreadDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         p->setPen(ToQColor(look.borderRight));
         p->drawLine(own.right(), own.top(), own.right(), own.bottom());
     }
-    if (grid_->OperationMode() < kOpRowMode && grid_->IsActiveCell(col, row) && !grid_->IsEditing()) {
+    // The active cell is framed. A grid that keeps its editor open on the active cell frames it
+    // around the editor, which stands inside the frame: otherwise nothing would show the cell.
+    if (grid_->OperationMode() < kOpRowMode && grid_->IsActiveCell(col, row) &&
+        (!grid_->IsEditing() || grid_->EditModePermanent())) {
         QPen pen(Qt::black);
         pen.setWidth(grid_->CursorStyle() == 2 ? 1 : 2);
         p->setPen(pen);
@@ -191,7 +196,8 @@ void SpreadDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
 
 void SpreadDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     (void)index;
-    editor->setGeometry(option.rect.adjusted(1, 1, -1, -1));
+    const int inset = grid_->EditModePermanent() ? kFrameWidth : 1;
+    editor->setGeometry(option.rect.adjusted(inset, inset, -inset, -inset));
 }
 
 bool SpreadDelegate::eventFilter(QObject* obj, QEvent* event) {

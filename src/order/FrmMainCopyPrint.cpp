@@ -321,15 +321,18 @@ void FrmMain::btnPrint_Click() {
                               head, 1, 0.8, 0.8, 0.5, 0.5, true, 1, QString(), false, 16, true, true);
 }
 // The detail view of the order of the order list's active row (the period of today when the list
-// is empty).
+// is empty). A subtotal row sums the run of orders of one date above it and has no date of its
+// own: it opens the orders of that date.
 void FrmMain::btnShowDetail_Click() {
     grid::SpreadGrid* sp = spMaster_;
     QString date = platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     QString ordNo;
     if (sp->MaxRows() > 0) {
-        const int row = sp->ActiveRow();
+        int row = sp->ActiveRow();
+        const bool subTotal = grid::IsSubTotalRow(sp, row);
+        while (row > 1 && grid::IsSubTotalRow(sp, row)) --row;
         date = grid::GetCellText(sp, 1, row);
-        ordNo = grid::GetCellText(sp, 2, row);
+        if (!subTotal) ordNo = grid::GetCellText(sp, 2, row);
     }
     OpenOrderDetail(m_ordPart, ordNo, date);
 }

@@ -404,6 +404,7 @@ void FrmConst_save::Saved(const SentSave& s, long newCode) {
     // A new site is added once: a save after it (a correction) changes that site, and the caller
     // learns of it as of a site added.
     if (mode_ == 1) Added(newCode, s.record.constname);
+    saved_ = s.record;
     if (auto* list = dynamic_cast<SiteListWindow*>(caller_.data()))
         list->SyncUpdateConst(this, mode_);
     platform::ShowFloatMsg(QStringLiteral("자료가 저장되었습니다."), 500, 1);

@@ -47,6 +47,9 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     void SetFormMode(int mode, QWidget* frm, const QString& param, const QString& custCode,
                      const QString& custName) override;
     QString AddedRec() const override { return addedRec_; }
+    // The site as the last stored save wrote it: the values a list shows of it (a stored date the
+    // date box cannot show is written back as stored, not as the box shows it).
+    const ConstRecord& SavedRecord() const { return saved_; }
 
     int Mode() const { return mode_; }
     // False when the site to change could not be read (the read's box has told it): the dialog
@@ -126,6 +129,7 @@ class FrmConst_save : public QDialog, public SiteRegistrationWindow {
     // The new site an earlier save of this dialog was found to have added: the next save changes
     // it rather than adding another.
     std::optional<long> addedCode_;
+    ConstRecord saved_;
 };
 
 // Registers the site registration dialog under its name with the registry.

@@ -243,10 +243,12 @@ void FrmConst_sel::SyncUpdateConst(FrmConst_save* frm, int eUpdateMode) {
         spList->setMaxRows(spList->MaxRows() + 1);
         row = spList->MaxRows();
     }
+    // The row shows the site as stored, as a search would list it.
+    const ConstRecord& saved = frm->SavedRecord();
     grid::SheetModel* m = spList->Model();
-    m->SetText(kConstColName, row, frm->htField[1]->Text());
-    m->SetText(kConstColOverDate, row, frm->hdField[1]->Text());
-    m->SetText(kConstColMemo, row, frm->txtBigo->toPlainText());
+    m->SetText(kConstColName, row, saved.constname);
+    m->SetText(kConstColOverDate, row, saved.overdate);
+    m->SetText(kConstColMemo, row, saved.bigo);
     m->SetText(kConstColCode, row, frm->htField[0]->Text());
     spList->SetActiveCell(spList->ActiveCol(), row);
 }

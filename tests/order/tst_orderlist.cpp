@@ -18,6 +18,7 @@
 #include "grid/SpreadGrid.h"
 #include "grid/modSpread60.h"
 #include "order/OrderGrids.h"
+#include "order/OrderWindows.h"
 #include "platform/Config.h"
 #include "platform/InputDiscard.h"
 #include "select/FindBoxFinders.h"
@@ -523,6 +524,24 @@ class TestOrderList : public QObject {
         QVERIFY(m->hdField(1)->Enabled() && m->htField(5)->isEnabled() && m->optState(0)->isEnabled());
         QCOMPARE(Cell(m->spTotal(), dc::Qty, 1).toDouble(), 0.0);
         QCOMPARE(Env().messages->boxes.size(), 0);
+    }
+
+    // 상세내역 on the subtotal row opens the orders of the subtotal's date (the run above it); on
+    // an order row, that order.
+    void detailOfSubtotalRow() {
+        FrmMain* m = ShowRunOfToday();
+        QVERIFY(m);
+        QStringList opened;
+        SetOrderDetailOpener([&opened](int, const QString& ordNo, const QString& date) {
+            opened << ordNo + QLatin1Char('@') + date;
+        });
+        const auto unset = qScopeGuard([] { SetOrderDetailOpener(nullptr); });
+        const QString today = TestServer::Scalar(QStringLiteral("SELECT CURDATE()"));
+        for (const char* row : {"S", "9431"}) {
+            ClickListRow(m, int(ListRows(m).indexOf(QLatin1String(row))) + 1);
+            m->findChild<QPushButton*>(QStringLiteral("btnShowDetail"))->click();
+        }
+        QCOMPARE(opened, (QStringList{QLatin1Char('@') + today, QStringLiteral("9431@") + today}));
     }
 
     // A staff user with an edit open in the line grid chooses another customer: the edit is

@@ -719,6 +719,30 @@ class TestConstSel : public QObject {
         QCOMPARE(Scalar("SELECT CONCAT(overdate, '|') FROM {db}.constrt WHERE code = 2"), QStringLiteral("|"));
     }
 
+    // A site changed from the list keeps in its row what is stored: a completion date the date
+    // box cannot show, kept by a save of the memo, and the memo as written.
+    void listRowShowsStoredSite() {
+        QVERIFY(custfixture::Exec("UPDATE {db}.constrt SET overdate = '2024.12.31' WHERE code = 2"));
+        FrmConst_sel w;
+        w.FindRecords(QString(), Customer("C00001", "가나"));
+        const int row = int(Column(w, kConstColCode).split(QLatin1Char(',')).indexOf(QStringLiteral("2"))) + 1;
+        QVERIFY(row > 0);
+        QCOMPARE(w.spList->Model()->Text(kConstColOverDate, row), QStringLiteral("2024.12.31"));
+        w.spList->SetActiveCell(1, row);
+        WhenDialogShown([](FrmConst_save* d) {
+            d->txtBigo->setFocus(Qt::TabFocusReason);
+            d->txtBigo->moveCursor(QTextCursor::End);
+            d->txtBigo->insertPlainText(QStringLiteral(" 추가"));
+            d->btnSave->click();
+        });
+        w.btnRecEdit_Click();
+        QVERIFY2(Env().messages->boxes.isEmpty(), qPrintable(LastBox()));
+        QCOMPARE(Scalar("SELECT CONCAT(overdate, '|', bigo) FROM {db}.constrt WHERE code = 2"),
+                 QStringLiteral("2024.12.31|it's 추가"));
+        QCOMPARE(w.spList->Model()->Text(kConstColOverDate, row), QStringLiteral("2024.12.31"));
+        QCOMPARE(w.spList->Model()->Text(kConstColMemo, row), QStringLiteral("it's 추가"));
+    }
+
     // A new site started from a search word longer than the name box types: the word is shown
     // whole, compared whole with the stored names and stored whole.
     void newSiteFromLongWord() {
