@@ -10,11 +10,11 @@
 // through libxlsxwriter, against libxlsxwriter writing the same cells on its own. Reports pages
 // per second, rows per second and, for the sales list, the peak resident memory a run adds (the
 // kernel's high-water mark is reset first; times and memory come from separate runs of the same
-// job), then the medians: the engine against the plain loop for each list (aim: at most 1.2
+// job), then the medians: the engine against the plain loop for each list (aim: at most 1.1
 // times; by processor time, which other work on a shared machine disturbs less than the wall
 // clock), and the growth of the engine's time per row from one size of the sales list to the next
 // (aim: at most 1.2 times, a cost that grows no faster than the rows), and the export against the
-// library alone (aim: at most 1.2 times, by processor time too). "not met" marks a figure
+// library alone (aim: at most 1.1 times, by processor time too). "not met" marks a figure
 // beyond its aim, and a run where a print or export failed gets no verdict. The runs take turns
 // in every round (each print right before the plain loop's run of the same list, the export
 // right before the library's), and a ratio is judged by the median of the ratios of the two runs
@@ -59,9 +59,9 @@ constexpr int kRounds = 5;
 constexpr int kBigRounds = 3;  // of the 100,000 rows
 constexpr int kSizes[] = {1000, 10000, 100000};  // of the sales list
 constexpr int kOtherRows = 10000;                  // of the other lists
-constexpr double kAimRatio = 1.2;   // the engine against the plain loop
+constexpr double kAimRatio = 1.1;   // the engine against the plain loop
 constexpr double kAimGrowth = 1.2;  // time per row at one size against the size before
-constexpr double kAimExport = 1.2;  // the export against libxlsxwriter alone
+constexpr double kAimExport = 1.1;  // the export against libxlsxwriter alone
 constexpr int kExportRows = 10000;
 
 enum ListKind : int { kSales, kNumbers, kSubtotals };

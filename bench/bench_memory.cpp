@@ -1,5 +1,7 @@
 // The client program's memory after every window has been opened once, against a bare Qt window
-// with one label (bare_window, the yardstick of bench_startup). The client side is the program
+// with one label (bare_window, the yardstick of bench_startup), which makes the version check every
+// start of the client makes (--version-check: the client library loaded, one connection to the
+// monitoring database and its one statement) before its window. The client side is the program
 // itself, bin/ordavo, started as a user starts it on the demo's data; the driver loaded into it
 // (libordavo_memory_drive.so, see memory_drive.cpp) signs in as the demo's customer on the sign-in
 // window, waits for the order window and opens every other window once (shown, painted, closed
@@ -35,13 +37,15 @@ struct Figures {
     double rss = 0, pss = 0, priv = 0;
 };
 
-// Runs program with the extra environment; its exit status and its peak resident memory in MiB.
-int Run(const std::string& program, const std::vector<std::pair<std::string, std::string>>& env, double* peakMib) {
+// Runs program with the extra environment and the argument, if any; its exit status and its peak
+// resident memory in MiB.
+int Run(const std::string& program, const std::vector<std::pair<std::string, std::string>>& env, double* peakMib,
+        const char* argument = nullptr) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        execl(program.c_str(), program.c_str(), nullptr);
+        execl(program.c_str(), program.c_str(), argument, nullptr);
         _exit(127);
     }
     int status = 0;
@@ -126,10 +130,14 @@ int main(int argc, char** argv) {
         peak.push_back(mib);
 
         std::remove(report.c_str());
-        Run(bare, {{"ORDAVO_QUIT_WHEN_SHOWN", "1"}, {"ORDAVO_MEMORY_REPORT", report}}, &mib);
+        // The check reads the server and password of the data folder's config.ini, which the
+        // client's check reads too.
+        const int bareRc =
+            Run(bare, {{"ORDAVO_QUIT_WHEN_SHOWN", "1"}, {"ORDAVO_MEMORY_REPORT", report}}, &mib, "--version-check");
         const std::vector<double> b = ReadReport(QString::fromStdString(report));
-        if (b.size() != 3) {
-            std::fprintf(stderr, "the bare window run failed\n");
+        if (bareRc != 0 || b.size() != 3) {
+            std::fprintf(stderr, "the bare window run failed (exit %d%s)\n", bareRc,
+                         bareRc == 2 ? ": its version check could not connect or was refused" : "");
             return 1;
         }
         bareRss.push_back(b[0]);

@@ -375,6 +375,12 @@ int main(int argc, char** argv) {
         fitMet = fitMet && fitRatio <= kAimFit;
         std::printf("  %-28s %6s        fit of the columns %9.2f   (paired %.3fx the query)\n", "", "",
                     bench::Median(fit.wall), fitRatio);
+        // What the window does for a query, its statements, the fill and the fit, against the
+        // statements alone: each round's query and fit over the same round's statements.
+        std::vector<double> whole;
+        for (size_t r = 0; r < rounds.wall.size() && r < fit.wall.size(); ++r) whole.push_back(rounds.wall[r] + fit.wall[r]);
+        std::printf("  %-28s %6s        query, fill and fit %8.2f   (paired %.2fx its statements alone)\n", "", "",
+                    bench::Median(whole), bench::MedianOfRatios(whole, rounds.bareWall));
     }
     std::printf("\nAims:\n");
     for (auto [kind, title] : {std::pair{Query::Date, "orders by date"}, std::pair{Query::RemainBatched,

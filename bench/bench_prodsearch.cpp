@@ -221,7 +221,7 @@ void BM_SpecialPricesWindow(benchmark::State& state) { SpecialPass(state, ProdPr
 using bench::Median;
 
 constexpr int kRounds = 5;
-constexpr double kAimRatio = 1.2;  // the whole search against its product statement alone
+constexpr double kAimRatio = 1.1;  // the whole search against its product statement alone
 
 }  // namespace
 

@@ -9,8 +9,13 @@
 // figures above them. The aims: the client needs at most 1.15 times the bare window's processor
 // time, and at most 1.15 times its peak resident memory. Even processor time swings by a fifth from one process to the next on a machine busier
 // than its processors (the kernel's share most), so the rounds are many.
+// Beside the times, the instructions each start executes (user space, every thread, the loader
+// included), counted under valgrind's callgrind in a few rounds of their own, again client and
+// bare window alternating: a count that the machine's load does not move, where the processor
+// time swings by a third either way on a busy machine. valgrind slows a start fifty-fold, so these
+// rounds are few; without valgrind (and objcopy) on PATH, or with 0 of them, no count is made.
 //
-//   eval "$(scripts/devdb start /tmp/devdb)"; bench_startup [rounds]          (default 31)
+//   eval "$(scripts/devdb start /tmp/devdb)"; bench_startup [rounds] [counted rounds]   (31, 3)
 //
 // The client starts as an installed client does: on a fresh data folder seeded with the installed
 // settings, so that it checks at start whether its version has been withdrawn. That check asks the
@@ -72,6 +77,48 @@ struct Sample {
 
 double Ms(const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; }
 
+// The program's path when it is found on PATH, else empty.
+std::string OnPath(const std::string& name) {
+    const char* path = getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return std::string();
+}
+
+// Runs the command (its output discarded) to its end; true when it exited with 0.
+bool RunQuietly(const std::vector<std::string>& command) {
+    std::vector<const char*> argv;
+    for (const std::string& a : command) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execv(argv[0], const_cast<char**>(argv.data()));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The instructions one run of the program executes, as callgrind counts them (its "summary"
+// line, all threads); 0 when the run failed or gave no count.
+double Instructions(const std::string& valgrind, const std::filesystem::path& outFile, const std::string& program,
+                    const char* argument = nullptr) {
+    std::filesystem::remove(outFile);
+    std::vector<std::string> command = {valgrind, "-q", "--tool=callgrind", "--callgrind-out-file=" + outFile.string(),
+                                        program};
+    if (argument) command.push_back(argument);
+    if (!RunQuietly(command)) return 0;
+    std::ifstream profile(outFile);
+    for (std::string line; std::getline(profile, line);)
+        if (line.rfind("summary:", 0) == 0) return atof(line.c_str() + 8);
+    return 0;
+}
+
 Sample Run(const std::string& program, const char* argument = nullptr) {
     timespec t0{}, t1{};
     clock_gettime(CLOCK_MONOTONIC, &t0);
@@ -100,6 +147,7 @@ Sample Run(const std::string& program, const char* argument = nullptr) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 31;
+    const int countedRounds = argc > 2 ? std::max(0, atoi(argv[2])) : 3;
     const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string bare = (bin / "bare_window").string(), client = (bin / "ordavo").string();
 
@@ -151,6 +199,41 @@ int main(int argc, char** argv) {
         printf("round %2d: processor %6.1f / %6.1f ms (%.2fx), wall %6.1f / %6.1f ms\n", i + 1, clientCpu.back(),
                bareCpu.back(), clientCpu.back() / std::max(bareCpu.back(), 1e-3), clientMs.back(), bareMs.back());
     }
+    // The instruction counts, in rounds of their own (valgrind's slowness would otherwise stretch
+    // the timed rounds' spread over minutes of the machine's changing load).
+    // valgrind cannot read the programs' split, compressed debug information: copies without it
+    // (the symbol tables kept), with the installed settings beside them, run in their place.
+    std::string valgrind = countedRounds > 0 ? OnPath("valgrind") : std::string();
+    const std::string objcopy = OnPath("objcopy");
+    std::vector<double> bareInstr, clientInstr;
+    if (countedRounds > 0 && (valgrind.empty() || objcopy.empty())) {
+        printf("valgrind or objcopy is not on PATH: no instruction counts\n");
+        valgrind.clear();
+    }
+    const std::filesystem::path counted = data / "counted";
+    if (!valgrind.empty()) {
+        std::filesystem::create_directory(counted);
+        std::filesystem::copy_file(bin / "config.ini", counted / "config.ini");
+        for (const char* name : {"ordavo", "bare_window"})
+            if (!RunQuietly({objcopy, "--strip-debug", (bin / name).string(), (counted / name).string()})) {
+                printf("objcopy failed on %s: no instruction counts\n", name);
+                valgrind.clear();
+            }
+    }
+    for (int i = 0; i < countedRounds && !valgrind.empty(); ++i) {
+        const bool clientFirst = i % 2;
+        for (int k = 0; k < 2; ++k) {
+            const bool isClient = (k == 0) == clientFirst;
+            const std::filesystem::path out = data / "callgrind.out";
+            const double n = isClient ? Instructions(valgrind, out, (counted / "ordavo").string())
+                                      : Instructions(valgrind, out, (counted / "bare_window").string(), check);
+            if (n <= 0) ++failures;
+            (isClient ? clientInstr : bareInstr).push_back(n);
+        }
+        printf("counted round %d: instructions %.1f / %.1f M (%.3fx)\n", i + 1, clientInstr.back() / 1e6,
+               bareInstr.back() / 1e6, clientInstr.back() / std::max(bareInstr.back(), 1.0));
+    }
+
     // The check leaves its bookkeeping in the user's settings (the last version checked): a run
     // without it (a development build, which skips the check) measured another start-up.
     std::stringstream settings;
@@ -168,6 +251,13 @@ int main(int argc, char** argv) {
     const bool judged = !failures && checked;
     printf("processor time, client over bare window: %.3fx (aim: at most %.2fx): %s\n", cpuRatio, kAim,
            !judged ? "no verdict" : cpuRatio <= kAim ? "met" : "not met");
+    if (!clientInstr.empty()) {
+        const double instrRatio = MedianOfRatios(clientInstr, bareInstr);
+        printf("instructions, client over bare window: %.1f / %.1f M, %.3fx (median of %d counted rounds' ratios; aim: "
+               "at most %.2fx): %s\n",
+               Median(clientInstr) / 1e6, Median(bareInstr) / 1e6, instrRatio, int(clientInstr.size()), kAim,
+               !judged ? "no verdict" : instrRatio <= kAim ? "met" : "not met");
+    }
     const double memoryRatio = MedianOfRatios(clientMib, bareMib);
     printf("peak resident memory, client over bare window: %.3fx (aim: at most %.2fx): %s\n", memoryRatio,
            kMemoryAim, !judged ? "no verdict" : memoryRatio <= kMemoryAim ? "met" : "not met");
