@@ -21,6 +21,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
+
 using testing::TestServer;
 
 namespace {
@@ -50,19 +52,29 @@ QString OtherOwnAddress() {
 }
 
 // A connect from the address that has read the server's greeting, and so has been taken by the
-// server after every connect made to that address before it; -1 when none was made.
-int GreetedSocket(const QString& address) {
+// server after every connect made to that address before it; -1 when none was made. The server's
+// id of the connection, from the greeting, goes to *id (0 when the greeting is a refusal).
+int GreetedSocket(const QString& address, quint32* id = nullptr) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) return -1;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<quint16>(TestServer::Port()));
     inet_pton(AF_INET, address.toLatin1().constData(), &to.sin_addr);
-    char greeting[64];
-    if (::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 && recv(s, greeting, sizeof greeting, 0) > 0)
-        return s;
-    close(s);
-    return -1;
+    unsigned char g[256] = {};
+    const ssize_t n = ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 ? recv(s, g, sizeof g, 0) : -1;
+    if (n <= 0) {
+        close(s);
+        return -1;
+    }
+    if (id) {
+        // Packet header (4), protocol version 10, the server's version up to its zero, the id.
+        *id = 0;
+        const unsigned char* end = static_cast<const unsigned char*>(memchr(g + 5, 0, size_t(n) - 5));
+        if (n > 5 && g[4] == 10 && end && end + 5 <= g + n)
+            *id = quint32(end[1]) | quint32(end[2]) << 8 | quint32(end[3]) << 16 | quint32(end[4]) << 24;
+    }
+    return s;
 }
 
 // A client that reads the server's greeting and goes away: a connect given up in its handshake,
@@ -73,17 +85,24 @@ bool GiveUpHandshake(const QString& address) {
     return s >= 0;
 }
 
-// Connections whose handshake the server has not finished.
-int HandshakesUnderWay() {
-    return TestServer::Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                             "WHERE USER = 'unauthenticated user'"))
-        .toInt();
+// The server looks the client's host name up as it takes a connect (the first from an address
+// after FLUSH HOSTS goes to the name service), and a busy machine is slow to run its threads: the
+// waits on handshakes leave room for both.
+constexpr int kHandshakesMs = 90000;
+
+// Connections taken before the one of the id (all when 0) whose handshake the server has not
+// finished, as "id host state seconds" each.
+QString HandshakesUnderWay(quint32 before = 0) {
+    return TestServer::Scalar(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(CONCAT_WS(' ', ID, HOST, STATE, TIME) "
+                                             "SEPARATOR '; '), '') FROM information_schema.PROCESSLIST "
+                                             "WHERE USER = 'unauthenticated user' AND (%1 = 0 OR ID < %1)")
+                                  .arg(before));
 }
 
 // The error number a new connect from the address meets, 0 when it gets in.
 unsigned ConnectErrorFrom(const QString& address) {
     MYSQL* m = mysql_init(nullptr);
-    const unsigned limit = 10;
+    const unsigned limit = kHandshakesMs / 1000;
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &limit);
     const QByteArray host = address.toLatin1(), user = TestServer::AdminUser().toUtf8(),
                      pass = TestServer::AdminPassword().toUtf8();
@@ -209,7 +228,7 @@ class TestServerProbe : public QObject {
                                      QStringLiteral("--max-connect-errors=3")}));
         QCOMPARE(ConnectErrorFrom(address), 0u);
         for (int i = 0; i < 3; ++i) QVERIFY(GiveUpHandshake(address));
-        QTRY_COMPARE_WITH_TIMEOUT(HandshakesUnderWay(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(HandshakesUnderWay(), QString(), kHandshakesMs);
         QCOMPARE(ConnectErrorFrom(address), 1129u);  // ER_HOST_IS_BLOCKED
         QVERIFY(TestServer::Exec(QStringLiteral("FLUSH HOSTS")));
         QCOMPARE(ConnectErrorFrom(address), 0u);
@@ -235,10 +254,13 @@ class TestServerProbe : public QObject {
         // counted, when given up) before anything from the address gets in: a connect that gets
         // in clears the address's count. The marker is taken after them all and stays open (it
         // is told at once that the address is blocked, if it is).
-        const int marker = GreetedSocket(address);
+        quint32 markerId = 0;
+        const int marker = GreetedSocket(address, &markerId);
         QVERIFY(marker >= 0);
         auto closeMarker = qScopeGuard([marker] { close(marker); });
-        QTRY_VERIFY_WITH_TIMEOUT(HandshakesUnderWay() <= 1, 20000);
+        QString left;
+        if (markerId != 0)
+            QTRY_VERIFY2_WITH_TIMEOUT((left = HandshakesUnderWay(markerId)).isEmpty(), qPrintable(left), kHandshakesMs);
         // Connects given up in their handshakes, one a statement, would have the address
         // blocked (1129) now.
         QCOMPARE(ConnectErrorFrom(address), 0u);
