@@ -60,6 +60,8 @@ class TestSpreadGrid : public QObject {
     void numberEntryNeverBecomesAnotherNumber();
     void textCellHoldsOnlyTheEdit_data();
     void textCellHoldsOnlyTheEdit();
+    void valueWrittenUnderEditorIsTypedOver_data();
+    void valueWrittenUnderEditorIsTypedOver();
 };
 
 void TestSpreadGrid::editLeaveOpensBoxAndLeaveCellCancels() {
@@ -347,6 +349,44 @@ void TestSpreadGrid::textCellHoldsOnlyTheEdit() {
     QStringList said;
     for (const auto& b : testing::Env().messages->boxes) said << b.text;
     QCOMPARE(said, told);
+}
+
+// A value the program writes into the active cell while its editor shows the value to be typed
+// over (a reread, a recalculation) reaches the editor and loses its selection; the user's first
+// key, Backspace or paste still replaces the whole value, as it would have before the write.
+void TestSpreadGrid::valueWrittenUnderEditorIsTypedOver_data() {
+    QTest::addColumn<QString>("edit");  // "type 7", "backspace" or "paste 99"
+    QTest::addColumn<QString>("want");
+    QTest::newRow("a key") << "type 7" << "7";
+    QTest::newRow("backspace") << "backspace" << "";
+    QTest::newRow("a paste") << "paste 99" << "99";
+}
+
+void TestSpreadGrid::valueWrittenUnderEditorIsTypedOver() {
+    QFETCH(QString, edit);
+    QFETCH(QString, want);
+    SpreadGrid grid;
+    grid.setMaxCols(2);
+    grid.setMaxRows(2);
+    grid.setEditModeReplace(true);
+    grid.SetText(1, 1, QStringLiteral("12"));
+    OpenEditor(grid, 1, 1);
+    if (QTest::currentTestFailed()) return;
+    auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+    QVERIFY(editor);
+    QCOMPARE(editor->selectedText(), QStringLiteral("12"));
+    grid.SetText(1, 1, QStringLiteral("345"));
+    QCOMPARE(editor->text(), QStringLiteral("345"));
+    if (edit.startsWith(QLatin1String("type "))) {
+        TypeText(Focused(), edit.mid(5));
+    } else if (edit == QLatin1String("backspace")) {
+        QTest::keyClick(Focused(), Qt::Key_Backspace);
+    } else {
+        QApplication::clipboard()->setText(edit.mid(6));
+        QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QTRY_COMPARE(grid.Model()->Text(1, 1), want);
 }
 
 ORDAVO_TEST_MAIN(TestSpreadGrid)
