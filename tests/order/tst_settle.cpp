@@ -6,10 +6,12 @@
 // action of the user's; each failure has had one box.
 #include <QApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
 #include <functional>
 #include <optional>
@@ -576,21 +578,53 @@ void TestSettle::settleWaitsForComposition() {
 // the server hangs: the header is kept, and the window shows order 0 until the server answers.
 // A memo and a delivery date typed meanwhile go to the order kept, where the window then is; a
 // product entered meanwhile goes to that order too. One order is made.
+// The line given up either reaches the server once it goes on, or is ended with its session when
+// the window connects again: the test waits until it has reached the table, or holds it off with a
+// table lock until the window's next line is written, so that each fate is met every run.
 void TestSettle::typedOnOrderKeptInPart_data() {
     QTest::addColumn<bool>("entersLine");
-    QTest::newRow("memo and date typed") << false;
-    QTest::newRow("memo and date typed, a product entered") << true;
+    QTest::addColumn<bool>("givenUpLands");
+    QTest::newRow("memo and date typed") << false << true;
+    QTest::newRow("memo and date typed, a product entered") << true << true;
+    QTest::newRow("a product entered, the line given up never written") << true << false;
 }
 
 void TestSettle::typedOnOrderKeptInPart() {
     QFETCH(bool, entersLine);
+    QFETCH(bool, givenUpLands);
     QVERIFY(SetOrderEngines(QStringLiteral("MyISAM")));
     FrmMain* m = ShowTestOrder(false);
     QVERIFY(m);
-    FreezeAt freeze([](const QString& sql) { return sql.startsWith(QLatin1String("INSERT INTO ordbook_d")); });
+    st_mysql* locker = TestServer::Connect(QStringLiteral("tallyn_hanbit"));
+    QVERIFY(locker);
+    const auto closeLocker = qScopeGuard([locker] { mysql_close(locker); });
+    bool locked = false;
+    FreezeAt freeze([&](const QString& sql) {
+        if (!sql.startsWith(QLatin1String("INSERT INTO ordbook_d"))) return false;
+        if (!givenUpLands) locked = mysql_query(locker, "LOCK TABLES ordbook_d WRITE") == 0;
+        return true;
+    });
     QVERIFY(FirstLineUntold(m, freeze));
+    QVERIFY(givenUpLands || locked);
+    const QString made = QStringLiteral("FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_);
+    const QString keptLines =
+        QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_d WHERE ordno IN (SELECT ordno ") + made + u')';
 
     QVERIFY(freeze.Thaw());
+    if (givenUpLands) {
+        // Without letting the window run: its next connect would end the session given up.
+        QDeadlineTimer limit(60000);
+        while (Scalar(keptLines) == 0 && !limit.hasExpired()) QThread::msleep(20);
+        QCOMPARE(Scalar(keptLines), 1L);
+    } else {
+        // The table is let go as the window's next line reaches it, after its connect has ended
+        // the session given up.
+        db::gConn[0]->SetFaultHook([&](const QString& sql) -> unsigned {
+            if (locked && sql.contains(QLatin1String("ordbook_d")))
+                locked = mysql_query(locker, "UNLOCK TABLES") != 0;
+            return 0u;
+        });
+    }
     const QString memo = QStringLiteral("배송 전 전화");
     const QString later = QDate::fromString(m->hdField(1)->Text(), QStringLiteral("yyyy-MM-dd"))
                               .addDays(2)
@@ -604,16 +638,20 @@ void TestSettle::typedOnOrderKeptInPart() {
         m->spDetail()->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY_WITH_TIMEOUT(!m->SettlePending(), 20000);
     QApplication::processEvents();
+    db::gConn[0]->SetFaultHook(nullptr);
+    QVERIFY(!locked);
 
-    const QString made = QStringLiteral("FROM tallyn_hanbit.ordbook_m WHERE ordno > %1").arg(maxOrdNo_);
     QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) ") + made), 1L);
     const long ordNo = Scalar(QStringLiteral("SELECT MAX(ordno) ") + made);
     QCOMPARE(m->ShownOrdNo(), ordNo);
     QTRY_COMPARE(testing::StoredHeader(ordNo, QStringLiteral("bigo")), memo);
     QCOMPARE(testing::StoredHeader(ordNo, QStringLiteral("deldate")), later);
     QCOMPARE(m->htField(5)->Text(), memo);
-    if (entersLine)
-        QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1").arg(ordNo)), 2L);
+    const auto lines = [ordNo](const QString& where) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM tallyn_hanbit.ordbook_d WHERE ordno = %1%2").arg(ordNo).arg(where));
+    };
+    QCOMPARE(lines(QString()), long(givenUpLands) + long(entersLine));
+    QCOMPARE(lines(QStringLiteral(" AND pname LIKE '%우유%'")), long(entersLine));
 }
 
 // A line save left untold by a server that hangs for several connect limits while the user goes on
