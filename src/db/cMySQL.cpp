@@ -244,6 +244,17 @@ bool ChangesNothing(const QString& sql) {
 }
 
 QString WrittenTable(const QString& sql) {
+    // Only a statement that begins with one of the four verbs names a table written; the others
+    // (the reads, START TRANSACTION, COMMIT) are told by their first letters, without the match.
+    const QStringView s = QStringView(sql).trimmed();
+    const auto startsWith = [&s](QLatin1StringView verb) { return s.startsWith(verb, Qt::CaseInsensitive); };
+    if (!startsWith(QLatin1StringView("INSERT")) && !startsWith(QLatin1StringView("REPLACE")) &&
+        !startsWith(QLatin1StringView("UPDATE")) && !startsWith(QLatin1StringView("DELETE")))
+        return QString();
+    // A write inside a transaction is looked at twice, by the transaction and by the connection
+    // that sends it: the second look takes the first one's answer.
+    thread_local QString lastSql, lastTable;
+    if (sql.size() == lastSql.size() && sql == lastSql) return lastTable;
     // INSERT [LOW_PRIORITY | DELAYED | HIGH_PRIORITY] [IGNORE] [INTO] t, REPLACE ... [INTO] t,
     // UPDATE [LOW_PRIORITY] [IGNORE] t, DELETE [LOW_PRIORITY] [QUICK] [IGNORE] FROM t.
     static const QRegularExpression re(
@@ -253,10 +264,15 @@ QString WrittenTable(const QString& sql) {
                        "((?:`[^`]+`|[A-Za-z0-9_$]+)(?:\\s*\\.\\s*(?:`[^`]+`|[A-Za-z0-9_$]+))?)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(sql);
-    if (!m.hasMatch()) return QString();
-    QString name = m.captured(1).section(QLatin1Char('.'), -1).trimmed();
-    name.remove(QLatin1Char('`'));
-    return name.toLower();
+    QString name;
+    if (m.hasMatch()) {
+        name = m.captured(1).section(QLatin1Char('.'), -1).trimmed();
+        name.remove(QLatin1Char('`'));
+        name = name.toLower();
+    }
+    lastSql = sql;
+    lastTable = name;
+    return name;
 }
 
 bool EngineRollsBack(const QString& engine) {
