@@ -626,6 +626,15 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     shell::SSPanel* pnlCust_ = nullptr;
     std::array<shell::SSPanel*, 2> pnlInfo_{};
     std::array<shell::SSPanel*, 4> pnlTot_{};
+    // The figure each of the first two total panels was last given by spDetail_Change, and the
+    // caption made of it.
+    struct PanelFigure {
+        double value = 0;
+        int decimals = -1;
+        QString caption;
+    };
+    std::array<PanelFigure, 2> m_panelFigure{};
+    void ShowPanelFigure(int panel, double value);
     shell::SSPanel* pnlTitle_ = nullptr;
     shell::SSPanel* lblOrdLimit_ = nullptr;
     shell::SSPanel* lblOrdTime_ = nullptr;
