@@ -163,6 +163,12 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // failed: each value is then read on its own).
     std::optional<LineGuardReads> m_actionReads;
     bool CustomerHasLogin();
+    // Whether the subscriber is in the column-lock and the one-id lists of the configuration,
+    // asked several times in one edit of the line grid (each new row, the save, the state
+    // checks): within the edit the lists are looked up once.
+    mutable std::optional<bool> m_actionColumnLock;
+    mutable std::optional<bool> m_actionOneId;
+    bool ColumnLockSubscriber() const;
     long m_smsSentOrdNo = 0;
     QString m_oldDelDate;
     // The dates a new order shows were read from the server (see NewOrderDatesRead).

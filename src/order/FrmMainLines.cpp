@@ -116,9 +116,15 @@ LineLoadContext FrmMain::LineContext() const {
     ctx.flagA = gbSubscriberFlagA;
     ctx.specialIndustry = giSpecialIndustry;
     ctx.boxOnlyOrdCol = gbBoxOnlyOrdCol;
-    ctx.columnLock = InSubscriberList(lists::kColumnLock, gsMembID);
+    ctx.columnLock = ColumnLockSubscriber();
     ctx.onBoxMode = giOnBoxMode;
     return ctx;
+}
+
+bool FrmMain::ColumnLockSubscriber() const {
+    if (m_actionDepth == 0) return InSubscriberList(lists::kColumnLock, db::gsMembID);
+    if (!m_actionColumnLock) m_actionColumnLock = InSubscriberList(lists::kColumnLock, db::gsMembID);
+    return *m_actionColumnLock;
 }
 
 void FrmMain::LoadOrderDetail() {
@@ -341,6 +347,8 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
             m_actionClosed.reset();
             m_actionHasLogin.reset();
             m_actionReads.reset();
+            m_actionColumnLock.reset();
+            m_actionOneId.reset();
         });
         // A product name typed into the input row stays there when the server could not be asked
         // (out of reach, a statement refused): that search found nothing and refused nothing, and
@@ -440,6 +448,8 @@ void FrmMain::AfterUserWait() {
     m_actionClosed.reset();
     m_actionHasLogin.reset();
     m_actionReads.reset();
+    m_actionColumnLock.reset();
+    m_actionOneId.reset();
 }
 
 bool FrmMain::StillAllowedAfterWait() {
@@ -450,7 +460,9 @@ bool FrmMain::StillAllowedAfterWait() {
 }
 
 bool FrmMain::StateResetSubscriber() const {
-    return InSubscriberList(lists::kOneId, db::gsDBUser) || db::gbSubscriberFlagB;
+    if (m_actionDepth == 0) return InSubscriberList(lists::kOneId, db::gsDBUser) || db::gbSubscriberFlagB;
+    if (!m_actionOneId) m_actionOneId = InSubscriberList(lists::kOneId, db::gsDBUser);
+    return *m_actionOneId || db::gbSubscriberFlagB;
 }
 
 bool FrmMain::ConfirmStateReset(bool adding) {
@@ -562,7 +574,7 @@ void FrmMain::ShowNurseryRemarks(int row) {
 bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
     using namespace db;
     grid::SpreadGrid* sp = spDetail_;
-    const bool columnLock = InSubscriberList(lists::kColumnLock, gsMembID);
+    const bool columnLock = ColumnLockSubscriber();
     const bool resetState = StateResetSubscriber() && optState_[1]->isChecked();
     bool saved = false;
     // A remark the database would store altered is not written.
