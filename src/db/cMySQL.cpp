@@ -244,6 +244,17 @@ bool ChangesNothing(const QString& sql) {
 }
 
 QString WrittenTable(const QString& sql) {
+    // Only a statement that begins with one of the four verbs names a table written; the others
+    // (the reads, START TRANSACTION, COMMIT) are told by their first letters, without the match.
+    const QStringView s = QStringView(sql).trimmed();
+    const auto startsWith = [&s](QLatin1StringView verb) { return s.startsWith(verb, Qt::CaseInsensitive); };
+    if (!startsWith(QLatin1StringView("INSERT")) && !startsWith(QLatin1StringView("REPLACE")) &&
+        !startsWith(QLatin1StringView("UPDATE")) && !startsWith(QLatin1StringView("DELETE")))
+        return QString();
+    // A write inside a transaction is looked at twice, by the transaction and by the connection
+    // that sends it: the second look takes the first one's answer.
+    thread_local QString lastSql, lastTable;
+    if (sql.size() == lastSql.size() && sql == lastSql) return lastTable;
     // INSERT [LOW_PRIORITY | DELAYED | HIGH_PRIORITY] [IGNORE] [INTO] t, REPLACE ... [INTO] t,
     // UPDATE [LOW_PRIORITY] [IGNORE] t, DELETE [LOW_PRIORITY] [QUICK] [IGNORE] FROM t.
     static const QRegularExpression re(
@@ -253,10 +264,15 @@ QString WrittenTable(const QString& sql) {
                        "((?:`[^`]+`|[A-Za-z0-9_$]+)(?:\\s*\\.\\s*(?:`[^`]+`|[A-Za-z0-9_$]+))?)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(sql);
-    if (!m.hasMatch()) return QString();
-    QString name = m.captured(1).section(QLatin1Char('.'), -1).trimmed();
-    name.remove(QLatin1Char('`'));
-    return name.toLower();
+    QString name;
+    if (m.hasMatch()) {
+        name = m.captured(1).section(QLatin1Char('.'), -1).trimmed();
+        name.remove(QLatin1Char('`'));
+        name = name.toLower();
+    }
+    lastSql = sql;
+    lastTable = name;
+    return name;
 }
 
 bool EngineRollsBack(const QString& engine) {
@@ -712,9 +728,11 @@ namespace {
 // The fields of results lately turned into Recordsets, by the client's description of them (the
 // bytes of each name and table, and each length): the same statement gives the same fields every
 // time, and a result whose fields are described alike opens with the names, sizes and name index
-// made for the first, instead of decoding, naming and indexing every field again. A few slots,
-// chosen by the description; a description that meets another in its slot takes its place. Only
-// fields that opened are kept: a description that fails to open fails every time.
+// made for the first, instead of decoding, naming and indexing every field again. A few slots in
+// pairs, the pair chosen by the description; a new description takes the slot of its pair used
+// less lately, so that two results that meet in one pair, read in turns (a line's guard read,
+// whose column names hold the order number, and its product read), both stay. Only fields that
+// opened are kept: a description that fails to open fails every time.
 struct KnownFields {
     std::string description;
     Recordset::FieldSet fields;
@@ -767,11 +785,17 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
     MYSQL_FIELD* fields = mysql_fetch_fields(res);
     thread_local std::string description;
     thread_local std::vector<KnownFields> known(kKnownFieldSlots);
+    thread_local std::vector<unsigned char> usedLast(kKnownFieldSlots / 2);  // per pair: its slot used last
     describeFields(description, fields, n);
-    KnownFields& slot = known[std::hash<std::string_view>()(description) % kKnownFieldSlots];
+    const size_t pair = std::hash<std::string_view>()(description) % (kKnownFieldSlots / 2);
+    const auto slotAt = [&](size_t way) -> KnownFields& { return known[2 * pair + way]; };
+    int found = -1;
+    for (size_t way = 0; way < 2 && found < 0; ++way)
+        if (!slotAt(way).description.empty() && slotAt(way).description == description) found = int(way);
     auto rs = std::make_unique<Recordset>();
-    if (!slot.description.empty() && slot.description == description) {
-        rs->OpenWith(slot.fields);
+    if (found >= 0) {
+        usedLast[pair] = (unsigned char)found;
+        rs->OpenWith(slotAt(size_t(found)).fields);
     } else {
         struct Col {
             QString name, table;
@@ -802,8 +826,10 @@ RecordsetPtr cMySQL::takeResult(st_mysql_res* res) {
         for (const Col& c : cols) rs->AppendField(c.name, c.size);
         rs->Open();
         if (n > 0) {
-            slot.description = description;
-            slot.fields = rs->OpenedFields();
+            const size_t way = usedLast[pair] ^ 1u;
+            slotAt(way).description = description;
+            slotAt(way).fields = rs->OpenedFields();
+            usedLast[pair] = (unsigned char)way;
         }
     }
     rs->AdoptClientRows(res);

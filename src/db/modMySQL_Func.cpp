@@ -319,12 +319,33 @@ bool CheckDuplicate(const QString& table, const QString& column, const QString& 
     return answer != platform::vbYes;
 }
 
-QString SQLStr(const QString& text) {
-    QString s = cutAtNul(text);
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    return s;
+namespace {
+
+// The text up to a NUL with each quote and backslash doubled, between the quotes given (none for
+// SQLStr): one pass that sizes the result and one that writes it, since every value a statement
+// quotes comes through here.
+QString escapedSql(const QString& text, bool quoted) {
+    qsizetype n = text.indexOf(QChar(0));
+    if (n < 0) n = text.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype extra = 0;
+    for (qsizetype i = 0; i < n; ++i) extra += p[i] == u'\'' || p[i] == u'\\';
+    if (!quoted && extra == 0) return n == text.size() ? text : text.left(n);
+    QString out(n + extra + (quoted ? 2 : 0), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    if (quoted) *o++ = u'\'';
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u'\'' || c == u'\\') *o++ = c;
+        *o++ = c;
+    }
+    if (quoted) *o++ = u'\'';
+    return out;
 }
+
+}  // namespace
+
+QString SQLStr(const QString& text) { return escapedSql(text, false); }
 
 QString SQLLikeStr(const QString& text) {
     QString s = cutAtNul(text);
@@ -333,9 +354,7 @@ QString SQLLikeStr(const QString& text) {
     return s;
 }
 
-QString SQLQuote(const QString& text) {
-    return QLatin1Char('\'') + SQLStr(text) + QLatin1Char('\'');
-}
+QString SQLQuote(const QString& text) { return escapedSql(text, true); }
 
 long GetInsertID() {
     cMySQL& c = mainConn("GetInsertID");

@@ -1,5 +1,6 @@
 #include "order/CreditClosing.h"
 
+#include <QStringBuilder>
 #include <QStringList>
 
 #include "db/modMySQL_Func.h"
@@ -41,19 +42,18 @@ QString OpenOrdersQuery(const QString& custCode, int ordPart, long ordNo, const 
 }
 
 QString LineGuardReadsQuery(long ordNo, const QString& custCode, const QString& closingOptionName) {
+    // Asked at the start of every edit of the lines: made in one piece of text.
     const QString option = db::SQLQuote(closingOptionName);
-    QStringList cols;
-    cols << (ordNo != 0 ? QStringLiteral("(SELECT ordstate FROM ordbook_m WHERE ordno = ") + QString::number(ordNo) +
-                              QStringLiteral(")")
-                        : QStringLiteral("NULL"))
-         << QStringLiteral("DATE_FORMAT(NOW(), '%H:%i')")
-         << QStringLiteral("(SELECT optvalue FROM options WHERE optname = ") + option + QStringLiteral(" LIMIT 1)")
-         << QStringLiteral("(SELECT COUNT(*) FROM options WHERE optname = ") + option + QStringLiteral(")")
-         << QStringLiteral("CURDATE()")
-         << (custCode.isEmpty() ? QStringLiteral("NULL")
-                                : QStringLiteral("(SELECT COUNT(*) FROM customer WHERE code = ") + db::SQLQuote(custCode) +
-                                      QStringLiteral(" AND TRIM(loginid) <> '')"));
-    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
+    const QString ordState = ordNo != 0 ? QStringLiteral("(SELECT ordstate FROM ordbook_m WHERE ordno = ") +
+                                              QString::number(ordNo) + QLatin1Char(')')
+                                        : QStringLiteral("NULL");
+    const QString login = custCode.isEmpty() ? QStringLiteral("NULL")
+                                             : QStringLiteral("(SELECT COUNT(*) FROM customer WHERE code = ") +
+                                                   db::SQLQuote(custCode) + QStringLiteral(" AND TRIM(loginid) <> '')");
+    return QString(QLatin1StringView("SELECT ") % ordState % QLatin1StringView(", DATE_FORMAT(NOW(), '%H:%i'), ") %
+                   QLatin1StringView("(SELECT optvalue FROM options WHERE optname = ") % option %
+                   QLatin1StringView(" LIMIT 1), (SELECT COUNT(*) FROM options WHERE optname = ") % option %
+                   QLatin1StringView("), CURDATE(), ") % login);
 }
 
 std::optional<LineGuardReads> ReadLineGuards(long ordNo, const QString& custCode, const QString& closingOptionName) {

@@ -163,6 +163,12 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     // failed: each value is then read on its own).
     std::optional<LineGuardReads> m_actionReads;
     bool CustomerHasLogin();
+    // Whether the subscriber is in the column-lock and the one-id lists of the configuration,
+    // asked several times in one edit of the line grid (each new row, the save, the state
+    // checks): within the edit the lists are looked up once.
+    mutable std::optional<bool> m_actionColumnLock;
+    mutable std::optional<bool> m_actionOneId;
+    bool ColumnLockSubscriber() const;
     long m_smsSentOrdNo = 0;
     QString m_oldDelDate;
     // The dates a new order shows were read from the server (see NewOrderDatesRead).
@@ -626,6 +632,15 @@ class FrmMain : public QMainWindow, public shell::OpenEditWindow {
     shell::SSPanel* pnlCust_ = nullptr;
     std::array<shell::SSPanel*, 2> pnlInfo_{};
     std::array<shell::SSPanel*, 4> pnlTot_{};
+    // The figure each of the first two total panels was last given by spDetail_Change, and the
+    // caption made of it.
+    struct PanelFigure {
+        double value = 0;
+        int decimals = -1;
+        QString caption;
+    };
+    std::array<PanelFigure, 2> m_panelFigure{};
+    void ShowPanelFigure(int panel, double value);
     shell::SSPanel* pnlTitle_ = nullptr;
     shell::SSPanel* lblOrdLimit_ = nullptr;
     shell::SSPanel* lblOrdTime_ = nullptr;

@@ -116,9 +116,15 @@ LineLoadContext FrmMain::LineContext() const {
     ctx.flagA = gbSubscriberFlagA;
     ctx.specialIndustry = giSpecialIndustry;
     ctx.boxOnlyOrdCol = gbBoxOnlyOrdCol;
-    ctx.columnLock = InSubscriberList(lists::kColumnLock, gsMembID);
+    ctx.columnLock = ColumnLockSubscriber();
     ctx.onBoxMode = giOnBoxMode;
     return ctx;
+}
+
+bool FrmMain::ColumnLockSubscriber() const {
+    if (m_actionDepth == 0) return InSubscriberList(lists::kColumnLock, db::gsMembID);
+    if (!m_actionColumnLock) m_actionColumnLock = InSubscriberList(lists::kColumnLock, db::gsMembID);
+    return *m_actionColumnLock;
 }
 
 void FrmMain::LoadOrderDetail() {
@@ -341,6 +347,8 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
             m_actionClosed.reset();
             m_actionHasLogin.reset();
             m_actionReads.reset();
+            m_actionColumnLock.reset();
+            m_actionOneId.reset();
         });
         // A product name typed into the input row stays there when the server could not be asked
         // (out of reach, a statement refused): that search found nothing and refused nothing, and
@@ -440,6 +448,8 @@ void FrmMain::AfterUserWait() {
     m_actionClosed.reset();
     m_actionHasLogin.reset();
     m_actionReads.reset();
+    m_actionColumnLock.reset();
+    m_actionOneId.reset();
 }
 
 bool FrmMain::StillAllowedAfterWait() {
@@ -450,7 +460,9 @@ bool FrmMain::StillAllowedAfterWait() {
 }
 
 bool FrmMain::StateResetSubscriber() const {
-    return InSubscriberList(lists::kOneId, db::gsDBUser) || db::gbSubscriberFlagB;
+    if (m_actionDepth == 0) return InSubscriberList(lists::kOneId, db::gsDBUser) || db::gbSubscriberFlagB;
+    if (!m_actionOneId) m_actionOneId = InSubscriberList(lists::kOneId, db::gsDBUser);
+    return *m_actionOneId || db::gbSubscriberFlagB;
 }
 
 bool FrmMain::ConfirmStateReset(bool adding) {
@@ -562,7 +574,7 @@ void FrmMain::ShowNurseryRemarks(int row) {
 bool FrmMain::SaveEditedCell(int Col, int Row, const QString& newText) {
     using namespace db;
     grid::SpreadGrid* sp = spDetail_;
-    const bool columnLock = InSubscriberList(lists::kColumnLock, gsMembID);
+    const bool columnLock = ColumnLockSubscriber();
     const bool resetState = StateResetSubscriber() && optState_[1]->isChecked();
     bool saved = false;
     // A remark the database would store altered is not written.
@@ -846,11 +858,17 @@ void FrmMain::spDetail_Change(int Col, int Row) {
     if (Row != 1 || Col < dc::AmountSum) return;
     const double total = platform::Val(grid::GetCellText(spDetail_, dc::VatSum, 1)) +
                          platform::Val(grid::GetCellText(spDetail_, dc::AmountSum, 1));
-    pnlTot_[0]->setCaption(platform::FormatNum(total, giAmtDec, true, true) + QLatin1Char(' '));
-    if (pnlTot_[1]->property("Tag").toString().isEmpty() && shell::GetSelOptionIdx(Buttons(optState_)) < 2) {
+    ShowPanelFigure(0, total);
+    // The state chosen: the first button checked (none: -1).
+    const int state = [this] {
+        for (int i = 0; i < int(optState_.size()); ++i)
+            if (optState_[size_t(i)] && optState_[size_t(i)]->isChecked()) return i;
+        return -1;
+    }();
+    if (state < 2 && pnlTot_[1]->property("Tag").toString().isEmpty()) {
         const double base = giPrepayOrdMode == 1 ? -gdCustBalnSale : gdCustLimitBaln - gdCustBalnSale;
         m_remainCredit = base - m_openOrdersAmt - total;
-        pnlTot_[1]->setCaption(platform::FormatNum(m_remainCredit, giAmtDec, true, true) + QLatin1Char(' '));
+        ShowPanelFigure(1, m_remainCredit);
     }
     const QString v = grid::GetCellText(spDetail_, Col, 1);
     switch (Col) {
@@ -863,6 +881,20 @@ void FrmMain::spDetail_Change(int Col, int Row) {
         break;
     default: break;
     }
+}
+
+void FrmMain::ShowPanelFigure(int panel, double value) {
+    // The grid announces each sum of row 1 on its own, several for one line: a panel that still
+    // shows the caption made here of the same figure is not formatted and written again.
+    PanelFigure& shown = m_panelFigure[size_t(panel)];
+    shell::SSPanel* p = pnlTot_[size_t(panel)];
+    if (shown.decimals == db::giAmtDec && shown.value == value && std::signbit(shown.value) == std::signbit(value) &&
+        !shown.caption.isNull() && p->Caption() == shown.caption)
+        return;
+    shown.value = value;
+    shown.decimals = db::giAmtDec;
+    shown.caption = platform::FormatNum(value, db::giAmtDec, true, true) + QLatin1Char(' ');
+    p->setCaption(shown.caption);
 }
 
 // ---------------------------------------------------------------------------------------------

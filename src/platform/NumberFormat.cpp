@@ -234,8 +234,13 @@ double Val(const QString& text) {
 }
 
 double CDbl(const QString& text, const QString& source) {
+    // A plain decimal number (the prices and quantities a read gives) is read without the
+    // locale's conversion, with the value that conversion gives; a sign written as "+" and a
+    // zero (whose sign the conversion keeps) go the long way.
+    const QString t = text.trimmed();
+    if (double v; !t.startsWith(QLatin1Char('+')) && PlainDecimal(t, &v) && v != 0) return v;
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);  // QString::toDouble reads the C locale form
+    const double v = t.toDouble(&ok);  // QString::toDouble reads the C locale form
     if (!ok) throw AppError(13, source, QStringLiteral("Type mismatch"));
     return v;
 }

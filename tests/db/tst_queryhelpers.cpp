@@ -77,6 +77,7 @@ class TestQueryHelpers : public QObject {
         QFETCH(QString, sqlStr);
         QFETCH(QString, likeStr);
         QCOMPARE(SQLStr(text), sqlStr);
+        QCOMPARE(SQLQuote(text), QLatin1Char('\'') + sqlStr + QLatin1Char('\''));
         QCOMPARE(SQLLikeStr(text), likeStr);
     }
 

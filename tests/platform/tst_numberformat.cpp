@@ -88,6 +88,13 @@ class TestNumberFormat : public QObject {
     void cdbl() {
         QCOMPARE(CDbl(" 12.5 "), 12.5);
         QCOMPARE(CDbl("-0.25"), -0.25);
+        // Every form a read gives is the value the C locale's conversion gives, to the bit (the
+        // sign of a zero included).
+        for (const char* t : {"1250", " 21000 ", "-810", "007", "0.1", "1000.50", "-0.0", "0", "+5", "123456789012345",
+                              "1234567890123456", "0.000000000000001", "1e3", "5."}) {
+            const double got = CDbl(QString::fromLatin1(t)), expected = QString::fromLatin1(t).trimmed().toDouble();
+            QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0, t);
+        }
         for (const char* bad : {"", "abc", "12abc"}) {
             try {
                 CDbl(QString::fromLatin1(bad), QStringLiteral("here"));
