@@ -6,20 +6,21 @@
 // through the grid print engine into a PDF file (the service's header and footer), and the same
 // pages are drawn by a plain QPainter loop (the list's texts, alignments, fonts and colours taken
 // out of the grid beforehand; the same page layout, fonts, header and footer, headings, row
-// numbers, grid lines, border and row backgrounds); the 10,000-row sales list is also exported
-// through libxlsxwriter, against libxlsxwriter writing the same cells on its own. Reports pages
-// per second, rows per second and, for the sales list, the peak resident memory a run adds (the
-// kernel's high-water mark is reset first; times and memory come from separate runs of the same
-// job), then the medians: the engine against the plain loop for each list (aim: at most 1.1
-// times; by processor time, which other work on a shared machine disturbs less than the wall
+// numbers, grid lines, border and row backgrounds; a text with blanks drawn word by word, the
+// blanks left as gaps, as the engine prints it for the PDF's text layer); the 10,000-row sales list
+// is also exported through libxlsxwriter, against libxlsxwriter writing the same cells on its own.
+// Reports pages per second, rows per second and, for the sales list, the peak resident memory a run
+// adds (the kernel's high-water mark is reset first; times and memory come from separate runs of
+// the same job), then the medians: the engine against the plain loop for each list (aim: at most
+// 1.1 times; by processor time, which other work on a shared machine disturbs less than the wall
 // clock), and the growth of the engine's time per row from one size of the sales list to the next
 // (aim: at most 1.2 times, a cost that grows no faster than the rows), and the export against the
-// library alone (aim: at most 1.1 times, by processor time too). "not met" marks a figure
-// beyond its aim, and a run where a print or export failed gets no verdict. The runs take turns
-// in every round (each print right before the plain loop's run of the same list, the export
-// right before the library's), and a ratio is judged by the median of the ratios of the two runs
-// of each round, which a load that comes and goes slows alike; the medians of the two sides and
-// their ratio are printed beside it. The 100,000 rows run in fewer rounds.
+// library alone (aim: at most 1.1 times, by processor time too). "not met" marks a figure beyond
+// its aim, and a run where a print or export failed gets no verdict. The runs take turns in every
+// round (each print right before the plain loop's run of the same list, the export right before the
+// library's), and a ratio is judged by the median of the ratios of the two runs of each round,
+// which a load that comes and goes slows alike; the medians of the two sides and their ratio are
+// printed beside it. The 100,000 rows run in fewer rounds.
 // Run: build/bin/bench_gridprint (a Release build).
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -63,6 +65,7 @@ constexpr double kAimRatio = 1.1;   // the engine against the plain loop
 constexpr double kAimGrowth = 1.2;  // time per row at one size against the size before
 constexpr double kAimExport = 1.1;  // the export against libxlsxwriter alone
 constexpr int kExportRows = 10000;
+constexpr int kDpi = 600;  // of the PDF files
 
 enum ListKind : int { kSales, kNumbers, kSubtotals };
 const char* const kKindNames[] = {"sales list", "number list", "subtotal list"};
@@ -240,7 +243,7 @@ void BM_PrintPdf(benchmark::State& state) {
         const grid::GridPrinter gp(sp);
         pages = gp.PageCount();
         QPdfWriter w(path);
-        w.setResolution(600);
+        w.setResolution(kDpi);
         printed = gp.Print(&w, 1, pages) && printed;
     };
     for (auto _ : state) {
@@ -260,13 +263,49 @@ void BM_PrintPdf(benchmark::State& state) {
 // alignments, fonts, colours and widths taken out of the grid beforehand, with the engine's page
 // breaks, as directly as a hand-written loop draws it (a line down each column of a page, one
 // across each row).
+// The words of a text with blanks, each with its start (device pixels at kDpi) from the text's
+// start: the engine prints such a text word by word and leaves the blanks as gaps (the Korean
+// print fonts draw a blank with the glyph of the control characters, which a PDF's text layer
+// would read back in its place), so the plain loop draws the same words; their places are
+// measured beforehand, with the other widths.
+struct Words {
+    std::vector<double> x;
+    QStringList text;
+};
+Words SplitWords(const QFont& font, const QString& text) {
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
+        return img;
+    }();
+    const QFontMetricsF fm(font, &device);
+    Words w;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = text.indexOf(QLatin1Char(' '), from);
+        if (to < 0) to = text.size();
+        if (to > from) {
+            w.x.push_back(from > 0 ? fm.horizontalAdvance(text.left(from)) : 0);
+            w.text << text.mid(from, to - from);
+        }
+        from = to + 1;
+    }
+    return w;
+}
+void DrawWords(QPainter& p, const QPointF& at, const Words& w) {
+    for (qsizetype i = 0; i < w.text.size(); ++i) p.drawText(QPointF(at.x() + w.x[size_t(i)], at.y()), w.text[i]);
+}
+
 struct PlainList {
     int rows = 0, cols = 0;
     struct Cell {
         QString text;
         bool right = false, bold = false;
         QColor pen;
+        int words = -1;  // in PlainList::words, where the text has blanks
     };
+    std::vector<Words> words;
     std::vector<Cell> cells;        // row by row
     std::vector<QString> rowNames;  // the row headings
     std::vector<QColor> rowBack;    // a row's background
@@ -277,6 +316,7 @@ struct PlainList {
     QColor shadow, grid;
     QFont cellFont, boldFont, titleFont, subFont, pageFont, dateFont;
     QString title, sub, date;
+    Words titleWords, subWords, dateWords, pageWords;  // pageWords: the footer's label and numbers
     QPageLayout layout;
 };
 
@@ -301,6 +341,12 @@ PlainList TakeOut(grid::SpreadGrid* sp) {
         for (int c = 1; c <= l.cols; ++c) {
             const grid::CellLook look = m->Look(c, r);
             l.cells.push_back({look.display, look.hAlign == grid::kHAlignRight, look.bold, grid::ToQColor(look.foreColor)});
+            if (look.display.contains(QLatin1Char(' '))) {
+                l.cells.back().words = int(l.words.size());
+                QFont f = sp->CellFont(look);
+                f.setBold(look.bold);
+                l.words.push_back(SplitWords(f, look.display));
+            }
         }
     }
     for (int c = 1; c <= l.cols; ++c) {
@@ -328,6 +374,10 @@ PlainList TakeOut(grid::SpreadGrid* sp) {
     l.title = QStringLiteral("매출 목록");
     l.sub = QStringLiteral("기간: 2026-12");
     l.date = QStringLiteral("출력일:2026-12-14 09:30:00");
+    l.titleWords = SplitWords(l.titleFont, l.title);
+    l.subWords = SplitWords(l.subFont, l.sub);
+    l.dateWords = SplitWords(l.dateFont, l.date);
+    l.pageWords = SplitWords(l.pageFont, QStringLiteral("Page: 1/1"));
     return l;
 }
 
@@ -353,10 +403,10 @@ void PaintPlain(const PlainList& l, QPagedPaintDevice* device) {
         // Header: the title centred, an empty line, the subtitle; footer: page and date.
         p.setPen(Qt::black);
         p.setFont(l.titleFont);
-        p.drawText(QPointF((width - titleFm.horizontalAdvance(l.title)) / 2, 16 * 1.25 * k * 0.8), l.title);
+        DrawWords(p, QPointF((width - titleFm.horizontalAdvance(l.title)) / 2, 16 * 1.25 * k * 0.8), l.titleWords);
         p.setFont(l.subFont);
         const double subY = (16 + 10) * 1.25 * k;
-        p.drawText(QPointF(0, subY + 10 * 1.25 * k * 0.8), l.sub);
+        DrawWords(p, QPointF(0, subY + 10 * 1.25 * k * 0.8), l.subWords);
         const double gridTop = (16 + 10 + 10) * 1.25 * k + 4 * k;
         QList<QLineF> lines;
         // Headings and the corner.
@@ -390,7 +440,11 @@ void PaintPlain(const PlainList& l, QPagedPaintDevice* device) {
                 if (cell.pen != pen) p.setPen(pen = cell.pen);
                 const double x = cell.right ? xs[c + 2] - pad - (bold ? boldFm : cellFm).horizontalAdvance(cell.text)
                                             : xs[c + 1] + pad;
-                p.drawText(QPointF(x, base), cell.text);
+                if (cell.words < 0) {
+                    p.drawText(QPointF(x, base), cell.text);
+                } else {
+                    DrawWords(p, QPointF(x, base), l.words[size_t(cell.words)]);
+                }
             }
             y += h;
             lines << QLineF(0, y, xs.back(), y);
@@ -406,9 +460,12 @@ void PaintPlain(const PlainList& l, QPagedPaintDevice* device) {
         p.setPen(Qt::black);
         p.setFont(l.pageFont);
         const double footY = height - 2 * 10 * 1.25 * k + 10 * 1.25 * k;
-        p.drawText(QPointF(0, footY + 10 * 1.25 * k * 0.8), QStringLiteral("Page: %1/%2").arg(page + 1).arg(pages));
+        // "Page: n/m": the label, then the numbers where the label's blank ends.
+        const QPointF pageAt(0, footY + 10 * 1.25 * k * 0.8);
+        p.drawText(pageAt, l.pageWords.text[0]);
+        p.drawText(pageAt + QPointF(l.pageWords.x[1], 0), QStringLiteral("%1/%2").arg(page + 1).arg(pages));
         p.setFont(l.dateFont);
-        p.drawText(QPointF(width / 2, footY + 10 * 1.25 * k * 0.8), l.date);
+        DrawWords(p, QPointF(width / 2, footY + 10 * 1.25 * k * 0.8), l.dateWords);
     }
 }
 
@@ -423,7 +480,7 @@ void BM_PlainPainter(benchmark::State& state) {
     auto job = [&] {
         QFile::remove(path);
         QPdfWriter w(path);
-        w.setResolution(600);
+        w.setResolution(kDpi);
         PaintPlain(l, &w);
     };
     for (auto _ : state) {

@@ -82,8 +82,11 @@ void DrawTextKeepingBlanks(QPainter* p, const QFontMetricsF& fm, const QPointF& 
     while (from < text.size()) {
         qsizetype to = text.indexOf(QLatin1Char(' '), from);
         if (to < 0) to = text.size();
-        if (to > from)
-            p->drawText(QPointF(at.x() + startWidth(text.left(from)), at.y()), text.mid(from, to - from));
+        if (to > from) {
+            // The first word starts at the text's start: nothing to measure.
+            const double x = from > 0 ? startWidth(text.left(from)) : 0;
+            p->drawText(QPointF(at.x() + x, at.y()), text.mid(from, to - from));
+        }
         from = to + 1;
     }
     if (lined) {
@@ -626,10 +629,7 @@ void GridPrinter::PaintLines(Ctx& c, const std::vector<PrintLine>& lines, double
 void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading, bool fill) const {
     QPainter* p = c.p;
     if (fill && heading) {
-        if (s_.shadows) {
-            QColor bg = ToQColor(look.hasBackColor ? look.backColor : grid_->ShadowColor());
-            p->fillRect(r, s_.colour ? bg : Gray(bg));
-        }
+        if (QColor bg; HeadingBack(look, &bg)) p->fillRect(r, bg);
     } else if (fill && s_.colour && look.hasBackColor && look.backColor != 0xFFFFFF) {
         p->fillRect(r, ToQColor(look.backColor));
     }
@@ -713,6 +713,54 @@ void GridPrinter::PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool 
                           [fe](const QString& start) { return fe->StartWidth(start); });
 }
 
+namespace {
+
+// Fills rectangles of one colour that continue one another, across (the same top and bottom) or
+// down (the same left and right), as one rectangle: the headings of a page and the row headings
+// down it take a few fills instead of one a cell.
+class FillRuns {
+  public:
+    explicit FillRuns(QPainter* p) : p_(p) {}
+    ~FillRuns() { Flush(); }
+    FillRuns(const FillRuns&) = delete;
+    FillRuns& operator=(const FillRuns&) = delete;
+    void Add(const QRectF& r, const QColor& colour) {
+        if (open_ && colour == colour_) {
+            if (r.top() == run_.top() && r.bottom() == run_.bottom() && std::abs(r.left() - run_.right()) < 1e-6) {
+                run_.setRight(r.right());
+                return;
+            }
+            if (r.left() == run_.left() && r.right() == run_.right() && std::abs(r.top() - run_.bottom()) < 1e-6) {
+                run_.setBottom(r.bottom());
+                return;
+            }
+        }
+        Flush();
+        run_ = r;
+        colour_ = colour;
+        open_ = true;
+    }
+    void Flush() {
+        if (open_) p_->fillRect(run_, colour_);
+        open_ = false;
+    }
+
+  private:
+    QPainter* p_;
+    QRectF run_;
+    QColor colour_;
+    bool open_ = false;
+};
+
+}  // namespace
+
+bool GridPrinter::HeadingBack(const CellLook& look, QColor* colour) const {
+    if (!s_.shadows) return false;
+    const QColor bg = ToQColor(look.hasBackColor ? look.backColor : grid_->ShadowColor());
+    *colour = s_.colour ? bg : Gray(bg);
+    return true;
+}
+
 // x positions of the row header and the band's columns, and the band's right edge, at scale k.
 std::vector<double> GridPrinter::BandXs(int band, double k) const {
     const auto [b1, b2] = bands_[size_t(band)];
@@ -736,12 +784,24 @@ void GridPrinter::PaintHeadings(Ctx& c, int band, double top) const {
     std::vector<double> ys(headRows_.size() + 1, top);
     for (size_t h = 0; h < headRows_.size(); ++h) ys[h + 1] = ys[h] + headH_[h] * k;
     auto hIndex = [&](int addr) { return addr == 0 ? 0 : addr - kHeaderRow; };
+    // The heading cells' backgrounds are filled first, runs of one colour at once, then their
+    // texts (each text stays inside its own cell).
+    struct Job {
+        QRectF r;
+        CellLook look;
+    };
+    std::vector<Job> jobs;
+    FillRuns fills(c.p);
+    auto add = [&](const QRectF& r, CellLook&& look) {
+        if (QColor bg; HeadingBack(look, &bg)) fills.Add(r, bg);
+        jobs.push_back({r, std::move(look)});
+    };
     // The corner above the row headings.
     if (rowHdrW_ > 0) {
         const QRectF r(xs[0], ys[0], xs[1] - xs[0], ys.back() - ys[0]);
         CellLook look = model_->Look(0, 0);
         look.display = model_->Text(0, 0);
-        PaintCell(c, r, look, true);
+        add(r, std::move(look));
         if (s_.gridLines) {
             c.VLine(1, r.topRight(), r.bottomRight());
             c.HLine(r.bottomLeft(), r.bottomRight());
@@ -770,13 +830,15 @@ void GridPrinter::PaintHeadings(Ctx& c, int band, double top) const {
             const QRectF r(xs[xi1], ys[yi1], xs[xi2] - xs[xi1], ys[yi2] - ys[yi1]);
             CellLook look = model_->Look(cellCol, cellRow);
             if (look.display.isEmpty() && cellRow == 0) look.display = ColumnLetters(cellCol);
-            PaintCell(c, r, look, true);
+            add(r, std::move(look));
             if (s_.gridLines) {
                 c.VLine(xi2, r.topRight(), r.bottomRight());
                 c.HLine(r.bottomLeft(), r.bottomRight());
             }
         }
     }
+    fills.Flush();
+    for (const Job& j : jobs) PaintCell(c, j.r, j.look, true, false);
 }
 
 void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
@@ -824,13 +886,24 @@ void GridPrinter::PaintRows(Ctx& c, int band, int rowPage, double top) const {
         jobs.clear();
     };
 
+    // The row headings' backgrounds are filled down the page first, runs of one colour at once.
+    std::vector<CellLook> heads;
+    if (rowHdrW_ > 0) {
+        heads.reserve(n);
+        FillRuns fills(c.p);
+        for (size_t i = 0; i < n; ++i) {
+            const int row = rows_[size_t(r1) + i];
+            heads.push_back(model_->Look(0, row));
+            if (heads.back().display.isEmpty()) heads.back().display = QString::number(row);
+            if (QColor bg; HeadingBack(heads.back(), &bg))
+                fills.Add(QRectF(xs[0], ys[i], xs[1] - xs[0], ys[i + 1] - ys[i]), bg);
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         const int row = rows_[size_t(r1) + i];
         if (rowHdrW_ > 0) {
             const QRectF r(xs[0], ys[i], xs[1] - xs[0], ys[i + 1] - ys[i]);
-            CellLook look = model_->Look(0, row);
-            if (look.display.isEmpty()) look.display = QString::number(row);
-            PaintCell(c, r, look, true);
+            PaintCell(c, r, heads[i], true, false);
             if (lines) {
                 c.VLine(1, r.topRight(), r.bottomRight());
                 c.HLine(r.bottomLeft(), r.bottomRight());

@@ -160,6 +160,8 @@ class GridPrinter {
     void PaintRows(Ctx& c, int band, int rowPage, double top) const;
     // Paints a cell: its background (unless fill is false), then its text or check box.
     void PaintCell(Ctx& c, const QRectF& r, const CellLook& look, bool heading, bool fill = true) const;
+    // Whether a heading cell's background is filled, and in which colour.
+    bool HeadingBack(const CellLook& look, QColor* colour) const;
     // A cell's font at the print's scale.
     QFont CellFont(const CellLook& look) const;
     double ColWidthPt(int col) const;

@@ -1,6 +1,7 @@
 // The grid's print engine: the header and footer code language, the header and footer the print
 // service builds, the stored print set-up it applies, and printed PDF files read back.
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QtTest>
 
@@ -75,6 +76,8 @@ class TestPrint : public QObject {
     void pdfPagesAndFooters();
     void pdfOrientationAndKorean();
     void pdfTextKeepsBlanks();
+    void headingBackgrounds_data();
+    void headingBackgrounds();
     void pdfMergedRunOncePerPage();
     void pdfHeadingRowsHiddenAndBands();
     void fitToPage();
@@ -354,6 +357,66 @@ void TestPrint::pdfOrientationAndKorean() {
 
 // The text layer of the printed pages keeps the blanks between words, in the cells and in the
 // header, underlined or not, so that the words can be found and copied as written.
+// The backgrounds of the headings: the grid's shadow behind the corner, the column headings and
+// the row headings, a heading's own colour where it has one and the shadow again after it, grey
+// printed without colour, none without shadows. Page 1 painted at 72 dpi (a pixel a point), each
+// heading's colour read inside its top left corner, clear of its text.
+void TestPrint::headingBackgrounds_data() {
+    QTest::addColumn<bool>("colour");
+    QTest::addColumn<bool>("shadows");
+    QTest::newRow("in colour") << true << true;
+    QTest::newRow("without colour") << false << true;
+    QTest::newRow("without shadows") << true << false;
+}
+
+void TestPrint::headingBackgrounds() {
+    QFETCH(bool, colour);
+    QFETCH(bool, shadows);
+    SpreadGrid sp;
+    FillList(sp, 6);
+    const int shadow = RGB(200, 220, 240), own = RGB(250, 200, 100);
+    sp.setShadowColor(shadow);
+    for (const auto [col, row] : {std::pair{3, 0}, std::pair{0, 3}}) {
+        sp.setCol(col);
+        sp.setRow(row);
+        sp.setBackColor(own);
+    }
+    GridPrintSettings& s = PrintSettings(&sp);
+    s.colour = colour;
+    s.shadows = shadows;
+    s.gridLines = s.border = false;
+    s.header.clear();
+    s.footer.clear();
+    const GridPrinter gp(&sp);
+    QImage img(600, 800, QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(std::lround(72 / 0.0254)));
+    img.setDotsPerMeterY(int(std::lround(72 / 0.0254)));
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        gp.PaintPage(&p, 1);
+    }
+    const SheetModel* m = sp.Model();
+    auto expected = [&](int c) {
+        if (!shadows) return QColor(Qt::white).rgb();
+        const QColor bg = ToQColor(c);
+        return colour ? bg.rgb() : QColor(qGray(bg.rgb()), qGray(bg.rgb()), qGray(bg.rgb())).rgb();
+    };
+    auto at = [&](double x, double y) { return img.pixel(int(x) + 1, int(y) + 1); };
+    // The column headings, the corner first.
+    double x = 0;
+    for (int c = 0; c <= 4; ++c) {
+        QCOMPARE(at(x, 0), expected(c == 3 ? own : shadow));
+        x += PrintedWidth(&sp, m->ColWidth(c));
+    }
+    // The row headings down the page.
+    double y = m->RowHeight(0);
+    for (int r = 1; r <= 6; ++r) {
+        QCOMPARE(at(0, y), expected(r == 3 ? own : shadow));
+        y += m->DefaultRowHeight();
+    }
+}
+
 void TestPrint::pdfTextKeepsBlanks() {
     QTemporaryDir dir;
     SpreadGrid sp;
