@@ -1,39 +1,53 @@
 // The orders-by-date report over 1,000, 10,000 and 100,000 order lines and the remaining-orders
 // report over 1,000, 10,000 and 100,000 listed rows (with its confirmation marks, stock and
 // previous purchase prices read in batches; at 1,000 rows also row by row as before, which costs
-// two statements a row), each filled into its list grid with subtotals and total, against the
-// same statements run alone through the bare client library: the statements of one query are
-// caught as the report sends them, counted, and replayed on a connection of their own that only
-// fetches the rows. The difference is the client's share of the query. Each size has a database
-// of its own (the server reads about what the list shows) and is measured right after a list of
-// its own size; the sizes and kinds take turns in each round. Orders by date runs each size as
-// many times in a round as make about 100,000 order lines (once at the largest), and its figures
-// are the mean of those runs: one run of a small list takes milliseconds, which one busy moment
-// of the machine can double. Aims, per report: at most 1.5 times
-// its statements alone at every size, and the client's processor time per row as flat as the
-// work, at most 1.5 times the smallest size's; "not met" where missed, and no verdict at all when
-// a statement or a check of the run failed. The fit of the list's columns to their texts that
-// the report window runs after each query (FitColumnsToContent) is timed apart, on the list just
-// filled with its columns as designed, against the query of the same round: aim, under 0.2 times
-// the query at every size.
+// two statements a row), against the same statements run alone through the bare client library:
+// the statements of one query are caught as the report sends them, counted, and replayed on a
+// connection of their own that only fetches the rows. The difference is the client's share of the
+// query. Each size has a database of its own (the server reads about what the list shows) and is
+// measured right after a list of its own size; the sizes and kinds take turns in each round.
+//
+// Orders by date is measured in its window, as the user queries it: the window the program opens
+// (FrmRPT_ord_date), one per size, opened for the customers' orders and shown on a screen of
+// 1,600 x 900 pixels, its period typed into the period box and the supplier that of the session
+// (the signed-in customer D<lines>, as a sign-in leaves it). Its query button is clicked and the
+// window painted once: the statements, the fill with subtotals and total, the fit of the columns
+// to their texts and the first rows made active. Before each timed query the list's columns go
+// back to their widths as loaded, untimed, so that each query fits them as the first query after
+// opening does. Beside it, labelled "grid", the report's own query code fills a standalone list
+// grid and its fit (FitColumnsToContent) is timed apart, as before.
+//
+// Orders by date runs each size as many times in a round as make about 100,000 order lines (once
+// at the largest), and its figures are the mean of those runs: one run of a small list takes
+// milliseconds, which one busy moment of the machine can double. Aims, per report: at most 1.5
+// times its statements alone at every size (for orders by date, its window's query), and the
+// client's processor time per row as flat as the work, at most 1.5 times the smallest size's;
+// "not met" where missed, and no verdict at all when a statement or a check of the run failed.
+// The fit of the standalone list's columns is timed against the query of the same round: aim,
+// under 0.2 times the query at every size.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ordreports
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "controls/YQTerm.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Cp949.h"
+#include "reports/FrmRPT_ord_date.h"
 #include "reports/OrdDateQuery.h"
 #include "reports/OrdRemainQuery.h"
 #include "reports/ReportWindow.h"
+#include "shell/modFrmCtrl.h"
 #include "support/TestSupport.h"
 
 #include "BenchSupport.h"
@@ -54,6 +68,10 @@ constexpr int kRounds = 5;
 constexpr double kAimRatio = 1.5, kAimGrowth = 1.5, kAimFit = 0.2;
 // The width a report's list shows its columns in on a screen of 1,600 pixels.
 constexpr int kListRoom = 1500;
+// The screen the windows are shown on.
+constexpr int kScreenWidth = 1600, kScreenHeight = 900;
+// The period of every query: December 2026, as typed into the window's period box.
+const QString kFrom = QStringLiteral("2026-12-01"), kTo = QStringLiteral("2026-12-31");
 
 bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
@@ -151,13 +169,16 @@ bool Prepare() {
     return true;
 }
 
+// The supplier of the size: the session's customer when its window queries.
+QString DateSupplier(int lines) { return QStringLiteral("D%1").arg(lines); }
+
 // The whole month for the supplier of the size.
 reports::OrdDateFilter DateFilter(int lines) {
     reports::OrdDateFilter f;
     f.busiMode = 1;
-    f.from = QStringLiteral("2026-12-01");
-    f.to = QStringLiteral("2026-12-31");
-    f.custCode = QStringLiteral("D%1").arg(lines);
+    f.from = kFrom;
+    f.to = kTo;
+    f.custCode = DateSupplier(lines);
     f.officeCode = 1;
     return f;
 }
@@ -179,36 +200,77 @@ grid::SpreadGrid* g_dateGrid = nullptr;
 grid::SpreadGrid* g_remainGrid = nullptr;
 reports::OrdDateReport g_date;
 reports::OrdRemainReport g_remain;
+// The orders-by-date windows, one per size (by lines), each with its list of that size.
+std::map<int, reports::FrmRPT_ord_date*> g_windows;
 MYSQL* g_bare = nullptr;
 std::map<std::string, std::vector<QByteArray>> g_statements;  // by query, in CP949 as sent
 std::map<std::string, long> g_rows;
+std::map<int, int> g_gridRows;  // the standalone orders-by-date grid's rows after a query, by size
 
 // One measured query: a report at one size, and how it reads.
 struct Query {
-    enum Kind { Date, RemainBatched, RemainPerRow } kind;
+    // DateWindow: orders by date queried in its window; Date: its query code into a standalone grid.
+    enum Kind { DateWindow, Date, RemainBatched, RemainPerRow } kind;
     int size;
-    std::string Key() const {
-        return std::string(kind == Date ? "orders by date" : kind == RemainBatched ? "remaining, batched" :
-                           "remaining, per row") + " " + std::to_string(size);
+    bool IsDate() const { return kind == DateWindow || kind == Date; }
+    std::string Key() const { return Title(kind) + " " + std::to_string(size); }
+    static std::string Title(Kind k) {
+        switch (k) {
+        case DateWindow: return "by date, window";
+        case Date: return "by date, grid";
+        case RemainBatched: return "remaining, batched";
+        case RemainPerRow: return "remaining, per row";
+        }
+        return {};
     }
     // Orders by date: runs of about 100,000 lines a round. The row-by-row reading of remaining
     // orders is measured at the smallest size only (two statements a row).
     int Iterations() const {
-        if (kind == Date) return size < kDateLinesPerRound ? kDateLinesPerRound / size : 1;
+        if (IsDate()) return size < kDateLinesPerRound ? kDateLinesPerRound / size : 1;
         return size <= 1000 ? 2 : 1;
     }
+    // The standalone lists have their fit timed apart; the window's query includes it.
+    bool FitApart() const { return kind != DateWindow; }
 };
 std::vector<Query> g_queries;
 
-// The session and the bare connection on the database of the query.
+// The session and the bare connection on the database of the query; for orders by date the
+// session's customer is the size's supplier, as its sign-in leaves it.
 void UseDb(const Query& q) {
-    const QString name = q.kind == Query::Date ? DateDb(q.size) : RemainDb(q.size);
+    const QString name = q.IsDate() ? DateDb(q.size) : RemainDb(q.size);
     db::gsDBName = name;
     db::gConn[0]->select_db(name);
+    if (q.IsDate()) db::gsCustCode = DateSupplier(q.size);
     if (g_bare) mysql_select_db(g_bare, name.toUtf8().constData());
 }
 
+// The orders-by-date window as the program opens it from the order window's menu for the
+// customers' orders (reports::RegisterOrdReportWindows: loaded, entered, shown and focused), on
+// the session of the size, with the period typed into its period box; nullptr when its query
+// button is not found.
+reports::FrmRPT_ord_date* OpenDateWindow(int lines) {
+    UseDb({Query::DateWindow, lines});
+    auto* w = new reports::FrmRPT_ord_date;
+    w->InitForm(1);
+    shell::FormFocus(w);
+    w->hmDate->setText1(kFrom);
+    w->hmDate->setText2(kTo);
+    QApplication::processEvents();
+    return w->findChild<QPushButton*>(QStringLiteral("btnQuery")) ? w : nullptr;
+}
+
+// The user's query in the window: a click of its query button, and the window painted with the
+// list's first rows before the user sees them.
+void QueryWindow(reports::FrmRPT_ord_date* w) {
+    w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+    QApplication::processEvents();
+}
+
 void Run(const Query& q) {
+    if (q.kind == Query::DateWindow) {
+        QueryWindow(g_windows[q.size]);
+        return;
+    }
     if (q.kind == Query::Date) {
         g_rows[q.Key()] = g_date.Refresh(g_dateGrid, DateFilter(q.size));
         return;
@@ -259,6 +321,21 @@ void BM_Report(benchmark::State& state) {
     }
 }
 
+// Argument: the index of the query in g_queries (orders by date in its window).
+void BM_Window(benchmark::State& state) {
+    const Query& q = g_queries[size_t(state.range(0))];
+    UseDb(q);
+    reports::FrmRPT_ord_date* w = g_windows[q.size];
+    for (auto _ : state) {
+        // The columns as loaded, and the window painted so, untimed: the query fits them anew.
+        state.PauseTiming();
+        RestoreDesignWidths(w->List());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QueryWindow(w);
+    }
+}
+
 void BM_Bare(benchmark::State& state) {
     const Query& q = g_queries[size_t(state.range(0))];
     UseDb(q);
@@ -272,9 +349,14 @@ void BM_Bare(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir screenDir;
+    testing::UseOneScreen(screenDir, kScreenWidth, kScreenHeight);
     QApplication app(argc, argv);
     if (!bench::ServerReady()) return 1;
+    std::printf("cat /proc/loadavg at the start: %s\n", bench::LoadAverage().c_str());
     if (!bench::PrepareSession(kDb, &Prepare)) return 1;
+    // The supplier's own sign-in: its prices shown.
+    db::gbBuyPriceHide = false;
     g_dateGrid = new grid::SpreadGrid;
     reports::OrdDateReport::InitSheet(g_dateGrid);
     g_remainGrid = new grid::SpreadGrid;
@@ -284,8 +366,18 @@ int main(int argc, char** argv) {
 
     g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
     if (!g_bare) return 1;
+    for (int lines : kDateSizes) {
+        g_windows[lines] = OpenDateWindow(lines);
+        if (!g_windows[lines]) {
+            std::fprintf(stderr, "the orders-by-date window has no query button\n");
+            return 1;
+        }
+        KeepDesignWidths(g_windows[lines]->List());
+    }
 
+    // The standalone grid first: its count of listed lines is the window's (which does not say it).
     for (int lines : kDateSizes) g_queries.push_back({Query::Date, lines});
+    for (int lines : kDateSizes) g_queries.push_back({Query::DateWindow, lines});
     for (int rows : kRemainSizes) g_queries.push_back({Query::RemainBatched, rows});
     g_queries.push_back({Query::RemainPerRow, kRemainSizes[0]});
     bench::Failures& failed = bench::RunFailures();
@@ -298,19 +390,31 @@ int main(int argc, char** argv) {
         const long q0 = bench::ServerQuestions();
         const std::vector<QString> sent = bench::SentStatements([&q] { Run(q); });
         const long q1 = bench::ServerQuestions();
-        grid::SpreadGrid* g = q.kind == Query::Date ? g_dateGrid : g_remainGrid;
+        grid::SpreadGrid* g = q.kind == Query::DateWindow ? g_windows[q.size]->List()
+                              : q.kind == Query::Date     ? g_dateGrid
+                                                          : g_remainGrid;
+        if (q.kind == Query::Date) g_gridRows[q.size] = g->MaxRows();
+        if (q.kind == Query::DateWindow) g_rows[q.Key()] = g_rows[Query{Query::Date, q.size}.Key()];
         const long listed = g_rows[q.Key()];
         std::printf("  %-28s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n",
                     q.Key().c_str(), sent.size(), q1 - q0 - 1, listed, g->MaxRows());
         failed.Check(listed > 0, q.Key() + ": the report listed no rows (" + std::to_string(listed) + ")");
-        if (q.kind != Query::Date)
+        if (!q.IsDate())
             failed.Check(listed == q.size, q.Key() + ": " + std::to_string(listed) + " rows listed, " +
                                                std::to_string(q.size) + " made");
-        int shown = 0;
-        for (const QString& s : sent) {
-            if (shown++ < 8) std::printf("    %s\n", qPrintable(s.left(110)));
-            g_statements[q.Key()].push_back(platform::ToAnsi(s));
+        for (const QString& s : sent) g_statements[q.Key()].push_back(platform::ToAnsi(s));
+        if (q.kind == Query::DateWindow) {
+            // The window lists what its query code lists into a grid of its own.
+            failed.Check(g->MaxRows() == g_gridRows[q.size],
+                         q.Key() + ": the window shows " + std::to_string(g->MaxRows()) + " rows, the grid " +
+                             std::to_string(g_gridRows[q.size]));
+            const bool same = g_statements[q.Key()] == g_statements[Query{Query::Date, q.size}.Key()];
+            std::printf("    %s\n", same ? "the same statements as the grid's" : "statements other than the grid's:");
+            if (same) continue;
         }
+        int shown = 0;
+        for (const QString& s : sent)
+            if (shown++ < 8) std::printf("    %s\n", qPrintable(s.left(110)));
         if (sent.size() > 8) std::printf("    ... and %zu more\n", sent.size() - 8);
     }
     failed.NoteSession();
@@ -318,9 +422,11 @@ int main(int argc, char** argv) {
     // The report and its bare statements take turns within each round.
     for (int round = 0; round < kRounds; ++round) {
         for (size_t i = 0; i < g_queries.size(); ++i) {
-            for (auto [name, fn] :
-                 {std::pair{"BM_Bare", &BM_Bare}, std::pair{"BM_Report", &BM_Report}, std::pair{"BM_Fit", &BM_Fit}})
-                benchmark::RegisterBenchmark(name, fn)
+            const bool window = g_queries[i].kind == Query::DateWindow;
+            for (auto [name, fn] : {std::pair{"BM_Bare", &BM_Bare}, std::pair{window ? "BM_Window" : "BM_Report",
+                                                                              window ? &BM_Window : &BM_Report},
+                                    std::pair{g_queries[i].FitApart() ? "BM_Fit" : "", &BM_Fit}})
+                if (*name) benchmark::RegisterBenchmark(name, fn)
                     ->Arg(int64_t(i))
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
@@ -347,7 +453,8 @@ int main(int argc, char** argv) {
         const Query& q = g_queries[i];
         const std::string suffix =
             "/" + std::to_string(i) + "/iterations:" + std::to_string(q.Iterations()) + "/real_time";
-        const bench::PairedRounds rounds(reporter, "BM_Report" + suffix, "BM_Bare" + suffix);
+        const std::string measured = (q.kind == Query::DateWindow ? "BM_Window" : "BM_Report") + suffix;
+        const bench::PairedRounds rounds(reporter, measured, "BM_Bare" + suffix);
         const double report = bench::Median(rounds.wall), bare = bench::Median(rounds.bareWall);
         const double cpu = rounds.CpuBeyondBare();
         const long rows = g_rows[q.Key()];
@@ -369,8 +476,10 @@ int main(int argc, char** argv) {
         std::printf("  %-28s %6ld rows: report %9.2f   statements alone %9.2f   (paired %.2fx)   client processor time "
                     "beyond the bare fetch %8.2f (%.2f us a row%s)\n",
                     q.Key().c_str(), rows, report, bare, ratio, cpu, cpuPerRow, growthText);
+        // The window's query is the whole of it: statements, fill, subtotals, fit and paint.
+        if (!q.FitApart()) continue;
         // The fit of the columns against the query of the same round.
-        const bench::PairedRounds fit(reporter, "BM_Fit" + suffix, "BM_Report" + suffix);
+        const bench::PairedRounds fit(reporter, "BM_Fit" + suffix, measured);
         const double fitRatio = fit.Ratio();
         fitMet = fitMet && fitRatio <= kAimFit;
         std::printf("  %-28s %6s        fit of the columns %9.2f   (paired %.3fx the query)\n", "", "",
@@ -383,15 +492,17 @@ int main(int argc, char** argv) {
                     bench::Median(whole), bench::MedianOfRatios(whole, rounds.bareWall));
     }
     std::printf("\nAims:\n");
-    for (auto [kind, title] : {std::pair{Query::Date, "orders by date"}, std::pair{Query::RemainBatched,
-                                                                                     "remaining orders, batched"}}) {
+    for (auto [kind, title] : {std::pair{Query::DateWindow, "orders by date, its window's query (fit included)"},
+                               std::pair{Query::Date, "orders by date, standalone grid (fit apart)"},
+                               std::pair{Query::RemainBatched, "remaining orders, batched"}}) {
         std::printf("  %s, at most %.1fx its statements alone at every size: %s\n", title, kAimRatio,
                     bench::Verdict(ratioMet[kind]));
         std::printf("  %s, client processor time per row at most %.1fx the smallest size's: %s\n", title,
                     kAimGrowth, bench::Verdict(growthMet[kind]));
     }
-    std::printf("  the fit of the columns after a query, under %.1fx the query at every size: %s\n", kAimFit,
+    std::printf("  the fit of a standalone list's columns after a query, under %.1fx the query at every size: %s\n", kAimFit,
                 bench::Verdict(fitMet));
+    for (auto& [lines, w] : g_windows) delete w;
     delete g_dateGrid;
     delete g_remainGrid;
     mysql_close(g_bare);
