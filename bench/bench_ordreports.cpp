@@ -7,20 +7,22 @@
 // query. Each size has a database of its own (the server reads about what the list shows) and is
 // measured right after a list of its own size; the sizes and kinds take turns in each round.
 //
-// Orders by date is measured in its window, as the user queries it: the window the program opens
-// (FrmRPT_ord_date), one per size, opened for the customers' orders and shown on a screen of
-// 1,600 x 900 pixels, its period typed into the period box and the supplier that of the session
-// (the signed-in customer D<lines>, as a sign-in leaves it). Its query button is clicked and the
-// window painted once: the statements, the fill with subtotals and total, the fit of the columns
-// to their texts and the first rows made active. Before each timed query the list's columns go
-// back to their widths as loaded, untimed, so that each query fits them as the first query after
-// opening does. Beside it, labelled "grid", the report's own query code fills a standalone list
-// grid and its fit (FitColumnsToContent) is timed apart, as before.
+// Both reports are measured in their windows, as the user queries them: the windows the program
+// opens (FrmRPT_ord_date, FrmRPT_ord_prod), one per size, opened for the customers' orders and
+// shown on a screen of 1,600 x 900 pixels, the period typed into the period box and the supplier
+// that of the session (the signed-in supplier D<lines> or BV2 itself, as its sign-in leaves it,
+// with boxes). The query button is clicked and the window painted once: the statements, the fill
+// with subtotals and total, the fit of the columns to their texts and (orders by date) the first
+// rows made active. Before each timed query the list's columns go back to their widths as
+// loaded, untimed, so that each query fits them as the first query after opening does; the
+// remaining-orders window keeps the class names it read at its first query, as it does for the
+// user. Beside each window, labelled "grid" and "batched", the report's own query code fills a
+// standalone list grid and its fit (FitColumnsToContent) is timed apart, as before.
 //
 // Orders by date runs each size as many times in a round as make about 100,000 order lines (once
 // at the largest), and its figures are the mean of those runs: one run of a small list takes
 // milliseconds, which one busy moment of the machine can double. Aims, per report: at most 1.5
-// times its statements alone at every size (for orders by date, its window's query), and the
+// times its statements alone at every size (the windows' queries, fit included), and the
 // client's processor time per row as flat as the work, at most 1.5 times the smallest size's;
 // "not met" where missed, and no verdict at all when a statement or a check of the run failed.
 // The fit of the standalone list's columns is timed against the query of the same round: aim,
@@ -44,6 +46,7 @@
 #include "grid/SpreadGrid.h"
 #include "platform/Cp949.h"
 #include "reports/FrmRPT_ord_date.h"
+#include "reports/FrmRPT_ord_prod.h"
 #include "reports/OrdDateQuery.h"
 #include "reports/OrdRemainQuery.h"
 #include "reports/ReportWindow.h"
@@ -200,24 +203,29 @@ grid::SpreadGrid* g_dateGrid = nullptr;
 grid::SpreadGrid* g_remainGrid = nullptr;
 reports::OrdDateReport g_date;
 reports::OrdRemainReport g_remain;
-// The orders-by-date windows, one per size (by lines), each with its list of that size.
-std::map<int, reports::FrmRPT_ord_date*> g_windows;
+// The report windows, one per query of a window (by its key), each with its list of that size.
+std::map<std::string, reports::OrdReportWindow*> g_windows;
 MYSQL* g_bare = nullptr;
 std::map<std::string, std::vector<QByteArray>> g_statements;  // by query, in CP949 as sent
 std::map<std::string, long> g_rows;
-std::map<int, int> g_gridRows;  // the standalone orders-by-date grid's rows after a query, by size
+std::map<std::string, int> g_gridRows;  // a list's rows after its query, by query
 
 // One measured query: a report at one size, and how it reads.
 struct Query {
-    // DateWindow: orders by date queried in its window; Date: its query code into a standalone grid.
-    enum Kind { DateWindow, Date, RemainBatched, RemainPerRow } kind;
+    // DateWindow, RemainWindow: the report queried in its window; the others its query code into a
+    // standalone grid.
+    enum Kind { DateWindow, Date, RemainWindow, RemainBatched, RemainPerRow } kind;
     int size;
     bool IsDate() const { return kind == DateWindow || kind == Date; }
+    bool IsWindow() const { return kind == DateWindow || kind == RemainWindow; }
+    // The standalone grid's query the window's is checked against.
+    Query Standalone() const { return {kind == DateWindow ? Date : RemainBatched, size}; }
     std::string Key() const { return Title(kind) + " " + std::to_string(size); }
     static std::string Title(Kind k) {
         switch (k) {
         case DateWindow: return "by date, window";
         case Date: return "by date, grid";
+        case RemainWindow: return "remaining, window";
         case RemainBatched: return "remaining, batched";
         case RemainPerRow: return "remaining, per row";
         }
@@ -230,45 +238,46 @@ struct Query {
         return size <= 1000 ? 2 : 1;
     }
     // The standalone lists have their fit timed apart; the window's query includes it.
-    bool FitApart() const { return kind != DateWindow; }
+    bool FitApart() const { return !IsWindow(); }
 };
 std::vector<Query> g_queries;
 
-// The session and the bare connection on the database of the query; for orders by date the
-// session's customer is the size's supplier, as its sign-in leaves it.
+// The session and the bare connection on the database of the query; the session's customer is
+// the size's supplier, as its sign-in leaves it.
 void UseDb(const Query& q) {
     const QString name = q.IsDate() ? DateDb(q.size) : RemainDb(q.size);
     db::gsDBName = name;
     db::gConn[0]->select_db(name);
-    if (q.IsDate()) db::gsCustCode = DateSupplier(q.size);
+    db::gsCustCode = q.IsDate() ? DateSupplier(q.size) : QStringLiteral("BV2");
     if (g_bare) mysql_select_db(g_bare, name.toUtf8().constData());
 }
 
-// The orders-by-date window as the program opens it from the order window's menu for the
-// customers' orders (reports::RegisterOrdReportWindows: loaded, entered, shown and focused), on
-// the session of the size, with the period typed into its period box; nullptr when its query
-// button is not found.
-reports::FrmRPT_ord_date* OpenDateWindow(int lines) {
-    UseDb({Query::DateWindow, lines});
-    auto* w = new reports::FrmRPT_ord_date;
+// The report's window as the program opens it from the order window's menu for the customers'
+// orders (reports::RegisterOrdReportWindows: loaded, entered, shown and focused), on the session
+// of the query, with the period typed into its period box; nullptr when its query button is not
+// found.
+template <class W>
+W* OpenWindow(const Query& q) {
+    UseDb(q);
+    auto* w = new W;
     w->InitForm(1);
     shell::FormFocus(w);
     w->hmDate->setText1(kFrom);
     w->hmDate->setText2(kTo);
     QApplication::processEvents();
-    return w->findChild<QPushButton*>(QStringLiteral("btnQuery")) ? w : nullptr;
+    return w->template findChild<QPushButton*>(QStringLiteral("btnQuery")) ? w : nullptr;
 }
 
 // The user's query in the window: a click of its query button, and the window painted with the
 // list's first rows before the user sees them.
-void QueryWindow(reports::FrmRPT_ord_date* w) {
+void QueryWindow(reports::OrdReportWindow* w) {
     w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
     QApplication::processEvents();
 }
 
 void Run(const Query& q) {
-    if (q.kind == Query::DateWindow) {
-        QueryWindow(g_windows[q.size]);
+    if (q.IsWindow()) {
+        QueryWindow(g_windows[q.Key()]);
         return;
     }
     if (q.kind == Query::Date) {
@@ -321,11 +330,11 @@ void BM_Report(benchmark::State& state) {
     }
 }
 
-// Argument: the index of the query in g_queries (orders by date in its window).
+// Argument: the index of the query in g_queries (a report in its window).
 void BM_Window(benchmark::State& state) {
     const Query& q = g_queries[size_t(state.range(0))];
     UseDb(q);
-    reports::FrmRPT_ord_date* w = g_windows[q.size];
+    reports::OrdReportWindow* w = g_windows[q.Key()];
     for (auto _ : state) {
         // The columns as loaded, and the window painted so, untimed: the query fits them anew.
         state.PauseTiming();
@@ -355,8 +364,12 @@ int main(int argc, char** argv) {
     if (!bench::ServerReady()) return 1;
     std::printf("cat /proc/loadavg at the start: %s\n", bench::LoadAverage().c_str());
     if (!bench::PrepareSession(kDb, &Prepare)) return 1;
-    // The supplier's own sign-in: its prices shown.
+    // The supplier's own sign-in, with boxes: its prices shown, the remaining orders with their
+    // purchase prices and confirmation marks.
     db::gbBuyPriceHide = false;
+    db::gbStaffLoginAllowed = true;
+    db::gbStaffLogin = false;
+    db::giOnBoxMode = 1;
     g_dateGrid = new grid::SpreadGrid;
     reports::OrdDateReport::InitSheet(g_dateGrid);
     g_remainGrid = new grid::SpreadGrid;
@@ -366,20 +379,25 @@ int main(int argc, char** argv) {
 
     g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
     if (!g_bare) return 1;
-    for (int lines : kDateSizes) {
-        g_windows[lines] = OpenDateWindow(lines);
-        if (!g_windows[lines]) {
-            std::fprintf(stderr, "the orders-by-date window has no query button\n");
-            return 1;
-        }
-        KeepDesignWidths(g_windows[lines]->List());
-    }
-
-    // The standalone grid first: its count of listed lines is the window's (which does not say it).
+    // The standalone grids first: their counts of listed rows are the windows' (which do not say
+    // them).
     for (int lines : kDateSizes) g_queries.push_back({Query::Date, lines});
     for (int lines : kDateSizes) g_queries.push_back({Query::DateWindow, lines});
     for (int rows : kRemainSizes) g_queries.push_back({Query::RemainBatched, rows});
+    for (int rows : kRemainSizes) g_queries.push_back({Query::RemainWindow, rows});
     g_queries.push_back({Query::RemainPerRow, kRemainSizes[0]});
+    for (const Query& q : g_queries) {
+        if (!q.IsWindow()) continue;
+        reports::OrdReportWindow* w = nullptr;
+        if (q.kind == Query::DateWindow) w = OpenWindow<reports::FrmRPT_ord_date>(q);
+        else w = OpenWindow<reports::FrmRPT_ord_prod>(q);
+        if (!w) {
+            std::fprintf(stderr, "%s: the window has no query button\n", q.Key().c_str());
+            return 1;
+        }
+        g_windows[q.Key()] = w;
+        KeepDesignWidths(w->List());
+    }
     bench::Failures& failed = bench::RunFailures();
     std::printf("Statements of one query:\n");
     for (const Query& q : g_queries) {
@@ -390,11 +408,9 @@ int main(int argc, char** argv) {
         const long q0 = bench::ServerQuestions();
         const std::vector<QString> sent = bench::SentStatements([&q] { Run(q); });
         const long q1 = bench::ServerQuestions();
-        grid::SpreadGrid* g = q.kind == Query::DateWindow ? g_windows[q.size]->List()
-                              : q.kind == Query::Date     ? g_dateGrid
-                                                          : g_remainGrid;
-        if (q.kind == Query::Date) g_gridRows[q.size] = g->MaxRows();
-        if (q.kind == Query::DateWindow) g_rows[q.Key()] = g_rows[Query{Query::Date, q.size}.Key()];
+        grid::SpreadGrid* g = q.IsWindow() ? g_windows[q.Key()]->List() : q.IsDate() ? g_dateGrid : g_remainGrid;
+        g_gridRows[q.Key()] = g->MaxRows();
+        if (q.IsWindow()) g_rows[q.Key()] = g_rows[q.Standalone().Key()];
         const long listed = g_rows[q.Key()];
         std::printf("  %-28s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n",
                     q.Key().c_str(), sent.size(), q1 - q0 - 1, listed, g->MaxRows());
@@ -403,12 +419,12 @@ int main(int argc, char** argv) {
             failed.Check(listed == q.size, q.Key() + ": " + std::to_string(listed) + " rows listed, " +
                                                std::to_string(q.size) + " made");
         for (const QString& s : sent) g_statements[q.Key()].push_back(platform::ToAnsi(s));
-        if (q.kind == Query::DateWindow) {
+        if (q.IsWindow()) {
             // The window lists what its query code lists into a grid of its own.
-            failed.Check(g->MaxRows() == g_gridRows[q.size],
-                         q.Key() + ": the window shows " + std::to_string(g->MaxRows()) + " rows, the grid " +
-                             std::to_string(g_gridRows[q.size]));
-            const bool same = g_statements[q.Key()] == g_statements[Query{Query::Date, q.size}.Key()];
+            const int gridRows = g_gridRows[q.Standalone().Key()];
+            failed.Check(g->MaxRows() == gridRows, q.Key() + ": the window shows " + std::to_string(g->MaxRows()) +
+                                                       " rows, the grid " + std::to_string(gridRows));
+            const bool same = g_statements[q.Key()] == g_statements[q.Standalone().Key()];
             std::printf("    %s\n", same ? "the same statements as the grid's" : "statements other than the grid's:");
             if (same) continue;
         }
@@ -422,7 +438,7 @@ int main(int argc, char** argv) {
     // The report and its bare statements take turns within each round.
     for (int round = 0; round < kRounds; ++round) {
         for (size_t i = 0; i < g_queries.size(); ++i) {
-            const bool window = g_queries[i].kind == Query::DateWindow;
+            const bool window = g_queries[i].IsWindow();
             for (auto [name, fn] : {std::pair{"BM_Bare", &BM_Bare}, std::pair{window ? "BM_Window" : "BM_Report",
                                                                               window ? &BM_Window : &BM_Report},
                                     std::pair{g_queries[i].FitApart() ? "BM_Fit" : "", &BM_Fit}})
@@ -453,7 +469,7 @@ int main(int argc, char** argv) {
         const Query& q = g_queries[i];
         const std::string suffix =
             "/" + std::to_string(i) + "/iterations:" + std::to_string(q.Iterations()) + "/real_time";
-        const std::string measured = (q.kind == Query::DateWindow ? "BM_Window" : "BM_Report") + suffix;
+        const std::string measured = (q.IsWindow() ? "BM_Window" : "BM_Report") + suffix;
         const bench::PairedRounds rounds(reporter, measured, "BM_Bare" + suffix);
         const double report = bench::Median(rounds.wall), bare = bench::Median(rounds.bareWall);
         const double cpu = rounds.CpuBeyondBare();
@@ -494,7 +510,8 @@ int main(int argc, char** argv) {
     std::printf("\nAims:\n");
     for (auto [kind, title] : {std::pair{Query::DateWindow, "orders by date, its window's query (fit included)"},
                                std::pair{Query::Date, "orders by date, standalone grid (fit apart)"},
-                               std::pair{Query::RemainBatched, "remaining orders, batched"}}) {
+                               std::pair{Query::RemainWindow, "remaining orders, its window's query (fit included)"},
+                               std::pair{Query::RemainBatched, "remaining orders, batched, standalone grid (fit apart)"}}) {
         std::printf("  %s, at most %.1fx its statements alone at every size: %s\n", title, kAimRatio,
                     bench::Verdict(ratioMet[kind]));
         std::printf("  %s, client processor time per row at most %.1fx the smallest size's: %s\n", title,
@@ -502,7 +519,7 @@ int main(int argc, char** argv) {
     }
     std::printf("  the fit of a standalone list's columns after a query, under %.1fx the query at every size: %s\n", kAimFit,
                 bench::Verdict(fitMet));
-    for (auto& [lines, w] : g_windows) delete w;
+    for (auto& [key, w] : g_windows) delete w;
     delete g_dateGrid;
     delete g_remainGrid;
     mysql_close(g_bare);
