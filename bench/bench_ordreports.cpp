@@ -16,8 +16,10 @@
 // rows made active. Before each timed query the list's columns go back to their widths as
 // loaded, untimed, so that each query fits them as the first query after opening does; the
 // remaining-orders window keeps the class names it read at its first query, as it does for the
-// user. Beside each window, labelled "grid" and "batched", the report's own query code fills a
-// standalone list grid and its fit (FitColumnsToContent) is timed apart, as before.
+// user. The paint after the click is timed too, and the click's own work (the query less its
+// paint) set against the statements as well. Beside each window, labelled "grid" and "batched",
+// the report's own query code fills a standalone list grid and its fit (FitColumnsToContent) is
+// timed apart, as before.
 //
 // Orders by date runs each size as many times in a round as make about 100,000 order lines (once
 // at the largest), and its figures are the mean of those runs: one run of a small list takes
@@ -33,6 +35,7 @@
 #include <mysql.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -208,6 +211,8 @@ std::map<std::string, reports::OrdReportWindow*> g_windows;
 MYSQL* g_bare = nullptr;
 std::map<std::string, std::vector<QByteArray>> g_statements;  // by query, in CP949 as sent
 std::map<std::string, long> g_rows;
+// The windows' paint after each query, ms: each round's mean, by query.
+std::map<std::string, std::vector<double>> g_paint;
 std::map<std::string, int> g_gridRows;  // a list's rows after its query, by query
 
 // One measured query: a report at one size, and how it reads.
@@ -269,10 +274,13 @@ W* OpenWindow(const Query& q) {
 }
 
 // The user's query in the window: a click of its query button, and the window painted with the
-// list's first rows before the user sees them.
-void QueryWindow(reports::OrdReportWindow* w) {
+// list's first rows before the user sees them; the milliseconds the paint took.
+double QueryWindow(reports::OrdReportWindow* w) {
     w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+    QElapsedTimer paint;
+    paint.start();
     QApplication::processEvents();
+    return double(paint.nsecsElapsed()) / 1e6;
 }
 
 void Run(const Query& q) {
@@ -335,14 +343,16 @@ void BM_Window(benchmark::State& state) {
     const Query& q = g_queries[size_t(state.range(0))];
     UseDb(q);
     reports::OrdReportWindow* w = g_windows[q.Key()];
+    double paint = 0;
     for (auto _ : state) {
         // The columns as loaded, and the window painted so, untimed: the query fits them anew.
         state.PauseTiming();
         RestoreDesignWidths(w->List());
         QApplication::processEvents();
         state.ResumeTiming();
-        QueryWindow(w);
+        paint += QueryWindow(w);
     }
+    g_paint[q.Key()].push_back(paint / double(state.iterations()));
 }
 
 void BM_Bare(benchmark::State& state) {
@@ -492,8 +502,18 @@ int main(int argc, char** argv) {
         std::printf("  %-28s %6ld rows: report %9.2f   statements alone %9.2f   (paired %.2fx)   client processor time "
                     "beyond the bare fetch %8.2f (%.2f us a row%s)\n",
                     q.Key().c_str(), rows, report, bare, ratio, cpu, cpuPerRow, growthText);
-        // The window's query is the whole of it: statements, fill, subtotals, fit and paint.
-        if (!q.FitApart()) continue;
+        // The window's query is the whole of it: statements, fill, subtotals, fit and paint. Apart:
+        // the paint after the click, and the click's own work (each round's query less its paint)
+        // against the statements of the same round.
+        if (!q.FitApart()) {
+            const std::vector<double>& paint = g_paint[q.Key()];
+            std::vector<double> click;
+            for (size_t r = 0; r < rounds.wall.size() && r < paint.size(); ++r) click.push_back(rounds.wall[r] - paint[r]);
+            std::printf("  %-28s %6s        of it the paint %8.2f, the click before it %8.2f   (paired %.2fx the "
+                        "statements alone)\n",
+                        "", "", bench::Median(paint), bench::Median(click), bench::MedianOfRatios(click, rounds.bareWall));
+            continue;
+        }
         // The fit of the columns against the query of the same round.
         const bench::PairedRounds fit(reporter, "BM_Fit" + suffix, measured);
         const double fitRatio = fit.Ratio();
