@@ -1,39 +1,59 @@
 // The orders-by-date report over 1,000, 10,000 and 100,000 order lines and the remaining-orders
 // report over 1,000, 10,000 and 100,000 listed rows (with its confirmation marks, stock and
 // previous purchase prices read in batches; at 1,000 rows also row by row as before, which costs
-// two statements a row), each filled into its list grid with subtotals and total, against the
-// same statements run alone through the bare client library: the statements of one query are
-// caught as the report sends them, counted, and replayed on a connection of their own that only
-// fetches the rows. The difference is the client's share of the query. Each size has a database
-// of its own (the server reads about what the list shows) and is measured right after a list of
-// its own size; the sizes and kinds take turns in each round. Orders by date runs each size as
-// many times in a round as make about 100,000 order lines (once at the largest), and its figures
-// are the mean of those runs: one run of a small list takes milliseconds, which one busy moment
-// of the machine can double. Aims, per report: at most 1.5 times
-// its statements alone at every size, and the client's processor time per row as flat as the
-// work, at most 1.5 times the smallest size's; "not met" where missed, and no verdict at all when
-// a statement or a check of the run failed. The fit of the list's columns to their texts that
-// the report window runs after each query (FitColumnsToContent) is timed apart, on the list just
-// filled with its columns as designed, against the query of the same round: aim, under 0.2 times
-// the query at every size.
+// two statements a row), against the same statements run alone through the bare client library:
+// the statements of one query are caught as the report sends them, counted, and replayed on a
+// connection of their own that only fetches the rows. The difference is the client's share of the
+// query. Each size has a database of its own (the server reads about what the list shows) and is
+// measured right after a list of its own size; the sizes and kinds take turns in each round.
+//
+// Both reports are measured in their windows, as the user queries them: the windows the program
+// opens (FrmRPT_ord_date, FrmRPT_ord_prod), one per size, opened for the customers' orders and
+// shown on a screen of 1,600 x 900 pixels, the period typed into the period box and the supplier
+// that of the session (the signed-in supplier D<lines> or BV2 itself, as its sign-in leaves it,
+// with boxes). The query button is clicked and the window painted once: the statements, the fill
+// with subtotals and total, the fit of the columns to their texts and (orders by date) the first
+// rows made active. Before each timed query the list's columns go back to their widths as
+// loaded, untimed, so that each query fits them as the first query after opening does; the
+// remaining-orders window keeps the class names it read at its first query, as it does for the
+// user. The paint after the click is timed too, and the click's own work (the query less its
+// paint) set against the statements as well. Beside each window, labelled "grid" and "batched",
+// the report's own query code fills a standalone list grid and its fit (FitColumnsToContent) is
+// timed apart, as before.
+//
+// Orders by date runs each size as many times in a round as make about 100,000 order lines (once
+// at the largest), and its figures are the mean of those runs: one run of a small list takes
+// milliseconds, which one busy moment of the machine can double. Aims, per report: at most 1.5
+// times its statements alone at every size (the windows' queries, fit included), and the
+// client's processor time per row as flat as the work, at most 1.5 times the smallest size's;
+// "not met" where missed, and no verdict at all when a statement or a check of the run failed.
+// The fit of the standalone list's columns is timed against the query of the same round: aim,
+// under 0.2 times the query at every size.
 // Needs the environment of scripts/devdb (ORDAVO_TEST_DB_*). Run:
 //   eval "$(scripts/devdb start /tmp/devdb)"; build/bin/bench_ordreports
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "controls/YQTerm.h"
 #include "db/SessionState.h"
 #include "db/modMySQL_Func.h"
 #include "grid/SpreadGrid.h"
 #include "platform/Cp949.h"
+#include "reports/FrmRPT_ord_date.h"
+#include "reports/FrmRPT_ord_prod.h"
 #include "reports/OrdDateQuery.h"
 #include "reports/OrdRemainQuery.h"
 #include "reports/ReportWindow.h"
+#include "shell/modFrmCtrl.h"
 #include "support/TestSupport.h"
 
 #include "BenchSupport.h"
@@ -54,6 +74,10 @@ constexpr int kRounds = 5;
 constexpr double kAimRatio = 1.5, kAimGrowth = 1.5, kAimFit = 0.2;
 // The width a report's list shows its columns in on a screen of 1,600 pixels.
 constexpr int kListRoom = 1500;
+// The screen the windows are shown on.
+constexpr int kScreenWidth = 1600, kScreenHeight = 900;
+// The period of every query: December 2026, as typed into the window's period box.
+const QString kFrom = QStringLiteral("2026-12-01"), kTo = QStringLiteral("2026-12-31");
 
 bool Exec(const QString& sql) { return TestServer::Exec(sql); }
 
@@ -151,13 +175,16 @@ bool Prepare() {
     return true;
 }
 
+// The supplier of the size: the session's customer when its window queries.
+QString DateSupplier(int lines) { return QStringLiteral("D%1").arg(lines); }
+
 // The whole month for the supplier of the size.
 reports::OrdDateFilter DateFilter(int lines) {
     reports::OrdDateFilter f;
     f.busiMode = 1;
-    f.from = QStringLiteral("2026-12-01");
-    f.to = QStringLiteral("2026-12-31");
-    f.custCode = QStringLiteral("D%1").arg(lines);
+    f.from = kFrom;
+    f.to = kTo;
+    f.custCode = DateSupplier(lines);
     f.officeCode = 1;
     return f;
 }
@@ -179,36 +206,88 @@ grid::SpreadGrid* g_dateGrid = nullptr;
 grid::SpreadGrid* g_remainGrid = nullptr;
 reports::OrdDateReport g_date;
 reports::OrdRemainReport g_remain;
+// The report windows, one per query of a window (by its key), each with its list of that size.
+std::map<std::string, reports::OrdReportWindow*> g_windows;
 MYSQL* g_bare = nullptr;
 std::map<std::string, std::vector<QByteArray>> g_statements;  // by query, in CP949 as sent
 std::map<std::string, long> g_rows;
+// The windows' paint after each query, ms: each round's mean, by query.
+std::map<std::string, std::vector<double>> g_paint;
+std::map<std::string, int> g_gridRows;  // a list's rows after its query, by query
 
 // One measured query: a report at one size, and how it reads.
 struct Query {
-    enum Kind { Date, RemainBatched, RemainPerRow } kind;
+    // DateWindow, RemainWindow: the report queried in its window; the others its query code into a
+    // standalone grid.
+    enum Kind { DateWindow, Date, RemainWindow, RemainBatched, RemainPerRow } kind;
     int size;
-    std::string Key() const {
-        return std::string(kind == Date ? "orders by date" : kind == RemainBatched ? "remaining, batched" :
-                           "remaining, per row") + " " + std::to_string(size);
+    bool IsDate() const { return kind == DateWindow || kind == Date; }
+    bool IsWindow() const { return kind == DateWindow || kind == RemainWindow; }
+    // The standalone grid's query the window's is checked against.
+    Query Standalone() const { return {kind == DateWindow ? Date : RemainBatched, size}; }
+    std::string Key() const { return Title(kind) + " " + std::to_string(size); }
+    static std::string Title(Kind k) {
+        switch (k) {
+        case DateWindow: return "by date, window";
+        case Date: return "by date, grid";
+        case RemainWindow: return "remaining, window";
+        case RemainBatched: return "remaining, batched";
+        case RemainPerRow: return "remaining, per row";
+        }
+        return {};
     }
     // Orders by date: runs of about 100,000 lines a round. The row-by-row reading of remaining
     // orders is measured at the smallest size only (two statements a row).
     int Iterations() const {
-        if (kind == Date) return size < kDateLinesPerRound ? kDateLinesPerRound / size : 1;
+        if (IsDate()) return size < kDateLinesPerRound ? kDateLinesPerRound / size : 1;
         return size <= 1000 ? 2 : 1;
     }
+    // The standalone lists have their fit timed apart; the window's query includes it.
+    bool FitApart() const { return !IsWindow(); }
 };
 std::vector<Query> g_queries;
 
-// The session and the bare connection on the database of the query.
+// The session and the bare connection on the database of the query; the session's customer is
+// the size's supplier, as its sign-in leaves it.
 void UseDb(const Query& q) {
-    const QString name = q.kind == Query::Date ? DateDb(q.size) : RemainDb(q.size);
+    const QString name = q.IsDate() ? DateDb(q.size) : RemainDb(q.size);
     db::gsDBName = name;
     db::gConn[0]->select_db(name);
+    db::gsCustCode = q.IsDate() ? DateSupplier(q.size) : QStringLiteral("BV2");
     if (g_bare) mysql_select_db(g_bare, name.toUtf8().constData());
 }
 
+// The report's window as the program opens it from the order window's menu for the customers'
+// orders (reports::RegisterOrdReportWindows: loaded, entered, shown and focused), on the session
+// of the query, with the period typed into its period box; nullptr when its query button is not
+// found.
+template <class W>
+W* OpenWindow(const Query& q) {
+    UseDb(q);
+    auto* w = new W;
+    w->InitForm(1);
+    shell::FormFocus(w);
+    w->hmDate->setText1(kFrom);
+    w->hmDate->setText2(kTo);
+    QApplication::processEvents();
+    return w->template findChild<QPushButton*>(QStringLiteral("btnQuery")) ? w : nullptr;
+}
+
+// The user's query in the window: a click of its query button, and the window painted with the
+// list's first rows before the user sees them; the milliseconds the paint took.
+double QueryWindow(reports::OrdReportWindow* w) {
+    w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+    QElapsedTimer paint;
+    paint.start();
+    QApplication::processEvents();
+    return double(paint.nsecsElapsed()) / 1e6;
+}
+
 void Run(const Query& q) {
+    if (q.IsWindow()) {
+        QueryWindow(g_windows[q.Key()]);
+        return;
+    }
     if (q.kind == Query::Date) {
         g_rows[q.Key()] = g_date.Refresh(g_dateGrid, DateFilter(q.size));
         return;
@@ -259,6 +338,23 @@ void BM_Report(benchmark::State& state) {
     }
 }
 
+// Argument: the index of the query in g_queries (a report in its window).
+void BM_Window(benchmark::State& state) {
+    const Query& q = g_queries[size_t(state.range(0))];
+    UseDb(q);
+    reports::OrdReportWindow* w = g_windows[q.Key()];
+    double paint = 0;
+    for (auto _ : state) {
+        // The columns as loaded, and the window painted so, untimed: the query fits them anew.
+        state.PauseTiming();
+        RestoreDesignWidths(w->List());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        paint += QueryWindow(w);
+    }
+    g_paint[q.Key()].push_back(paint / double(state.iterations()));
+}
+
 void BM_Bare(benchmark::State& state) {
     const Query& q = g_queries[size_t(state.range(0))];
     UseDb(q);
@@ -272,9 +368,18 @@ void BM_Bare(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir screenDir;
+    testing::UseOneScreen(screenDir, kScreenWidth, kScreenHeight);
     QApplication app(argc, argv);
     if (!bench::ServerReady()) return 1;
+    std::printf("cat /proc/loadavg at the start: %s\n", bench::LoadAverage().c_str());
     if (!bench::PrepareSession(kDb, &Prepare)) return 1;
+    // The supplier's own sign-in, with boxes: its prices shown, the remaining orders with their
+    // purchase prices and confirmation marks.
+    db::gbBuyPriceHide = false;
+    db::gbStaffLoginAllowed = true;
+    db::gbStaffLogin = false;
+    db::giOnBoxMode = 1;
     g_dateGrid = new grid::SpreadGrid;
     reports::OrdDateReport::InitSheet(g_dateGrid);
     g_remainGrid = new grid::SpreadGrid;
@@ -284,10 +389,25 @@ int main(int argc, char** argv) {
 
     g_bare = bench::ConnectBare(kDb, CLIENT_COMPRESS);
     if (!g_bare) return 1;
-
+    // The standalone grids first: their counts of listed rows are the windows' (which do not say
+    // them).
     for (int lines : kDateSizes) g_queries.push_back({Query::Date, lines});
+    for (int lines : kDateSizes) g_queries.push_back({Query::DateWindow, lines});
     for (int rows : kRemainSizes) g_queries.push_back({Query::RemainBatched, rows});
+    for (int rows : kRemainSizes) g_queries.push_back({Query::RemainWindow, rows});
     g_queries.push_back({Query::RemainPerRow, kRemainSizes[0]});
+    for (const Query& q : g_queries) {
+        if (!q.IsWindow()) continue;
+        reports::OrdReportWindow* w = nullptr;
+        if (q.kind == Query::DateWindow) w = OpenWindow<reports::FrmRPT_ord_date>(q);
+        else w = OpenWindow<reports::FrmRPT_ord_prod>(q);
+        if (!w) {
+            std::fprintf(stderr, "%s: the window has no query button\n", q.Key().c_str());
+            return 1;
+        }
+        g_windows[q.Key()] = w;
+        KeepDesignWidths(w->List());
+    }
     bench::Failures& failed = bench::RunFailures();
     std::printf("Statements of one query:\n");
     for (const Query& q : g_queries) {
@@ -298,19 +418,29 @@ int main(int argc, char** argv) {
         const long q0 = bench::ServerQuestions();
         const std::vector<QString> sent = bench::SentStatements([&q] { Run(q); });
         const long q1 = bench::ServerQuestions();
-        grid::SpreadGrid* g = q.kind == Query::Date ? g_dateGrid : g_remainGrid;
+        grid::SpreadGrid* g = q.IsWindow() ? g_windows[q.Key()]->List() : q.IsDate() ? g_dateGrid : g_remainGrid;
+        g_gridRows[q.Key()] = g->MaxRows();
+        if (q.IsWindow()) g_rows[q.Key()] = g_rows[q.Standalone().Key()];
         const long listed = g_rows[q.Key()];
         std::printf("  %-28s %6zu sent, %6ld counted by the server, %6ld listed rows, %6d grid rows\n",
                     q.Key().c_str(), sent.size(), q1 - q0 - 1, listed, g->MaxRows());
         failed.Check(listed > 0, q.Key() + ": the report listed no rows (" + std::to_string(listed) + ")");
-        if (q.kind != Query::Date)
+        if (!q.IsDate())
             failed.Check(listed == q.size, q.Key() + ": " + std::to_string(listed) + " rows listed, " +
                                                std::to_string(q.size) + " made");
-        int shown = 0;
-        for (const QString& s : sent) {
-            if (shown++ < 8) std::printf("    %s\n", qPrintable(s.left(110)));
-            g_statements[q.Key()].push_back(platform::ToAnsi(s));
+        for (const QString& s : sent) g_statements[q.Key()].push_back(platform::ToAnsi(s));
+        if (q.IsWindow()) {
+            // The window lists what its query code lists into a grid of its own.
+            const int gridRows = g_gridRows[q.Standalone().Key()];
+            failed.Check(g->MaxRows() == gridRows, q.Key() + ": the window shows " + std::to_string(g->MaxRows()) +
+                                                       " rows, the grid " + std::to_string(gridRows));
+            const bool same = g_statements[q.Key()] == g_statements[q.Standalone().Key()];
+            std::printf("    %s\n", same ? "the same statements as the grid's" : "statements other than the grid's:");
+            if (same) continue;
         }
+        int shown = 0;
+        for (const QString& s : sent)
+            if (shown++ < 8) std::printf("    %s\n", qPrintable(s.left(110)));
         if (sent.size() > 8) std::printf("    ... and %zu more\n", sent.size() - 8);
     }
     failed.NoteSession();
@@ -318,9 +448,11 @@ int main(int argc, char** argv) {
     // The report and its bare statements take turns within each round.
     for (int round = 0; round < kRounds; ++round) {
         for (size_t i = 0; i < g_queries.size(); ++i) {
-            for (auto [name, fn] :
-                 {std::pair{"BM_Bare", &BM_Bare}, std::pair{"BM_Report", &BM_Report}, std::pair{"BM_Fit", &BM_Fit}})
-                benchmark::RegisterBenchmark(name, fn)
+            const bool window = g_queries[i].IsWindow();
+            for (auto [name, fn] : {std::pair{"BM_Bare", &BM_Bare}, std::pair{window ? "BM_Window" : "BM_Report",
+                                                                              window ? &BM_Window : &BM_Report},
+                                    std::pair{g_queries[i].FitApart() ? "BM_Fit" : "", &BM_Fit}})
+                if (*name) benchmark::RegisterBenchmark(name, fn)
                     ->Arg(int64_t(i))
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
@@ -347,7 +479,8 @@ int main(int argc, char** argv) {
         const Query& q = g_queries[i];
         const std::string suffix =
             "/" + std::to_string(i) + "/iterations:" + std::to_string(q.Iterations()) + "/real_time";
-        const bench::PairedRounds rounds(reporter, "BM_Report" + suffix, "BM_Bare" + suffix);
+        const std::string measured = (q.IsWindow() ? "BM_Window" : "BM_Report") + suffix;
+        const bench::PairedRounds rounds(reporter, measured, "BM_Bare" + suffix);
         const double report = bench::Median(rounds.wall), bare = bench::Median(rounds.bareWall);
         const double cpu = rounds.CpuBeyondBare();
         const long rows = g_rows[q.Key()];
@@ -369,8 +502,20 @@ int main(int argc, char** argv) {
         std::printf("  %-28s %6ld rows: report %9.2f   statements alone %9.2f   (paired %.2fx)   client processor time "
                     "beyond the bare fetch %8.2f (%.2f us a row%s)\n",
                     q.Key().c_str(), rows, report, bare, ratio, cpu, cpuPerRow, growthText);
+        // The window's query is the whole of it: statements, fill, subtotals, fit and paint. Apart:
+        // the paint after the click, and the click's own work (each round's query less its paint)
+        // against the statements of the same round.
+        if (!q.FitApart()) {
+            const std::vector<double>& paint = g_paint[q.Key()];
+            std::vector<double> click;
+            for (size_t r = 0; r < rounds.wall.size() && r < paint.size(); ++r) click.push_back(rounds.wall[r] - paint[r]);
+            std::printf("  %-28s %6s        of it the paint %8.2f, the click before it %8.2f   (paired %.2fx the "
+                        "statements alone)\n",
+                        "", "", bench::Median(paint), bench::Median(click), bench::MedianOfRatios(click, rounds.bareWall));
+            continue;
+        }
         // The fit of the columns against the query of the same round.
-        const bench::PairedRounds fit(reporter, "BM_Fit" + suffix, "BM_Report" + suffix);
+        const bench::PairedRounds fit(reporter, "BM_Fit" + suffix, measured);
         const double fitRatio = fit.Ratio();
         fitMet = fitMet && fitRatio <= kAimFit;
         std::printf("  %-28s %6s        fit of the columns %9.2f   (paired %.3fx the query)\n", "", "",
@@ -383,15 +528,18 @@ int main(int argc, char** argv) {
                     bench::Median(whole), bench::MedianOfRatios(whole, rounds.bareWall));
     }
     std::printf("\nAims:\n");
-    for (auto [kind, title] : {std::pair{Query::Date, "orders by date"}, std::pair{Query::RemainBatched,
-                                                                                     "remaining orders, batched"}}) {
+    for (auto [kind, title] : {std::pair{Query::DateWindow, "orders by date, its window's query (fit included)"},
+                               std::pair{Query::Date, "orders by date, standalone grid (fit apart)"},
+                               std::pair{Query::RemainWindow, "remaining orders, its window's query (fit included)"},
+                               std::pair{Query::RemainBatched, "remaining orders, batched, standalone grid (fit apart)"}}) {
         std::printf("  %s, at most %.1fx its statements alone at every size: %s\n", title, kAimRatio,
                     bench::Verdict(ratioMet[kind]));
         std::printf("  %s, client processor time per row at most %.1fx the smallest size's: %s\n", title,
                     kAimGrowth, bench::Verdict(growthMet[kind]));
     }
-    std::printf("  the fit of the columns after a query, under %.1fx the query at every size: %s\n", kAimFit,
+    std::printf("  the fit of a standalone list's columns after a query, under %.1fx the query at every size: %s\n", kAimFit,
                 bench::Verdict(fitMet));
+    for (auto& [key, w] : g_windows) delete w;
     delete g_dateGrid;
     delete g_remainGrid;
     mysql_close(g_bare);
