@@ -212,8 +212,16 @@ class TestSavedFields : public QObject {
     void cleanupTestCase() { kept_.Drop(); }
     void init() {
         REQUIRE_SERVER();
-        kept_.Begin(QStringLiteral("customer, flag B, delivery panel, short limits"));
+        // A write that waits for another client's lock gives up well before the answer's time
+        // limit, as with the settings' defaults: a busy machine never turns the lock wait ended
+        // into an answer given up, whose write the lock let go would then carry out.
+        const bool lockWait =
+            QString::fromUtf8(QTest::currentDataTag()).contains(QLatin1String(kFaultNames[kLockWait]));
+        kept_.Begin(lockWait ? QStringLiteral("customer, flag B, delivery panel, short limits, lock wait")
+                             : QStringLiteral("customer, flag B, delivery panel, short limits"));
         testing::faults::UseShortLimits();
+        if (lockWait)
+            platform::SetConfigValue(QStringLiteral("database"), QStringLiteral("read_timeout_seconds"), QStringLiteral("4"));
         FrmMain::gListFollowMs = 20;
         QVERIFY(testing::UseCourierAndDeliveryPanel());
         DropTriggers();  // left by a run that ended midway
