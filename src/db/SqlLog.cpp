@@ -46,7 +46,10 @@ std::function<int64_t()>& tickSource() {
 
 // ---- encoding -------------------------------------------------------------------------------
 
-const char kHex[] = "0123456789ABCDEF";
+// The digit of a value below 16, computed: a line touches no table for its ASCII characters.
+inline char hexDigit(unsigned d) {
+    return char(d < 10 ? '0' + d : 'A' - 10 + d);
+}
 
 // Four digits per character: "00" and the byte for a single byte from 10 hex, "0", the digit and
 // "00" for a byte below 10 hex, trail byte then lead byte for a two-byte character.
@@ -54,11 +57,11 @@ inline char* putSingle(char* out, unsigned char b) {
     if (b >= 0x10) {
         out[0] = '0';
         out[1] = '0';
-        out[2] = kHex[b >> 4];
-        out[3] = kHex[b & 15];
+        out[2] = hexDigit(b >> 4);
+        out[3] = hexDigit(b & 15);
     } else {
         out[0] = '0';
-        out[1] = kHex[b];
+        out[1] = hexDigit(b);
         out[2] = '0';
         out[3] = '0';
     }
@@ -80,35 +83,23 @@ uint16_t ansiCode(char16_t c) {
     return code;
 }
 
-// The four digits of each single byte, ready to copy.
-struct SingleGroups {
-    char digits[256][4];
-    SingleGroups() {
-        for (int b = 0; b < 256; ++b) putSingle(digits[b], (unsigned char)b);
-    }
-};
-const SingleGroups& singleGroups() {
-    static const SingleGroups groups;
-    return groups;
-}
-
 // Writes the groups of a text to out, which has room for four bytes per unit; returns the end.
 char* encodeInto(char* out, QStringView text) {
-    const SingleGroups& singles = singleGroups();
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t c = *p;
         if (c < 0x80) {
-            std::memcpy(out, singles.digits[c], 4);
-            out += 4;
+            out = putSingle(out, (unsigned char)c);
             continue;
         }
         const uint16_t code = ansiCode(c);
         if (code > 0xFF) {
             const unsigned lead = code >> 8, trail = code & 0xFF;
-            out[0] = kHex[trail >> 4];
-            out[1] = kHex[trail & 15];
-            out[2] = kHex[lead >> 4];
-            out[3] = kHex[lead & 15];
+            out[0] = hexDigit(trail >> 4);
+            out[1] = hexDigit(trail & 15);
+            out[2] = hexDigit(lead >> 4);
+            out[3] = hexDigit(lead & 15);
             out += 4;
         } else {
             out = putSingle(out, (unsigned char)code);
@@ -198,47 +189,58 @@ char* putSeconds(char* out, char* end, double seconds) {
     return r.ec == std::errc() ? r.ptr : out;
 }
 
-// The encoded line of a statement, ended by CR LF, into line (its memory reused): time stamp,
-// seconds, statement with ";", " -> " and result, separated by TAB.
-void buildLineInto(QByteArray& line, const Stamp& stamp, const QString& sql, const QString& result,
-                   double seconds) {
+// The memory of one line: on the stack for the usual statement, so that a line touches no memory
+// of its own beyond what the thread uses anyway; on the heap for a long one (a bulk insert).
+class LineBuffer {
+  public:
+    char* reserve(size_t bytes) {
+        if (bytes <= sizeof stack_) return data_ = stack_;
+        heap_ = std::make_unique_for_overwrite<char[]>(bytes);
+        return data_ = heap_.get();
+    }
+    const char* data() const { return data_; }
+
+  private:
+    char* data_ = stack_;
+    char stack_[4096];
+    std::unique_ptr<char[]> heap_;
+};
+
+// The separators, encoded: TAB, and ";" TAB " -> " between statement and result.
+constexpr char kTab[] = "0900";
+constexpr char kStatementEnd[] = "003B" "0900" "0020002D003E0020";
+
+// The encoded line of a statement, ended by CR LF, into buf: time stamp, seconds, statement with
+// ";", " -> " and result, separated by TAB. Returns the line's length.
+size_t buildLine(LineBuffer& buf, const Stamp& stamp, const QString& sql, const QString& result,
+                 double seconds) {
     // Most statements name no password column; only those that do go through the masking.
     const bool secretish = mentionsPwd(sql);
-    const QString statement = secretish ? RedactSecrets(sql) : sql;
-    const QString shown = secretish ? RedactResult(sql, result) : result;
-    char secsText[64];
-    const QLatin1String secs(secsText, putSeconds(secsText, secsText + sizeof secsText, seconds));
-    static const QString arrow = QStringLiteral(" -> ");
-    const qsizetype units =
-        12 + 1 + secs.size() + 1 + statement.size() + 2 + arrow.size() + shown.size();
-    line.resize(units * 4 + 2);
-    char* out = line.data();
+    const QString masked = secretish ? RedactSecrets(sql) : QString();
+    const QString maskedResult = secretish ? RedactResult(sql, result) : QString();
+    const QString& statement = secretish ? masked : sql;
+    const QString& shown = secretish ? maskedResult : result;
+    char secs[64];
+    const char* const secsEnd = putSeconds(secs, secs + sizeof secs, seconds);
+    const size_t bytes = sizeof stamp.encoded + (sizeof kTab - 1) * 2 + size_t(secsEnd - secs) * 4 +
+                         size_t(statement.size()) * 4 + (sizeof kStatementEnd - 1) +
+                         size_t(shown.size()) * 4 + 2;
+    char* const line = buf.reserve(bytes);
+    char* out = line;
     std::memcpy(out, stamp.encoded, sizeof stamp.encoded);
     out += sizeof stamp.encoded;
-    out = putSingle(out, '\t');
-    for (const char c : secs) out = putSingle(out, (unsigned char)c);
-    out = putSingle(out, '\t');
+    std::memcpy(out, kTab, sizeof kTab - 1);
+    out += sizeof kTab - 1;
+    for (const char* c = secs; c != secsEnd; ++c) out = putSingle(out, (unsigned char)*c);
+    std::memcpy(out, kTab, sizeof kTab - 1);
+    out += sizeof kTab - 1;
     out = encodeInto(out, statement);
-    out = putSingle(out, ';');
-    out = putSingle(out, '\t');
-    out = encodeInto(out, arrow);
+    std::memcpy(out, kStatementEnd, sizeof kStatementEnd - 1);
+    out += sizeof kStatementEnd - 1;
     out = encodeInto(out, shown);
     *out++ = '\r';
     *out++ = '\n';
-}
-
-QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& result, double seconds) {
-    QByteArray line;
-    buildLineInto(line, stamp, sql, result, seconds);
-    return line;
-}
-
-// The buffer of the executed statements' lines, kept from line to line: a statement's line takes
-// no memory of its own. The line of a long statement (a bulk insert) is not kept.
-constexpr qsizetype kKeptLineBytes = 64 * 1024;
-QByteArray& statementLine() {
-    thread_local QByteArray line;
-    return line;
+    return size_t(out - line);
 }
 
 // ---- the files ------------------------------------------------------------------------------
@@ -290,7 +292,7 @@ class LogFiles {
     static constexpr int kIdleMs = 1000;
 
     // Appends a line; false with errno set when it could not be written.
-    bool append(const QString& path, const QByteArray& line, int hour) {
+    bool append(const QString& path, const char* line, size_t size, int hour) {
         if (hour != hour_) {
             closeAll();
             hour_ = hour;
@@ -305,7 +307,7 @@ class LogFiles {
             e = nullptr;
         }
         if (!e && !(e = open(path))) return false;
-        const bool ok = writeAll(e->fd, line.constData(), size_t(line.size()));
+        const bool ok = writeAll(e->fd, line, size);
         const int err = errno;
         if (!ok) close(*e);
         keepOpenWhileBusy();
@@ -427,8 +429,8 @@ LogFiles& logFiles() {
 // Appends one encoded line (ended by CR LF) to a log. A log that cannot be written must not turn
 // the statement into a failure: the first such problem of a log folder is reported on stderr,
 // later ones are silent.
-void appendLine(const QString& path, const QByteArray& line, int hour) {
-    if (logFiles().append(path, line, hour)) return;
+void appendLine(const QString& path, const char* line, size_t size, int hour) {
+    if (logFiles().append(path, line, size, hour)) return;
     const int err = errno;
     static QString reportedFolder;
     const QString folder = QFileInfo(path).path();
@@ -438,17 +440,17 @@ void appendLine(const QString& path, const QByteArray& line, int hour) {
                  std::strerror(err));
 }
 
-void slowLine(const QByteArray& line, double seconds, int hour) {
+void slowLine(const char* line, size_t size, double seconds, int hour) {
     if (seconds < gdSQLSlowTime) return;
-    appendLine(gsSQLLogSlowFile, line, hour);
+    appendLine(gsSQLLogSlowFile, line, size, hour);
 }
 
-void fullLine(const QByteArray& line, double seconds, int hour) {
+void fullLine(const char* line, size_t size, double seconds, int hour) {
     if (giSQLLogLevel > 1) {
         const char hh[2] = {char('0' + hour / 10), char('0' + hour % 10)};
-        appendLine(gsSQLLogFullBase + QLatin1String(hh, 2) + QLatin1String(".dat"), line, hour);
+        appendLine(gsSQLLogFullBase + QLatin1String(hh, 2) + QLatin1String(".dat"), line, size, hour);
     }
-    slowLine(line, seconds, hour);
+    slowLine(line, size, seconds, hour);
 }
 
 // A line handed over already encoded (preformatted), without its CR LF.
@@ -488,9 +490,9 @@ QString EncodeSQLLogLine(const QString& line) {
 }
 
 QString BuildSQLLogLine(const QString& sql, const QString& result, double seconds) {
-    QByteArray line = buildLine(currentStamp(), sql, result, seconds);
-    line.chop(2);
-    return QString::fromLatin1(line);
+    LineBuffer buf;
+    const size_t size = buildLine(buf, currentStamp(), sql, result, seconds);
+    return QString::fromLatin1(buf.data(), qsizetype(size) - 2);
 }
 
 void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
@@ -499,12 +501,30 @@ void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
         return;
     }
     const Stamp stamp = currentStamp();
-    QByteArray& line = statementLine();
-    buildLineInto(line, stamp, sql, result, seconds);
-    appendLine(gsSQLLogFile, line, stamp.hour);
-    fullLine(line, seconds, stamp.hour);
-    if (line.capacity() > kKeptLineBytes) line = QByteArray();
+    LineBuffer buf;
+    const size_t size = buildLine(buf, stamp, sql, result, seconds);
+    appendLine(gsSQLLogFile, buf.data(), size, stamp.hour);
+    fullLine(buf.data(), size, seconds, stamp.hour);
 }
+
+namespace {
+
+// The line of a full or slow log: the preformatted text with its line end, or the line built.
+template <class Write>
+void writeLine(const QString& text, const QString& result, double seconds, bool preformatted,
+               Write write) {
+    const Stamp stamp = currentStamp();
+    if (preformatted) {
+        const QByteArray line = withLineEnd(text);
+        write(line.constData(), size_t(line.size()), stamp.hour);
+    } else {
+        LineBuffer buf;
+        const size_t size = buildLine(buf, stamp, text, result, seconds);
+        write(buf.data(), size, stamp.hour);
+    }
+}
+
+}  // namespace
 
 void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
                      bool preformatted) {
@@ -512,17 +532,17 @@ void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
         WriteSQLSlowLog(text, result, seconds, preformatted);
         return;
     }
-    const Stamp stamp = currentStamp();
-    fullLine(preformatted ? withLineEnd(text) : buildLine(stamp, text, result, seconds), seconds,
-             stamp.hour);
+    writeLine(text, result, seconds, preformatted, [seconds](const char* line, size_t size, int hour) {
+        fullLine(line, size, seconds, hour);
+    });
 }
 
 void WriteSQLSlowLog(const QString& text, const QString& result, double seconds,
                      bool preformatted) {
     if (seconds < gdSQLSlowTime) return;
-    const Stamp stamp = currentStamp();
-    slowLine(preformatted ? withLineEnd(text) : buildLine(stamp, text, result, seconds), seconds,
-             stamp.hour);
+    writeLine(text, result, seconds, preformatted, [seconds](const char* line, size_t size, int hour) {
+        slowLine(line, size, seconds, hour);
+    });
 }
 
 void CloseSQLLogFiles() {
