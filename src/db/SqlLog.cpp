@@ -1,6 +1,7 @@
 #include "db/SqlLog.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -297,7 +298,10 @@ class LogFiles {
             closeAll();
             hour_ = hour;
         }
-        if (LogWatch* w = LogWatch::get(); w && w->changed.exchange(false, std::memory_order_acq_rel)) {
+        // Read first: the flag's cache line stays shared with the watching thread while nothing
+        // happens.
+        if (watch_ && watch_->changed.load(std::memory_order_relaxed) &&
+            watch_->changed.exchange(false, std::memory_order_acq_rel)) {
             for (size_t i = entries_.size(); i-- > 0;)
                 if (!stillThere(entries_[i])) close(entries_[i]);
         }
@@ -318,6 +322,7 @@ class LogFiles {
     void closeAll() {
         while (!entries_.empty()) close(entries_.back());
         if (timer_) timer_->stop();
+        timing_ = false;
     }
 
   private:
@@ -332,6 +337,10 @@ class LogFiles {
     };
 
     Entry* find(const QString& path) {
+        // The entry keeps the name it was opened under, which shares its text with the log's
+        // name until that changes: the same text is the same file, without comparing it.
+        for (Entry& e : entries_)
+            if (e.path.constData() == path.constData() && e.path.size() == path.size()) return &e;
         for (Entry& e : entries_)
             if (e.path == path) return &e;
         return nullptr;
@@ -358,7 +367,8 @@ class LogFiles {
         // changed, and the oldest goes.
         if (entries_.size() >= 3) close(entries_.front());
         Entry e{path, name, fd, st.st_dev, st.st_ino, -1, true};
-        if (LogWatch* w = LogWatch::get()) {
+        watch_ = LogWatch::get();
+        if (LogWatch* w = watch_) {
             // Unlinking an open file changes its link count (IN_ATTRIB); renaming moves it.
             e.wd = ::inotify_add_watch(w->fd, name.constData(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
             // The watch is on the file the name stands for now, which must be the one opened.
@@ -387,14 +397,21 @@ class LogFiles {
         return true;
     }
 
+    // The steady clock's milliseconds, from the system directly.
     static int64_t nowMs() {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+        timespec ts{};
+        ::clock_gettime(CLOCK_MONOTONIC, &ts);
+        return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
     }
 
     // Arms the idle timer. Without an event loop on this thread to run it, nothing stays open.
     void keepOpenWhileBusy() {
         if (entries_.empty()) return;
+        // While the timer runs, a line of the thread that runs it only notes its time.
+        if (timing_ && pthread_equal(pthread_self(), timerThread_)) {
+            lastWrite_ = nowMs();
+            return;
+        }
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || QThread::currentThread() != app->thread()) {
             closeAll();
@@ -411,12 +428,19 @@ class LogFiles {
                 else
                     timer_->start(int(kIdleMs - idle));
             });
+            // Goes with the application: then no timer runs.
+            QObject::connect(timer_, &QObject::destroyed, [this] { timing_ = false; });
         }
         if (!timer_->isActive()) timer_->start(kIdleMs);
+        timing_ = true;
+        timerThread_ = pthread_self();
     }
 
     std::vector<Entry> entries_;
     int hour_ = -1;
+    LogWatch* watch_ = nullptr;
+    bool timing_ = false;  // the idle timer runs, on timerThread_
+    pthread_t timerThread_{};
     int64_t lastWrite_ = 0;
     QPointer<QTimer> timer_;
 };
