@@ -1,7 +1,6 @@
 #include "db/SqlLog.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +84,7 @@ uint16_t ansiCode(char16_t c) {
 }
 
 // Writes the groups of a text to out, which has room for four bytes per unit; returns the end.
-char* encodeInto(char* out, QStringView text) {
+[[gnu::hot]] char* encodeInto(char* out, QStringView text) {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     for (; p != end; ++p) {
@@ -133,7 +132,7 @@ Stamp makeStamp(int year, int month, int day, int hour, int minute, int second) 
     return st;
 }
 
-Stamp currentStamp() {
+[[gnu::hot]] Stamp currentStamp() {
     platform::Clock& clock = platform::Clocks();
     if (typeid(clock) != g_desktopClock) {
         const QDateTime now = clock.Now();
@@ -158,7 +157,7 @@ Stamp currentStamp() {
 
 // Whether the statement has "pwd" in it, in any letter case (only ASCII letters fold to these):
 // a plain scan, as a case-insensitive search costs more than all the rest of a line.
-bool mentionsPwd(QStringView sql) {
+[[gnu::hot]] bool mentionsPwd(QStringView sql) {
     const char16_t* p = sql.utf16();
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i + 2 < n; ++i) {
@@ -172,7 +171,7 @@ bool mentionsPwd(QStringView sql) {
 // value is written from its milliseconds, the same digits as the general conversion gives (no
 // shorter decimal lies as close to it) at a fifth of that conversion's cost, which was a quarter
 // of a line's. Any other value goes through the general conversion.
-char* putSeconds(char* out, char* end, double seconds) {
+[[gnu::hot]] char* putSeconds(char* out, char* end, double seconds) {
     if (seconds >= 0 && !std::signbit(seconds) && seconds < 1e9) {
         const int64_t ms = int64_t(seconds * 1000.0 + 0.5);
         if (double(ms) / 1000.0 == seconds) {
@@ -189,6 +188,9 @@ char* putSeconds(char* out, char* end, double seconds) {
     const auto r = std::to_chars(out, end, seconds, std::chars_format::fixed);
     return r.ec == std::errc() ? r.ptr : out;
 }
+
+// The functions a line runs through are marked hot, which keeps their code together: after the
+// thread has waited on the server, every page of code a line touches has to be found again.
 
 // The memory of one line: on the stack for the usual statement, so that a line touches no memory
 // of its own beyond what the thread uses anyway; on the heap for a long one (a bulk insert).
@@ -213,7 +215,7 @@ constexpr char kStatementEnd[] = "003B" "0900" "0020002D003E0020";
 
 // The encoded line of a statement, ended by CR LF, into buf: time stamp, seconds, statement with
 // ";", " -> " and result, separated by TAB. Returns the line's length.
-size_t buildLine(LineBuffer& buf, const Stamp& stamp, const QString& sql, const QString& result,
+[[gnu::hot]] size_t buildLine(LineBuffer& buf, const Stamp& stamp, const QString& sql, const QString& result,
                  double seconds) {
     // Most statements name no password column; only those that do go through the masking.
     const bool secretish = mentionsPwd(sql);
@@ -293,7 +295,7 @@ class LogFiles {
     static constexpr int kIdleMs = 1000;
 
     // Appends a line; false with errno set when it could not be written.
-    bool append(const QString& path, const char* line, size_t size, int hour) {
+    [[gnu::hot]] bool append(const QString& path, const char* line, size_t size, int hour) {
         if (hour != hour_) {
             closeAll();
             hour_ = hour;
@@ -311,15 +313,18 @@ class LogFiles {
             e = nullptr;
         }
         if (!e && !(e = open(path))) return false;
-        const bool ok = writeAll(e->fd, line, size);
+        if (writeAll(e->fd, line, size)) {
+            keepOpenWhileBusy();
+            return true;
+        }
         const int err = errno;
-        if (!ok) close(*e);
+        close(*e);
         keepOpenWhileBusy();
         errno = err;
-        return ok;
+        return false;
     }
 
-    void closeAll() {
+    [[gnu::cold]] void closeAll() {
         while (!entries_.empty()) close(entries_.back());
         if (timer_) timer_->stop();
         timing_ = false;
@@ -336,7 +341,7 @@ class LogFiles {
         bool unwatched;  // looked at before each line instead
     };
 
-    Entry* find(const QString& path) {
+    [[gnu::hot]] Entry* find(const QString& path) {
         // The entry keeps the name it was opened under, which shares its text with the log's
         // name until that changes: the same text is the same file, without comparing it.
         for (Entry& e : entries_)
@@ -352,7 +357,7 @@ class LogFiles {
         return ::stat(e.name.constData(), &st) == 0 && st.st_dev == e.dev && st.st_ino == e.ino;
     }
 
-    Entry* open(const QString& path) {
+    [[gnu::cold]] Entry* open(const QString& path) {
         const QByteArray name = QFile::encodeName(path);
         const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) return nullptr;
@@ -384,7 +389,7 @@ class LogFiles {
         entries_.erase(entries_.begin() + (&e - entries_.data()));
     }
 
-    static bool writeAll(int fd, const char* p, size_t left) {
+    [[gnu::hot]] static bool writeAll(int fd, const char* p, size_t left) {
         while (left > 0) {
             const ssize_t n = ::write(fd, p, left);
             if (n < 0) {
@@ -398,20 +403,25 @@ class LogFiles {
     }
 
     // The steady clock's milliseconds, from the system directly.
-    static int64_t nowMs() {
+    [[gnu::hot]] static int64_t nowMs() {
         timespec ts{};
         ::clock_gettime(CLOCK_MONOTONIC, &ts);
         return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
     }
 
-    // Arms the idle timer. Without an event loop on this thread to run it, nothing stays open.
-    void keepOpenWhileBusy() {
+    // Notes the time of a line for the idle timer.
+    [[gnu::hot]] void keepOpenWhileBusy() {
         if (entries_.empty()) return;
         // While the timer runs, a line of the thread that runs it only notes its time.
-        if (timing_ && pthread_equal(pthread_self(), timerThread_)) {
+        if (timing_ && tl_timer == timerRun_) {
             lastWrite_ = nowMs();
             return;
         }
+        armIdleTimer();
+    }
+
+    // Arms the idle timer. Without an event loop on this thread to run it, nothing stays open.
+    [[gnu::cold, gnu::noinline]] void armIdleTimer() {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || QThread::currentThread() != app->thread()) {
             closeAll();
@@ -433,29 +443,28 @@ class LogFiles {
         }
         if (!timer_->isActive()) timer_->start(kIdleMs);
         timing_ = true;
-        timerThread_ = pthread_self();
+        tl_timer = ++timerRun_;
     }
 
     std::vector<Entry> entries_;
     int hour_ = -1;
     LogWatch* watch_ = nullptr;
-    bool timing_ = false;  // the idle timer runs, on timerThread_
-    pthread_t timerThread_{};
+    // The idle timer runs, armed on the thread whose tl_timer is timerRun_ (each arming counts).
+    bool timing_ = false;
+    uint64_t timerRun_ = 0;
+    static inline thread_local uint64_t tl_timer = 0;
     int64_t lastWrite_ = 0;
     QPointer<QTimer> timer_;
 };
 
-LogFiles& logFiles() {
+[[gnu::hot]] LogFiles& logFiles() {
     static LogFiles files;
     return files;
 }
 
-// Appends one encoded line (ended by CR LF) to a log. A log that cannot be written must not turn
-// the statement into a failure: the first such problem of a log folder is reported on stderr,
-// later ones are silent.
-void appendLine(const QString& path, const char* line, size_t size, int hour) {
-    if (logFiles().append(path, line, size, hour)) return;
-    const int err = errno;
+// A log that cannot be written must not turn the statement into a failure: the first such problem
+// of a log folder is reported on stderr, later ones are silent.
+[[gnu::cold, gnu::noinline]] void reportUnwritable(const QString& path, int err) {
     static QString reportedFolder;
     const QString folder = QFileInfo(path).path();
     if (folder == reportedFolder) return;
@@ -464,12 +473,17 @@ void appendLine(const QString& path, const char* line, size_t size, int hour) {
                  std::strerror(err));
 }
 
-void slowLine(const char* line, size_t size, double seconds, int hour) {
+// Appends one encoded line (ended by CR LF) to a log.
+[[gnu::hot]] void appendLine(const QString& path, const char* line, size_t size, int hour) {
+    if (!logFiles().append(path, line, size, hour)) reportUnwritable(path, errno);
+}
+
+[[gnu::hot]] void slowLine(const char* line, size_t size, double seconds, int hour) {
     if (seconds < gdSQLSlowTime) return;
     appendLine(gsSQLLogSlowFile, line, size, hour);
 }
 
-void fullLine(const char* line, size_t size, double seconds, int hour) {
+[[gnu::hot]] void fullLine(const char* line, size_t size, double seconds, int hour) {
     if (giSQLLogLevel > 1) {
         const char hh[2] = {char('0' + hour / 10), char('0' + hour % 10)};
         appendLine(gsSQLLogFullBase + QLatin1String(hh, 2) + QLatin1String(".dat"), line, size, hour);
@@ -519,7 +533,7 @@ QString BuildSQLLogLine(const QString& sql, const QString& result, double second
     return QString::fromLatin1(buf.data(), qsizetype(size) - 2);
 }
 
-void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
+[[gnu::hot]] void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
     if (giSQLLogLevel <= 0) {
         WriteSQLSlowLog(sql, result, seconds, false);
         return;
