@@ -215,8 +215,8 @@ constexpr char kStatementEnd[] = "003B" "0900" "0020002D003E0020";
 
 // The encoded line of a statement, ended by CR LF, into buf: time stamp, seconds, statement with
 // ";", " -> " and result, separated by TAB. Returns the line's length.
-[[gnu::hot]] size_t buildLine(LineBuffer& buf, const Stamp& stamp, const QString& sql, const QString& result,
-                 double seconds) {
+[[gnu::hot]] size_t buildLine(LineBuffer& buf, const Stamp& stamp, const QString& sql,
+                              const QString& result, double seconds) {
     // Most statements name no password column; only those that do go through the masking.
     const bool secretish = mentionsPwd(sql);
     const QString masked = secretish ? RedactSecrets(sql) : QString();
@@ -486,7 +486,8 @@ class LogFiles {
 [[gnu::hot]] void fullLine(const char* line, size_t size, double seconds, int hour) {
     if (giSQLLogLevel > 1) {
         const char hh[2] = {char('0' + hour / 10), char('0' + hour % 10)};
-        appendLine(gsSQLLogFullBase + QLatin1String(hh, 2) + QLatin1String(".dat"), line, size, hour);
+        appendLine(gsSQLLogFullBase + QLatin1String(hh, 2) + QLatin1String(".dat"), line, size,
+                   hour);
     }
     slowLine(line, size, seconds, hour);
 }
@@ -570,17 +571,19 @@ void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
         WriteSQLSlowLog(text, result, seconds, preformatted);
         return;
     }
-    writeLine(text, result, seconds, preformatted, [seconds](const char* line, size_t size, int hour) {
+    const auto write = [seconds](const char* line, size_t size, int hour) {
         fullLine(line, size, seconds, hour);
-    });
+    };
+    writeLine(text, result, seconds, preformatted, write);
 }
 
 void WriteSQLSlowLog(const QString& text, const QString& result, double seconds,
                      bool preformatted) {
     if (seconds < gdSQLSlowTime) return;
-    writeLine(text, result, seconds, preformatted, [seconds](const char* line, size_t size, int hour) {
+    const auto write = [seconds](const char* line, size_t size, int hour) {
         slowLine(line, size, seconds, hour);
-    });
+    };
+    writeLine(text, result, seconds, preformatted, write);
 }
 
 void CloseSQLLogFiles() {

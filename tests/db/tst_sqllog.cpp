@@ -451,7 +451,9 @@ class TestSqlLog : public QObject {
         // of this thread wait for their pause.
         ExecSQL(QStringLiteral("SET @a = 4"));
         QVERIFY(!openLogs().isEmpty());
-        std::thread([] { WriteSQLLog(QStringLiteral("SET @b = 1"), QStringLiteral("0"), 0); }).join();
+        std::thread([] {
+            WriteSQLLog(QStringLiteral("SET @b = 1"), QStringLiteral("0"), 0);
+        }).join();
         QCOMPARE(openLogs(), QStringList());
 
         ExecSQL(QStringLiteral("SET @a = 5"));
