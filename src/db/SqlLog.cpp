@@ -46,7 +46,10 @@ std::function<int64_t()>& tickSource() {
 
 // ---- encoding -------------------------------------------------------------------------------
 
-const char kHex[] = "0123456789ABCDEF";
+// The digit of a value below 16, computed: a line touches no table for its ASCII characters.
+inline char hexDigit(unsigned d) {
+    return char(d < 10 ? '0' + d : 'A' - 10 + d);
+}
 
 // Four digits per character: "00" and the byte for a single byte from 10 hex, "0", the digit and
 // "00" for a byte below 10 hex, trail byte then lead byte for a two-byte character.
@@ -54,11 +57,11 @@ inline char* putSingle(char* out, unsigned char b) {
     if (b >= 0x10) {
         out[0] = '0';
         out[1] = '0';
-        out[2] = kHex[b >> 4];
-        out[3] = kHex[b & 15];
+        out[2] = hexDigit(b >> 4);
+        out[3] = hexDigit(b & 15);
     } else {
         out[0] = '0';
-        out[1] = kHex[b];
+        out[1] = hexDigit(b);
         out[2] = '0';
         out[3] = '0';
     }
@@ -80,35 +83,23 @@ uint16_t ansiCode(char16_t c) {
     return code;
 }
 
-// The four digits of each single byte, ready to copy.
-struct SingleGroups {
-    char digits[256][4];
-    SingleGroups() {
-        for (int b = 0; b < 256; ++b) putSingle(digits[b], (unsigned char)b);
-    }
-};
-const SingleGroups& singleGroups() {
-    static const SingleGroups groups;
-    return groups;
-}
-
 // Writes the groups of a text to out, which has room for four bytes per unit; returns the end.
-char* encodeInto(char* out, QStringView text) {
-    const SingleGroups& singles = singleGroups();
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+[[gnu::hot]] char* encodeInto(char* out, QStringView text) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t c = *p;
         if (c < 0x80) {
-            std::memcpy(out, singles.digits[c], 4);
-            out += 4;
+            out = putSingle(out, (unsigned char)c);
             continue;
         }
         const uint16_t code = ansiCode(c);
         if (code > 0xFF) {
             const unsigned lead = code >> 8, trail = code & 0xFF;
-            out[0] = kHex[trail >> 4];
-            out[1] = kHex[trail & 15];
-            out[2] = kHex[lead >> 4];
-            out[3] = kHex[lead & 15];
+            out[0] = hexDigit(trail >> 4);
+            out[1] = hexDigit(trail & 15);
+            out[2] = hexDigit(lead >> 4);
+            out[3] = hexDigit(lead & 15);
             out += 4;
         } else {
             out = putSingle(out, (unsigned char)code);
@@ -141,7 +132,7 @@ Stamp makeStamp(int year, int month, int day, int hour, int minute, int second) 
     return st;
 }
 
-Stamp currentStamp() {
+[[gnu::hot]] Stamp currentStamp() {
     platform::Clock& clock = platform::Clocks();
     if (typeid(clock) != g_desktopClock) {
         const QDateTime now = clock.Now();
@@ -166,7 +157,7 @@ Stamp currentStamp() {
 
 // Whether the statement has "pwd" in it, in any letter case (only ASCII letters fold to these):
 // a plain scan, as a case-insensitive search costs more than all the rest of a line.
-bool mentionsPwd(QStringView sql) {
+[[gnu::hot]] bool mentionsPwd(QStringView sql) {
     const char16_t* p = sql.utf16();
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i + 2 < n; ++i) {
@@ -180,7 +171,7 @@ bool mentionsPwd(QStringView sql) {
 // value is written from its milliseconds, the same digits as the general conversion gives (no
 // shorter decimal lies as close to it) at a fifth of that conversion's cost, which was a quarter
 // of a line's. Any other value goes through the general conversion.
-char* putSeconds(char* out, char* end, double seconds) {
+[[gnu::hot]] char* putSeconds(char* out, char* end, double seconds) {
     if (seconds >= 0 && !std::signbit(seconds) && seconds < 1e9) {
         const int64_t ms = int64_t(seconds * 1000.0 + 0.5);
         if (double(ms) / 1000.0 == seconds) {
@@ -198,47 +189,61 @@ char* putSeconds(char* out, char* end, double seconds) {
     return r.ec == std::errc() ? r.ptr : out;
 }
 
-// The encoded line of a statement, ended by CR LF, into line (its memory reused): time stamp,
-// seconds, statement with ";", " -> " and result, separated by TAB.
-void buildLineInto(QByteArray& line, const Stamp& stamp, const QString& sql, const QString& result,
-                   double seconds) {
+// The functions a line runs through are marked hot, which keeps their code together: after the
+// thread has waited on the server, every page of code a line touches has to be found again.
+
+// The memory of one line: on the stack for the usual statement, so that a line touches no memory
+// of its own beyond what the thread uses anyway; on the heap for a long one (a bulk insert).
+class LineBuffer {
+  public:
+    char* reserve(size_t bytes) {
+        if (bytes <= sizeof stack_) return data_ = stack_;
+        heap_ = std::make_unique_for_overwrite<char[]>(bytes);
+        return data_ = heap_.get();
+    }
+    const char* data() const { return data_; }
+
+  private:
+    char* data_ = stack_;
+    char stack_[4096];
+    std::unique_ptr<char[]> heap_;
+};
+
+// The separators, encoded: TAB, and ";" TAB " -> " between statement and result.
+constexpr char kTab[] = "0900";
+constexpr char kStatementEnd[] = "003B" "0900" "0020002D003E0020";
+
+// The encoded line of a statement, ended by CR LF, into buf: time stamp, seconds, statement with
+// ";", " -> " and result, separated by TAB. Returns the line's length.
+[[gnu::hot]] size_t buildLine(LineBuffer& buf, const Stamp& stamp, const QString& sql,
+                              const QString& result, double seconds) {
     // Most statements name no password column; only those that do go through the masking.
     const bool secretish = mentionsPwd(sql);
-    const QString statement = secretish ? RedactSecrets(sql) : sql;
-    const QString shown = secretish ? RedactResult(sql, result) : result;
-    char secsText[64];
-    const QLatin1String secs(secsText, putSeconds(secsText, secsText + sizeof secsText, seconds));
-    static const QString arrow = QStringLiteral(" -> ");
-    const qsizetype units =
-        12 + 1 + secs.size() + 1 + statement.size() + 2 + arrow.size() + shown.size();
-    line.resize(units * 4 + 2);
-    char* out = line.data();
+    const QString masked = secretish ? RedactSecrets(sql) : QString();
+    const QString maskedResult = secretish ? RedactResult(sql, result) : QString();
+    const QString& statement = secretish ? masked : sql;
+    const QString& shown = secretish ? maskedResult : result;
+    char secs[64];
+    const char* const secsEnd = putSeconds(secs, secs + sizeof secs, seconds);
+    const size_t bytes = sizeof stamp.encoded + (sizeof kTab - 1) * 2 + size_t(secsEnd - secs) * 4 +
+                         size_t(statement.size()) * 4 + (sizeof kStatementEnd - 1) +
+                         size_t(shown.size()) * 4 + 2;
+    char* const line = buf.reserve(bytes);
+    char* out = line;
     std::memcpy(out, stamp.encoded, sizeof stamp.encoded);
     out += sizeof stamp.encoded;
-    out = putSingle(out, '\t');
-    for (const char c : secs) out = putSingle(out, (unsigned char)c);
-    out = putSingle(out, '\t');
+    std::memcpy(out, kTab, sizeof kTab - 1);
+    out += sizeof kTab - 1;
+    for (const char* c = secs; c != secsEnd; ++c) out = putSingle(out, (unsigned char)*c);
+    std::memcpy(out, kTab, sizeof kTab - 1);
+    out += sizeof kTab - 1;
     out = encodeInto(out, statement);
-    out = putSingle(out, ';');
-    out = putSingle(out, '\t');
-    out = encodeInto(out, arrow);
+    std::memcpy(out, kStatementEnd, sizeof kStatementEnd - 1);
+    out += sizeof kStatementEnd - 1;
     out = encodeInto(out, shown);
     *out++ = '\r';
     *out++ = '\n';
-}
-
-QByteArray buildLine(const Stamp& stamp, const QString& sql, const QString& result, double seconds) {
-    QByteArray line;
-    buildLineInto(line, stamp, sql, result, seconds);
-    return line;
-}
-
-// The buffer of the executed statements' lines, kept from line to line: a statement's line takes
-// no memory of its own. The line of a long statement (a bulk insert) is not kept.
-constexpr qsizetype kKeptLineBytes = 64 * 1024;
-QByteArray& statementLine() {
-    thread_local QByteArray line;
-    return line;
+    return size_t(out - line);
 }
 
 // ---- the files ------------------------------------------------------------------------------
@@ -290,12 +295,15 @@ class LogFiles {
     static constexpr int kIdleMs = 1000;
 
     // Appends a line; false with errno set when it could not be written.
-    bool append(const QString& path, const QByteArray& line, int hour) {
+    [[gnu::hot]] bool append(const QString& path, const char* line, size_t size, int hour) {
         if (hour != hour_) {
             closeAll();
             hour_ = hour;
         }
-        if (LogWatch* w = LogWatch::get(); w && w->changed.exchange(false, std::memory_order_acq_rel)) {
+        // Read first: the flag's cache line stays shared with the watching thread while nothing
+        // happens.
+        if (watch_ && watch_->changed.load(std::memory_order_relaxed) &&
+            watch_->changed.exchange(false, std::memory_order_acq_rel)) {
             for (size_t i = entries_.size(); i-- > 0;)
                 if (!stillThere(entries_[i])) close(entries_[i]);
         }
@@ -305,17 +313,21 @@ class LogFiles {
             e = nullptr;
         }
         if (!e && !(e = open(path))) return false;
-        const bool ok = writeAll(e->fd, line.constData(), size_t(line.size()));
+        if (writeAll(e->fd, line, size)) {
+            keepOpenWhileBusy();
+            return true;
+        }
         const int err = errno;
-        if (!ok) close(*e);
+        close(*e);
         keepOpenWhileBusy();
         errno = err;
-        return ok;
+        return false;
     }
 
-    void closeAll() {
+    [[gnu::cold]] void closeAll() {
         while (!entries_.empty()) close(entries_.back());
         if (timer_) timer_->stop();
+        timing_ = false;
     }
 
   private:
@@ -329,7 +341,11 @@ class LogFiles {
         bool unwatched;  // looked at before each line instead
     };
 
-    Entry* find(const QString& path) {
+    [[gnu::hot]] Entry* find(const QString& path) {
+        // The entry keeps the name it was opened under, which shares its text with the log's
+        // name until that changes: the same text is the same file, without comparing it.
+        for (Entry& e : entries_)
+            if (e.path.constData() == path.constData() && e.path.size() == path.size()) return &e;
         for (Entry& e : entries_)
             if (e.path == path) return &e;
         return nullptr;
@@ -341,7 +357,7 @@ class LogFiles {
         return ::stat(e.name.constData(), &st) == 0 && st.st_dev == e.dev && st.st_ino == e.ino;
     }
 
-    Entry* open(const QString& path) {
+    [[gnu::cold]] Entry* open(const QString& path) {
         const QByteArray name = QFile::encodeName(path);
         const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) return nullptr;
@@ -356,7 +372,8 @@ class LogFiles {
         // changed, and the oldest goes.
         if (entries_.size() >= 3) close(entries_.front());
         Entry e{path, name, fd, st.st_dev, st.st_ino, -1, true};
-        if (LogWatch* w = LogWatch::get()) {
+        watch_ = LogWatch::get();
+        if (LogWatch* w = watch_) {
             // Unlinking an open file changes its link count (IN_ATTRIB); renaming moves it.
             e.wd = ::inotify_add_watch(w->fd, name.constData(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
             // The watch is on the file the name stands for now, which must be the one opened.
@@ -372,7 +389,7 @@ class LogFiles {
         entries_.erase(entries_.begin() + (&e - entries_.data()));
     }
 
-    static bool writeAll(int fd, const char* p, size_t left) {
+    [[gnu::hot]] static bool writeAll(int fd, const char* p, size_t left) {
         while (left > 0) {
             const ssize_t n = ::write(fd, p, left);
             if (n < 0) {
@@ -385,14 +402,26 @@ class LogFiles {
         return true;
     }
 
-    static int64_t nowMs() {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    // The steady clock's milliseconds, from the system directly.
+    [[gnu::hot]] static int64_t nowMs() {
+        timespec ts{};
+        ::clock_gettime(CLOCK_MONOTONIC, &ts);
+        return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+
+    // Notes the time of a line for the idle timer.
+    [[gnu::hot]] void keepOpenWhileBusy() {
+        if (entries_.empty()) return;
+        // While the timer runs, a line of the thread that runs it only notes its time.
+        if (timing_ && tl_timer == timerRun_) {
+            lastWrite_ = nowMs();
+            return;
+        }
+        armIdleTimer();
     }
 
     // Arms the idle timer. Without an event loop on this thread to run it, nothing stays open.
-    void keepOpenWhileBusy() {
-        if (entries_.empty()) return;
+    [[gnu::cold, gnu::noinline]] void armIdleTimer() {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || QThread::currentThread() != app->thread()) {
             closeAll();
@@ -409,27 +438,33 @@ class LogFiles {
                 else
                     timer_->start(int(kIdleMs - idle));
             });
+            // Goes with the application: then no timer runs.
+            QObject::connect(timer_, &QObject::destroyed, [this] { timing_ = false; });
         }
         if (!timer_->isActive()) timer_->start(kIdleMs);
+        timing_ = true;
+        tl_timer = ++timerRun_;
     }
 
     std::vector<Entry> entries_;
     int hour_ = -1;
+    LogWatch* watch_ = nullptr;
+    // The idle timer runs, armed on the thread whose tl_timer is timerRun_ (each arming counts).
+    bool timing_ = false;
+    uint64_t timerRun_ = 0;
+    static inline thread_local uint64_t tl_timer = 0;
     int64_t lastWrite_ = 0;
     QPointer<QTimer> timer_;
 };
 
-LogFiles& logFiles() {
+[[gnu::hot]] LogFiles& logFiles() {
     static LogFiles files;
     return files;
 }
 
-// Appends one encoded line (ended by CR LF) to a log. A log that cannot be written must not turn
-// the statement into a failure: the first such problem of a log folder is reported on stderr,
-// later ones are silent.
-void appendLine(const QString& path, const QByteArray& line, int hour) {
-    if (logFiles().append(path, line, hour)) return;
-    const int err = errno;
+// A log that cannot be written must not turn the statement into a failure: the first such problem
+// of a log folder is reported on stderr, later ones are silent.
+[[gnu::cold, gnu::noinline]] void reportUnwritable(const QString& path, int err) {
     static QString reportedFolder;
     const QString folder = QFileInfo(path).path();
     if (folder == reportedFolder) return;
@@ -438,17 +473,23 @@ void appendLine(const QString& path, const QByteArray& line, int hour) {
                  std::strerror(err));
 }
 
-void slowLine(const QByteArray& line, double seconds, int hour) {
-    if (seconds < gdSQLSlowTime) return;
-    appendLine(gsSQLLogSlowFile, line, hour);
+// Appends one encoded line (ended by CR LF) to a log.
+[[gnu::hot]] void appendLine(const QString& path, const char* line, size_t size, int hour) {
+    if (!logFiles().append(path, line, size, hour)) reportUnwritable(path, errno);
 }
 
-void fullLine(const QByteArray& line, double seconds, int hour) {
+[[gnu::hot]] void slowLine(const char* line, size_t size, double seconds, int hour) {
+    if (seconds < gdSQLSlowTime) return;
+    appendLine(gsSQLLogSlowFile, line, size, hour);
+}
+
+[[gnu::hot]] void fullLine(const char* line, size_t size, double seconds, int hour) {
     if (giSQLLogLevel > 1) {
         const char hh[2] = {char('0' + hour / 10), char('0' + hour % 10)};
-        appendLine(gsSQLLogFullBase + QLatin1String(hh, 2) + QLatin1String(".dat"), line, hour);
+        appendLine(gsSQLLogFullBase + QLatin1String(hh, 2) + QLatin1String(".dat"), line, size,
+                   hour);
     }
-    slowLine(line, seconds, hour);
+    slowLine(line, size, seconds, hour);
 }
 
 // A line handed over already encoded (preformatted), without its CR LF.
@@ -488,23 +529,41 @@ QString EncodeSQLLogLine(const QString& line) {
 }
 
 QString BuildSQLLogLine(const QString& sql, const QString& result, double seconds) {
-    QByteArray line = buildLine(currentStamp(), sql, result, seconds);
-    line.chop(2);
-    return QString::fromLatin1(line);
+    LineBuffer buf;
+    const size_t size = buildLine(buf, currentStamp(), sql, result, seconds);
+    return QString::fromLatin1(buf.data(), qsizetype(size) - 2);
 }
 
-void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
+[[gnu::hot]] void WriteSQLLog(const QString& sql, const QString& result, double seconds) {
     if (giSQLLogLevel <= 0) {
         WriteSQLSlowLog(sql, result, seconds, false);
         return;
     }
     const Stamp stamp = currentStamp();
-    QByteArray& line = statementLine();
-    buildLineInto(line, stamp, sql, result, seconds);
-    appendLine(gsSQLLogFile, line, stamp.hour);
-    fullLine(line, seconds, stamp.hour);
-    if (line.capacity() > kKeptLineBytes) line = QByteArray();
+    LineBuffer buf;
+    const size_t size = buildLine(buf, stamp, sql, result, seconds);
+    appendLine(gsSQLLogFile, buf.data(), size, stamp.hour);
+    fullLine(buf.data(), size, seconds, stamp.hour);
 }
+
+namespace {
+
+// The line of a full or slow log: the preformatted text with its line end, or the line built.
+template <class Write>
+void writeLine(const QString& text, const QString& result, double seconds, bool preformatted,
+               Write write) {
+    const Stamp stamp = currentStamp();
+    if (preformatted) {
+        const QByteArray line = withLineEnd(text);
+        write(line.constData(), size_t(line.size()), stamp.hour);
+    } else {
+        LineBuffer buf;
+        const size_t size = buildLine(buf, stamp, text, result, seconds);
+        write(buf.data(), size, stamp.hour);
+    }
+}
+
+}  // namespace
 
 void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
                      bool preformatted) {
@@ -512,17 +571,19 @@ void WriteSQLFullLog(const QString& text, const QString& result, double seconds,
         WriteSQLSlowLog(text, result, seconds, preformatted);
         return;
     }
-    const Stamp stamp = currentStamp();
-    fullLine(preformatted ? withLineEnd(text) : buildLine(stamp, text, result, seconds), seconds,
-             stamp.hour);
+    const auto write = [seconds](const char* line, size_t size, int hour) {
+        fullLine(line, size, seconds, hour);
+    };
+    writeLine(text, result, seconds, preformatted, write);
 }
 
 void WriteSQLSlowLog(const QString& text, const QString& result, double seconds,
                      bool preformatted) {
     if (seconds < gdSQLSlowTime) return;
-    const Stamp stamp = currentStamp();
-    slowLine(preformatted ? withLineEnd(text) : buildLine(stamp, text, result, seconds), seconds,
-             stamp.hour);
+    const auto write = [seconds](const char* line, size_t size, int hour) {
+        slowLine(line, size, seconds, hour);
+    };
+    writeLine(text, result, seconds, preformatted, write);
 }
 
 void CloseSQLLogFiles() {

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <charconv>
 #include <optional>
+#include <thread>
 
 #include "db/Action.h"
 #include "db/SqlLog.h"
@@ -441,12 +442,26 @@ class TestSqlLog : public QObject {
                                           "SQLLog_1214_slow.dat"}));
         QTRY_VERIFY_WITH_TIMEOUT(openLogs().isEmpty(), 3000);  // a second without statements
 
+        // Each pause closes them again.
         ExecSQL(QStringLiteral("SET @a = 3"));
+        QVERIFY(!openLogs().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(openLogs().isEmpty(), 3000);
+
+        // A line of a thread without an event loop leaves nothing open, even while the files
+        // of this thread wait for their pause.
+        ExecSQL(QStringLiteral("SET @a = 4"));
+        QVERIFY(!openLogs().isEmpty());
+        std::thread([] {
+            WriteSQLLog(QStringLiteral("SET @b = 1"), QStringLiteral("0"), 0);
+        }).join();
+        QCOMPARE(openLogs(), QStringList());
+
+        ExecSQL(QStringLiteral("SET @a = 5"));
         QVERIFY(!openLogs().isEmpty());
         DBClose();
         QCOMPARE(openLogs(), QStringList());
-        QCOMPARE(lines(gsSQLLogFile).size(), 3);
-        QCOMPARE(lines(gsSQLLogFullBase + QStringLiteral("10.dat")).size(), 2);
+        QCOMPARE(lines(gsSQLLogFile).size(), 6);
+        QCOMPARE(lines(gsSQLLogFullBase + QStringLiteral("10.dat")).size(), 5);
     }
 
     // With the desktop clock the stamp is the system's local time.
