@@ -21,7 +21,11 @@
 #include <thread>
 
 #include <csignal>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "db/Transaction.h"
 #include "db/cMySQL.h"
@@ -335,6 +339,19 @@ bool TestServer::Restart(const QStringList& serverOptions) {
 namespace {
 qint64 cachedServerPid = 0;
 
+// Whether a TCP connect to the port on this machine is taken (by a listening socket).
+bool PortTakesConnects(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return taken;
+}
+
 // A process that ended but was not yet reaped (a zombie) counts as gone.
 bool ProcessAlive(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -476,7 +493,12 @@ bool TestServer::Kill() {
     // The server runs in a session of its own (not our child): wait until the process is gone.
     for (int i = 0; i < 400 && ProcessAlive(pid); ++i) QThread::msleep(25);
     cachedServerPid = 0;
-    return !ProcessAlive(pid);
+    if (ProcessAlive(pid)) return false;
+    // Its first thread is a zombie while the others still exit, and the listening socket closes
+    // with the last of them: a connect meanwhile is taken and never answered. The server is down
+    // once its port refuses connections.
+    for (int i = 0; i < 400 && PortTakesConnects(Port()); ++i) QThread::msleep(25);
+    return !PortTakesConnects(Port());
 }
 
 bool TestServer::Start() {
