@@ -62,7 +62,7 @@
 namespace order {
 
 using detail::WholeVal;
-using detail::Buttons;
+using detail::CheckedState;
 using detail::OrdTimeCaption;
 
 namespace {

@@ -99,7 +99,7 @@ bool EditReadFailed() {
 }  // namespace
 
 using detail::WholeVal;
-using detail::Buttons;
+using detail::CheckedState;
 using detail::OrdTimeCaption;
 using detail::NumText;
 
@@ -859,13 +859,7 @@ void FrmMain::spDetail_Change(int Col, int Row) {
     const double total = platform::Val(grid::GetCellText(spDetail_, dc::VatSum, 1)) +
                          platform::Val(grid::GetCellText(spDetail_, dc::AmountSum, 1));
     ShowPanelFigure(0, total);
-    // The state chosen: the first button checked (none: -1).
-    const int state = [this] {
-        for (int i = 0; i < int(optState_.size()); ++i)
-            if (optState_[size_t(i)] && optState_[size_t(i)]->isChecked()) return i;
-        return -1;
-    }();
-    if (state < 2 && pnlTot_[1]->property("Tag").toString().isEmpty()) {
+    if (CheckedState(optState_) < 2 && pnlTot_[1]->property("Tag").toString().isEmpty()) {
         const double base = giPrepayOrdMode == 1 ? -gdCustBalnSale : gdCustLimitBaln - gdCustBalnSale;
         m_remainCredit = base - m_openOrdersAmt - total;
         ShowPanelFigure(1, m_remainCredit);

@@ -70,7 +70,7 @@
 namespace order {
 
 using detail::WholeVal;
-using detail::Buttons;
+using detail::CheckedState;
 using detail::OrdTimeCaption;
 
 namespace {
@@ -194,7 +194,7 @@ void FrmMain::optOrdType_Click(int index) {
 }
 
 bool FrmMain::IsReceiptClosed(int& state, const QString* storedState) {
-    if (ReceivedBySelection(shell::GetSelOptionIdx(Buttons(optState_)))) return true;
+    if (ReceivedBySelection(CheckedState(optState_))) return true;
     // The wholesaler's system may have received the order meanwhile: the stored state decides.
     state = int(WholeVal(storedState ? *storedState
                                      : db::GetScalar(QStringLiteral("SELECT ordstate FROM ordbook_m WHERE ordno = ") +
@@ -1231,7 +1231,7 @@ QString FrmMain::ShownHeaderText(const QString& column) const {
 QString FrmMain::ShownHeaderValue(const QString& column) const {
     if (column == QLatin1String("orddate")) return hdField_[0]->Text();
     if (column == QLatin1String("deldate")) return hdField_[1]->Text();
-    if (column == QLatin1String("ordstate")) return QString::number(shell::GetSelOptionIdx(Buttons(optState_)));
+    if (column == QLatin1String("ordstate")) return QString::number(CheckedState(optState_));
     if (column == QLatin1String("ask_delivery_type")) return QString::number(cmbAckDelType_->currentIndex());
     if (column == QLatin1String("ask_shipping_type")) return QString::number(cmbAckShipType_->currentIndex());
     for (int i = 0; i < 8; ++i)

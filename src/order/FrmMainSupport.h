@@ -30,10 +30,11 @@ inline long WholeVal(const QString& text) {
     return long(std::trunc(v));
 }
 
-inline QList<QAbstractButton*> Buttons(const std::array<QPushButton*, 5>& a) {
-    QList<QAbstractButton*> l;
-    for (QPushButton* b : a) l << b;
-    return l;
+// The state chosen: the index of the first state button checked, -1 when none is.
+inline int CheckedState(const std::array<QPushButton*, 5>& a) {
+    for (int i = 0; i < int(a.size()); ++i)
+        if (a[size_t(i)] && a[size_t(i)]->isChecked()) return i;
+    return -1;
 }
 
 // The "yymmddhhmm" registration time as the header shows it.
