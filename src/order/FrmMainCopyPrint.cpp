@@ -62,7 +62,6 @@
 namespace order {
 
 using detail::WholeVal;
-using detail::CheckedState;
 using detail::OrdTimeCaption;
 
 namespace {
