@@ -1,11 +1,17 @@
 // What a user sees on the desktop (RealDesktop: an X server with a window manager, keys through
-// the X server): the lens grid frames the cell that has the focus.
+// the X server): the lens grid frames the cell that has the focus; the notices that open at the
+// sign-in are activated and close on Esc.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 
 #include "grid/SpreadGrid.h"
+#include "platform/Settings.h"
 #include "select/FrmLensOrd.h"
+#include "services/RegisterServices.h"
 #include "shell/AppWindows.h"
 #include "support/RealDesktop.h"
 #include "OrderWindowKit.h"
@@ -60,6 +66,60 @@ class TestDesktopDetails : public QObject {
         QTRY_COMPARE(g->ActiveCol(), 3);
         QTRY_VERIFY(framed(3, 1));
         QVERIFY(!framed(2, 1));
+    }
+
+    // The day's first sign-in opens the notices not yet seen, newest first, each over the sign-in
+    // window as the order window loads. Each is the active window when it opens, so that Esc
+    // typed on the desktop closes it; the next then opens where it stood.
+    void signInNoticesCloseOnEsc() {
+        QVERIFY2(desk::Available(), "the program runs on an X server");
+        order::SetNoticeOpener(&services::ShowNotice);
+        QStringList closedByEsc;
+        QStringList failures;
+        QPointer<QWidget> pressed;
+        QTimer look;
+        look.setInterval(50);
+        QElapsedTimer waiting;
+        connect(&look, &QTimer::timeout, this, [&] {
+            QWidget* notice = QApplication::activeModalWidget();
+            if (!notice || notice->objectName() != QLatin1String("FrmNotice") || !notice->isVisible()) {
+                waiting.invalidate();
+                return;
+            }
+            if (notice == pressed) return;  // Esc sent, the notice not yet closed
+            if (!waiting.isValid()) waiting.start();
+            if (!notice->isActiveWindow()) {
+                if (waiting.elapsed() < desk::kWaitMs) return;
+                failures << QStringLiteral("a notice was not activated within %1 ms").arg(desk::kWaitMs);
+                notice->close();
+                return;
+            }
+            const QString title = notice->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->text();
+            pressed = notice;
+            // A user reads the notice before pressing Esc: it is still the active window then.
+            desk::Settle(500);
+            if (!notice->isActiveWindow()) {
+                failures << QStringLiteral("the notice %1 lost the activation after it opened").arg(title);
+                notice->close();
+                return;
+            }
+            if (!desk::Keys({QStringLiteral("Escape")})) failures << QStringLiteral("xdotool failed");
+            // Esc closes it before the next look; one still open after a while is closed here.
+            QTimer::singleShot(desk::kWaitMs, notice, [&failures, notice, title] {
+                failures << QStringLiteral("the notice %1 stayed open after Esc").arg(title);
+                notice->close();
+            });
+            closedByEsc << title;
+        });
+        look.start();
+        FrmMain* m = testing::SignInToOrderWindow(QStringLiteral("KANA"), QStringLiteral("1234"));
+        look.stop();
+        order::SetNoticeOpener(nullptr);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        QVERIFY(m);
+        QCOMPARE(closedByEsc, QStringList({QStringLiteral("'신상품' 입고"), QStringLiteral("연말 배송 안내")}));
+        QCOMPARE(platform::GetSetting(platform::gsAppTitle, QStringLiteral("Config"), QStringLiteral("LastNoticeDate")),
+                 QStringLiteral("2026-12-09 14:30"));
     }
 };
 
