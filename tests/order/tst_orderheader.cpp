@@ -221,13 +221,14 @@ class TestOrderHeader : public QObject {
                                      .arg(stored)));
         Env().messages->boxes.clear();
         m->ShowOrder(9421);
+        // The boxes' texts as one string, so that a failure names every box shown.
         QStringList texts;
         for (const auto& b : Env().messages->boxes) texts << b.text;
         if (box) {
-            QCOMPARE(texts, QStringList{QStringLiteral("Error 380 (Invalid property value) in procedure "
-                                                       "DispMaster of Form FrmPlimselNew")});
+            QCOMPARE(texts.join(QStringLiteral(" | ")),
+                     QStringLiteral("Error 380 (Invalid property value) in procedure DispMaster of Form FrmPlimselNew"));
         } else {
-            QCOMPARE(texts, QStringList());
+            QCOMPARE(texts.join(QStringLiteral(" | ")), QString());
             QCOMPARE(combo->currentIndex(), stored);
         }
     }
