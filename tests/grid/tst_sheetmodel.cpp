@@ -55,6 +55,7 @@ class TestSheetModel : public QObject {
     void emptiedSheetPoolFollowsTheList();
     void a1Rendering_data();
     void a1Rendering();
+    void sameTextInEitherRefStyle();
     void searchRowAndCol();
 };
 
@@ -644,6 +645,28 @@ void TestSheetModel::a1Rendering() {
     // A1 notation reads back as the same cells.
     const grid::FormulaPtr back = grid::Formula::Parse(expected, grid::kRefStyleA1);
     QVERIFY(back->Valid());
+}
+
+// Parsed formulas are shared by their text: a text that reads other cells in the other reference
+// style keeps each style's reading, however often and in whichever order it is set.
+void TestSheetModel::sameTextInEitherRefStyle() {
+    auto sheet = [](int style) {
+        auto m = std::make_unique<SheetModel>();
+        m->SetRefStyle(style);
+        m->SetMaxCols(3);
+        m->SetMaxRows(2);
+        m->SetText(2, 1, "5");
+        return m;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const auto r1c1 = sheet(grid::kRefStyleR1C1);
+        r1c1->SetFormula(1, 1, "RC2*2");
+        const auto a1 = sheet(grid::kRefStyleA1);
+        a1->SetFormula(1, 1, "RC2*2");
+        // Column 2 of the formula's row; in A1 style the cell RC2, of a column the sheet does not have.
+        QCOMPARE(r1c1->Text(1, 1), QStringLiteral("10"));
+        QCOMPARE(a1->Text(1, 1), QStringLiteral("0"));
+    }
 }
 
 void TestSheetModel::searchRowAndCol() {
