@@ -329,9 +329,12 @@ void SetColSumFormula2(SpreadGrid* sp, long col, long row) {
 }
 
 void SetColSumToCell(SpreadGrid* sp, long sourceCol, long targetCol) {
+    // Written into one buffer: the order window sets five of these for every line it adds.
     const QString c = QString::number(sourceCol);
-    const QString sum = QStringLiteral("SUM(R1C") + c + QStringLiteral(":R") + QString::number(sp->MaxRows()) +
-                        QLatin1Char('C') + c + QLatin1Char(')');
+    QString sum;
+    sum.reserve(32);
+    sum.append(u"SUM(R1C").append(c).append(u":R").append(QString::number(sp->MaxRows()));
+    sum.append(u'C').append(c).append(u')');
     // Within a change group of a grid that is not drawn, a sum that is all its column holds only
     // takes the new range: emptying the column first would end in the same cells, and the group
     // announces only the sums' end values.
