@@ -2025,13 +2025,20 @@ void SheetModel::recalcCells(const std::vector<Rect>& ranges, std::vector<std::p
 void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::pair<int, int>>& changed) {
     if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
     FormulaIndex& fi = *findex_;
-    // Cells no column formula reads, on a sheet without cell or row formulas (most cells a list's
-    // fill writes), change nothing else.
-    if (fi.cellFormulas.empty() && fi.rowFormulaRows.empty() &&
-        std::none_of(work.begin(), work.end(), [&fi](const std::pair<int, int>& w) {
-            return w.first >= 0 && size_t(w.first) < fi.colDeps.size() && !fi.colDeps[size_t(w.first)].empty();
-        }))
-        return;
+    // Cells that no column formula and no cell formula reads, on a sheet without row formulas,
+    // change nothing else: most cells a list's fill writes, and the text cells of an order line
+    // beside the few sums of its grid.
+    const auto readByFormula = [&fi](const std::pair<int, int>& w) {
+        const auto [c, r] = w;
+        if (c >= 0 && size_t(c) < fi.colDeps.size() && !fi.colDeps[size_t(c)].empty()) return true;
+        for (const auto& cf : fi.cellFormulas)
+            for (const FormulaArea& a : cf.f->Areas())
+                if (Contains(a.first.ColAt(cf.col), a.last.ColAt(cf.col), c) &&
+                    Contains(a.first.RowAt(cf.row), a.last.RowAt(cf.row), r))
+                    return true;
+        return false;
+    };
+    if (fi.rowFormulaRows.empty() && std::none_of(work.begin(), work.end(), readByFormula)) return;
     recalculating_ = true;
     size_t budget = size_t(rows_) * 4 + 100000;
     // Works in waves: the formula cells that read any cell of one wave are gathered first and each

@@ -38,6 +38,8 @@ class TestSheetModel : public QObject {
     void formulas_data();
     void formulas();
     void recalculationFollowsWrites();
+    void cellFormulaOverPlainColumn_data();
+    void cellFormulaOverPlainColumn();
     void formulaCellsIgnoreWritesAndKeepValue();
     void recalculationMatchesFullRecalculation_data();
     void recalculationMatchesFullRecalculation();
@@ -189,6 +191,38 @@ void TestSheetModel::formulas() {
     m.SetFormula(6, 2, formula);
     QCOMPARE(m.Text(6, 2), expected);
     QVERIFY(m.HasFormula(6, 2));
+}
+
+// A sum in a cell over a column that no column formula reads (the boxes of the order lines):
+// a write inside its range changes it at once, one beside it (another row or column) leaves it
+// and raises nothing.
+void TestSheetModel::cellFormulaOverPlainColumn_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("in the range") << 2 << 3 << "12";
+    QTest::newRow("first row of the range") << 2 << 2 << "12";
+    QTest::newRow("row above the range") << 2 << 1 << "5";
+    QTest::newRow("other column") << 1 << 3 << "5";
+    QTest::newRow("the formula's own column") << 3 << 3 << "5";
+}
+
+void TestSheetModel::cellFormulaOverPlainColumn() {
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, sum);
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(3);
+    m.SetMaxRows(4);
+    m.SetFormula(1, -1, "RC3*2");  // a column formula elsewhere on the sheet
+    m.SetFormula(3, 1, "SUM(R2C2:R4C2)");
+    m.SetText(2, 4, "5");
+    QCOMPARE(m.Text(3, 1), QStringLiteral("5"));
+    QSignalSpy changed(&m, &SheetModel::FormulaValueChanged);
+    m.SetText(col, row, "7");
+    QCOMPARE(m.Text(3, 1), sum);
+    QCOMPARE(changed.contains(QList<QVariant>{3, 1}), sum != QLatin1String("5"));
 }
 
 void TestSheetModel::recalculationFollowsWrites() {
