@@ -43,6 +43,8 @@ class TestSheetModel : public QObject {
     void formulaCellsIgnoreWritesAndKeepValue();
     void recalculationMatchesFullRecalculation_data();
     void recalculationMatchesFullRecalculation();
+    void pendingRecalculationReachesEveryFormula_data();
+    void pendingRecalculationReachesEveryFormula();
     void changeGroupAnnouncesAtItsEnd();
     void numberCells_data();
     void numberCells();
@@ -319,6 +321,46 @@ void TestSheetModel::recalculationMatchesFullRecalculation() {
         m.SetMaxCols(7);
         QCOMPARE(now, snapshot());
     }
+}
+
+// On a sheet whose columns do not read themselves (the order lines'), switching automatic
+// recalculation back on evaluates the cells touched meanwhile, whichever kind of formula they
+// got and whichever column it sits in, as a recalculation of every formula would.
+void TestSheetModel::pendingRecalculationReachesEveryFormula_data() {
+    QTest::addColumn<QString>("formula");  // "col:row:text"
+    QTest::addColumn<QString>("cell");     // "col:row"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a cell's, in a column without formulas") << "2:3:R1C1*3" << "2:3" << "6";
+    QTest::newRow("a row's, over columns without formulas") << "-1:3:R1C1*3" << "1:3" << "6";
+    QTest::newRow("a column's, in a new column") << "5:-1:RC1+1" << "5:2" << "4";
+    QTest::newRow("a sum's, read after the others") << "4:1:SUM(R1C3:R2C3)" << "4:1" << "35";
+}
+
+void TestSheetModel::pendingRecalculationReachesEveryFormula() {
+    QFETCH(QString, formula);
+    QFETCH(QString, cell);
+    QFETCH(QString, expected);
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(5);
+    m.SetMaxRows(3);
+    m.SetFormula(3, -1, "RC1*RC2");
+    m.SetFormula(4, 1, "SUM(R1C3:R3C3)");
+    const QStringList values{"1:1:2", "2:1:10", "1:2:3", "2:2:5", "1:3:1", "2:3:4"};
+    for (const QString& v : values) m.SetText(v.section(':', 0, 0).toInt(), v.section(':', 1, 1).toInt(), v.section(':', 2));
+    m.SetAutoCalc(false);
+    m.SetFormula(formula.section(':', 0, 0).toInt(), formula.section(':', 1, 1).toInt(), formula.section(':', 2));
+    m.SetAutoCalc(true);
+    const auto snapshot = [&m] {
+        QStringList out;
+        for (int r = 1; r <= m.MaxRows(); ++r)
+            for (int c = 1; c <= 5; ++c) out << m.Text(c, r);
+        return out;
+    };
+    const QStringList now = snapshot();
+    QCOMPARE(m.Text(cell.section(':', 0, 0).toInt(), cell.section(':', 1, 1).toInt()), expected);
+    m.SetMaxCols(6);  // recalculates every formula
+    QCOMPARE(now, snapshot());
 }
 
 // A change group holds back the signals of the cells written in it, never their values: at its
