@@ -1,5 +1,6 @@
 #include "grid/Formula.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 
@@ -293,7 +294,47 @@ class FormulaParser {
     qsizetype pos_ = 0;
 };
 
+namespace {
+
+// The formulas parsed lately, by reference style and text. A parsed formula never changes, so
+// cells and grids that are given the same text share one: the order window sets its column sums
+// again over the same range each time an order with as many lines is shown or a line is added at
+// the same row. Emptied when full, which a grid's handful of formulas rarely reaches.
+class ParsedFormulas {
+  public:
+    FormulaPtr Find(const QString& text, int refStyle) const {
+        const QHash<QString, FormulaPtr>* k = kept(refStyle);
+        if (!k) return nullptr;
+        const auto it = k->constFind(text);
+        return it == k->constEnd() ? nullptr : *it;
+    }
+    void Keep(const QString& text, int refStyle, const FormulaPtr& f) {
+        QHash<QString, FormulaPtr>* k = kept(refStyle);
+        if (!k) return;
+        if (k->size() >= kMax) k->clear();
+        k->insert(text, f);
+    }
+
+  private:
+    static constexpr qsizetype kMax = 256;
+    QHash<QString, FormulaPtr>* kept(int refStyle) {
+        return refStyle == kRefStyleA1 ? &byStyle_[0] : refStyle == kRefStyleR1C1 ? &byStyle_[1] : nullptr;
+    }
+    const QHash<QString, FormulaPtr>* kept(int refStyle) const {
+        return const_cast<ParsedFormulas*>(this)->kept(refStyle);
+    }
+    QHash<QString, FormulaPtr> byStyle_[2];
+};
+
+ParsedFormulas& Parsed() {
+    thread_local ParsedFormulas parsed;
+    return parsed;
+}
+
+}  // namespace
+
 std::shared_ptr<const Formula> Formula::Parse(const QString& text, int refStyle) {
+    if (FormulaPtr known = Parsed().Find(text, refStyle)) return known;
     if (text.trimmed().isEmpty()) return nullptr;
     std::shared_ptr<Formula> f(new Formula);
     f->text_ = text;
@@ -303,6 +344,7 @@ std::shared_ptr<const Formula> Formula::Parse(const QString& text, int refStyle)
         f->nodes_.clear();
         f->areas_.clear();
     }
+    Parsed().Keep(text, refStyle, f);
     return f;
 }
 

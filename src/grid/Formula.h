@@ -40,7 +40,8 @@ struct FormulaValue {
 class Formula {
   public:
     // Parses text (a leading "=" is allowed). Returns nullptr for an empty text. A text that is
-    // no formula gives a formula that evaluates to an error.
+    // no formula gives a formula that evaluates to an error. A text parsed lately in the same
+    // style gives the formula parsed then (formulas never change once parsed).
     static std::shared_ptr<const Formula> Parse(const QString& text, int refStyle = kRefStyleR1C1);
 
     // The cell value an operand reads: a number, 0 for an empty or non-numeric cell.

@@ -94,6 +94,9 @@ struct SheetModel::FormulaIndex {
     std::vector<CellFormula> cellFormulas;
     std::vector<int> rowFormulaRows;
     std::vector<int> order;  // columns in evaluation order
+    // The columns of that order that hold a formula (a column's, a cell's or, where rows have
+    // formulas, every column): the only ones a recalculation of given cells evaluates.
+    std::vector<int> withFormula;
     std::vector<int> rank;   // per column, its place in that order
     bool cyclic = false;     // some columns read each other
     // The work space of spreading a change, kept so that a write does not allocate it anew.
@@ -1842,6 +1845,13 @@ void SheetModel::rebuildFormulaIndex() const {
         }
     fi.rank.assign(size_t(cols_) + 1, 0);
     for (size_t i = 0; i < fi.order.size(); ++i) fi.rank[size_t(fi.order[i])] = int(i);
+    std::vector<char> holds(size_t(cols_) + 1, fi.rowFormulaRows.empty() ? 0 : 1);
+    for (int k = 0; k <= cols_; ++k)
+        if (column(k).style.formula) holds[size_t(k)] = 1;
+    for (const auto& cf : fi.cellFormulas) holds[size_t(cf.col)] = 1;
+    fi.withFormula.clear();
+    for (int k : fi.order)
+        if (holds[size_t(k)]) fi.withFormula.push_back(k);
     // A cell formula read by formulas of its own column needs the second pass as well.
     for (const auto& cf : fi.cellFormulas)
         for (int c : reads[size_t(cf.col)])
@@ -2004,7 +2014,7 @@ void SheetModel::recalcCells(const std::vector<Rect>& ranges, std::vector<std::p
     }
     std::vector<std::pair<int, int>> changed;
     recalculating_ = true;
-    for (int k : findex_->order)
+    for (int k : findex_->withFormula)
         for (const Rect& g : ranges) {
             if (k < g.c1 || k > std::min(g.c2, cols_)) continue;
             for (int r = g.r1; r <= std::min(g.r2, rows_); ++r)
@@ -2025,13 +2035,20 @@ void SheetModel::recalcCells(const std::vector<Rect>& ranges, std::vector<std::p
 void SheetModel::spread(std::vector<std::pair<int, int>> work, std::vector<std::pair<int, int>>& changed) {
     if (formulaIndexDirty_ || !findex_) rebuildFormulaIndex();
     FormulaIndex& fi = *findex_;
-    // Cells no column formula reads, on a sheet without cell or row formulas (most cells a list's
-    // fill writes), change nothing else.
-    if (fi.cellFormulas.empty() && fi.rowFormulaRows.empty() &&
-        std::none_of(work.begin(), work.end(), [&fi](const std::pair<int, int>& w) {
-            return w.first >= 0 && size_t(w.first) < fi.colDeps.size() && !fi.colDeps[size_t(w.first)].empty();
-        }))
-        return;
+    // Cells that no column formula and no cell formula reads, on a sheet without row formulas,
+    // change nothing else: most cells a list's fill writes, and the text cells of an order line
+    // beside the few sums of its grid.
+    const auto readByFormula = [&fi](const std::pair<int, int>& w) {
+        const auto [c, r] = w;
+        if (c >= 0 && size_t(c) < fi.colDeps.size() && !fi.colDeps[size_t(c)].empty()) return true;
+        for (const auto& cf : fi.cellFormulas)
+            for (const FormulaArea& a : cf.f->Areas())
+                if (Contains(a.first.ColAt(cf.col), a.last.ColAt(cf.col), c) &&
+                    Contains(a.first.RowAt(cf.row), a.last.RowAt(cf.row), r))
+                    return true;
+        return false;
+    };
+    if (fi.rowFormulaRows.empty() && std::none_of(work.begin(), work.end(), readByFormula)) return;
     recalculating_ = true;
     size_t budget = size_t(rows_) * 4 + 100000;
     // Works in waves: the formula cells that read any cell of one wave are gathered first and each

@@ -329,9 +329,32 @@ void SetColSumFormula2(SpreadGrid* sp, long col, long row) {
 }
 
 void SetColSumToCell(SpreadGrid* sp, long sourceCol, long targetCol) {
-    const QString c = QString::number(sourceCol);
-    const QString sum = QStringLiteral("SUM(R1C") + c + QStringLiteral(":R") + QString::number(sp->MaxRows()) +
-                        QLatin1Char('C') + c + QLatin1Char(')');
+    // "SUM(R1Cc:RnCc)" written straight into one buffer: the order window sets five of these for
+    // every line it adds.
+    char16_t buf[64];
+    int n = 0;
+    const auto put = [&](const char* s) {
+        while (*s) buf[n++] = char16_t(*s++);
+    };
+    const auto number = [&](long v) {
+        char digits[24];
+        int k = 0;
+        unsigned long u = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
+        if (v < 0) buf[n++] = u'-';
+        do {
+            digits[k++] = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        while (k) buf[n++] = char16_t(digits[--k]);
+    };
+    put("SUM(R1C");
+    number(sourceCol);
+    put(":R");
+    number(sp->MaxRows());
+    put("C");
+    number(sourceCol);
+    put(")");
+    const QString sum(reinterpret_cast<const QChar*>(buf), n);
     // Within a change group of a grid that is not drawn, a sum that is all its column holds only
     // takes the new range: emptying the column first would end in the same cells, and the group
     // announces only the sums' end values.

@@ -285,7 +285,12 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         m_editOldText = grid::GetCellText(sp, Col, Row);
         m_editCol = Col;
         m_editOldRow.clear();
-        for (int c = 1; c <= sp->MaxCols(); ++c) m_editOldRow << grid::GetCellText(sp, c, Row);
+        // Every cell of the row, straight from the grid's cells (a cell of the grid's rows reads
+        // as GetCellText reads it).
+        const int cols = sp->MaxCols();
+        const bool inGrid = Row >= 1 && Row <= sp->MaxRows();
+        m_editOldRow.reserve(cols);
+        for (int c = 1; c <= cols; ++c) m_editOldRow << (inGrid ? sp->Model()->Text(c, Row) : grid::GetCellText(sp, c, Row));
         m_editOrdNo = ShownOrdNo();
         m_keys.enterPressed = false;
         return;
@@ -856,22 +861,22 @@ void FrmMain::spDetail_Change(int Col, int Row) {
     // The totals of row 1: the order total, the remaining credit and the totals grid. The
     // numbers are the cells' plain values, never the panels' formatted captions.
     if (Row != 1 || Col < dc::AmountSum) return;
-    const double total = platform::Val(grid::GetCellText(spDetail_, dc::VatSum, 1)) +
-                         platform::Val(grid::GetCellText(spDetail_, dc::AmountSum, 1));
+    // Read as numbers straight from the cells: the grid announces each sum, several for a line.
+    const double total = grid::GetCellVal(spDetail_, dc::VatSum, 1) + grid::GetCellVal(spDetail_, dc::AmountSum, 1);
     ShowPanelFigure(0, total);
     if (CheckedState(optState_) < 2 && pnlTot_[1]->property("Tag").toString().isEmpty()) {
         const double base = giPrepayOrdMode == 1 ? -gdCustBalnSale : gdCustLimitBaln - gdCustBalnSale;
         m_remainCredit = base - m_openOrdersAmt - total;
         ShowPanelFigure(1, m_remainCredit);
     }
-    const QString v = grid::GetCellText(spDetail_, Col, 1);
+    const auto v = [this, Col] { return grid::GetCellText(spDetail_, Col, 1); };
     switch (Col) {
-    case dc::AmountSum: spTotal_->SetText(dc::Amount, 1, v); break;
-    case dc::BoxSum: spTotal_->SetText(dc::Box, 1, v); break;
-    case dc::PieceSum: spTotal_->SetText(dc::Piece, 1, v); break;
-    case dc::QtySum: spTotal_->SetText(dc::Qty, 1, v); break;
+    case dc::AmountSum: spTotal_->SetText(dc::Amount, 1, v()); break;
+    case dc::BoxSum: spTotal_->SetText(dc::Box, 1, v()); break;
+    case dc::PieceSum: spTotal_->SetText(dc::Piece, 1, v()); break;
+    case dc::QtySum: spTotal_->SetText(dc::Qty, 1, v()); break;
     case dc::VolumeSum:
-        if (gbSubscriberFlagA) pnlTot_[3]->setCaption(platform::FormatNum(platform::Val(v), 2, true, true));
+        if (gbSubscriberFlagA) pnlTot_[3]->setCaption(platform::FormatNum(platform::Val(v()), 2, true, true));
         break;
     default: break;
     }

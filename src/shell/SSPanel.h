@@ -11,6 +11,7 @@
 // Caption() keeps the caption as set.
 #include <QColor>
 #include <QLabel>
+#include <QVariant>
 
 namespace shell {
 
@@ -25,6 +26,10 @@ class SSPanel : public QLabel {
     Q_PROPERTY(long ForeColor READ ForeColor WRITE setForeColor)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(int BevelOuter READ BevelOuter WRITE setBevelOuter)
+    // A value the code keeps with the panel ("Tag"), as a dynamic property would hold it, but
+    // found by name among the panel's own properties rather than after a search through those of
+    // every base class: the order window reads its credit panel's at every change of a sum.
+    Q_PROPERTY(QVariant Tag MEMBER tag_)
   public:
     enum Bevel { BevelNone = 0, BevelInset = 1, BevelRaised = 2 };
 
@@ -60,6 +65,7 @@ class SSPanel : public QLabel {
     long fore_ = 0;
     int bevel_ = BevelRaised;
     bool numberCaption_ = false;
+    QVariant tag_;
 };
 
 }  // namespace shell

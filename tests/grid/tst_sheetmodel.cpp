@@ -38,9 +38,13 @@ class TestSheetModel : public QObject {
     void formulas_data();
     void formulas();
     void recalculationFollowsWrites();
+    void cellFormulaOverPlainColumn_data();
+    void cellFormulaOverPlainColumn();
     void formulaCellsIgnoreWritesAndKeepValue();
     void recalculationMatchesFullRecalculation_data();
     void recalculationMatchesFullRecalculation();
+    void pendingRecalculationReachesEveryFormula_data();
+    void pendingRecalculationReachesEveryFormula();
     void changeGroupAnnouncesAtItsEnd();
     void numberCells_data();
     void numberCells();
@@ -55,6 +59,7 @@ class TestSheetModel : public QObject {
     void emptiedSheetPoolFollowsTheList();
     void a1Rendering_data();
     void a1Rendering();
+    void sameTextInEitherRefStyle();
     void searchRowAndCol();
 };
 
@@ -190,6 +195,38 @@ void TestSheetModel::formulas() {
     QVERIFY(m.HasFormula(6, 2));
 }
 
+// A sum in a cell over a column that no column formula reads (the boxes of the order lines):
+// a write inside its range changes it at once, one beside it (another row or column) leaves it
+// and raises nothing.
+void TestSheetModel::cellFormulaOverPlainColumn_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("in the range") << 2 << 3 << "12";
+    QTest::newRow("first row of the range") << 2 << 2 << "12";
+    QTest::newRow("row above the range") << 2 << 1 << "5";
+    QTest::newRow("other column") << 1 << 3 << "5";
+    QTest::newRow("the formula's own column") << 3 << 3 << "5";
+}
+
+void TestSheetModel::cellFormulaOverPlainColumn() {
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, sum);
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(3);
+    m.SetMaxRows(4);
+    m.SetFormula(1, -1, "RC3*2");  // a column formula elsewhere on the sheet
+    m.SetFormula(3, 1, "SUM(R2C2:R4C2)");
+    m.SetText(2, 4, "5");
+    QCOMPARE(m.Text(3, 1), QStringLiteral("5"));
+    QSignalSpy changed(&m, &SheetModel::FormulaValueChanged);
+    m.SetText(col, row, "7");
+    QCOMPARE(m.Text(3, 1), sum);
+    QCOMPARE(changed.contains(QList<QVariant>{3, 1}), sum != QLatin1String("5"));
+}
+
 void TestSheetModel::recalculationFollowsWrites() {
     // The order lines' layout: amount = quantity x price per row, the total in row 1 of a
     // further column over the whole amount column.
@@ -284,6 +321,46 @@ void TestSheetModel::recalculationMatchesFullRecalculation() {
         m.SetMaxCols(7);
         QCOMPARE(now, snapshot());
     }
+}
+
+// On a sheet whose columns do not read themselves (the order lines'), switching automatic
+// recalculation back on evaluates the cells touched meanwhile, whichever kind of formula they
+// got and whichever column it sits in, as a recalculation of every formula would.
+void TestSheetModel::pendingRecalculationReachesEveryFormula_data() {
+    QTest::addColumn<QString>("formula");  // "col:row:text"
+    QTest::addColumn<QString>("cell");     // "col:row"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a cell's, in a column without formulas") << "2:3:R1C1*3" << "2:3" << "6";
+    QTest::newRow("a row's, over columns without formulas") << "-1:3:R1C1*3" << "1:3" << "6";
+    QTest::newRow("a column's, in a new column") << "5:-1:RC1+1" << "5:2" << "4";
+    QTest::newRow("a sum's, read after the others") << "4:1:SUM(R1C3:R2C3)" << "4:1" << "35";
+}
+
+void TestSheetModel::pendingRecalculationReachesEveryFormula() {
+    QFETCH(QString, formula);
+    QFETCH(QString, cell);
+    QFETCH(QString, expected);
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(5);
+    m.SetMaxRows(3);
+    m.SetFormula(3, -1, "RC1*RC2");
+    m.SetFormula(4, 1, "SUM(R1C3:R3C3)");
+    const QStringList values{"1:1:2", "2:1:10", "1:2:3", "2:2:5", "1:3:1", "2:3:4"};
+    for (const QString& v : values) m.SetText(v.section(':', 0, 0).toInt(), v.section(':', 1, 1).toInt(), v.section(':', 2));
+    m.SetAutoCalc(false);
+    m.SetFormula(formula.section(':', 0, 0).toInt(), formula.section(':', 1, 1).toInt(), formula.section(':', 2));
+    m.SetAutoCalc(true);
+    const auto snapshot = [&m] {
+        QStringList out;
+        for (int r = 1; r <= m.MaxRows(); ++r)
+            for (int c = 1; c <= 5; ++c) out << m.Text(c, r);
+        return out;
+    };
+    const QStringList now = snapshot();
+    QCOMPARE(m.Text(cell.section(':', 0, 0).toInt(), cell.section(':', 1, 1).toInt()), expected);
+    m.SetMaxCols(6);  // recalculates every formula
+    QCOMPARE(now, snapshot());
 }
 
 // A change group holds back the signals of the cells written in it, never their values: at its
@@ -644,6 +721,28 @@ void TestSheetModel::a1Rendering() {
     // A1 notation reads back as the same cells.
     const grid::FormulaPtr back = grid::Formula::Parse(expected, grid::kRefStyleA1);
     QVERIFY(back->Valid());
+}
+
+// Parsed formulas are shared by their text: a text that reads other cells in the other reference
+// style keeps each style's reading, however often and in whichever order it is set.
+void TestSheetModel::sameTextInEitherRefStyle() {
+    auto sheet = [](int style) {
+        auto m = std::make_unique<SheetModel>();
+        m->SetRefStyle(style);
+        m->SetMaxCols(3);
+        m->SetMaxRows(2);
+        m->SetText(2, 1, "5");
+        return m;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const auto r1c1 = sheet(grid::kRefStyleR1C1);
+        r1c1->SetFormula(1, 1, "RC2*2");
+        const auto a1 = sheet(grid::kRefStyleA1);
+        a1->SetFormula(1, 1, "RC2*2");
+        // Column 2 of the formula's row; in A1 style the cell RC2, of a column the sheet does not have.
+        QCOMPARE(r1c1->Text(1, 1), QStringLiteral("10"));
+        QCOMPARE(a1->Text(1, 1), QStringLiteral("0"));
+    }
 }
 
 void TestSheetModel::searchRowAndCol() {
