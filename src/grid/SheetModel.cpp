@@ -2166,6 +2166,25 @@ void SheetModel::computeMerges(int col) const {
     int runStart = 0;  // first visible row of the current run
     QString runText;
     int prevVisible = 0;
+    // A cell's text as Text gives it, read in place: a run's rows are compared without a copy of
+    // each (only a number's text is made, in number).
+    const Column& column_ = column(col);
+    QString number;
+    auto textOf = [&](int r) -> QStringView {
+        const Cell* c = cellAt(col, r);
+        if (!c) return {};
+        switch (c->kind) {
+        case Cell::kNumber:
+            number = PlainNumber(c->num);
+            return number;
+        case Cell::kText:
+            return QStringView(reinterpret_cast<const QChar*>(column_.pool.data() + c->s.off), qsizetype(c->s.len));
+        case Cell::kInline:
+            return QStringView(reinterpret_cast<const QChar*>(c->inl), c->inlLen);
+        default:
+            return {};
+        }
+    };
     auto close = [&](int endRow) {
         if (!runStart) return;
         for (int r = runStart; r <= endRow; ++r) last[size_t(r) - 1] = endRow;
@@ -2174,7 +2193,7 @@ void SheetModel::computeMerges(int col) const {
         first[size_t(r) - 1] = r;
         last[size_t(r) - 1] = r;
         if (rowRecs_[size_t(r) - 1].hidden) continue;
-        const QString t = Text(col, r);
+        const QStringView t = textOf(r);
         bool joins = runStart && !t.isEmpty() && t == runText;
         if (joins && pf) joins = !pf->empty() && (*pf)[size_t(r) - 1] == (*pf)[size_t(prevVisible) - 1] &&
                                  (*pf)[size_t(r) - 1] != r;
@@ -2183,7 +2202,7 @@ void SheetModel::computeMerges(int col) const {
         } else {
             close(prevVisible);
             runStart = r;
-            runText = t;
+            runText = t.toString();
         }
         prevVisible = r;
     }

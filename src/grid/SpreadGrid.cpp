@@ -602,6 +602,39 @@ QFont SpreadGrid::CellFont(const CellLook& look) const {
     return f;
 }
 
+int SpreadGrid::TextAdvance(const QFont& font, const QString& text) const {
+    // Enough for the texts of several screens of a wide list; past it the widths start anew.
+    constexpr qsizetype kMaxAdvances = 50000;
+    FontAdvances* fa = nullptr;
+    for (const auto& a : advances_)
+        if (a->font == font) {
+            fa = a.get();
+            break;
+        }
+    if (!fa) {
+        advances_.push_back(std::make_unique<FontAdvances>(FontAdvances{font, QFontMetrics(font), {}}));
+        fa = advances_.back().get();
+    }
+    if (const auto it = fa->widths.constFind(text); it != fa->widths.constEnd()) return *it;
+    const int w = fa->fm.horizontalAdvance(text);
+    if (advanceCount_ >= kMaxAdvances) {
+        for (const auto& a : advances_) a->widths.clear();
+        advanceCount_ = 0;
+    }
+    fa->widths.insert(text, w);
+    ++advanceCount_;
+    return w;
+}
+
+void SpreadGrid::changeEvent(QEvent* e) {
+    // Another font, style or screen may measure the same texts otherwise.
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        advances_.clear();
+        advanceCount_ = 0;
+    }
+    QTableView::changeEvent(e);
+}
+
 void SpreadGrid::OnCheckStateChanged(int col, int row, bool checked) { emit ButtonClicked(col, row, checked ? 1 : 0); }
 
 void SpreadGrid::OnFormulaValueChanged(int col, int row) { emit Change(col, row); }

@@ -31,10 +31,15 @@
 //                                            click (UserColAction 1); DefaultAction 0 skips it
 //   BlockSelected(Col, Row, Col2, Row2)      after the user selected a block with the mouse
 //   Advance(AdvanceNext)                     an arrow key pressed past the last or first row
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "grid/SheetModel.h"
 
@@ -297,6 +302,11 @@ class SpreadGrid : public QTableView {
     bool CellSelected(int col, int row) const;
     bool IsActiveCell(int col, int row) const;
     QFont CellFont(const CellLook& look) const;
+    // The width of text in font, as QFontMetrics(font).horizontalAdvance gives it. The widths are
+    // kept by font and text: a list shows the same dates, names and numbers on many rows and
+    // paints them again on every scroll, and measuring a text costs as much as drawing it. The
+    // kept widths go when the grid's font changes and when they grow many.
+    int TextAdvance(const QFont& font, const QString& text) const;
     void EditorKey(QKeyEvent* e, bool* handled);
     void EditorFocusOut(QFocusEvent* e);
     void EditorInputMethod(QInputMethodEvent* e);
@@ -341,6 +351,7 @@ class SpreadGrid : public QTableView {
     bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 
   private:
@@ -411,6 +422,15 @@ class SpreadGrid : public QTableView {
     bool gridLines_ = true;
     QString tag_;
     double charPx_ = 7;
+
+    // TextAdvance's widths, by font (a list shows one or two: its plain and its bold cells).
+    struct FontAdvances {
+        QFont font;
+        QFontMetrics fm;
+        QHash<QString, int> widths;
+    };
+    mutable std::vector<std::unique_ptr<FontAdvances>> advances_;
+    mutable qsizetype advanceCount_ = 0;
 
     // editing
     QPointer<QWidget> editor_;

@@ -293,7 +293,7 @@ size_t qHash(const NumberShape& s, size_t seed = 0) {
 
 // A cell font's metrics and the widths of the characters measured with it so far.
 struct FontWidths {
-    explicit FontWidths(const QFont& f) : fm(f) {
+    explicit FontWidths(const QFont& f) : font(f), fm(f) {
         for (char16_t d = u'0'; d <= u'9'; ++d)
             if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(QChar(widestDigit))) widestDigit = d;
     }
@@ -321,6 +321,7 @@ struct FontWidths {
         if (w < 0) w = fm.horizontalAdvance(QChar(ch));
         return w;
     }
+    QFont font;
     QFontMetrics fm;
     char16_t widestDigit = u'0';
     mutable std::unique_ptr<int[]> pages[256];
@@ -381,7 +382,7 @@ void FitColumnsToContent(grid::SpreadGrid* list, int room) {
         struct Text {
             int estimate;
             QString display;
-            const QFontMetrics* fm;
+            const FontWidths* fw;
         };
         QSet<grid::SheetModel::CellSource> seen;
         QHash<NumberShape, bool> shapes;  // a shape's group, and whether it is taken whole
@@ -420,19 +421,16 @@ void FitColumnsToContent(grid::SpreadGrid* list, int room) {
             if (look.display.isEmpty() || look.cellType == grid::kCellTypeCheckBox) continue;
             const FontWidths& fw = fonts.For(look, list);
             const QString shown = widest ? fw.WidestDigits(look.display) : look.display;
-            texts.push_back({fw.Estimate(shown), shown, &fw.fm});
+            texts.push_back({fw.Estimate(shown), shown, &fw});
         }
         std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.estimate > b.estimate; });
         const int margins = 2 * grid::kCellTextMargin + 1;
         // Equal texts in one font (cells of one value in rows of different styles, such as the
-        // dates of the subtotal rows) are measured once.
-        QSet<std::pair<const QFontMetrics*, QString>> measured;
+        // dates of the subtotal rows) are measured once: the list keeps the widths it has measured,
+        // for its next fit and its paint.
         for (const Text& t : texts) {
             if (need >= room || t.estimate + t.estimate / 8 + 2 + margins <= need) break;
-            const qsizetype known = measured.size();
-            measured.insert({t.fm, t.display});
-            if (measured.size() == known) continue;
-            need = std::max(need, t.fm->horizontalAdvance(t.display) + margins);
+            need = std::max(need, list->TextAdvance(t.fw->font, t.display) + margins);
         }
         need = std::min(need, room);
         if (need <= has) continue;

@@ -56,6 +56,7 @@ class TestSpreadGrid : public QObject {
     void numberNeverLosesDigits_data();
     void numberNeverLosesDigits();
     void marksNeverRunOver();
+    void keptTextWidthsFollowFontAndText();
     void numberEntryNeverBecomesAnotherNumber_data();
     void numberEntryNeverBecomesAnotherNumber();
     void textCellHoldsOnlyTheEdit_data();
@@ -437,6 +438,35 @@ void TestSpreadGrid::numberNeverLosesDigits() {
 }
 
 #include "tst_spreadgrid.moc"
+
+// The widths the grid keeps for painting and fitting its texts are those of the font and text
+// the cell shows now: after an edit, a bold or larger cell font, and a new font of the grid.
+void TestSpreadGrid::keptTextWidthsFollowFontAndText() {
+    SpreadGrid grid;
+    grid.setMaxCols(1);
+    grid.setMaxRows(1);
+    auto check = [&grid](const char* step) {
+        const grid::CellLook look = grid.Model()->Look(1, 1);
+        const QFont font = grid.CellFont(look);
+        QVERIFY2(grid.TextAdvance(font, look.display) == QFontMetrics(font).horizontalAdvance(look.display), step);
+    };
+    grid.SetText(1, 1, QStringLiteral("상품 12 한글이름"));
+    check("first text");
+    check("measured again");
+    grid.SetText(1, 1, QStringLiteral("상품 12 한글이름이 더 길다"));
+    check("edited");
+    grid.setCol(1);
+    grid.setRow(1);
+    grid.setFontBold(true);
+    check("bold");
+    grid.setFontSize(14);
+    check("larger");
+    QFont f = grid.font();
+    f.setPointSizeF(f.pointSizeF() + 4);
+    grid.setFont(f);
+    grid.setFontSize(0);
+    check("grid font");
+}
 
 // The # marks of a number too wide for its cell stay within the cell at every width, also in a font
 // whose run of marks is wider than its marks one by one.
