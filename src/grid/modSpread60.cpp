@@ -205,6 +205,9 @@ void SetBlockBackColor(SpreadGrid* sp, long col, long row, long col2, long row2,
 QString GetCellText(SpreadGrid* sp, long col, long row) {
     if (col == -2) col = sp->ActiveCol();
     if (row == -2) row = sp->ActiveRow();
+    // A cell of the grid's rows is read straight from the sheet: callers read whole rows cell by
+    // cell (an order line as its edit begins), and a variant per cell costs more than the read.
+    if (col >= 0 && col <= sp->MaxCols() && row >= 1 && row <= sp->MaxRows()) return sp->Model()->Text(int(col), int(row));
     QVariant v;
     if (sp->GetText(int(col), int(row), v)) return v.toString();
     return QString();

@@ -285,12 +285,9 @@ void FrmMain::spDetail_EditMode(int Col, int Row, int Mode, bool ChangeMade) {
         m_editOldText = grid::GetCellText(sp, Col, Row);
         m_editCol = Col;
         m_editOldRow.clear();
-        // Every cell of the row, straight from the grid's cells (a cell of the grid's rows reads
-        // as GetCellText reads it).
         const int cols = sp->MaxCols();
-        const bool inGrid = Row >= 1 && Row <= sp->MaxRows();
         m_editOldRow.reserve(cols);
-        for (int c = 1; c <= cols; ++c) m_editOldRow << (inGrid ? sp->Model()->Text(c, Row) : grid::GetCellText(sp, c, Row));
+        for (int c = 1; c <= cols; ++c) m_editOldRow << grid::GetCellText(sp, c, Row);
         m_editOrdNo = ShownOrdNo();
         m_keys.enterPressed = false;
         return;
