@@ -678,7 +678,7 @@ bool FrmMain::CreditRefused(const QString& what) {
     // A credit that could not be read is read again: the check is never made on a figure worked
     // out before. When it still cannot be read the edit stores nothing (the action's box tells
     // the read).
-    const auto unread = [this] { return pnlTot_[1]->property("Tag").toString() == QLatin1String("unread"); };
+    const auto unread = [this] { return pnlTot_[1]->Tag().toString() == QLatin1String("unread"); };
     if (unread()) {
         long ordNo = ShownOrdNo();
         RefreshCredit(ordNo);
@@ -861,7 +861,7 @@ void FrmMain::spDetail_Change(int Col, int Row) {
     // Read as numbers straight from the cells: the grid announces each sum, several for a line.
     const double total = grid::GetCellVal(spDetail_, dc::VatSum, 1) + grid::GetCellVal(spDetail_, dc::AmountSum, 1);
     ShowPanelFigure(0, total);
-    if (CheckedState(optState_) < 2 && pnlTot_[1]->property("Tag").toString().isEmpty()) {
+    if (CheckedState(optState_) < 2 && pnlTot_[1]->Tag().toString().isEmpty()) {
         const double base = giPrepayOrdMode == 1 ? -gdCustBalnSale : gdCustLimitBaln - gdCustBalnSale;
         m_remainCredit = base - m_openOrdersAmt - total;
         ShowPanelFigure(1, m_remainCredit);
