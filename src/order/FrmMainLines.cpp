@@ -820,14 +820,15 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
     // found at once leaves the edit's checks as they were read a moment ago.
     if (waited) AfterUserWait();
     sp->setFocus(Qt::OtherFocusReason);
-    const QList<QStringList> recs = SplitProdPicks(code, rest);
-    if (recs.isEmpty()) {
+    bool morePicked = false;
+    const QStringList picked = FirstProdPick(code, rest, &morePicked);
+    if (picked.isEmpty()) {
         sp->SetActiveCell(dc::Name, row);
         return false;
     }
     m_namePicked = true;
-    const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
-    newText = recs.first().value(kPickName);
+    const bool accepted = FillRowFromPick(row, picked, inputRow);
+    newText = picked.value(kPickName);
     // The free-text item has no price, so neither the credit check nor the question on changing a
     // submitted order's line applies to it.
     const bool freeItem = code == QStringLiteral("000000");
@@ -849,7 +850,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
     }
     FinishPickedRow(row, code);
     // The rest of a multi-pick (input row only) waits for the save of this line.
-    m_pickRest = inputRow && recs.size() > 1 ? code + QChar(u'\0') + rest : QString();
+    m_pickRest = inputRow && morePicked ? code + QChar(u'\0') + rest : QString();
     return true;
 }
 
