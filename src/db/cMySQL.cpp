@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
