@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
@@ -243,6 +242,130 @@ bool ChangesNothing(const QString& sql) {
     return read && !writesInRead(s);
 }
 
+namespace {
+
+// The blanks of the statement grammar: ASCII space, tab and line breaks (as \s of a pattern without
+// Unicode properties), not other Unicode spaces.
+bool sqlBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// Reads the table name of a write from its text, as the pattern
+//   ^\s*(?:(?:INSERT|REPLACE)(?:\s+(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE))*(?:\s+INTO)?|
+//        UPDATE(?:\s+(?:LOW_PRIORITY|IGNORE))*|DELETE(?:\s+(?:LOW_PRIORITY|QUICK|IGNORE))*\s+FROM)\s+
+//   ((?:`[^`]+`|[A-Za-z0-9_$]+)(?:\s*\.\s*(?:`[^`]+`|[A-Za-z0-9_$]+))?)
+// (letter case ignored) matches it, including where that pattern goes back over a word it took
+// for a modifier or INTO to read it as the name; a statement that does not match gives an empty
+// view. Every write is looked at before it is sent: this reads it without a pattern matcher.
+class WriteTarget {
+  public:
+    explicit WriteTarget(QStringView s) : s_(s) {}
+
+    QStringView Name() const {
+        qsizetype i = 0;
+        while (i < s_.size() && sqlBlank(s_[i].unicode())) ++i;
+        static constexpr QLatin1StringView kInsertMods[] = {QLatin1StringView("LOW_PRIORITY"), QLatin1StringView("DELAYED"),
+                                                            QLatin1StringView("HIGH_PRIORITY"), QLatin1StringView("IGNORE")};
+        static constexpr QLatin1StringView kUpdateMods[] = {QLatin1StringView("LOW_PRIORITY"), QLatin1StringView("IGNORE")};
+        static constexpr QLatin1StringView kDeleteMods[] = {QLatin1StringView("LOW_PRIORITY"), QLatin1StringView("QUICK"),
+                                                            QLatin1StringView("IGNORE")};
+        qsizetype at;
+        if ((at = word(i, QLatin1StringView("INSERT"))) >= 0 || (at = word(i, QLatin1StringView("REPLACE"))) >= 0) {
+            const std::vector<qsizetype> ends = modifiers(at, kInsertMods);
+            // The most modifiers first, and with each INTO before without it.
+            for (auto e = ends.rbegin(); e != ends.rend(); ++e) {
+                const qsizetype into = blanksThen(*e, QLatin1StringView("INTO"));
+                if (into >= 0)
+                    if (const QStringView n = nameAfterBlanks(into); !n.isNull()) return n;
+                if (const QStringView n = nameAfterBlanks(*e); !n.isNull()) return n;
+            }
+            return {};
+        }
+        if ((at = word(i, QLatin1StringView("UPDATE"))) >= 0) {
+            const std::vector<qsizetype> ends = modifiers(at, kUpdateMods);
+            for (auto e = ends.rbegin(); e != ends.rend(); ++e)
+                if (const QStringView n = nameAfterBlanks(*e); !n.isNull()) return n;
+            return {};
+        }
+        if ((at = word(i, QLatin1StringView("DELETE"))) >= 0) {
+            const std::vector<qsizetype> ends = modifiers(at, kDeleteMods);
+            for (auto e = ends.rbegin(); e != ends.rend(); ++e) {
+                const qsizetype from = blanksThen(*e, QLatin1StringView("FROM"));
+                if (from >= 0)
+                    if (const QStringView n = nameAfterBlanks(from); !n.isNull()) return n;
+            }
+            return {};
+        }
+        return {};
+    }
+
+  private:
+    // The end of the word w standing at i in any ASCII letter case, or -1.
+    qsizetype word(qsizetype i, QLatin1StringView w) const {
+        if (i < 0 || s_.size() - i < w.size()) return -1;
+        for (qsizetype k = 0; k < w.size(); ++k) {
+            const char16_t c = s_[i + k].unicode(), x = char16_t(w[k].unicode());
+            const bool letter = x >= u'A' && x <= u'Z';
+            if (letter ? (c | 0x20) != (x | 0x20) : c != x) return -1;
+        }
+        return i + w.size();
+    }
+    // The end of one blank or more followed by the word, or -1.
+    qsizetype blanksThen(qsizetype i, QLatin1StringView w) const {
+        qsizetype j = i;
+        while (j < s_.size() && sqlBlank(s_[j].unicode())) ++j;
+        return j == i ? -1 : word(j, w);
+    }
+    // Where the modifiers after the verb may end: after none, one, two... as many as stand there.
+    template <size_t N>
+    std::vector<qsizetype> modifiers(qsizetype i, const QLatin1StringView (&mods)[N]) const {
+        std::vector<qsizetype> ends{i};
+        for (;;) {
+            qsizetype next = -1;
+            for (const QLatin1StringView m : mods)
+                if ((next = blanksThen(ends.back(), m)) >= 0) break;
+            if (next < 0) return ends;
+            ends.push_back(next);
+        }
+    }
+    // One part of a name at i: `...` with at least one character, or letters, digits, _ and $.
+    qsizetype part(qsizetype i) const {
+        if (i >= s_.size()) return -1;
+        if (s_[i] == u'`') {
+            const qsizetype close = s_.indexOf(u'`', i + 1);
+            if (close > i + 1) return close + 1;
+        }
+        qsizetype j = i;
+        while (j < s_.size()) {
+            const char16_t c = s_[j].unicode();
+            if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+                  c == u'$'))
+                break;
+            ++j;
+        }
+        return j > i ? j : -1;
+    }
+    // The name after one blank or more at i (a part, then a dot and a part where they follow), or
+    // a null view.
+    QStringView nameAfterBlanks(qsizetype i) const {
+        qsizetype j = i;
+        while (j < s_.size() && sqlBlank(s_[j].unicode())) ++j;
+        if (j == i) return {};
+        const qsizetype first = part(j);
+        if (first < 0) return {};
+        qsizetype k = first;
+        while (k < s_.size() && sqlBlank(s_[k].unicode())) ++k;
+        if (k < s_.size() && s_[k] == u'.') {
+            ++k;
+            while (k < s_.size() && sqlBlank(s_[k].unicode())) ++k;
+            if (const qsizetype second = part(k); second >= 0) return s_.mid(j, second - j);
+        }
+        return s_.mid(j, first - j);
+    }
+
+    QStringView s_;
+};
+
+}  // namespace
+
 QString WrittenTable(const QString& sql) {
     // Only a statement that begins with one of the four verbs names a table written; the others
     // (the reads, START TRANSACTION, COMMIT) are told by their first letters, without the match.
@@ -255,18 +378,10 @@ QString WrittenTable(const QString& sql) {
     // that sends it: the second look takes the first one's answer.
     thread_local QString lastSql, lastTable;
     if (sql.size() == lastSql.size() && sql == lastSql) return lastTable;
-    // INSERT [LOW_PRIORITY | DELAYED | HIGH_PRIORITY] [IGNORE] [INTO] t, REPLACE ... [INTO] t,
-    // UPDATE [LOW_PRIORITY] [IGNORE] t, DELETE [LOW_PRIORITY] [QUICK] [IGNORE] FROM t.
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(?:(?:INSERT|REPLACE)(?:\\s+(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE))*(?:\\s+INTO)?|"
-                       "UPDATE(?:\\s+(?:LOW_PRIORITY|IGNORE))*|"
-                       "DELETE(?:\\s+(?:LOW_PRIORITY|QUICK|IGNORE))*\\s+FROM)\\s+"
-                       "((?:`[^`]+`|[A-Za-z0-9_$]+)(?:\\s*\\.\\s*(?:`[^`]+`|[A-Za-z0-9_$]+))?)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(sql);
+    // The last part of the name, without its database, quotes and blanks, in lower case.
     QString name;
-    if (m.hasMatch()) {
-        name = m.captured(1).section(QLatin1Char('.'), -1).trimmed();
+    if (const QStringView n = WriteTarget(sql).Name(); !n.isNull()) {
+        name = n.mid(n.lastIndexOf(u'.') + 1).trimmed().toString();
         name.remove(QLatin1Char('`'));
         name = name.toLower();
     }

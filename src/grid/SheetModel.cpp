@@ -115,8 +115,31 @@ struct SheetModel::ChangeGroup {
         bool formula = false;  // its formula result changed within the group
     };
     std::vector<Touched> cells;
-    QHash<quint64, size_t> at;  // (col, row) -> index in cells
+    // (col, row) -> index in cells, kept only once the group holds more than kSearched cells:
+    // the few cells a line's edit touches are found by a look through cells, without a table
+    // made and freed for every group.
+    static constexpr size_t kSearched = 16;
+    QHash<quint64, size_t> at;
     static quint64 Key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }
+
+    Touched* Find(int col, int row) {
+        if (cells.size() <= kSearched) {
+            for (Touched& t : cells)
+                if (t.col == col && t.row == row) return &t;
+            return nullptr;
+        }
+        const auto it = at.constFind(Key(col, row));
+        return it == at.constEnd() ? nullptr : &cells[*it];
+    }
+    void Add(int col, int row, QString before) {
+        cells.push_back({col, row, std::move(before)});
+        if (cells.size() <= kSearched) return;
+        if (at.isEmpty()) {
+            for (size_t i = 0; i < cells.size(); ++i) at.insert(Key(cells[i].col, cells[i].row), i);
+        } else {
+            at.insert(Key(col, row), cells.size() - 1);
+        }
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1943,8 +1966,7 @@ void SheetModel::announce(std::vector<std::pair<int, int>> changed) {
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     if (groupDepth_) {
         for (const auto& [c, r] : changed) {
-            const auto it = group_->at.constFind(ChangeGroup::Key(c, r));
-            if (it != group_->at.constEnd()) group_->cells[*it].formula = true;
+            if (ChangeGroup::Touched* t = group_->Find(c, r)) t->formula = true;
         }
         return;
     }
@@ -2298,10 +2320,8 @@ void SheetModel::EndChangeGroup() {
 
 void SheetModel::noteChange(int col, int row) {
     if (!groupDepth_) return;
-    const quint64 key = ChangeGroup::Key(col, row);
-    if (group_->at.contains(key)) return;
-    group_->at.insert(key, group_->cells.size());
-    group_->cells.push_back({col, row, Text(col, row)});
+    if (group_->Find(col, row)) return;
+    group_->Add(col, row, Text(col, row));
 }
 
 void SheetModel::flushChanges() {
@@ -2344,6 +2364,9 @@ void SheetModel::flushChanges() {
             if (t.formula && inSheet(t) && Text(t.col, t.row) != t.before) emit FormulaValueChanged(t.col, t.row);
     }
     groupDepth_ = depth;
+    // The list's room is kept for the next group (a handler's own group has been announced).
+    cells.clear();
+    if (group_->cells.empty()) group_->cells.swap(cells);
 }
 
 void SheetModel::SetBatch(bool on) {

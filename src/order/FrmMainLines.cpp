@@ -678,7 +678,7 @@ bool FrmMain::CreditRefused(const QString& what) {
     // A credit that could not be read is read again: the check is never made on a figure worked
     // out before. When it still cannot be read the edit stores nothing (the action's box tells
     // the read).
-    const auto unread = [this] { return pnlTot_[1]->property("Tag").toString() == QLatin1String("unread"); };
+    const auto unread = [this] { return pnlTot_[1]->Tag().toString() == QLatin1String("unread"); };
     if (unread()) {
         long ordNo = ShownOrdNo();
         RefreshCredit(ordNo);
@@ -820,14 +820,15 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
     // found at once leaves the edit's checks as they were read a moment ago.
     if (waited) AfterUserWait();
     sp->setFocus(Qt::OtherFocusReason);
-    const QList<QStringList> recs = SplitProdPicks(code, rest);
-    if (recs.isEmpty()) {
+    bool morePicked = false;
+    const QStringList picked = FirstProdPick(code, rest, &morePicked);
+    if (picked.isEmpty()) {
         sp->SetActiveCell(dc::Name, row);
         return false;
     }
     m_namePicked = true;
-    const bool accepted = FillRowFromPick(row, recs.first(), inputRow);
-    newText = recs.first().value(kPickName);
+    const bool accepted = FillRowFromPick(row, picked, inputRow);
+    newText = picked.value(kPickName);
     // The free-text item has no price, so neither the credit check nor the question on changing a
     // submitted order's line applies to it.
     const bool freeItem = code == QStringLiteral("000000");
@@ -849,7 +850,7 @@ bool FrmMain::ProductEntry(int row, QString& newText) {
     }
     FinishPickedRow(row, code);
     // The rest of a multi-pick (input row only) waits for the save of this line.
-    m_pickRest = inputRow && recs.size() > 1 ? code + QChar(u'\0') + rest : QString();
+    m_pickRest = inputRow && morePicked ? code + QChar(u'\0') + rest : QString();
     return true;
 }
 
@@ -861,7 +862,7 @@ void FrmMain::spDetail_Change(int Col, int Row) {
     // Read as numbers straight from the cells: the grid announces each sum, several for a line.
     const double total = grid::GetCellVal(spDetail_, dc::VatSum, 1) + grid::GetCellVal(spDetail_, dc::AmountSum, 1);
     ShowPanelFigure(0, total);
-    if (CheckedState(optState_) < 2 && pnlTot_[1]->property("Tag").toString().isEmpty()) {
+    if (CheckedState(optState_) < 2 && pnlTot_[1]->Tag().toString().isEmpty()) {
         const double base = giPrepayOrdMode == 1 ? -gdCustBalnSale : gdCustLimitBaln - gdCustBalnSale;
         m_remainCredit = base - m_openOrdersAmt - total;
         ShowPanelFigure(1, m_remainCredit);

@@ -63,29 +63,40 @@ QString HeaderInsertSql(const HeaderInsert& h) {
 }
 
 QString LineInsertSql(const LineInsert& l) {
-    QStringList cols{QStringLiteral("ordno")};
-    QStringList v{QString::number(l.ordNo)};
+    // Written into one buffer, the column names first and then their values in the same order:
+    // a line is written for every product of a multi-pick.
+    QString sql;
+    sql.reserve(200 + 2 * (l.remark.size() + l.pcode.size() + l.pname.size() + l.pnorm.size()));
+    sql += u"INSERT INTO ordbook_d (ordno";
+    if (!l.autoSeq) sql += u", seq, parentseq";
+    sql += u", ordqnt, price, bigo, pcode, pname, pnorm";
+    if (l.dovra) sql += u", dovratype";
+    if (l.lastModify) sql += u", lastmodify";
+    if (l.daycare) sql += u", shipping_gubun, nursery_code";
+    sql += u") VALUES (";
+    sql += QString::number(l.ordNo);
+    const auto value = [&sql](const QString& v) {
+        sql += u", ";
+        sql += v;
+    };
     if (!l.autoSeq) {
-        cols << QStringLiteral("seq") << QStringLiteral("parentseq");
-        v << QString::number(l.seq) << QString::number(l.seq);
+        value(QString::number(l.seq));
+        value(QString::number(l.seq));
     }
-    cols << QStringLiteral("ordqnt") << QStringLiteral("price") << QStringLiteral("bigo") << QStringLiteral("pcode")
-         << QStringLiteral("pname") << QStringLiteral("pnorm");
-    v << Num(l.qty) << Num(l.price) << Q(l.remark) << Q(l.pcode) << Q(l.pname) << Q(l.pnorm);
-    if (l.dovra) {
-        cols << QStringLiteral("dovratype");
-        v << Q(QString::number(l.dovraType));
-    }
-    if (l.lastModify) {
-        cols << QStringLiteral("lastmodify");
-        v << QStringLiteral("NOW()");
-    }
+    value(Num(l.qty));
+    value(Num(l.price));
+    value(Q(l.remark));
+    value(Q(l.pcode));
+    value(Q(l.pname));
+    value(Q(l.pnorm));
+    if (l.dovra) value(Q(QString::number(l.dovraType)));
+    if (l.lastModify) value(QStringLiteral("NOW()"));
     if (l.daycare) {
-        cols << QStringLiteral("shipping_gubun") << QStringLiteral("nursery_code");
-        v << QString::number(l.shipKind) << QString::number(l.nurseryCode);
+        value(QString::number(l.shipKind));
+        value(QString::number(l.nurseryCode));
     }
-    return QStringLiteral("INSERT INTO ordbook_d (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-           v.join(QStringLiteral(", ")) + QStringLiteral(")");
+    sql += u')';
+    return sql;
 }
 
 QString NextSeqLockSql(long ordNo) {

@@ -67,6 +67,32 @@ inline QList<QStringList> SplitProdPicks(const QString& code, const QString& res
     return records;
 }
 
+// The first record of a picked text as SplitProdPicks gives it, and in more whether a later
+// record with a code follows, without splitting the others: the order window fills the first
+// line at once and each further one as the line before it is saved. An empty code gives no record.
+inline QStringList FirstProdPick(const QString& code, const QString& rest, bool* more) {
+    *more = false;
+    if (code.isEmpty()) return {};
+    const QString all = code + QChar(u'\0') + rest;
+    const QString sep = ProdPickSeparator();
+    qsizetype end = all.indexOf(sep);
+    QStringList f = (end < 0 ? all : all.left(end)).split(QChar(u'\0'));
+    f = f.mid(0, kPickFieldCount);
+    while (f.size() < kPickFieldCount) f << QString();
+    // A later record counts when its first field is not empty: it neither is empty nor starts
+    // with the field separator.
+    while (end >= 0) {
+        const qsizetype start = end + sep.size();
+        end = all.indexOf(sep, start);
+        const qsizetype stop = end < 0 ? all.size() : end;
+        if (start < stop && all[start] != QChar(u'\0')) {
+            *more = true;
+            break;
+        }
+    }
+    return f;
+}
+
 // The parameter list with which the order entry window opens the product search for a line: the
 // customer, the order type (0 the supplier view, 1 a customer's purchase order), several
 // products at once on the grid's last row, the product-type filter bits ("" for no filter, as

@@ -28,7 +28,8 @@ class SSPanel : public QLabel {
     Q_PROPERTY(int BevelOuter READ BevelOuter WRITE setBevelOuter)
     // A value the code keeps with the panel ("Tag"), as a dynamic property would hold it, but
     // found by name among the panel's own properties rather than after a search through those of
-    // every base class: the order window reads its credit panel's at every change of a sum.
+    // every base class. Code that holds the panel reads it with Tag(): the order window reads its
+    // credit panel's at every change of a sum.
     Q_PROPERTY(QVariant Tag MEMBER tag_)
   public:
     enum Bevel { BevelNone = 0, BevelInset = 1, BevelRaised = 2 };
@@ -44,6 +45,8 @@ class SSPanel : public QLabel {
     void setCaption(const QString& s) { setText(s); }
     int BevelOuter() const { return bevel_; }
     void setBevelOuter(int b);
+    // The Tag as setProperty("Tag") left it, read without the name lookup of property().
+    const QVariant& Tag() const { return tag_; }
     // Whether the caption is an amount, to which the "#" marks apply; off for a new panel.
     bool NumberCaption() const { return numberCaption_; }
     void setNumberCaption(bool on);

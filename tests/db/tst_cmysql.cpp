@@ -1,6 +1,7 @@
 #include <mysql.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <new>
@@ -19,6 +20,24 @@ using testing::Env;
 using testing::TestServer;
 
 namespace {
+
+// The written table as a pattern reads it: the reading WrittenTable must give for every text.
+QString PatternTable(const QString& sql) {
+    const QStringView t = QStringView(sql).trimmed();
+    const auto startsWith = [&t](const char* verb) { return t.startsWith(QLatin1String(verb), Qt::CaseInsensitive); };
+    if (!startsWith("INSERT") && !startsWith("REPLACE") && !startsWith("UPDATE") && !startsWith("DELETE")) return QString();
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:(?:INSERT|REPLACE)(?:\\s+(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE))*(?:\\s+INTO)?|"
+                       "UPDATE(?:\\s+(?:LOW_PRIORITY|IGNORE))*|"
+                       "DELETE(?:\\s+(?:LOW_PRIORITY|QUICK|IGNORE))*\\s+FROM)\\s+"
+                       "((?:`[^`]+`|[A-Za-z0-9_$]+)(?:\\s*\\.\\s*(?:`[^`]+`|[A-Za-z0-9_$]+))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch()) return QString();
+    QString name = m.captured(1).section(QLatin1Char('.'), -1).trimmed();
+    name.remove(QLatin1Char('`'));
+    return name.toLower();
+}
 
 const QString kUser = QStringLiteral("hanbit_ord");
 const QString kPass = QStringLiteral("zk391648");
@@ -523,6 +542,60 @@ class TestCMySQL : public QObject {
             QString padded = sql;
             if (verbEnd >= 0) padded.insert(verbEnd, QString(blanks, QLatin1Char(' ')));
             QVERIFY2(db::ChangesNothing(padded) == changesNothing, qPrintable(padded));
+        }
+    }
+
+    // The table a write names, without its database and quotes, in lower case; empty for other
+    // statements. Each statement is read as the pattern PatternTable holds reads it, also where
+    // that pattern goes back over a word it first took for a modifier or INTO; the words of many
+    // made-up statements are put together as well, so that every way back is met.
+    void writtenTable_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("line insert") << "INSERT INTO ordbook_d (ordno, seq) VALUES (1, 2)" << "ordbook_d";
+        QTest::newRow("update") << "UPDATE ordbook_m SET ordstate = 0 WHERE ordno = 5" << "ordbook_m";
+        QTest::newRow("delete") << "DELETE FROM ordbook_d WHERE ordno = 5" << "ordbook_d";
+        QTest::newRow("replace, no INTO") << "replace Tbl_A values (1)" << "tbl_a";
+        QTest::newRow("modifiers, database, quotes")
+            << "  INSERT LOW_PRIORITY IGNORE INTO `Shop` . `Order Lines` VALUES (1)" << "order lines";
+        QTest::newRow("dot inside quotes") << "UPDATE `a.b` SET n = 1" << "b";
+        QTest::newRow("blanks of every kind") << "\t\r\nDELETE\tQUICK\nIGNORE\rFROM\x0b" "db\x0c.t1 WHERE 1" << "t1";
+        QTest::newRow("a modifier read as the name") << "UPDATE IGNORE (x)" << "ignore";
+        QTest::newRow("INTO read as the name") << "INSERT INTO`t` VALUES (1)" << "into";
+        QTest::newRow("a word that begins as a modifier") << "UPDATE IGNOREd SET a = 1" << "ignored";
+        QTest::newRow("empty quotes") << "INSERT INTO `` VALUES (1)" << "into";
+        QTest::newRow("quotes never closed") << "INSERT INTO `t VALUES (1)" << "into";
+        QTest::newRow("a dot with a blank after it") << "DELETE FROM t. WHERE 1" << "where";
+        QTest::newRow("a dot with nothing after it") << "DELETE FROM t.(" << "t";
+        QTest::newRow("no blank after the verb") << "INSERTINTO t VALUES (1)" << "";
+        QTest::newRow("delete without FROM") << "DELETE t WHERE 1" << "";
+        QTest::newRow("a read") << "SELECT * FROM t" << "";
+        QTest::newRow("an ideographic space first") << "\u3000INSERT INTO t VALUES (1)" << "";
+        QTest::newRow("a no-break space before the name") << "UPDATE\u00a0t SET a = 1" << "";
+    }
+    void writtenTable() {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QCOMPARE(db::WrittenTable(sql), table);
+        QCOMPARE(PatternTable(sql), table);
+    }
+    // Made-up statements of the words around modifiers, INTO and FROM, and names.
+    void writtenTableOfMadeUpStatements() {
+        const QStringList words{"INSERT", "replace", "UPDATE", "DELETE", "LOW_PRIORITY", "delayed", "HIGH_PRIORITY",
+                                "IGNORE", "QUICK", "INTO", "from", "t1", "`q.t`", "``", "`x", "db", ".", "(",
+                                "IGNOREd", "INTOx"};
+        const QStringList blanks{" ", "", "\t ", "  "};
+        quint32 seed = 12345;
+        const auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % quint32(n));
+        };
+        for (int k = 0; k < 4000; ++k) {
+            QString made = words[next(4)];
+            const int n = 1 + next(5);
+            for (int w = 0; w < n; ++w) made += blanks[next(blanks.size())] + words[next(words.size())];
+            if (next(2)) made += QStringLiteral(" VALUES (1)");
+            QVERIFY2(db::WrittenTable(made) == PatternTable(made), qPrintable(made));
         }
     }
 

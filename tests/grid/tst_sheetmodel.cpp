@@ -46,6 +46,7 @@ class TestSheetModel : public QObject {
     void pendingRecalculationReachesEveryFormula_data();
     void pendingRecalculationReachesEveryFormula();
     void changeGroupAnnouncesAtItsEnd();
+    void changeGroupOfManyCells();
     void numberCells_data();
     void numberCells();
     void numbersWithoutText_data();
@@ -433,6 +434,38 @@ void TestSheetModel::changeGroupAnnouncesAtItsEnd() {
     QCOMPARE(formulaCells(), QStringLiteral("3:3,4:1"));
     m.EndChangeGroup();
     QCOMPARE(formulaCells(), QStringLiteral("3:3,4:1,3:4"));  // the new row's amount
+}
+
+// A group of many cells, twice in a row: each touched cell is still held once with its value
+// from before the group, so that a formula result that comes back to it late in the group is not
+// announced, and every row is repainted once.
+void TestSheetModel::changeGroupOfManyCells() {
+    SheetModel m;
+    m.SetRefStyle(grid::kRefStyleR1C1);
+    m.SetMaxCols(3);
+    m.SetFormula(3, -1, "RC1*RC2");
+    m.SetMaxRows(40);
+    for (int r = 1; r <= 40; ++r) {
+        m.SetText(1, r, "1");
+        m.SetText(2, r, "1");
+    }
+    QSignalSpy data(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy formula(&m, &SheetModel::FormulaValueChanged);
+    for (int round = 0; round < 2; ++round) {
+        data.clear();
+        formula.clear();
+        m.BeginChangeGroup();
+        m.SetText(1, 1, "5");
+        for (int r = 2; r <= 40; ++r) m.SetText(1, r, QString::number(r + round));
+        m.SetText(1, 1, "1");   // row 1 back to its value before the group
+        m.SetText(1, 40, "7");  // row 40 the second time: 7 before the second group
+        m.EndChangeGroup();
+        QStringList announced, expected;
+        for (const QList<QVariant>& sig : formula) announced << sig[0].toString() + ':' + sig[1].toString();
+        for (int r = 2; r <= (round == 0 ? 40 : 39); ++r) expected << QStringLiteral("3:%1").arg(r);
+        QCOMPARE(announced.join(','), expected.join(','));
+        QCOMPARE(data.size(), 40);
+    }
 }
 
 void TestSheetModel::formulaCellsIgnoreWritesAndKeepValue() {

@@ -6,6 +6,7 @@
 
 #include "controls/FindBoxFinders.h"
 #include "db/SessionState.h"
+#include "grid/modSpread60.h"
 #include "order/CreditClosing.h"
 #include "platform/Messages.h"
 #include "platform/NumberFormat.h"
@@ -148,9 +149,16 @@ class TestCreditClosing : public QObject {
             "UPDATE tallyn_hanbit.customer SET curn_baln_sale = -500000 WHERE code = '000001'")));
         db::giPrepayOrdMode = 1;
         m->ClearOrderHeader(0);
-        db::giPrepayOrdMode = 0;
         QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("417,850 "));
         QCOMPARE(m->pnlTot(1)->property("Tag").toString(), QString());
+        // Without a Tag the remaining credit follows a change of the sums: the room less the
+        // lines shown.
+        m->pnlTot(1)->setCaption(QString());
+        m->spDetail_Change(dc::AmountSum, 1);
+        const double shown = grid::GetCellVal(m->spDetail(), dc::AmountSum, 1) + grid::GetCellVal(m->spDetail(), dc::VatSum, 1);
+        QCOMPARE(m->m_remainCredit, 417850.0 - shown);
+        QCOMPARE(m->pnlTot(1)->Caption(), platform::FormatNum(417850.0 - shown, db::giAmtDec, true, true) + QLatin1Char(' '));
+        db::giPrepayOrdMode = 0;
         QCOMPARE(m->pnlTot(2)->Caption(), QStringLiteral("-500,000"));
         QCOMPARE(db::gdCustBalnSale, -500000.0);
 
@@ -158,6 +166,9 @@ class TestCreditClosing : public QObject {
         m->ClearOrderHeader(0);
         QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("한도없음"));
         QCOMPARE(m->pnlTot(1)->property("Tag").toString(), QStringLiteral("Y"));
+        // A customer without a limit keeps the panel's words when the sums change.
+        m->spDetail_Change(dc::AmountSum, 1);
+        QCOMPARE(m->pnlTot(1)->Caption(), QStringLiteral("한도없음"));
         QCOMPARE(m->m_openOrdersAmt, 0.0);
     }
 

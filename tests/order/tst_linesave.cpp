@@ -75,21 +75,29 @@ class TestLineSave : public QObject {
     void statements_data() {
         QTest::addColumn<bool>("autoSeq");
         QTest::addColumn<bool>("extras");
+        QTest::addColumn<double>("price");
         QTest::addColumn<QString>("sql");
-        QTest::newRow("normal") << false << false
+        QTest::newRow("normal") << false << false << 1250.0
                                 << "INSERT INTO ordbook_d (ordno, seq, parentseq, ordqnt, price, bigo, pcode, pname, pnorm) "
                                    "VALUES (9301, 4, 4, 2, 1250, 'Men''s', 'A00001', '가나다 볼펜', '0.5mm')";
         QTest::newRow("auto-numbered, every option")
-            << true << true
+            << true << true << 1250.0
             << "INSERT INTO ordbook_d (ordno, ordqnt, price, bigo, pcode, pname, pnorm, dovratype, lastmodify, "
                "shipping_gubun, nursery_code) VALUES (9301, 2, 1250, 'Men''s', 'A00001', '가나다 볼펜', '0.5mm', '2', NOW(), 1, 7)";
+        QTest::newRow("numbered, every option, price with a fraction")
+            << false << true << 1250.75
+            << "INSERT INTO ordbook_d (ordno, seq, parentseq, ordqnt, price, bigo, pcode, pname, pnorm, dovratype, "
+               "lastmodify, shipping_gubun, nursery_code) VALUES (9301, 4, 4, 2, 1250.75, 'Men''s', 'A00001', "
+               "'가나다 볼펜', '0.5mm', '2', NOW(), 1, 7)";
     }
     void statements() {
         QFETCH(bool, autoSeq);
         QFETCH(bool, extras);
+        QFETCH(double, price);
         QFETCH(QString, sql);
         LineInsert l = Line(kOrd, QStringLiteral("A00001"));
         l.seq = 4;
+        l.price = price;
         l.remark = QStringLiteral("Men's");
         l.autoSeq = autoSeq;
         l.dovra = l.lastModify = l.daycare = extras;

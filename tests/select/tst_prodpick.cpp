@@ -204,6 +204,28 @@ class TestProdPick : public QObject {
         QVERIFY(SplitProdPicks(QString(), rest).isEmpty());
     }
 
+    // The order window's first line of a pick: the first record as the whole split gives it, and
+    // whether a later record with a code follows (one without a code is passed over by the split).
+    void firstPick_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one record") << Recs("A;가;;b;1;개;2;K");
+        QTest::newRow("three records") << Recs("A;가;;b;1;개;2;K || B;나;;;;;3; |+| C;다;M8;;;;;");
+        QTest::newRow("a later record without a code") << Recs("A;가;;;;;; || ;나;;;;;3;");
+        QTest::newRow("the code alone") << QStringLiteral("A");
+        QTest::newRow("a bare separator after it") << QStringLiteral("A") + NUL + ProdPickSeparator();
+        QTest::newRow("a coded record after one without") << Recs("A;가;;;;;; || ;나;;;;;; || C;다;;;;;;");
+        QTest::newRow("no code") << QString();
+    }
+    void firstPick() {
+        QFETCH(QString, text);
+        const QString code = text.section(NUL, 0, 0), rest = text.section(NUL, 1);
+        const QList<QStringList> recs = SplitProdPicks(code, rest);
+        bool more = true;
+        const QStringList first = FirstProdPick(code, rest, &more);
+        QCOMPARE(first, recs.value(0));
+        QCOMPARE(more, recs.size() > 1);
+    }
+
     // ---- boxes and pieces ----
 
     void splitBoxes_data() {
