@@ -59,6 +59,7 @@ class TestSpreadGrid : public QObject {
     void marksNeverRunOver();
     void keptTextWidthsFollowFontAndText();
     void keptLinesDrawAsDrawText();
+    void gridLinesRunAlongEachCellsEdges();
     void numberEntryNeverBecomesAnotherNumber_data();
     void numberEntryNeverBecomesAnotherNumber();
     void textCellHoldsOnlyTheEdit_data();
@@ -625,4 +626,34 @@ void TestSpreadGrid::keptLinesDrawAsDrawText() {
                                                      .arg(QLatin1String(pass));
                             QVERIFY2(drawn == expected, qPrintable(what));
                         }
+}
+
+// Each cell shows a grey line along the whole of its right and bottom edges (the corner
+// included); equal cells merged down a column show no line between them, but their right edge.
+void TestSpreadGrid::gridLinesRunAlongEachCellsEdges() {
+    SpreadGrid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(4);
+    for (int r = 1; r <= 4; ++r) {
+        grid.SetText(1, r, r <= 2 ? QStringLiteral("2026-12-01") : QStringLiteral("2026-12-0%1").arg(r));
+        grid.SetText(2, r, QStringLiteral("고객 %1").arg(r));
+    }
+    grid.setCol(1);
+    grid.setColMerge(grid::kMergeAlways);
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QImage shot = grid.viewport()->grab().toImage();
+    const QColor grey(192, 192, 192);
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 4; ++r) {
+            const int left = grid.columnViewportPosition(c - 1), top = grid.rowViewportPosition(r - 1);
+            const int right = left + grid.columnWidth(c - 1) - 1, bottom = top + grid.rowHeight(r - 1) - 1;
+            const QString at = QStringLiteral("col %1 row %2").arg(c).arg(r);
+            for (int y : {top, (top + bottom) / 2, bottom})
+                QVERIFY2(shot.pixelColor(right, y) == grey, qPrintable(at + QStringLiteral(" right edge")));
+            const bool joined = c == 1 && r == 1;
+            for (int x : {left, (left + right) / 2, right - 1})
+                QVERIFY2((shot.pixelColor(x, bottom) == grey) != joined, qPrintable(at + QStringLiteral(" bottom edge")));
+        }
 }
