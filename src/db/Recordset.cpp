@@ -241,15 +241,35 @@ QString Recordset::cell(int field) const {
         if (length == 0) return QString();
         // Long texts (remarks) rarely recur: they are decoded each time.
         if (recent_.empty() || length > kRecentMaxLength) return platform::FromAnsi(value, length);
-        Recent& slot = recent_[size_t(field) * kRecentSlots + (valueHash(value, length) & (kRecentSlots - 1))];
-        if (slot.length != length || std::memcmp(slot.bytes, value, size_t(length)) != 0) {
-            slot.bytes = value;
-            slot.length = length;
-            slot.text = platform::FromAnsi(value, length);
-        }
-        return slot.text;
+        return recentText(field, value, length);
     }
     return cellView(pos_, field, nullptr).toString();
+}
+
+const QString& Recordset::recentText(int field, const char* value, qsizetype length) const {
+    Recent& slot = recent_[size_t(field) * kRecentSlots + (valueHash(value, length) & (kRecentSlots - 1))];
+    if (slot.length != length || std::memcmp(slot.bytes, value, size_t(length)) != 0) {
+        slot.bytes = value;
+        slot.length = length;
+        slot.text = platform::FromAnsi(value, length);
+    }
+    return slot.text;
+}
+
+QStringView Recordset::KeptView(int index) const {
+    if (state_ == 0) closed();
+    if (index < 0 || size_t(index) >= names_.size()) notFound();
+    if (pos_ < 0 || pos_ >= rowCount()) noCurrentRow();
+    if (res_) {
+        const char* value = rows_[size_t(pos_)][index];
+        const qsizetype length = clientValueLength(value);
+        if (length == 0) return {};
+        if (!recent_.empty() && length <= kRecentMaxLength) return recentText(index, value, length);
+    }
+    if (held_.size() < names_.size()) held_.resize(names_.size());
+    QString& held = held_[size_t(index)];
+    held = cell(index);
+    return held;
 }
 
 double Recordset::Number(int index) const {

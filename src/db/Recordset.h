@@ -82,6 +82,11 @@ class Recordset {
     // holds until scratch is used again or the table moves on; for a caller that copies the text
     // straight on (into a grid) on a large result.
     QStringView View(int index, std::vector<char16_t>* scratch) const;
+    // The text of the current row's value of a field (by position), as operator[] reads it, seen
+    // where the table keeps it: no string is made or shared for the caller, which saves a large
+    // result's fill the count of each text. The view holds until the same field is read again
+    // or the table moves on.
+    QStringView KeptView(int index) const;
 
     bool EOF_() const { return state_ == 0 || pos_ >= rowCount(); }
     bool BOF() const { return state_ == 0 || pos_ < 0 || rowCount() == 0; }
@@ -106,6 +111,9 @@ class Recordset {
     // room for the cell's bytes.
     QStringView cellView(qsizetype row, int field, std::vector<char16_t>* scratch) const;
     QString cell(int field) const;
+    // The kept text of a value of the client's rows among its field's recent texts (made when it
+    // is not there).
+    const QString& recentText(int field, const char* value, qsizetype length) const;
     char16_t* grow(qsizetype units);
     void releaseClientRows();
 
@@ -132,6 +140,8 @@ class Recordset {
     };
     static constexpr int kRecentSlots = 64;
     mutable std::vector<Recent> recent_;
+    // KeptView's texts that are not kept among the recent ones, by field.
+    mutable std::vector<QString> held_;
     qsizetype pos_ = 0;
     int state_ = 0;
 };

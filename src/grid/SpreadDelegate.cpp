@@ -96,10 +96,10 @@ void SpreadDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         // Most texts fit their cells: their widths are kept by the grid, and only a text that does
         // not fit is shortened (or a number shown as marks) as ShownCellText does.
         const bool fits = grid_->TextAdvance(font, look.display) <= text.width();
-        p->drawText(text, align | Qt::TextSingleLine,
-                    fits ? look.display
-                         : ShownCellText(look.display, look.cellType == kCellTypeNumber, QFontMetrics(font),
-                                         text.width()));
+        grid_->DrawCellText(p, text, align,
+                            fits ? look.display
+                                 : ShownCellText(look.display, look.cellType == kCellTypeNumber, QFontMetrics(font),
+                                                 text.width()));
     }
     p->restore();
     // Grid lines: right and bottom edges, none inside a merged run or a span.
@@ -108,8 +108,12 @@ void SpreadDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     const bool joinsRight = span && col < ac + nc - 1;
     if (grid_->GridShowLines()) {
         p->setPen(QColor(192, 192, 192));
-        if (!joinsRight) p->drawLine(own.right(), own.top(), own.right(), own.bottom());
-        if (!joinsBelow) p->drawLine(own.left(), own.bottom(), own.right(), own.bottom());
+        // Both edges at once: each line is drawn as alone, and the painter is set up once.
+        QLine lines[2];
+        int n = 0;
+        if (!joinsRight) lines[n++] = QLine(own.right(), own.top(), own.right(), own.bottom());
+        if (!joinsBelow) lines[n++] = QLine(own.left(), own.bottom(), own.right(), own.bottom());
+        if (n > 0) p->drawLines(lines, n);
     }
     if (look.borderRight >= 0 && !joinsRight) {
         p->setPen(ToQColor(look.borderRight));

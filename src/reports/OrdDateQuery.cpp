@@ -270,7 +270,9 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
         // The rows are new and empty: texts go straight to the sheet.
         grid::SheetModel* const sheet = sp->Model();
         int row = 0;
-        const auto put = [sheet, &row](int col, const QString& text) { sheet->SetText(col, row, text); };
+        const auto put = [sheet, &row](int col, QStringView text) { sheet->SetText(col, row, text); };
+        // A value written as it is read is seen where the result set keeps it.
+        const auto value = [&r](int field) { return r.KeptView(field); };
         const QString kept = QStringLiteral("보관중"), blank = QStringLiteral(" ");
         QSet<QString> custs;
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
@@ -279,27 +281,27 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
             if (!ccode.isEmpty()) custs.insert(ccode);
             const QString ordNo = r[iOrdNo], remark = r[iRemark], deldate = r[iDelDate], extra = r[iExtra];
             put(OrdNo, ordNo);
-            put(OrdDate, r[iOrdDate]);
+            put(OrdDate, value(iOrdDate));
             put(DelDate, deldate.isEmpty() ? kept : deldate);
             put(ShipDate, extra.isEmpty() ? blank : extra);
-            put(Cust, r[iAlias]);
+            put(Cust, value(iAlias));
             put(Site, blank);
-            put(OrdMemo, r[iMemo]);
-            put(Charge, r[iUName]);
-            put(Name, r[iPName]);
-            put(Norm, r[iPNorm]);
+            put(OrdMemo, value(iMemo));
+            put(Charge, value(iUName));
+            put(Name, value(iPName));
+            put(Norm, value(iPNorm));
             put(Remark, remark);
-            put(Route, r[iRoute]);
-            put(RecvName, r[iRecv]);
-            put(RecvTel, r[iTel]);
-            put(RecvHp, r[iHp]);
-            put(RecvAddr, r[iAddr]);
-            put(RecvMemo, r[iShopMemo]);
-            put(Invoice, r[iInvoice]);
-            put(LoadPlace, r[iLoad]);
-            put(PCode, r[iPCode]);
-            put(PCode2, r[iPCode2]);
-            put(Barcode, r[iBCode]);
+            put(Route, value(iRoute));
+            put(RecvName, value(iRecv));
+            put(RecvTel, value(iTel));
+            put(RecvHp, value(iHp));
+            put(RecvAddr, value(iAddr));
+            put(RecvMemo, value(iShopMemo));
+            put(Invoice, value(iInvoice));
+            put(LoadPlace, value(iLoad));
+            put(PCode, value(iPCode));
+            put(PCode2, value(iPCode2));
+            put(Barcode, value(iBCode));
 
             ComponentSums cs;
             quint64 key;
@@ -309,8 +311,8 @@ long OrdDateReport::Refresh(grid::SpreadGrid* sp, const OrdDateFilter& f) {
             }
 
             put(OrdTime, OrdTimeText(r[iTime]));
-            put(RegUser, r[iRegU]);
-            put(LastModify, r[iLast]);
+            put(RegUser, value(iRegU));
+            put(LastModify, value(iLast));
 
             const OrdDateQty q = OrdDateQuantities(r[iQnt], r[iDel], int(platform::Val(r[iType])), cs.s1, cs.s2,
                                                    cs.s3, cs.s4, remark);

@@ -254,6 +254,15 @@ class TestCMySQL : public QObject {
                 QCOMPARE((*rs)[4], n);
                 QCOMPARE(rs->Number(4), platform::Val(n));
                 QCOMPARE(rs->Number(2), 0.0);
+                // The same texts seen where the set keeps them, each one still itself while the
+                // row's other fields (long, short, empty) are read.
+                const QStringView day = rs->KeptView(1), kept = rs->KeptView(3);
+                QCOMPARE(rs->KeptView(2), code);
+                QCOMPARE(rs->KeptView(4), n);
+                QCOMPARE(rs->KeptView(4).isNull(), n.isEmpty());
+                QCOMPARE(rs->KeptView(0), QString::number(i));
+                QCOMPARE(day, (*rs)[1]);
+                QCOMPARE(kept, name);
             }
             QVERIFY(rs->EOF_());
         }
@@ -363,6 +372,8 @@ class TestCMySQL : public QObject {
         rs->MoveLast();
         QCOMPARE((*rs)[QStringLiteral("v")], QStringLiteral("한글 3"));
         QCOMPARE((*rs)[QStringLiteral("z")], QString());
+        QCOMPARE(rs->KeptView(1), QStringLiteral("한글 3"));
+        QVERIFY(rs->KeptView(2).isNull());
         rs->MoveFirst();
         rs->Find(QStringLiteral("v = '한글 2'"));
         QCOMPARE((*rs)[0], QStringLiteral("2"));
