@@ -43,7 +43,7 @@ void SpreadHeader::paintCell(QPainter* p, const QRect& area, const QRect& clip, 
     p->setPen(ToQColor(look.foreColor ? look.foreColor : grid_->ShadowText()));
     int align = Qt::AlignVCenter;
     align |= look.hAlign == kHAlignRight ? Qt::AlignRight : look.hAlign == kHAlignLeft ? Qt::AlignLeft : Qt::AlignHCenter;
-    grid_->DrawCellText(p, area.adjusted(2, 0, -2, 0), align, text);
+    p->drawText(area.adjusted(2, 0, -2, 0), align | Qt::TextSingleLine, text);
     p->setPen(bg.darker(140));
     p->drawLine(area.right(), area.top(), area.right(), area.bottom());
     p->drawLine(area.left(), area.bottom(), area.right(), area.bottom());
