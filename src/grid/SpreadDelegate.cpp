@@ -96,10 +96,10 @@ void SpreadDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         // Most texts fit their cells: their widths are kept by the grid, and only a text that does
         // not fit is shortened (or a number shown as marks) as ShownCellText does.
         const bool fits = grid_->TextAdvance(font, look.display) <= text.width();
-        grid_->DrawCellText(p, text, align,
-                            fits ? look.display
-                                 : ShownCellText(look.display, look.cellType == kCellTypeNumber, QFontMetrics(font),
-                                                 text.width()));
+        p->drawText(text, align | Qt::TextSingleLine,
+                    fits ? look.display
+                         : ShownCellText(look.display, look.cellType == kCellTypeNumber, QFontMetrics(font),
+                                         text.width()));
     }
     p->restore();
     // Grid lines: right and bottom edges, none inside a merged run or a span.

@@ -626,92 +626,11 @@ int SpreadGrid::TextAdvance(const QFont& font, const QString& text) const {
     return w;
 }
 
-void SpreadGrid::DrawCellText(QPainter* p, const QRect& rect, int align, const QString& text) const {
-    const QFont& font = p->font();
-    const Qt::LayoutDirection direction = p->layoutDirection();
-    bool kept = !text.isEmpty() && !text.back().isSpace() && direction != Qt::RightToLeft && !font.underline() &&
-                !font.strikeOut() && !font.overline() &&
-                (align & ~int(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)) == 0 &&
-                !(align & (Qt::AlignJustify | Qt::AlignAbsolute));
-    // drawText makes spaces of these (or reads them as choices of text) before laying it out.
-    for (qsizetype i = 0; kept && i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
-        kept = ch != u'\t' && ch != u'\r' && ch != u'\n' && ch != 0x9c;
-    }
-    if (!kept) {
-        p->drawText(rect, align | Qt::TextSingleLine, text);
-        return;
-    }
-    // Enough for the texts of several screens of a wide list; past it the lines start anew.
-    constexpr qsizetype kMaxLines = 4000;
-    const int dpi = p->device() ? p->device()->logicalDpiY() : 0;
-    FontLines* fl = nullptr;
-    for (const auto& l : lines_)
-        if (l->dpi == dpi && l->direction == direction && l->font == font) {
-            fl = l.get();
-            break;
-        }
-    if (!fl) {
-        lines_.push_back(std::make_unique<FontLines>(FontLines{font, dpi, direction, {}}));
-        fl = lines_.back().get();
-    }
-    std::shared_ptr<QTextLayout> layout = fl->lines.value(text);
-    if (!layout) {
-        // Laid out as drawText lays out a single line: in the painter's direction, unaligned (the
-        // line is placed below), as wide as it is.
-        layout = std::make_shared<QTextLayout>(text, font);
-        QTextOption option;
-        option.setTextDirection(direction);
-        option.setAlignment(Qt::AlignLeft);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-        layout->endLayout();
-        if (layout->lineCount() != 1) {
-            p->drawText(rect, align | Qt::TextSingleLine, text);
-            return;
-        }
-        if (lineCount_ >= kMaxLines) {
-            for (const auto& l : lines_) l->lines.clear();
-            lineCount_ = 0;
-        }
-        fl->lines.insert(text, layout);
-        ++lineCount_;
-    }
-    // Placed in rect as drawText places its line: by the line's height and width, and drawn at
-    // its advance.
-    const QTextLine line = layout->lineAt(0);
-    const QRectF r(rect);
-    const qreal height = line.ascent() + line.descent(), width = line.naturalTextWidth();
-    qreal yoff = 0, xoff = 0;
-    if (align & Qt::AlignBottom) yoff = r.height() - height;
-    else if (align & Qt::AlignVCenter) yoff = (r.height() - height) / 2;
-    if (align & Qt::AlignRight) xoff = r.width() - width;
-    else if (align & Qt::AlignHCenter) xoff = (r.width() - width) / 2;
-    // A text taller or wider than its rect is cut at the rect's edges.
-    const bool clip = !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
-    if (clip) {
-        p->save();
-        p->setClipRect(r, Qt::IntersectClip);
-    }
-    const qreal advance = line.horizontalAdvance();
-    xoff = 0;
-    if (align & Qt::AlignRight) xoff = r.width() - advance;
-    else if (align & Qt::AlignHCenter) xoff = (r.width() - advance) / 2;
-    line.draw(p, QPointF(r.x() + xoff, r.y() + yoff));
-    if (clip) p->restore();
-}
-
 void SpreadGrid::changeEvent(QEvent* e) {
     // Another font, style or screen may measure the same texts otherwise.
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         advances_.clear();
         advanceCount_ = 0;
-        lines_.clear();
-        lineCount_ = 0;
     }
     QTableView::changeEvent(e);
 }

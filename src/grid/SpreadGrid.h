@@ -36,7 +36,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QTableView>
-#include <QTextLayout>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -308,12 +307,6 @@ class SpreadGrid : public QTableView {
     // paints them again on every scroll, and measuring a text costs as much as drawing it. The
     // kept widths go when the grid's font changes and when they grow many.
     int TextAdvance(const QFont& font, const QString& text) const;
-    // Draws text on one line in rect, placed by align, as painter->drawText(rect, align |
-    // Qt::TextSingleLine, text) draws it, with the painter's font, pen and clip. The line of each
-    // text is laid out once and kept by font and text, like the widths above: laying a text out
-    // costs more than drawing it. A text or font drawText treats otherwise (tabs, line breaks,
-    // trailing spaces, lines through or under the text, right-to-left painting) is handed to it.
-    void DrawCellText(QPainter* p, const QRect& rect, int align, const QString& text) const;
     void EditorKey(QKeyEvent* e, bool* handled);
     void EditorFocusOut(QFocusEvent* e);
     void EditorInputMethod(QInputMethodEvent* e);
@@ -438,16 +431,6 @@ class SpreadGrid : public QTableView {
     };
     mutable std::vector<std::unique_ptr<FontAdvances>> advances_;
     mutable qsizetype advanceCount_ = 0;
-    // DrawCellText's laid-out lines, by the painter's font (as the device shows it), direction
-    // and text.
-    struct FontLines {
-        QFont font;
-        int dpi;
-        Qt::LayoutDirection direction;
-        QHash<QString, std::shared_ptr<QTextLayout>> lines;
-    };
-    mutable std::vector<std::unique_ptr<FontLines>> lines_;
-    mutable qsizetype lineCount_ = 0;
 
     // editing
     QPointer<QWidget> editor_;

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -58,7 +57,6 @@ class TestSpreadGrid : public QObject {
     void numberNeverLosesDigits();
     void marksNeverRunOver();
     void keptTextWidthsFollowFontAndText();
-    void keptLinesDrawAsDrawText();
     void gridLinesRunAlongEachCellsEdges();
     void numberEntryNeverBecomesAnotherNumber_data();
     void numberEntryNeverBecomesAnotherNumber();
@@ -566,66 +564,6 @@ void TestSpreadGrid::numberEntryNeverBecomesAnotherNumber() {
     } else {
         QCOMPARE(boxes.size(), 0);
     }
-}
-
-// A cell's text drawn from the line the grid keeps shows the same pixels as QPainter::drawText
-// draws: at each alignment, in a rect taller, as tall as and shorter than the text, in one too
-// narrow (cut at its edge), at odd positions, in the fonts of a list, painting left to right (a
-// widget) or in no direction of its own (an image), first laid out and then drawn again from the
-// kept line; and the texts and fonts the grid hands to drawText come out alike too.
-void TestSpreadGrid::keptLinesDrawAsDrawText() {
-    SpreadGrid grid;
-    QFont gulim(QStringLiteral("굴림체"));
-    gulim.setPointSizeF(9);
-    QFont bold = grid.font();
-    bold.setBold(true);
-    QFont large = grid.font();
-    large.setPointSizeF(14);
-    QFont underline = grid.font();
-    underline.setUnderline(true);
-    const QString texts[] = {QStringLiteral("2026-12-01"), QStringLiteral("1,234,567.50"), QStringLiteral("-8"),
-                             QStringLiteral("보관중"), QStringLiteral("고객 17  현장"), QStringLiteral("0.5mm 적색 W"),
-                             QStringLiteral(" 12"), QStringLiteral("가"), QStringLiteral("[합 계]"),
-                             QStringLiteral("끝에 빈칸 "), QStringLiteral("탭\t줄\n바꿈"), QStringLiteral("a&b")};
-    const int aligns[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
-                          Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
-                          Qt::AlignRight | Qt::AlignBottom, Qt::AlignHCenter | Qt::AlignBottom};
-    const QRect rects[] = {QRect(3, 5, 120, 17), QRect(4, 2, 121, 16), QRect(1, 7, 90, 9), QRect(5, 3, 23, 18),
-                           QRect(0, 0, 61, 25)};
-    auto draw = [](const QRect& r, Qt::LayoutDirection direction, const QFont& font,
-                   const std::function<void(QPainter&)>& paint) {
-        QImage image(140, 32, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setClipRect(r.adjusted(-2, -2, 2, 2));
-        p.setPen(QColor(20, 40, 200));
-        p.setLayoutDirection(direction);
-        p.setFont(font);
-        paint(p);
-        return image;
-    };
-    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::LayoutDirectionAuto})
-        for (const QFont& font : {grid.font(), gulim, bold, large, underline})
-            for (const QString& text : texts)
-                for (const int align : aligns)
-                    for (const QRect& r : rects)
-                        for (const char* pass : {"laid out", "kept"}) {
-                            const QImage expected = draw(r, direction, font, [&](QPainter& p) {
-                                p.drawText(r, align | Qt::TextSingleLine, text);
-                            });
-                            const QImage drawn = draw(r, direction, font,
-                                                      [&](QPainter& p) { grid.DrawCellText(&p, r, align, text); });
-                            const QString what = QStringLiteral("%1 \"%2\" align %3 in %4,%5 %6x%7, direction %8, %9")
-                                                     .arg(font.toString(), text)
-                                                     .arg(align)
-                                                     .arg(r.x())
-                                                     .arg(r.y())
-                                                     .arg(r.width())
-                                                     .arg(r.height())
-                                                     .arg(int(direction))
-                                                     .arg(QLatin1String(pass));
-                            QVERIFY2(drawn == expected, qPrintable(what));
-                        }
 }
 
 // Each cell shows a grey line along the whole of its right and bottom edges (the corner
