@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -44,12 +45,15 @@ inline QString ProdPickSeparator() {
     return QString(s, 4);
 }
 
-// One record from its eight fields (missing ones empty).
-inline QString MakeProdPickRec(const QStringList& fields) {
-    QStringList f = fields.mid(0, kPickFieldCount);
-    while (f.size() < kPickFieldCount) f << QString();
-    return f.join(QChar(u'\0'));
+// A record's eight fields: missing ones empty, extra ones cut off.
+inline QStringList ProdPickFields(QStringList fields) {
+    if (fields.size() > kPickFieldCount) fields.resize(kPickFieldCount);
+    while (fields.size() < kPickFieldCount) fields << QString();
+    return fields;
 }
+
+// One record from its eight fields (missing ones empty).
+inline QString MakeProdPickRec(const QStringList& fields) { return ProdPickFields(fields).join(QChar(u'\0')); }
 
 // The records of a picked text, each as its fields (always at least eight; extra ones cut off).
 // code and rest are what the find-and-pick routine handed back; an empty code gives no record.
@@ -60,9 +64,7 @@ inline QList<QStringList> SplitProdPicks(const QString& code, const QString& res
     for (const QString& rec : all.split(ProdPickSeparator())) {
         QStringList f = rec.split(QChar(u'\0'));
         if (f.value(0).isEmpty()) continue;
-        f = f.mid(0, kPickFieldCount);
-        while (f.size() < kPickFieldCount) f << QString();
-        records << f;
+        records << ProdPickFields(std::move(f));
     }
     return records;
 }
@@ -76,9 +78,7 @@ inline QStringList FirstProdPick(const QString& code, const QString& rest, bool*
     const QString all = code + QChar(u'\0') + rest;
     const QString sep = ProdPickSeparator();
     qsizetype end = all.indexOf(sep);
-    QStringList f = (end < 0 ? all : all.left(end)).split(QChar(u'\0'));
-    f = f.mid(0, kPickFieldCount);
-    while (f.size() < kPickFieldCount) f << QString();
+    const QStringList f = ProdPickFields((end < 0 ? all : all.left(end)).split(QChar(u'\0')));
     // A later record counts when its first field is not empty: it neither is empty nor starts
     // with the field separator.
     while (end >= 0) {
